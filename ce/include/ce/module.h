@@ -1,0 +1,54 @@
+// Images of programs and DLLs installed on the emulated device: entry points,
+// imports, exports by name and resources by id.
+#pragma once
+
+#include <any>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ce/types.h"
+
+namespace ce {
+
+// Resource types, as the platform numbers them.
+inline constexpr int RT_BITMAP = 2;
+inline constexpr int RT_ICON = 3;
+inline constexpr int RT_MENU = 4;
+inline constexpr int RT_DIALOG = 5;
+inline constexpr int RT_STRING = 6;
+inline constexpr int RT_RCDATA = 10;
+inline constexpr int RT_GROUP_ICON = 14;
+
+// Resource payloads are area types (a DialogTemplate, a bitmap, an icon, ...).
+using ResourceTable = std::map<std::pair<int, int>, std::any>;  // (type, id) -> payload
+
+using ProgramEntry = std::function<int(Instance, std::u16string_view command_line, int show)>;
+
+struct ProgramImage {
+    ProgramEntry entry;
+    std::vector<std::u16string> imports;  // DLL names or paths, attached before the entry runs
+    ResourceTable resources;
+};
+
+// An exported function, cast back to its real type by the caller.
+using Proc = void (*)();
+
+inline constexpr DWORD DLL_PROCESS_DETACH = 0;
+inline constexpr DWORD DLL_PROCESS_ATTACH = 1;
+
+struct DllImage {
+    std::function<BOOL(Instance, DWORD reason)> entry;  // may be empty
+    std::vector<std::u16string> imports;
+    std::map<std::string, Proc> exports;
+    ResourceTable resources;
+};
+
+template <class F>
+Proc export_proc(F* f) {
+    return reinterpret_cast<Proc>(f);
+}
+
+}  // namespace ce

@@ -1,0 +1,215 @@
+// Internal heart of the emulated device, shared by every area of ce: the device
+// lock, emulated processes and threads, the handle table, kernel objects and the
+// one blocking primitive through which every wait of the device goes (so the device
+// knows when it is idle and, on the virtual clock, when time may jump).
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+#include "ce/device.h"
+#include "ce/kernel.h"
+#include "ce/process_local.h"
+
+namespace ce {
+
+inline constexpr std::uint64_t kNoDeadline = UINT64_MAX;
+inline constexpr HANDLE kCurrentProcessPseudoHandle = 0x42;
+
+// Thrown to unwind an emulated thread whose process is ending. Suite code never
+// catches it (it does not derive from std::exception).
+struct ProcessExit {};
+struct ThreadExit {
+    DWORD code;
+};
+
+// Base of every object a HANDLE can name. Methods run with the device lock held.
+class KernelObject {
+public:
+    virtual ~KernelObject() = default;
+    virtual bool waitable() const { return false; }
+    virtual bool signaled(const Thread&) const { return false; }
+    // Takes the object after a satisfied wait; returns true when the wait should
+    // report it as abandoned (a mutex whose owner ended).
+    virtual bool acquire(Thread&) { return false; }
+    // Whole contents, for read-only file mappings. False when not a file.
+    virtual bool snapshot(std::vector<std::byte>&) { return false; }
+    std::u16string name;  // named objects only
+};
+
+struct LoadedModule {
+    HMODULE handle = 0;
+    std::u16string path;
+    const DllImage* image = nullptr;  // nullptr for the program itself
+    int refs = 0;
+};
+
+class Thread {
+public:
+    DWORD tid = 0;
+    Process* process = nullptr;
+    DeviceCore* core = nullptr;
+    std::shared_ptr<KernelObject> object;  // the thread's waitable object
+    std::condition_variable cv;
+
+    // Wait state, under the device lock.
+    bool blocked = false;
+    bool woken_ready = false;
+    std::function<bool()> ready;
+    std::uint64_t deadline = kNoDeadline;
+
+    DWORD last_error = 0;
+    int cleanup_depth = 0;  // > 0 while the ending process cleans up: waits do not throw
+    std::thread host;
+
+    // Per-thread state of areas (message queues, ...), keyed by the area's type.
+    std::map<const void*, std::shared_ptr<void>> area_state;
+};
+
+class Process {
+public:
+    DWORD pid = 0;
+    std::u16string image_path;
+    std::u16string command_line;
+    const ProgramImage* image = nullptr;
+    HMODULE module = 0;
+    DWORD primary_tid = 0;  // the program's first thread: when it returns, the process ends
+    std::vector<LoadedModule> modules;  // DLLs in load order
+    std::vector<Thread*> threads;
+    std::shared_ptr<KernelObject> object;  // the process's waitable object
+    bool ending = false;
+    DWORD exit_code = STILL_ACTIVE;
+
+    std::recursive_mutex locals_mu;
+    std::vector<std::pair<const void*, std::unique_ptr<detail::LocalSlot>>> locals;
+    std::map<const void*, std::shared_ptr<void>> area_state;
+};
+
+struct HandleEntry {
+    std::shared_ptr<KernelObject> object;
+    DWORD owner_pid = 0;
+};
+
+struct ScheduledEvent {
+    std::uint64_t at;
+    std::uint64_t seq;
+    std::function<void()> fn;  // runs with the device lock held
+};
+
+struct DeviceCore {
+    Device& device;
+    DeviceConfig config;
+    std::mutex mu;  // the device lock
+    std::condition_variable idle_cv;
+
+    // Clock.
+    std::chrono::steady_clock::time_point boot_time;
+    std::uint64_t virtual_now = 0;
+
+    // Threads and processes.
+    int running = 0;  // emulated threads not blocked
+    std::map<DWORD, std::shared_ptr<Process>> processes;  // running ones
+    std::map<DWORD, std::shared_ptr<KernelObject>> process_objects;  // every one, for the host
+    std::vector<Thread*> threads;
+    std::vector<std::thread> finished;  // host threads to join
+    DWORD next_pid = 100;
+    DWORD next_tid = 1000;
+    bool shutting_down = false;
+
+    // Handles: never reused.
+    std::uint32_t next_handle = 0x1000;
+    std::unordered_map<HANDLE, HandleEntry> handles;
+    std::map<std::u16string, std::weak_ptr<KernelObject>> named;  // by folded name
+
+    // Modules installed by path key.
+    std::map<std::u16string, std::pair<std::u16string, ProgramImage>> programs;
+    std::map<std::u16string, std::pair<std::u16string, DllImage>> dlls;
+
+    std::vector<ScheduledEvent> scheduled;
+    std::uint64_t next_seq = 0;
+    std::thread scheduler;  // real clock only
+    std::condition_variable scheduler_cv;
+
+    // Trace.
+    std::vector<std::string> trace_lines;
+    std::function<void(const std::string&)> trace_sink;
+
+    // Areas, in creation order.
+    std::vector<std::pair<std::string, std::unique_ptr<DeviceArea>>> areas;
+    std::mutex areas_mu;
+
+    DeviceCore(Device& d, DeviceConfig c);
+
+    // ---- all below: device lock held unless said otherwise
+    std::uint32_t new_handle_value() { std::uint32_t h = next_handle; next_handle += 4; return h; }
+    HANDLE add_handle(std::shared_ptr<KernelObject> object, DWORD owner_pid);
+    std::shared_ptr<KernelObject> object_of(HANDLE h);  // nullptr when unknown
+    template <class T>
+    std::shared_ptr<T> object_as(HANDLE h) { return std::dynamic_pointer_cast<T>(object_of(h)); }
+
+    std::uint64_t now_locked() const;
+    void trace_locked(DWORD pid, std::string_view event, std::string_view details);
+
+    // Blocks `t` until ready() holds (evaluated under the lock, may take the object
+    // it waits for) or the device clock reaches `deadline`. True when ready, false on
+    // timeout. Throws ProcessExit when t's process is ending.
+    bool block(std::unique_lock<std::mutex>& lk, Thread& t, std::function<bool()> ready,
+               std::uint64_t deadline);
+    // Re-evaluates blocked threads after a change of state.
+    void changed();
+    // Virtual clock: moves time to `target`, stopping at each due deadline/event.
+    void advance_to(std::uint64_t target);
+    std::uint64_t next_due() const;  // earliest deadline or scheduled event
+    void throw_if_ending(const Thread& t) const;
+
+    void on_block_count_changed();
+};
+
+// The calling emulated thread (throws std::logic_error on a host thread).
+Thread& this_thread();
+Process& this_process();
+DeviceCore& this_core();
+Thread* this_thread_or_null();
+// Makes the calling host thread act as `t` (set by the thread launcher).
+void set_this_thread(Thread* t);
+
+// Per-thread and per-process area state, created on first use (device lock held).
+template <class T>
+T& thread_state(Thread& t) {
+    static const char key = 0;
+    auto& slot = t.area_state[&key];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+}
+template <class T>
+T& process_state(Process& p) {
+    static const char key = 0;
+    auto& slot = p.area_state[&key];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+}
+
+// Named-object namespace: looks up `name`; returns the existing object or nullptr.
+std::shared_ptr<KernelObject> find_named(DeviceCore& c, std::u16string_view name);
+void add_named(DeviceCore& c, std::u16string_view name, const std::shared_ptr<KernelObject>& o);
+
+// Writes a file of the device (folders made as needed); host I/O lives in the files area.
+void install_placeholder_file(Device& device, std::u16string_view path, std::string_view contents);
+
+// Every area made so far, in creation order.
+std::vector<DeviceArea*> device_areas(DeviceCore& c);
+
+// Starts a process; caller_pid names who asked (0: the host). Lock not held.
+DWORD start_process(DeviceCore& c, std::u16string_view path, std::u16string_view command_line,
+                    DWORD caller_pid, ProcessInformation* info);
+
+}  // namespace ce

@@ -1,0 +1,165 @@
+// Device lifecycle, areas, clock services for the host, and the trace.
+#include <algorithm>
+#include <cstdio>
+
+#include "ce/text.h"
+#include "kernel/core.h"
+
+namespace ce {
+
+DeviceCore::DeviceCore(Device& d, DeviceConfig c)
+    : device(d), config(std::move(c)), boot_time(std::chrono::steady_clock::now()) {}
+
+Device::Device(DeviceConfig config) : core_(std::make_unique<DeviceCore>(*this, std::move(config))) {
+    std::filesystem::create_directories(core_->config.root);
+    if (!core_->config.virtual_clock) {
+        core_->scheduler = std::thread([c = core_.get()] {
+            std::unique_lock lk(c->mu);
+            while (!c->shutting_down) {
+                if (c->scheduled.empty()) {
+                    c->scheduler_cv.wait(lk);
+                    continue;
+                }
+                auto it = std::min_element(c->scheduled.begin(), c->scheduled.end(),
+                                           [](const auto& a, const auto& b) {
+                                               return a.at != b.at ? a.at < b.at : a.seq < b.seq;
+                                           });
+                if (it->at > c->now_locked()) {
+                    c->scheduler_cv.wait_until(lk, c->boot_time + std::chrono::milliseconds(it->at));
+                    continue;
+                }
+                auto fn = std::move(it->fn);
+                c->scheduled.erase(it);
+                fn();
+                c->changed();
+            }
+        });
+    }
+}
+
+Device::~Device() { shutdown(); }
+
+const DeviceConfig& Device::config() const { return core_->config; }
+DeviceProfile& Device::profile() { return core_->config.profile; }
+DeviceCore& Device::core() { return *core_; }
+
+DeviceArea& Device::area_slot(const char* key, const std::function<std::unique_ptr<DeviceArea>()>& make) {
+    {
+        std::lock_guard lk(core_->areas_mu);
+        for (auto& [k, a] : core_->areas)
+            if (k == key) return *a;
+    }
+    // Made outside the lock: an area's constructor may reach other areas.
+    auto made = make();
+    std::lock_guard lk(core_->areas_mu);
+    for (auto& [k, a] : core_->areas)
+        if (k == key) return *a;
+    core_->areas.emplace_back(key, std::move(made));
+    return *core_->areas.back().second;
+}
+
+std::vector<DeviceArea*> device_areas(DeviceCore& c) {
+    std::lock_guard lk(c.areas_mu);
+    std::vector<DeviceArea*> out;
+    for (auto& [k, a] : c.areas) out.push_back(a.get());
+    return out;
+}
+
+void Device::shutdown() {
+    DeviceCore& c = *core_;
+    {
+        std::unique_lock lk(c.mu);
+        if (c.shutting_down) return;
+        for (auto& [pid, p] : c.processes) {
+            if (!p->ending) {
+                p->ending = true;
+                p->exit_code = 0;
+            }
+        }
+        c.changed();
+        c.idle_cv.wait(lk, [&] { return c.threads.empty(); });
+        c.shutting_down = true;
+        c.scheduler_cv.notify_all();
+    }
+    if (c.scheduler.joinable()) c.scheduler.join();
+    for (auto* a : device_areas(c)) a->on_shutdown();
+    std::vector<std::thread> finished;
+    {
+        std::lock_guard lk(c.mu);
+        finished.swap(c.finished);
+    }
+    for (auto& t : finished) t.join();
+}
+
+std::uint64_t Device::now_ms() {
+    std::lock_guard lk(core_->mu);
+    return core_->now_locked();
+}
+
+std::int64_t Device::unix_time_ms() {
+    DeviceCore& c = *core_;
+    if (c.config.virtual_clock) {
+        std::lock_guard lk(c.mu);
+        return c.config.virtual_start_unix_ms + std::int64_t(c.virtual_now);
+    }
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void Device::wait_idle() {
+    std::unique_lock lk(core_->mu);
+    core_->idle_cv.wait(lk, [&] { return core_->running == 0; });
+}
+
+void Device::advance(std::uint64_t ms) {
+    DeviceCore& c = *core_;
+    if (!c.config.virtual_clock) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        wait_idle();
+        return;
+    }
+    std::unique_lock lk(c.mu);
+    const std::uint64_t target = c.virtual_now + ms;
+    for (;;) {
+        c.idle_cv.wait(lk, [&] { return c.running == 0; });
+        std::uint64_t next = c.next_due();
+        if (next > target) break;
+        c.advance_to(std::max(next, c.virtual_now));
+    }
+    c.virtual_now = std::max(c.virtual_now, target);
+}
+
+void Device::schedule(std::uint64_t at_ms, std::function<void()> fn) {
+    std::lock_guard lk(core_->mu);
+    core_->scheduled.push_back({at_ms, core_->next_seq++, std::move(fn)});
+    core_->scheduler_cv.notify_all();
+}
+
+void DeviceCore::trace_locked(DWORD pid, std::string_view event, std::string_view details) {
+    std::string line = std::to_string(now_locked()) + " " + std::to_string(pid) + " ";
+    line += event;
+    if (!details.empty()) {
+        line += ' ';
+        line += details;
+    }
+    trace_lines.push_back(line);
+    if (trace_sink) trace_sink(line);
+}
+
+void Device::trace(DWORD pid, std::string_view event, std::string_view details) {
+    std::lock_guard lk(core_->mu);
+    core_->trace_locked(pid, event, details);
+}
+
+std::vector<std::string> Device::trace_lines() {
+    std::lock_guard lk(core_->mu);
+    return core_->trace_lines;
+}
+
+void Device::set_trace_sink(std::function<void(const std::string&)> sink) {
+    std::lock_guard lk(core_->mu);
+    core_->trace_sink = std::move(sink);
+}
+
+}  // namespace ce

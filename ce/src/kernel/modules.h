@@ -1,0 +1,16 @@
+// Module loading inside an emulated process.
+#pragma once
+
+#include "kernel/core.h"
+
+namespace ce {
+
+// The installed DLL that `name` reaches from a program at `program_path` (a name
+// without a folder: the program's folder, then \Windows; ".dll" added when the name
+// has no extension). Device lock held. nullptr when none.
+const std::pair<std::u16string, DllImage>* find_dll(DeviceCore& c, std::u16string_view program_path,
+                                                    std::u16string_view name);
+// Detaches every DLL of the ending process, in reverse load order (lock not held).
+void unload_all_modules(Process& p);
+
+}  // namespace ce

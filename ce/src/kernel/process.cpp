@@ -1,0 +1,270 @@
+// Emulated processes and threads: start, the clean end, exit and terminate.
+#include <algorithm>
+
+#include "ce/device_path.h"
+#include "ce/text.h"
+#include "kernel/modules.h"
+#include "kernel/objects.h"
+
+namespace ce {
+namespace {
+
+void finish_thread(Thread& t, DWORD code);
+
+// Starts a host thread standing for a new emulated thread of `p` (lock held).
+Thread* launch_thread(DeviceCore& c, Process& p, std::function<DWORD()> body) {
+    auto* t = new Thread;
+    t->tid = c.next_tid++;
+    t->process = &p;
+    t->core = &c;
+    auto object = std::make_shared<ThreadObject>();
+    object->tid = t->tid;
+    t->object = object;
+    c.threads.push_back(t);
+    p.threads.push_back(t);
+    ++c.running;
+    t->host = std::thread([t, body = std::move(body)] {
+        set_this_thread(t);
+        DWORD code = 0;
+        try {
+            code = body();
+        } catch (const ProcessExit&) {
+            code = t->process->exit_code;
+        } catch (const ThreadExit& e) {
+            code = e.code;
+        }
+        finish_thread(*t, code);
+    });
+    return t;
+}
+
+void end_process(DeviceCore& c, Process& p) {
+    unload_all_modules(p);
+    // Process-local singletons go in reverse order of creation.
+    {
+        std::lock_guard lk(p.locals_mu);
+        while (!p.locals.empty()) {
+            auto slot = std::move(p.locals.back().second);
+            p.locals.pop_back();
+            slot.reset();
+        }
+    }
+    for (auto* a : device_areas(c)) a->on_process_end(p);
+    std::lock_guard lk(c.mu);
+    for (auto it = c.handles.begin(); it != c.handles.end();) {
+        if (it->second.owner_pid == p.pid)
+            it = c.handles.erase(it);
+        else
+            ++it;
+    }
+    auto& obj = static_cast<ProcessObject&>(*p.object);
+    obj.exit_code = p.exit_code;
+    obj.done = true;
+    c.trace_locked(p.pid, "exit", std::to_string(p.exit_code));
+    c.changed();
+}
+
+void finish_thread(Thread& t, DWORD code) {
+    DeviceCore& c = *t.core;
+    Process& p = *t.process;
+    ++t.cleanup_depth;
+    for (auto* a : device_areas(c)) a->on_thread_end(t);
+    bool last;
+    {
+        std::lock_guard lk(c.mu);
+        abandon_mutexes(c, t);
+        auto& obj = static_cast<ThreadObject&>(*t.object);
+        obj.exit_code = code;
+        obj.done = true;
+        if (!p.ending && t.tid == p.primary_tid) {
+            // The program's first thread returned: the process ends with it.
+            p.ending = true;
+            p.exit_code = code;
+        }
+        std::erase(p.threads, &t);
+        last = p.threads.empty();
+        c.changed();
+    }
+    std::shared_ptr<Process> keep;
+    if (last) {
+        end_process(c, p);
+        std::lock_guard lk(c.mu);
+        keep = c.processes[p.pid];
+        c.processes.erase(p.pid);
+    }
+    std::unique_lock lk(c.mu);
+    std::erase(c.threads, &t);
+    c.finished.push_back(std::move(t.host));
+    --c.running;
+    c.on_block_count_changed();
+    c.idle_cv.notify_all();
+    lk.unlock();
+    set_this_thread(nullptr);
+    delete &t;
+}
+
+std::string trace_command(std::u16string_view path, std::u16string_view command_line) {
+    std::string s = to_utf8(path);
+    if (!command_line.empty()) s += " " + to_utf8(command_line);
+    return s;
+}
+
+}  // namespace
+
+DWORD start_process(DeviceCore& c, std::u16string_view path, std::u16string_view command_line,
+                    DWORD caller_pid, ProcessInformation* info) {
+    std::unique_lock lk(c.mu);
+    auto fail = [&](DWORD error) {
+        c.trace_locked(caller_pid, "start-failed",
+                       trace_command(normalize_device_path(path), command_line) + " " + std::to_string(error));
+        set_last_error(error);
+        return DWORD(0);
+    };
+    auto prog = c.programs.find(device_path_key(path));
+    if (prog == c.programs.end()) return fail(ERROR_FILE_NOT_FOUND);
+    const std::u16string& image_path = prog->second.first;
+    const ProgramImage& image = prog->second.second;
+    for (const auto& dll : image.imports)
+        if (!find_dll(c, image_path, dll)) return fail(ERROR_MOD_NOT_FOUND);
+
+    auto p = std::make_shared<Process>();
+    p->pid = c.next_pid++;
+    p->image_path = image_path;
+    p->command_line = std::u16string(command_line);
+    p->image = &image;
+    p->module = c.new_handle_value();
+    auto object = std::make_shared<ProcessObject>();
+    object->pid = p->pid;
+    object->image_path = image_path;
+    p->object = object;
+    c.processes[p->pid] = p;
+    c.process_objects[p->pid] = object;
+    c.trace_locked(p->pid, "start", trace_command(image_path, command_line));
+    Process* proc = p.get();
+    Thread* t = launch_thread(c, *proc, [proc]() -> DWORD {
+        for (const auto& dll : proc->image->imports)
+            if (!load_library(dll)) exit_process(ERROR_MOD_NOT_FOUND);
+        return DWORD(proc->image->entry(proc->module, proc->command_line, 5 /* SW_SHOW */));
+    });
+    proc->primary_tid = t->tid;
+    if (info) {
+        info->process = c.add_handle(p->object, caller_pid);
+        info->thread = c.add_handle(t->object, caller_pid);
+        info->process_id = p->pid;
+        info->thread_id = t->tid;
+    }
+    set_last_error(ERROR_SUCCESS);
+    return p->pid;
+}
+
+BOOL create_process(std::u16string_view path, std::u16string_view command_line,
+                    ProcessInformation* info) {
+    DeviceCore& c = this_core();
+    return start_process(c, path, command_line, this_process().pid, info) ? TRUE : FALSE;
+}
+
+void exit_process(UINT exit_code) {
+    DeviceCore& c = this_core();
+    Process& p = this_process();
+    {
+        std::lock_guard lk(c.mu);
+        if (!p.ending) {
+            p.ending = true;
+            p.exit_code = exit_code;
+        }
+        c.changed();
+    }
+    throw ProcessExit{};
+}
+
+void exit_thread(DWORD code) { throw ThreadExit{code}; }
+
+BOOL terminate_process(HANDLE process, UINT exit_code) {
+    DeviceCore& c = this_core();
+    bool self = false;
+    {
+        std::lock_guard lk(c.mu);
+        DWORD pid = process == kCurrentProcessPseudoHandle ? this_process().pid : 0;
+        if (!pid) {
+            auto obj = c.object_as<ProcessObject>(process);
+            if (!obj) {
+                set_last_error(ERROR_INVALID_HANDLE);
+                return FALSE;
+            }
+            pid = obj->pid;
+        }
+        auto it = c.processes.find(pid);
+        if (it == c.processes.end()) return TRUE;  // already ended
+        if (!it->second->ending) {
+            it->second->ending = true;
+            it->second->exit_code = exit_code;
+        }
+        self = pid == this_process().pid;
+        c.changed();
+    }
+    if (self) throw ProcessExit{};
+    return TRUE;
+}
+
+namespace {
+BOOL exit_code_of(HANDLE h, DWORD* code) {
+    DeviceCore& c = this_core();
+    std::lock_guard lk(c.mu);
+    auto obj = c.object_as<EndObject>(h);
+    if (!obj) {
+        set_last_error(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (code) *code = obj->exit_code;
+    return TRUE;
+}
+}  // namespace
+
+BOOL get_exit_code_process(HANDLE process, DWORD* code) { return exit_code_of(process, code); }
+BOOL get_exit_code_thread(HANDLE thread, DWORD* code) { return exit_code_of(thread, code); }
+
+HANDLE open_process(DWORD, BOOL, DWORD process_id) {
+    DeviceCore& c = this_core();
+    std::lock_guard lk(c.mu);
+    auto it = c.processes.find(process_id);
+    if (it == c.processes.end() || it->second->ending) {
+        set_last_error(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return c.add_handle(it->second->object, this_process().pid);
+}
+
+DWORD get_current_process_id() { return this_process().pid; }
+DWORD get_current_thread_id() { return this_thread().tid; }
+HANDLE get_current_process() { return kCurrentProcessPseudoHandle; }
+
+HANDLE create_thread(ThreadStart start, DWORD* thread_id) {
+    DeviceCore& c = this_core();
+    std::lock_guard lk(c.mu);
+    Process& p = this_process();
+    Thread* t = launch_thread(c, p, std::move(start));
+    if (thread_id) *thread_id = t->tid;
+    return c.add_handle(t->object, p.pid);
+}
+
+// ---- host side
+
+DWORD Device::start(std::u16string_view path, std::u16string_view command_line) {
+    return start_process(*core_, path, command_line, 0, nullptr);
+}
+
+DWORD Device::wait_process(DWORD pid) {
+    std::unique_lock lk(core_->mu);
+    auto it = core_->process_objects.find(pid);
+    if (it == core_->process_objects.end()) return 0;
+    auto obj = std::static_pointer_cast<ProcessObject>(it->second);
+    core_->idle_cv.wait(lk, [&] { return obj->done; });
+    return obj->exit_code;
+}
+
+bool Device::is_running(DWORD pid) {
+    std::lock_guard lk(core_->mu);
+    return core_->processes.count(pid) != 0;
+}
+
+}  // namespace ce

@@ -1,0 +1,131 @@
+// The one blocking primitive of the device and the clock that drives it. Every wait
+// (objects, messages, sleeps) comes here, so the device always knows how many
+// emulated threads can run; with none, it is idle, and a virtual clock may jump to
+// the next thing that is due.
+#include <algorithm>
+
+#include "kernel/core.h"
+
+namespace ce {
+
+std::uint64_t DeviceCore::now_locked() const {
+    if (config.virtual_clock) return virtual_now;
+    return std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - boot_time)
+                             .count());
+}
+
+void DeviceCore::throw_if_ending(const Thread& t) const {
+    if (t.process->ending && t.cleanup_depth == 0) throw ProcessExit{};
+}
+
+void DeviceCore::on_block_count_changed() {
+    if (running != 0) return;
+    if (config.virtual_clock && config.auto_advance) {
+        // Nothing can run: time jumps to what is due next, until something runs.
+        while (running == 0) {
+            std::uint64_t next = next_due();
+            if (next == kNoDeadline) break;
+            advance_to(std::max(next, virtual_now));
+        }
+    }
+    if (running == 0) idle_cv.notify_all();
+}
+
+bool DeviceCore::block(std::unique_lock<std::mutex>& lk, Thread& t, std::function<bool()> ready,
+                       std::uint64_t deadline) {
+    throw_if_ending(t);
+    if (ready()) return true;
+    if (deadline != kNoDeadline && deadline <= now_locked()) return false;
+    t.blocked = true;
+    t.woken_ready = false;
+    t.ready = std::move(ready);
+    t.deadline = deadline;
+    --running;
+    on_block_count_changed();
+    while (t.blocked) {
+        if (!config.virtual_clock && deadline != kNoDeadline) {
+            t.cv.wait_until(lk, boot_time + std::chrono::milliseconds(deadline));
+            if (t.blocked && now_locked() >= deadline) {
+                t.blocked = false;
+                ++running;
+            }
+        } else {
+            t.cv.wait(lk);
+        }
+    }
+    t.ready = nullptr;
+    t.deadline = kNoDeadline;
+    throw_if_ending(t);
+    return t.woken_ready;
+}
+
+void DeviceCore::changed() {
+    for (Thread* t : threads) {
+        if (!t->blocked) continue;
+        bool kill = t->process->ending && t->cleanup_depth == 0;
+        if (kill || t->ready()) {
+            t->blocked = false;
+            t->woken_ready = !kill;
+            ++running;
+            t->cv.notify_one();
+        }
+    }
+}
+
+std::uint64_t DeviceCore::next_due() const {
+    std::uint64_t next = kNoDeadline;
+    for (const Thread* t : threads)
+        if (t->blocked) next = std::min(next, t->deadline);
+    for (const auto& e : scheduled) next = std::min(next, e.at);
+    return next;
+}
+
+void DeviceCore::advance_to(std::uint64_t target) {
+    for (;;) {
+        std::uint64_t next = next_due();
+        if (next > target) break;
+        virtual_now = std::max(virtual_now, next);
+        // Scheduled events first, in time then submission order.
+        std::sort(scheduled.begin(), scheduled.end(), [](const auto& a, const auto& b) {
+            return a.at != b.at ? a.at < b.at : a.seq < b.seq;
+        });
+        while (!scheduled.empty() && scheduled.front().at <= virtual_now) {
+            auto fn = std::move(scheduled.front().fn);
+            scheduled.erase(scheduled.begin());
+            fn();
+        }
+        for (Thread* t : threads) {
+            if (t->blocked && t->deadline <= virtual_now) {
+                t->blocked = false;
+                t->woken_ready = false;
+                ++running;
+                t->cv.notify_one();
+            }
+        }
+        changed();
+    }
+    virtual_now = std::max(virtual_now, target);
+}
+
+DWORD get_tick_count() {
+    Device* d = Device::current();
+    if (!d) return 0;
+    DeviceCore& c = d->core();
+    std::lock_guard lk(c.mu);
+    return DWORD(c.config.tick_start + c.now_locked());
+}
+
+void sleep(DWORD ms) {
+    DeviceCore& c = this_core();
+    Thread& t = this_thread();
+    std::unique_lock lk(c.mu);
+    std::uint64_t deadline = ms == INFINITE ? kNoDeadline : c.now_locked() + ms;
+    if (ms == 0) {
+        c.throw_if_ending(t);
+        return;
+    }
+    c.block(lk, t, [] { return false; }, deadline);
+}
+
+}  // namespace ce

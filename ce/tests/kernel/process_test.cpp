@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+#include "ce/kernel.h"
+#include "ce/process_local.h"
+#include "testing/device_fixture.h"
+
+namespace {
+
+using namespace ce;
+using Kernel = kltest::DeviceTest;
+
+TEST_F(Kernel, OwnedNamedMutexIsAbandonedWhenItsProcessEnds) {
+    DWORD result = 0;
+    DWORD error = 0;
+    DWORD owner = spawn([&] {
+        HANDLE m = create_mutex(TRUE, u"SharedLock");
+        ASSERT_NE(m, 0u);
+        ce::sleep(1000);  // holds it, then ends without releasing
+    });
+    run([&] {
+        ce::sleep(10);
+        HANDLE m = create_mutex(FALSE, u"sharedlock");
+        error = get_last_error();
+        result = wait_for_single_object(m, INFINITE);
+        EXPECT_TRUE(release_mutex(m));
+    });
+    EXPECT_EQ(error, ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(result, WAIT_ABANDONED);
+    EXPECT_FALSE(device().is_running(owner));
+}
+
+TEST_F(Kernel, FreshPagingMappingReadsAsZeros) {
+    std::vector<std::uint8_t> fresh;
+    run([&] {
+        HANDLE m = create_file_mapping(INVALID_HANDLE_VALUE, PAGE_READWRITE, 520, u"Exchange");
+        auto* p = static_cast<std::uint8_t*>(map_view_of_file(m, FILE_MAP_ALL_ACCESS, 0, 0));
+        ASSERT_NE(p, nullptr);
+        fresh.assign(p, p + 520);
+    });
+    EXPECT_EQ(fresh, std::vector<std::uint8_t>(520, 0));
+}
+
+TEST_F(Kernel, MappingWrittenByOneProcessIsReadByAnother) {
+    std::string seen;
+    spawn([&] {
+        HANDLE m = create_file_mapping(INVALID_HANDLE_VALUE, PAGE_READWRITE, 64, u"Shared");
+        auto* p = static_cast<char*>(map_view_of_file(m, FILE_MAP_WRITE, 0, 64));
+        std::memcpy(p, "from writer", 12);
+        HANDLE ready = create_event(TRUE, FALSE, u"WrittenEvent");
+        set_event(ready);
+        ce::sleep(INFINITE);
+    });
+    run([&] {
+        HANDLE ready = create_event(TRUE, FALSE, u"WrittenEvent");
+        ASSERT_EQ(wait_for_single_object(ready, 5000), WAIT_OBJECT_0);
+        HANDLE m = create_file_mapping(INVALID_HANDLE_VALUE, PAGE_READWRITE, 64, u"Shared");
+        EXPECT_EQ(get_last_error(), ERROR_ALREADY_EXISTS);
+        seen = static_cast<const char*>(map_view_of_file(m, FILE_MAP_READ, 0, 0));
+    });
+    EXPECT_EQ(seen, "from writer");
+}
+
+// Records construction and destruction of process-local objects (test only).
+std::vector<std::string>& local_log() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+template <char Name>
+struct Tracked {
+    Tracked() { local_log().push_back(std::string("make ") + Name + " " + std::to_string(get_current_process_id())); }
+    ~Tracked() { local_log().push_back(std::string("drop ") + Name + " " + std::to_string(get_current_process_id())); }
+};
+
+constexpr ProcessLocal<Tracked<'a'>> local_a;
+constexpr ProcessLocal<Tracked<'b'>> local_b;
+
+TEST_F(Kernel, ProcessLocalsAreSeparateAndDroppedInReverseOrder) {
+    local_log().clear();
+    DWORD first = 0, second = 0;
+    run([&] {
+        first = get_current_process_id();
+        Tracked<'a'>* a = &local_a.get();
+        local_b.get();
+        EXPECT_EQ(&local_a.get(), a);
+    });
+    run([&] {
+        second = get_current_process_id();
+        local_a.get();
+    });
+    auto p1 = std::to_string(first), p2 = std::to_string(second);
+    EXPECT_EQ(local_log(), (std::vector<std::string>{"make a " + p1, "make b " + p1, "drop b " + p1,
+                                                      "drop a " + p1, "make a " + p2, "drop a " + p2}));
+}
+
+TEST_F(Kernel, DllIsAttachedPerProcessOnTheLoadingThread) {
+    struct Attach {
+        DWORD pid, tid, reason;
+    };
+    std::vector<Attach> calls;
+    std::mutex mu;
+    DllImage dll;
+    dll.entry = [&](Instance, DWORD reason) {
+        std::lock_guard lk(mu);
+        calls.push_back({get_current_process_id(), get_current_thread_id(), reason});
+        return TRUE;
+    };
+    dll.exports["Answer"] = export_proc(+[]() -> int { return 42; });
+    device().install_dll(u"\\Windows\\helper.dll", std::move(dll));
+    std::vector<Attach> loaders;
+    for (int i = 0; i < 2; ++i) {
+        run([&] {
+            HMODULE a = load_library(u"HELPER");
+            HMODULE b = load_library(u"\\windows\\helper.dll");
+            EXPECT_EQ(a, b);  // shared, counted
+            auto answer = reinterpret_cast<int (*)()>(get_proc_address(a, "Answer"));
+            ASSERT_NE(answer, nullptr);
+            EXPECT_EQ(answer(), 42);
+            EXPECT_EQ(get_proc_address(a, "Missing"), nullptr);
+            EXPECT_EQ(get_last_error(), ERROR_PROC_NOT_FOUND);
+            EXPECT_EQ(get_module_file_name(a), u"\\Windows\\helper.dll");
+            free_library(b);
+            loaders.push_back({get_current_process_id(), get_current_thread_id(), 0});
+        });
+    }
+    ASSERT_EQ(calls.size(), 4u);  // attach at load, detach at process end, per process
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(calls[2 * i].reason, DLL_PROCESS_ATTACH);
+        EXPECT_EQ(calls[2 * i].pid, loaders[i].pid);
+        EXPECT_EQ(calls[2 * i].tid, loaders[i].tid);
+        EXPECT_EQ(calls[2 * i + 1].reason, DLL_PROCESS_DETACH);
+    }
+    EXPECT_NE(calls[0].pid, calls[2].pid);
+}
+
+TEST_F(Kernel, ProgramFolderIsSearchedBeforeWindows) {
+    auto make = [](int id) {
+        DllImage d;
+        d.exports["Id"] = id == 1 ? export_proc(+[]() -> int { return 1; }) : export_proc(+[]() -> int { return 2; });
+        return d;
+    };
+    device().install_dll(u"\\Windows\\lib.dll", make(2));
+    device().install_dll(u"\\Tests\\lib.dll", make(1));
+    int id = 0;
+    run([&] { id = reinterpret_cast<int (*)()>(get_proc_address(load_library(u"lib.dll"), "Id"))(); });
+    EXPECT_EQ(id, 1);
+}
+
+TEST_F(Kernel, StartTracesAndFailedStartTracesTheError) {
+    install(u"\\Windows\\echo.exe", [](std::u16string_view cmd) { return int(cmd.size()); });
+    DWORD code = 0;
+    run([&] {
+        ProcessInformation info;
+        ASSERT_TRUE(create_process(u"\\windows\\ECHO.exe", u"abc", &info));
+        EXPECT_EQ(wait_for_single_object(info.process, INFINITE), WAIT_OBJECT_0);
+        get_exit_code_process(info.process, &code);
+        EXPECT_EQ(get_module_file_name(info.process), u"\\Windows\\echo.exe");
+        EXPECT_FALSE(create_process(u"\\Windows\\notes.exe", u"", nullptr));
+        EXPECT_EQ(get_last_error(), ERROR_FILE_NOT_FOUND);
+    });
+    EXPECT_EQ(code, 3u);
+    auto events = trace_events();
+    ASSERT_GE(events.size(), 5u);
+    EXPECT_EQ(events[1], "start \\Windows\\echo.exe abc");
+    EXPECT_EQ(events[2], "exit 3");
+    EXPECT_EQ(events[3], "start-failed \\Windows\\notes.exe 2");
+}
+
+TEST_F(Kernel, EventsWaitAnyAndAll) {
+    run([&] {
+        HANDLE manual = create_event(TRUE, FALSE, nullptr);
+        HANDLE autoreset = create_event(FALSE, TRUE, nullptr);
+        HANDLE both[] = {manual, autoreset};
+        EXPECT_EQ(wait_for_multiple_objects(2, both, FALSE, 0), WAIT_OBJECT_0 + 1);
+        EXPECT_EQ(wait_for_single_object(autoreset, 0), WAIT_TIMEOUT);  // consumed
+        set_event(autoreset);
+        EXPECT_EQ(wait_for_multiple_objects(2, both, TRUE, 100), WAIT_TIMEOUT);
+        HANDLE setter = create_thread([&] {
+            ce::sleep(50);
+            set_event(manual);
+            return DWORD(7);
+        });
+        EXPECT_EQ(wait_for_multiple_objects(2, both, TRUE, INFINITE), WAIT_OBJECT_0);
+        EXPECT_EQ(wait_for_single_object(manual, 0), WAIT_OBJECT_0);  // manual stays set
+        EXPECT_EQ(wait_for_single_object(setter, INFINITE), WAIT_OBJECT_0);
+        DWORD code = 0;
+        get_exit_code_thread(setter, &code);
+        EXPECT_EQ(code, 7u);
+        EXPECT_TRUE(close_handle(setter));
+        EXPECT_FALSE(close_handle(setter));  // never reused
+        EXPECT_EQ(wait_for_single_object(setter, 0), WAIT_FAILED);
+    });
+}
+
+TEST_F(Kernel, VirtualTimeOrdersSleepsAndTimeouts) {
+    std::vector<std::string> order;
+    std::mutex mu;
+    auto start = std::chrono::steady_clock::now();
+    DWORD t_end = 0;
+    run([&] {
+        HANDLE never = create_event(TRUE, FALSE, nullptr);
+        DWORD t0 = get_tick_count();
+        HANDLE sleeper = create_thread([&] {
+            ce::sleep(10000);
+            std::lock_guard lk(mu);
+            order.push_back("slept " + std::to_string(get_tick_count() - t0));
+            return DWORD(0);
+        });
+        EXPECT_EQ(wait_for_single_object(never, 5000), WAIT_TIMEOUT);
+        {
+            std::lock_guard lk(mu);
+            order.push_back("timeout " + std::to_string(get_tick_count() - t0));
+        }
+        EXPECT_EQ(wait_for_single_object(sleeper, INFINITE), WAIT_OBJECT_0);
+        t_end = get_tick_count() - t0;
+    });
+    auto real = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(order, (std::vector<std::string>{"timeout 5000", "slept 10000"}));
+    EXPECT_EQ(t_end, 10000u);
+    EXPECT_LT(real, std::chrono::milliseconds(500));
+}
+
+}  // namespace

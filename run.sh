@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Set up, build, boot the emulated device with the suite and run the demo script.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/setup.sh >&2
+cmake --preset default >/dev/null
+cmake --build --preset default >&2
+ln -sfn default/devicehost/keyloom-device build/keyloom-device
+root="${DEVICE_ROOT:-$(mktemp -d)/device}"
+exec build/keyloom-device --root "$root" --virtual-clock --script examples/demo.kls

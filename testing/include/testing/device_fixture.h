@@ -1,0 +1,60 @@
+// A GoogleTest fixture that boots a fresh emulated device in a temporary root with
+// the virtual clock, runs test code inside emulated processes and reads the trace.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ce/device.h"
+
+namespace kltest {
+
+// A temporary folder removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+class DeviceTest : public ::testing::Test {
+protected:
+    DeviceTest();
+    ~DeviceTest() override;
+
+    ce::Device& device() { return *device_; }
+    const std::filesystem::path& root() const { return root_.path(); }
+
+    // Installs a program whose entry runs `body` with its command line.
+    void install(std::u16string_view path, std::function<int(std::u16string_view)> body);
+    // Runs `body` in a new emulated process and waits until the process has ended.
+    // Returns the process's exit code.
+    ce::DWORD run(std::function<void()> body);
+    // Starts `body` in a new emulated process without waiting; returns the pid.
+    ce::DWORD spawn(std::function<void()> body);
+
+    // Shuts the device down and boots a new one from the same root.
+    void reboot();
+    std::vector<std::string> trace() { return device_->trace_lines(); }
+    // Trace lines without their leading "<ms> <pid> ".
+    std::vector<std::string> trace_events();
+
+    ce::DeviceConfig config_;
+
+private:
+    TempDir root_;
+    std::unique_ptr<ce::Device> device_;
+    int programs_ = 0;
+};
+
+}  // namespace kltest

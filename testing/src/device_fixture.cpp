@@ -1,0 +1,65 @@
+#include "testing/device_fixture.h"
+
+#include <cstdlib>
+
+#include "ce/text.h"
+
+namespace kltest {
+
+TempDir::TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "keyloom-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+DeviceTest::DeviceTest() {
+    config_.root = root_.path() / "device";
+    config_.virtual_clock = true;
+    config_.auto_advance = true;
+    device_ = std::make_unique<ce::Device>(config_);
+}
+
+DeviceTest::~DeviceTest() { device_.reset(); }
+
+void DeviceTest::install(std::u16string_view path, std::function<int(std::u16string_view)> body) {
+    ce::ProgramImage image;
+    image.entry = [body = std::move(body)](ce::Instance, std::u16string_view cmd, int) { return body(cmd); };
+    device_->install_program(path, std::move(image));
+}
+
+ce::DWORD DeviceTest::spawn(std::function<void()> body) {
+    std::u16string path = u"\\Tests\\test" + ce::from_utf8(std::to_string(++programs_)) + u".exe";
+    install(path, [body = std::move(body)](std::u16string_view) {
+        body();
+        return 0;
+    });
+    return device_->start(path);
+}
+
+ce::DWORD DeviceTest::run(std::function<void()> body) {
+    ce::DWORD pid = spawn(std::move(body));
+    EXPECT_NE(pid, 0u);
+    return pid ? device_->wait_process(pid) : ce::DWORD(-1);
+}
+
+void DeviceTest::reboot() {
+    device_.reset();
+    device_ = std::make_unique<ce::Device>(config_);
+}
+
+std::vector<std::string> DeviceTest::trace_events() {
+    std::vector<std::string> out;
+    for (const auto& line : trace()) {
+        auto first = line.find(' ');
+        auto second = line.find(' ', first + 1);
+        out.push_back(line.substr(second + 1));
+    }
+    return out;
+}
+
+}  // namespace kltest
