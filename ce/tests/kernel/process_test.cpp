@@ -19,14 +19,23 @@ TEST_F(Kernel, OwnedNamedMutexIsAbandonedWhenItsProcessEnds) {
     DWORD owner = spawn([&] {
         HANDLE m = create_mutex(TRUE, u"SharedLock");
         ASSERT_NE(m, 0u);
-        ce::sleep(1000);  // holds it, then ends without releasing
+        HANDLE go = create_event(TRUE, FALSE, u"OwnerMayEnd");
+        wait_for_single_object(go, INFINITE);  // then ends without releasing
     });
     run([&] {
-        ce::sleep(10);
-        HANDLE m = create_mutex(FALSE, u"sharedlock");
-        error = get_last_error();
-        result = wait_for_single_object(m, INFINITE);
-        EXPECT_TRUE(release_mutex(m));
+        HANDLE go = create_event(TRUE, FALSE, u"OwnerMayEnd");
+        while (true) {  // the owner may not have run yet
+            HANDLE m = create_mutex(FALSE, u"sharedlock");
+            error = get_last_error();
+            if (error == ERROR_ALREADY_EXISTS) {
+                set_event(go);
+                result = wait_for_single_object(m, INFINITE);
+                EXPECT_TRUE(release_mutex(m));
+                break;
+            }
+            close_handle(m);
+            ce::sleep(1);
+        }
     });
     EXPECT_EQ(error, ERROR_ALREADY_EXISTS);
     EXPECT_EQ(result, WAIT_ABANDONED);

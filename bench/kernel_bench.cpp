@@ -1,0 +1,79 @@
+// Kernel round trips: an event signalled by one emulated thread and waited for by
+// another, against the same ping-pong over std::condition_variable on host threads.
+#include <benchmark/benchmark.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "ce/device.h"
+#include "ce/kernel.h"
+#include "testing/device_fixture.h"
+
+namespace {
+
+void BM_EventPingPong(benchmark::State& state) {
+    kltest::TempDir dir;
+    ce::DeviceConfig config;
+    config.root = dir.path() / "device";
+    ce::Device device(config);
+    ce::ProgramImage image;
+    image.entry = [&state](ce::Instance, std::u16string_view, int) {
+        ce::HANDLE ping = ce::create_event(ce::FALSE, ce::FALSE, nullptr);
+        ce::HANDLE pong = ce::create_event(ce::FALSE, ce::FALSE, nullptr);
+        bool stop = false;
+        ce::HANDLE peer = ce::create_thread([&] {
+            for (;;) {
+                ce::wait_for_single_object(ping, ce::INFINITE);
+                if (stop) return ce::DWORD(0);
+                ce::set_event(pong);
+            }
+        });
+        for (auto _ : state) {
+            ce::set_event(ping);
+            ce::wait_for_single_object(pong, ce::INFINITE);
+        }
+        stop = true;
+        ce::set_event(ping);
+        ce::wait_for_single_object(peer, ce::INFINITE);
+        return 0;
+    };
+    device.install_program(u"\\bench.exe", std::move(image));
+    device.wait_process(device.start(u"\\bench.exe"));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EventPingPong)->UseRealTime();
+
+void BM_ConditionVariablePingPong(benchmark::State& state) {
+    std::mutex mu;
+    std::condition_variable cv;
+    int turn = 0;  // 0: main's, 1: peer's, 2: stop
+    std::thread peer([&] {
+        std::unique_lock lk(mu);
+        for (;;) {
+            cv.wait(lk, [&] { return turn != 0; });
+            if (turn == 2) return;
+            turn = 0;
+            cv.notify_all();
+        }
+    });
+    for (auto _ : state) {
+        std::unique_lock lk(mu);
+        turn = 1;
+        cv.notify_all();
+        cv.wait(lk, [&] { return turn == 0; });
+    }
+    {
+        std::lock_guard lk(mu);
+        turn = 2;
+        cv.notify_all();
+    }
+    peer.join();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ConditionVariablePingPong)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
