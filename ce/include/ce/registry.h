@@ -21,19 +21,30 @@ inline constexpr DWORD REG_SZ = 1;
 inline constexpr DWORD REG_EXPAND_SZ = 2;
 inline constexpr DWORD REG_BINARY = 3;
 inline constexpr DWORD REG_DWORD = 4;
+inline constexpr DWORD REG_DWORD_BIG_ENDIAN = 5;
+inline constexpr DWORD REG_LINK = 6;
 inline constexpr DWORD REG_MULTI_SZ = 7;
+inline constexpr DWORD REG_QWORD = 11;
 
 inline constexpr DWORD REG_CREATED_NEW_KEY = 1;
 inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
 inline constexpr DWORD KEY_QUERY_VALUE = 0x0001;
 inline constexpr DWORD KEY_SET_VALUE = 0x0002;
+inline constexpr DWORD KEY_CREATE_SUB_KEY = 0x0004;
+inline constexpr DWORD KEY_ENUMERATE_SUB_KEYS = 0x0008;
+inline constexpr DWORD KEY_NOTIFY = 0x0010;
 inline constexpr DWORD KEY_READ = 0x20019;
 inline constexpr DWORD KEY_WRITE = 0x20006;
 inline constexpr DWORD KEY_ALL_ACCESS = 0xF003F;
 
-// All return ERROR_SUCCESS or an error code. `sub_key` may be nullptr or empty.
-// Access masks are accepted and not enforced.
+// All return ERROR_SUCCESS or an error code. `sub_key` may be nullptr or empty and may
+// hold several names separated by "\" (empty names are skipped); create makes every
+// missing key on the way. Access masks are accepted and not enforced. Errors:
+// ERROR_INVALID_HANDLE for an unknown or closed key (or no device), ERROR_KEY_DELETED
+// for a handle whose key was deleted, ERROR_FILE_NOT_FOUND for a missing key or value,
+// ERROR_INVALID_PARAMETER for a name over the limits (key names 255 characters, 512
+// levels, value names 16383 characters) or a missing out pointer.
 LONG reg_create_key_ex(HKEY key, const char16_t* sub_key, DWORD access, HKEY* result,
                        DWORD* disposition = nullptr);
 LONG reg_open_key_ex(HKEY key, const char16_t* sub_key, DWORD access, HKEY* result);
@@ -46,16 +57,21 @@ LONG reg_query_value_ex(HKEY key, const char16_t* value_name, DWORD* type, BYTE*
 LONG reg_set_value_ex(HKEY key, const char16_t* value_name, DWORD type, const BYTE* data,
                       DWORD data_size);
 LONG reg_delete_value(HKEY key, const char16_t* value_name);
-// Deletes the key with its whole subtree; open handles to it fail afterwards.
+// Deletes the key with its whole subtree; open handles to it fail afterwards. An empty
+// `sub_key` deletes `key` itself (a root cannot be deleted: ERROR_ACCESS_DENIED).
 LONG reg_delete_key(HKEY key, const char16_t* sub_key);
-// Sizes are in characters, including room for the terminating NUL on input,
-// excluding it on output.
+// Indexes follow creation order; past the end: ERROR_NO_MORE_ITEMS. Name sizes are in
+// characters, including room for the terminating NUL on input, excluding it on output.
+// A name or data buffer too small gives ERROR_MORE_DATA, nothing copied, and the sizes
+// needed (the name's including its NUL, the data's in bytes).
 LONG reg_enum_key_ex(HKEY key, DWORD index, char16_t* name, DWORD* name_size);
 LONG reg_enum_value(HKEY key, DWORD index, char16_t* name, DWORD* name_size, DWORD* type,
                     BYTE* data, DWORD* data_size);
+// Lengths of the longest subkey and value names in characters, of the longest data in
+// bytes. Every out pointer may be nullptr.
 LONG reg_query_info_key(HKEY key, DWORD* sub_keys, DWORD* max_sub_key_len, DWORD* values,
                         DWORD* max_value_name_len, DWORD* max_value_len);
-// Writes the whole registry to its file now.
+// Writes the whole registry to its file now (atomically; nothing when it is unchanged).
 LONG reg_flush_key(HKEY key);
 
 }  // namespace ce

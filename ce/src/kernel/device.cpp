@@ -4,6 +4,7 @@
 
 #include "ce/text.h"
 #include "kernel/core.h"
+#include "registry/registry_area.h"
 
 namespace ce {
 
@@ -12,6 +13,7 @@ DeviceCore::DeviceCore(Device& d, DeviceConfig c)
 
 Device::Device(DeviceConfig config) : core_(std::make_unique<DeviceCore>(*this, std::move(config))) {
     std::filesystem::create_directories(core_->config.root);
+    area<RegistryArea>().boot();  // a damaged registry file is reported at boot
     if (!core_->config.virtual_clock) {
         core_->scheduler = std::thread([c = core_.get()] {
             std::unique_lock lk(c->mu);

@@ -1,0 +1,231 @@
+#include "registry/registry_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <vector>
+
+#include "ce/registry_text.h"
+#include "ce/text.h"
+
+namespace ce {
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+bool needs_escape(char16_t c) {
+    return c < 0x20 || c == 0x7F || c == u'%' || c == u'"' || c == u'\\' ||
+           (c >= 0xD800 && c <= 0xDFFF);
+}
+
+void append_name(std::string& out, std::u16string_view name) {
+    std::size_t run = 0;  // start of the pending run of plain characters
+    for (std::size_t i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && !needs_escape(name[i])) continue;
+        out += to_utf8(name.substr(run, i - run));
+        run = i + 1;
+        if (i == name.size()) break;
+        out += '%';
+        for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(name[i] >> shift) & 0xF];
+    }
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Plain UTF-8 must survive a round trip: invalid bytes would otherwise be replaced and
+// lost on the next save.
+bool append_utf8(std::u16string& out, std::string_view run) {
+    if (std::all_of(run.begin(), run.end(), [](char c) { return c >= 0; })) {
+        out.append(run.begin(), run.end());
+        return true;
+    }
+    std::u16string decoded = from_utf8(run);
+    if (to_utf8(decoded) != run) return false;
+    out += decoded;
+    return true;
+}
+
+bool parse_name(std::string_view text, std::u16string& out) {
+    out.clear();
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') continue;
+        if (!append_utf8(out, text.substr(run, i - run)) || text.size() - i < 5) return false;
+        unsigned unit = 0;
+        for (std::size_t j = i + 1; j < i + 5; ++j) {
+            int d = hex_digit(text[j]);
+            if (d < 0) return false;
+            unit = unit << 4 | unsigned(d);
+        }
+        out += char16_t(unit);
+        i += 4;
+        run = i + 1;
+    }
+    return append_utf8(out, text.substr(run));
+}
+
+void format_key(std::string& out, const RegNode& node, std::string& path) {
+    out += '[';
+    out += path;
+    out += "]\n";
+    for (const auto& v : node.values()) {
+        if (v->name.empty()) {
+            out += '@';
+        } else {
+            out += '"';
+            append_name(out, v->name);
+            out += '"';
+        }
+        out += '=';
+        out += std::to_string(v->type);
+        out += ':';
+        for (BYTE b : v->data) {
+            out += kHex[b >> 4];
+            out += kHex[b & 0xF];
+        }
+        out += '\n';
+    }
+    for (const auto& k : node.keys()) {
+        std::size_t keep = path.size();
+        path += '\\';
+        append_name(path, k->name());
+        format_key(out, *k, path);
+        path.resize(keep);
+    }
+}
+
+class Parser {
+  public:
+    explicit Parser(RegistryTree& tree) : tree_(tree) {}
+
+    // Returns an empty string when the line was understood, else what is wrong.
+    const char* line(std::string_view s) {
+        if (s.front() == '[') return key_line(s);
+        if (s.front() == '"' || s.front() == '@') return value_line(s);
+        return "unknown line";
+    }
+
+  private:
+    const char* key_line(std::string_view s) {
+        if (s.back() != ']') return "key line without ]";
+        s = s.substr(1, s.size() - 2);
+        std::size_t cut = s.find('\\');
+        std::u16string root_name;
+        if (!parse_name(s.substr(0, cut), root_name)) return "bad key name";
+        HKEY root = registry_root_from_name(root_name);
+        if (!root) return "unknown root key";
+        RegNode* node = tree_.root(root);
+        while (cut != std::string_view::npos) {
+            s.remove_prefix(cut + 1);
+            cut = s.find('\\');
+            if (!parse_name(s.substr(0, cut), name_) || name_.empty() ||
+                name_.size() > kMaxKeyNameLength || name_.find(u'\\') != std::u16string::npos)
+                return "bad key name";
+            if (node->depth() >= kMaxKeyDepth) return "keys nested too deep";
+            node = &node->add_key(name_);
+        }
+        current_ = node;
+        return "";
+    }
+
+    const char* value_line(std::string_view s) {
+        if (!current_) return "value before the first key";
+        std::size_t eq;
+        if (s.front() == '@') {
+            name_.clear();
+            eq = 1;
+        } else {
+            std::size_t close = s.find('"', 1);
+            if (close == std::string_view::npos) return "value name without closing quote";
+            if (!parse_name(s.substr(1, close - 1), name_) || name_.size() > kMaxValueNameLength)
+                return "bad value name";
+            eq = close + 1;
+        }
+        if (eq >= s.size() || s[eq] != '=') return "value without =";
+        std::string_view rest = s.substr(eq + 1);
+        DWORD type = 0;
+        auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), type);
+        if (ec != std::errc() || end == rest.data() || end == rest.data() + rest.size() ||
+            *end != ':')
+            return "bad value type";
+        std::string_view hex = rest.substr(std::size_t(end - rest.data()) + 1);
+        if (hex.size() % 2) return "bad value data";
+        data_.resize(hex.size() / 2);
+        for (std::size_t i = 0; i < data_.size(); ++i) {
+            int hi = hex_digit(hex[2 * i]), lo = hex_digit(hex[2 * i + 1]);
+            if (hi < 0 || lo < 0) return "bad value data";
+            data_[i] = BYTE(hi << 4 | lo);
+        }
+        current_->set_value(name_, type, data_.data(), data_.size());
+        return "";
+    }
+
+    RegistryTree& tree_;
+    RegNode* current_ = nullptr;
+    std::u16string name_;
+    std::vector<BYTE> data_;
+};
+
+}  // namespace
+
+std::string format_registry_file(const RegistryTree& tree) {
+    std::string out(kRegistryFileMagic);
+    out += ' ' + std::to_string(kRegistryFileVersion) + '\n';
+    out += "; Device registry. Keys: [root\\path]; values: \"name\"=type:hex data, @ is the\n";
+    out += "; default value; %XXXX in a name is one UTF-16 unit. Keep the end line.\n";
+    std::string path;
+    for (HKEY root : kRootOrder) {
+        const RegNode& node = *tree.root(root);
+        path = to_utf8(node.name());
+        format_key(out, node, path);
+    }
+    out += "end\n";
+    return out;
+}
+
+bool parse_registry_file(std::string_view bytes, RegistryTree& tree, std::string& error) {
+    tree = RegistryTree();
+    Parser parser(tree);
+    bool ended = false;
+    std::size_t number = 0;
+    while (!bytes.empty()) {
+        std::size_t cut = bytes.find('\n');
+        std::string_view s = bytes.substr(0, cut);
+        bytes.remove_prefix(cut == std::string_view::npos ? bytes.size() : cut + 1);
+        if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
+        ++number;
+        const char* problem = "";
+        if (number == 1) {
+            std::string magic = std::string(kRegistryFileMagic) + ' ';
+            if (s.substr(0, magic.size()) != magic)
+                problem = "not a registry file";
+            else if (s.substr(magic.size()) != std::to_string(kRegistryFileVersion))
+                problem = "unsupported version";
+        } else if (s.empty() || s.front() == ';') {
+            continue;
+        } else if (ended) {
+            problem = "text after the end line";
+        } else if (s == "end") {
+            ended = true;
+        } else {
+            problem = parser.line(s);
+        }
+        if (*problem) {
+            error = "line " + std::to_string(number) + ": " + problem;
+            tree = RegistryTree();
+            return false;
+        }
+    }
+    if (!ended) {
+        error = number == 0 ? "empty file" : "cut short (no end line)";
+        tree = RegistryTree();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace ce

@@ -1,0 +1,32 @@
+// The registry file (registry.dat in the device root): a versioned text format a
+// person can read and edit. Pure functions over bytes; the area does the file I/O.
+//
+//   ce-registry 1
+//   [HKEY_LOCAL_MACHINE\SOFTWARE\Koru]
+//   "Lang"=1:45006e0000000000
+//   @=4:2a000000
+//   end
+//
+// Every key has a "[root\path]" line, parents before children, in creation order; its
+// values follow as "name"=<type, decimal>:<data, hex>, "@" naming the default value.
+// Names are UTF-8; "%" and four hex digits stand for one UTF-16 unit (used for "%",
+// '"', "\", control characters and surrogates). Lines starting with ";" and empty
+// lines are ignored. The "end" line marks a complete file, so a cut one is detected.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "registry/registry_tree.h"
+
+namespace ce {
+
+inline constexpr std::string_view kRegistryFileMagic = "ce-registry";
+inline constexpr int kRegistryFileVersion = 1;
+
+// Builds `tree` from a file's bytes. On failure returns false, leaves `tree` empty and
+// says what is wrong in `error` ("line 3: bad value line").
+bool parse_registry_file(std::string_view bytes, RegistryTree& tree, std::string& error);
+std::string format_registry_file(const RegistryTree& tree);
+
+}  // namespace ce

@@ -1,0 +1,279 @@
+// Keys and values through the registry functions: names, deletion, sizing rules,
+// enumeration order, handles.
+#include <cstring>
+#include <thread>
+
+#include "ce/kernel.h"
+#include "registry/registry_area.h"
+#include "registry_fixture.h"
+
+namespace ce::test {
+namespace {
+
+TEST_F(RegistryTest, NamesDifferingOnlyInCaseReachTheSameKeyAndValue) {
+    HKEY key = create(u"Software\\Koru\\Keyloom");
+    ASSERT_EQ(set_sz(key, u"Lang", u"English"), LONG(ERROR_SUCCESS));
+
+    HKEY other = 0;
+    ASSERT_EQ(reg_open_key_ex(HKEY_LOCAL_MACHINE, u"SOFTWARE\\KORU\\keyloom", KEY_READ, &other),
+              LONG(ERROR_SUCCESS));
+    EXPECT_EQ(query_sz(other, u"LANG"), u"English");
+    // A write under another case replaces the value; the first spelling stays.
+    ASSERT_EQ(set_sz(other, u"lang", u"Deutsch"), LONG(ERROR_SUCCESS));
+    DWORD disposition = 0;
+    HKEY again = 0;
+    ASSERT_EQ(
+        reg_create_key_ex(HKEY_LOCAL_MACHINE, u"software\\koru\\KEYLOOM", 0, &again, &disposition),
+        LONG(ERROR_SUCCESS));
+    EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+    EXPECT_EQ(query_sz(again, u"Lang"), u"Deutsch");
+
+    char16_t name[32];
+    DWORD size = 32, values = 0;
+    ASSERT_EQ(reg_enum_value(key, 0, name, &size, nullptr, nullptr, nullptr), LONG(ERROR_SUCCESS));
+    EXPECT_EQ(std::u16string(name, size), u"Lang");
+    ASSERT_EQ(reg_query_info_key(key, nullptr, nullptr, &values, nullptr, nullptr),
+              LONG(ERROR_SUCCESS));
+    EXPECT_EQ(values, 1u);
+    size = 32;
+    HKEY koru = create(u"SOFTWARE\\KORU");
+    ASSERT_EQ(reg_enum_key_ex(koru, 0, name, &size), LONG(ERROR_SUCCESS));
+    EXPECT_EQ(std::u16string(name, size), u"Keyloom");
+}
+
+TEST_F(RegistryTest, CreateMakesParentsAndPathsIgnoreEmptyNames) {
+    DWORD disposition = 0;
+    HKEY key = 0;
+    ASSERT_EQ(reg_create_key_ex(HKEY_CURRENT_USER, u"A\\\\B\\C\\", 0, &key, &disposition),
+              LONG(ERROR_SUCCESS));
+    EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+    HKEY b = 0;
+    EXPECT_EQ(reg_open_key_ex(HKEY_CURRENT_USER, u"a\\b", 0, &b), LONG(ERROR_SUCCESS));
+    EXPECT_EQ(reg_open_key_ex(HKEY_LOCAL_MACHINE, u"A", 0, &b), LONG(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(reg_open_key_ex(HKEY_CURRENT_USER, u"A\\B\\C\\D", 0, &b), LONG(ERROR_FILE_NOT_FOUND));
+    // Names have a platform limit.
+    std::u16string long_name(256, u'x');
+    EXPECT_EQ(reg_create_key_ex(HKEY_CURRENT_USER, long_name.c_str(), 0, &b, nullptr),
+              LONG(ERROR_INVALID_PARAMETER));
+}
+
+TEST_F(RegistryTest, DeletingAKeyRemovesItsSubtreeAndItsHandlesFailCleanly) {
+    HKEY a = create(u"A");
+    HKEY c = create(u"A\\B\\C");
+    ASSERT_EQ(set_dword(c, u"n", 7), LONG(ERROR_SUCCESS));
+    HKEY keep = create(u"Keep");
+    ASSERT_EQ(reg_delete_key(HKEY_LOCAL_MACHINE, u"a"), LONG(ERROR_SUCCESS));
+
+    HKEY sub = 0;
+    DWORD size = 4, value = 0;
+    char16_t name[8];
+    DWORD name_size = 8;
+    struct Case {
+        const char* what;
+        LONG rc;
+    } cases[] = {
+        {"query", reg_query_value_ex(c, u"n", nullptr, reinterpret_cast<BYTE*>(&value), &size)},
+        {"set", set_dword(c, u"m", 1)},
+        {"create under", reg_create_key_ex(c, u"D", 0, &sub, nullptr)},
+        {"open under", reg_open_key_ex(a, u"B", 0, &sub)},
+        {"enum", reg_enum_key_ex(a, 0, name, &name_size)},
+        {"info", reg_query_info_key(a, nullptr, nullptr, nullptr, nullptr, nullptr)},
+        {"delete value", reg_delete_value(c, u"n")},
+        {"delete self", reg_delete_key(c, nullptr)},
+    };
+    for (const auto& k : cases) EXPECT_EQ(k.rc, LONG(ERROR_KEY_DELETED)) << k.what;
+
+    EXPECT_EQ(reg_open_key_ex(HKEY_LOCAL_MACHINE, u"A\\B\\C", 0, &sub), LONG(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(reg_delete_key(HKEY_LOCAL_MACHINE, u"A"), LONG(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(reg_close_key(c), LONG(ERROR_SUCCESS));
+    EXPECT_EQ(reg_close_key(c), LONG(ERROR_INVALID_HANDLE));
+    // A key of the same name starts empty; its sibling is untouched.
+    HKEY fresh = create(u"A");
+    DWORD sub_keys = 1;
+    ASSERT_EQ(reg_query_info_key(fresh, &sub_keys, nullptr, nullptr, nullptr, nullptr),
+              LONG(ERROR_SUCCESS));
+    EXPECT_EQ(sub_keys, 0u);
+    EXPECT_EQ(reg_open_key_ex(keep, nullptr, 0, &sub), LONG(ERROR_SUCCESS));
+    // A key deletes itself through an empty sub key; roots cannot be deleted.
+    EXPECT_EQ(reg_delete_key(fresh, u""), LONG(ERROR_SUCCESS));
+    EXPECT_EQ(set_dword(fresh, u"x", 1), LONG(ERROR_KEY_DELETED));
+    EXPECT_EQ(reg_delete_key(HKEY_LOCAL_MACHINE, nullptr), LONG(ERROR_ACCESS_DENIED));
+}
+
+TEST_F(RegistryTest, QueriesFollowThePlatformSizingRules) {
+    HKEY key = create(u"Sizes");
+    std::u16string text(299, u'x');  // 600 bytes with its NUL
+    ASSERT_EQ(set_sz(key, u"Long", text), LONG(ERROR_SUCCESS));
+
+    std::vector<BYTE> buffer(520, 0xCD);
+    DWORD size = 520, type = 0;
+    EXPECT_EQ(reg_query_value_ex(key, u"Long", &type, buffer.data(), &size), LONG(ERROR_MORE_DATA));
+    EXPECT_EQ(size, 600u);
+    EXPECT_EQ(type, REG_SZ);
+    EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0xCD), 520);
+
+    size = 0;
+    EXPECT_EQ(reg_query_value_ex(key, u"Long", nullptr, nullptr, &size), LONG(ERROR_SUCCESS));
+    EXPECT_EQ(size, 600u);
+    buffer.assign(600, 0xCD);
+    EXPECT_EQ(reg_query_value_ex(key, u"Long", nullptr, buffer.data(), &size), LONG(ERROR_SUCCESS));
+    EXPECT_EQ(std::memcmp(buffer.data(), text.c_str(), 600), 0);
+
+    // Enumeration: the same rule for data and for names (the name size asked for
+    // counts the NUL; the one returned does not).
+    char16_t name[4] = {u'#', u'#', u'#', u'#'};
+    DWORD name_size = 4;
+    size = 520;
+    buffer.assign(520, 0xCD);
+    EXPECT_EQ(reg_enum_value(key, 0, name, &name_size, nullptr, buffer.data(), &size),
+              LONG(ERROR_MORE_DATA));
+    EXPECT_EQ(size, 600u);
+    EXPECT_EQ(name_size, 5u);
+    EXPECT_EQ(name[0], u'#');
+    EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0xCD), 520);
+    char16_t big[5];
+    name_size = 5;
+    EXPECT_EQ(reg_enum_value(key, 0, big, &name_size, nullptr, nullptr, nullptr),
+              LONG(ERROR_SUCCESS));
+    EXPECT_EQ(name_size, 4u);
+    EXPECT_EQ(std::u16string(big), u"Long");
+
+    // Values of any type and size, REG_SZ not checked; the default value by null or "".
+    const BYTE odd[3] = {1, 2, 3};
+    ASSERT_EQ(reg_set_value_ex(key, nullptr, REG_SZ, odd, 3), LONG(ERROR_SUCCESS));
+    ASSERT_EQ(reg_set_value_ex(key, u"Empty", 0x1234, nullptr, 0), LONG(ERROR_SUCCESS));
+    LONG rc = 0;
+    EXPECT_EQ(query(key, u"", &rc, &type), std::vector<BYTE>(odd, odd + 3));
+    EXPECT_EQ(type, REG_SZ);
+    EXPECT_TRUE(query(key, u"Empty", &rc, &type).empty());
+    EXPECT_EQ(type, 0x1234u);
+    EXPECT_EQ(rc, LONG(ERROR_SUCCESS));
+    query(key, u"Missing", &rc);
+    EXPECT_EQ(rc, LONG(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(reg_set_value_ex(key, u"Bad", REG_BINARY, nullptr, 4), LONG(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(reg_delete_value(key, u""), LONG(ERROR_SUCCESS));
+    EXPECT_EQ(reg_delete_value(key, nullptr), LONG(ERROR_FILE_NOT_FOUND));
+}
+
+TEST_F(RegistryTest, EnumerationIsInCreationOrder) {
+    HKEY key = create(u"Order");
+    for (const char16_t* n : {u"zeta", u"Alpha", u"mid", u"beta"}) {
+        HKEY sub = create(n, key);
+        reg_close_key(sub);
+        ASSERT_EQ(set_dword(key, n, 1), LONG(ERROR_SUCCESS));
+    }
+    ASSERT_EQ(reg_delete_key(key, u"mid"), LONG(ERROR_SUCCESS));
+    ASSERT_EQ(reg_delete_value(key, u"MID"), LONG(ERROR_SUCCESS));
+    ASSERT_EQ(set_dword(key, u"ZETA", 2), LONG(ERROR_SUCCESS));  // keeps its place
+    HKEY sub = create(u"Last", key);
+    ASSERT_EQ(set_dword(key, u"Last", 1), LONG(ERROR_SUCCESS));
+
+    auto keys = [&] {
+        std::vector<std::u16string> out;
+        char16_t name[16];
+        DWORD size = 16;
+        for (DWORD i = 0; reg_enum_key_ex(key, i, name, &size) == ERROR_SUCCESS; ++i, size = 16)
+            out.emplace_back(name, size);
+        return out;
+    };
+    auto values = [&] {
+        std::vector<std::u16string> out;
+        char16_t name[16];
+        DWORD size = 16;
+        for (DWORD i = 0;
+             reg_enum_value(key, i, name, &size, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+             ++i, size = 16)
+            out.emplace_back(name, size);
+        return out;
+    };
+    const std::vector<std::u16string> expected = {u"zeta", u"Alpha", u"beta", u"Last"};
+    EXPECT_EQ(keys(), expected);
+    EXPECT_EQ(values(), expected);
+    char16_t name[16];
+    DWORD size = 16;
+    EXPECT_EQ(reg_enum_key_ex(key, 4, name, &size), LONG(ERROR_NO_MORE_ITEMS));
+    EXPECT_EQ(reg_enum_value(key, 4, name, &size, nullptr, nullptr, nullptr),
+              LONG(ERROR_NO_MORE_ITEMS));
+
+    ASSERT_EQ(set_sz(key, u"LongerName", u"abc"), LONG(ERROR_SUCCESS));
+    DWORD counts[5] = {};
+    ASSERT_EQ(reg_query_info_key(key, &counts[0], &counts[1], &counts[2], &counts[3], &counts[4]),
+              LONG(ERROR_SUCCESS));
+    EXPECT_EQ(std::vector<DWORD>(counts, counts + 5), (std::vector<DWORD>{4, 5, 5, 10, 8}));
+    reg_close_key(sub);
+}
+
+TEST_F(RegistryTest, BadHandlesAndMissingDeviceFail) {
+    HKEY key = create(u"H");
+    ASSERT_EQ(reg_close_key(key), LONG(ERROR_SUCCESS));
+    HKEY out = 0;
+    for (HKEY bad : {key, HKEY(0), HKEY(0x12345), HKEY(0x80000004)}) {
+        EXPECT_EQ(reg_open_key_ex(bad, nullptr, 0, &out), LONG(ERROR_INVALID_HANDLE)) << bad;
+        EXPECT_EQ(set_dword(bad, u"x", 1), LONG(ERROR_INVALID_HANDLE)) << bad;
+        EXPECT_EQ(reg_close_key(bad), LONG(ERROR_INVALID_HANDLE)) << bad;
+    }
+    EXPECT_EQ(reg_close_key(HKEY_LOCAL_MACHINE), LONG(ERROR_SUCCESS));
+    // Handle values are never reused.
+    HKEY first = create(u"H"), second = create(u"H");
+    EXPECT_NE(first, second);
+    EXPECT_NE(first, key);
+
+    std::thread([] {  // a host thread outside any HostScope
+        HKEY k = 0;
+        EXPECT_EQ(reg_open_key_ex(HKEY_LOCAL_MACHINE, nullptr, 0, &k), LONG(ERROR_INVALID_HANDLE));
+    })
+        .join();
+}
+
+TEST_F(RegistryTest, EmulatedProcessesShareTheRegistryAndTheirKeysCloseAtExit) {
+    HKEY key = create(u"Shared");
+    ASSERT_EQ(set_dword(key, u"in", 41), LONG(ERROR_SUCCESS));
+    ProgramImage image;
+    image.entry = [](Instance, std::u16string_view, int) {
+        HKEY k = 0, leaked = 0;
+        if (reg_open_key_ex(HKEY_LOCAL_MACHINE, u"SHARED", 0, &k) != ERROR_SUCCESS) return 1;
+        reg_create_key_ex(k, u"Leaked", 0, &leaked, nullptr);  // never closed
+        DWORD v = 0, size = 4;
+        reg_query_value_ex(k, u"in", nullptr, reinterpret_cast<BYTE*>(&v), &size);
+        ++v;
+        reg_set_value_ex(k, u"out", REG_DWORD, reinterpret_cast<BYTE*>(&v), 4);
+        return 0;
+    };
+    device_->install_program(u"\\Windows\\reg.exe", image);
+    auto& area = device_->area<RegistryArea>();
+    const std::size_t before = area.open_handle_count();
+    DWORD pid = device_->start(u"\\Windows\\reg.exe");
+    ASSERT_NE(pid, 0u);
+    EXPECT_EQ(device_->wait_process(pid), 0u);
+    EXPECT_EQ(area.open_handle_count(), before);
+    DWORD out = 0, size = 4;
+    ASSERT_EQ(reg_query_value_ex(key, u"out", nullptr, reinterpret_cast<BYTE*>(&out), &size),
+              LONG(ERROR_SUCCESS));
+    EXPECT_EQ(out, 42u);
+}
+
+TEST_F(RegistryTest, ConcurrentHostThreadsKeepTheTreeConsistent) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([this, t] {
+            HostScope scope(*device_);
+            std::u16string path = u"Load\\T" + std::u16string(1, char16_t(u'0' + t));
+            for (int i = 0; i < 200; ++i) {
+                HKEY k = create(path.c_str());
+                EXPECT_EQ(set_dword(k, u"i", DWORD(i)), LONG(ERROR_SUCCESS));
+                EXPECT_EQ(query(k, u"i").size(), 4u);
+                if (i % 3 == 0) reg_delete_key(HKEY_LOCAL_MACHINE, path.c_str());
+                reg_close_key(k);
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    HKEY load = create(u"Load");
+    DWORD sub_keys = 0;
+    ASSERT_EQ(reg_query_info_key(load, &sub_keys, nullptr, nullptr, nullptr, nullptr),
+              LONG(ERROR_SUCCESS));
+    EXPECT_EQ(sub_keys, 4u);  // i = 199 is not a multiple of 3: every key stays
+}
+
+}  // namespace
+}  // namespace ce::test
