@@ -39,7 +39,7 @@ TEST_F(Kernel, OwnedNamedMutexIsAbandonedWhenItsProcessEnds) {
     });
     EXPECT_EQ(error, ERROR_ALREADY_EXISTS);
     EXPECT_EQ(result, WAIT_ABANDONED);
-    EXPECT_FALSE(device().is_running(owner));
+    EXPECT_EQ(device().wait_process(owner), 0u);
 }
 
 TEST_F(Kernel, FreshPagingMappingReadsAsZeros) {
