@@ -1,7 +1,10 @@
 #include "host.h"
 
 #include <iostream>
-#include <sstream>
+
+#include "ce/dialog.h"
+#include "ce/standins.h"
+#include "ce/system.h"
 
 namespace host {
 
@@ -16,6 +19,8 @@ std::vector<std::string> split_words(const std::string& line) {
                 quote = 0;
             else
                 cur += ch;
+        } else if (ch == '#') {
+            break;
         } else if (ch == '\'' || ch == '"') {
             quote = ch;
             in_word = true;
@@ -37,19 +42,36 @@ Host::Host(Options options, std::ostream& out, std::ostream& err)
     ce::DeviceConfig config;
     config.root = options_.root;
     config.virtual_clock = options_.virtual_clock;
-    config.auto_advance = false;
+    config.auto_advance = false;  // time moves only where the commands move it
     device_ = std::make_unique<ce::Device>(config);
-    device_->set_trace_sink([this](const std::string& line) { out_ << line << "\n" << std::flush; });
+    device_->set_trace_sink([this](const std::string& line) { print(line); });
+    ce::standins::boot(*device_);
 }
 
-Host::~Host() { device_->shutdown(); }
+Host::~Host() {
+    device_->wait_idle();
+    if (ce::answer_all_message_boxes(*device_) > 0) device_->wait_idle();
+    ce::end_all_processes(*device_);
+    device_->shutdown();
+    device_->set_trace_sink(nullptr);
+}
+
+void Host::print(const std::string& line) {
+    std::lock_guard lk(out_mu_);
+    out_ << line << "\n" << std::flush;
+}
+
+bool Host::fail(const std::string& message) {
+    std::lock_guard lk(out_mu_);
+    err_ << message << "\n" << std::flush;
+    return false;
+}
 
 bool Host::run_script(std::istream& in) {
     bool ok = true;
     std::string line;
     while (std::getline(in, line)) {
-        auto hash = line.find('#');
-        auto words = split_words(hash == std::string::npos ? line : line.substr(0, hash));
+        auto words = split_words(line);
         if (words.empty()) continue;
         if (words[0] == "quit") break;
         ok = run(words) && ok;

@@ -1,10 +1,11 @@
-// The device host: boots a device on a root folder, installs what is installable and
+// The device host: boots a device on a root folder with the platform's stand-ins and
 // runs commands from the command line or a script, printing the trace as it goes.
 #pragma once
 
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,23 +21,51 @@ struct Options {
 class Host {
 public:
     Host(Options options, std::ostream& out, std::ostream& err);
-    ~Host();
-    // Runs one command given as words; false when it failed.
+    ~Host();  // answers boxes still open, then shuts the device down (registry saved)
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // Runs one command given as words; false when it failed (reported on `err`).
     bool run(const std::vector<std::string>& words);
-    // Runs a script, one command per line; false when any command failed.
+    // Runs a script, one command per line, until its end or `quit`; false when any
+    // command failed.
     bool run_script(std::istream& in);
     ce::Device& device() { return *device_; }
+    const Options& options() const { return options_; }
+
+    // For the commands: a result line on standard output; an error on standard error
+    // (returns false, so a command can `return host.fail(...)`).
+    void print(const std::string& line);
+    bool fail(const std::string& message);
+    // Reports the running command's usage as its error.
+    bool usage();
 
 private:
     Options options_;
+    const struct Command* current_ = nullptr;
     std::ostream& out_;
     std::ostream& err_;
+    std::mutex out_mu_;  // trace lines come from device threads
     std::unique_ptr<ce::Device> device_;
 };
 
-// Splits a command line at blanks; single or double quotes group and are removed.
+// Splits a command line at blanks; single or double quotes group and are removed; a
+// backslash is an ordinary character; "#" outside quotes starts a comment.
 std::vector<std::string> split_words(const std::string& line);
-// The usage text of --help.
+// The usage text of --help: every command with its arguments.
 std::string help_text();
+
+// A command: its name, its arguments for the help text, what it does, and its handler
+// (given the words after the name).
+struct Command {
+    const char* name;
+    const char* arguments;
+    const char* summary;
+    bool (*run)(Host& host, const std::vector<std::string>& args);
+};
+// The commands of each group, in help order.
+const std::vector<Command>& basic_commands();
+const std::vector<Command>& data_commands();
+const std::vector<Command>& device_commands();
 
 }  // namespace host

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "ce/standins.h"
 #include "ce/text.h"
 
 namespace kltest {
@@ -17,18 +18,27 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-DeviceTest::DeviceTest() {
+DeviceTest::DeviceTest() : DeviceTest(false) {}
+
+DeviceTest::DeviceTest(bool standins) : standins_(standins) {
     config_.root = root_.path() / "device";
     config_.virtual_clock = true;
     config_.auto_advance = true;
+    boot();
+}
+
+void DeviceTest::boot() {
     device_ = std::make_unique<ce::Device>(config_);
+    if (standins_) ce::standins::boot(*device_);
 }
 
 DeviceTest::~DeviceTest() { device_.reset(); }
 
 void DeviceTest::install(std::u16string_view path, std::function<int(std::u16string_view)> body) {
     ce::ProgramImage image;
-    image.entry = [body = std::move(body)](ce::Instance, std::u16string_view cmd, int) { return body(cmd); };
+    image.entry = [body = std::move(body)](ce::Instance, std::u16string_view cmd, int) {
+        return body(cmd);
+    };
     device_->install_program(path, std::move(image));
 }
 
@@ -49,7 +59,7 @@ ce::DWORD DeviceTest::run(std::function<void()> body) {
 
 void DeviceTest::reboot() {
     device_.reset();
-    device_ = std::make_unique<ce::Device>(config_);
+    boot();
 }
 
 std::vector<std::string> DeviceTest::trace_events() {

@@ -31,7 +31,9 @@ void add_named(DeviceCore& c, std::u16string_view name, const std::shared_ptr<Ke
 }
 
 BOOL close_handle(HANDLE handle) {
-    DeviceCore& c = this_core();
+    Device* d = Device::current();  // host threads inside a HostScope close files too
+    if (!d) return FALSE;
+    DeviceCore& c = d->core();
     std::shared_ptr<KernelObject> dropped;  // destroyed after the lock is released
     std::lock_guard lk(c.mu);
     auto it = c.handles.find(handle);

@@ -30,6 +30,8 @@ private:
 class DeviceTest : public ::testing::Test {
 protected:
     DeviceTest();
+    // With `standins`, every boot also boots the platform's stand-ins (ce/standins.h).
+    explicit DeviceTest(bool standins);
     ~DeviceTest() override;
 
     ce::Device& device() { return *device_; }
@@ -52,9 +54,19 @@ protected:
     ce::DeviceConfig config_;
 
 private:
+    void boot();
+
     TempDir root_;
     std::unique_ptr<ce::Device> device_;
     int programs_ = 0;
+    bool standins_ = false;
+};
+
+// A DeviceTest on a booted device: the desktop shell runs (Today window in front), the
+// stub applications are installed and the registry holds a fresh device's values.
+class StandardDeviceTest : public DeviceTest {
+protected:
+    StandardDeviceTest() : DeviceTest(true) {}
 };
 
 }  // namespace kltest

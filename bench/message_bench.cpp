@@ -1,0 +1,148 @@
+// Message round trips on the emulated device: post + get on one thread, a send to
+// a window of the same thread (a direct call), and a send to another process's
+// window (queued, handled there, answered). Baselines: the same shapes built on a
+// plain mutex-guarded queue and on a condition-variable hand-off between host threads.
+#include <benchmark/benchmark.h>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "ce/device.h"
+#include "ce/kernel.h"
+#include "ce/window.h"
+#include "testing/device_fixture.h"
+
+namespace {
+
+using namespace ce;
+
+LRESULT echo_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_USER) return LRESULT(w + 1);
+    if (m == WM_DESTROY) post_quit_message(0);
+    return def_window_proc(h, m, w, l);
+}
+
+HWND make_echo_window() {
+    WNDCLASS wc;
+    wc.lpfnWndProc = echo_proc;
+    wc.lpszClassName = u"Echo";
+    register_class(&wc);
+    return create_window_ex(0, u"Echo", u"", 0, 0, 0, 10, 10, 0, 0, 0, nullptr);
+}
+
+// Runs `body` as the entry of a program on a fresh device (real clock) and waits.
+void on_device(std::function<void(Device&)> install_more, std::function<void()> body) {
+    kltest::TempDir dir;
+    DeviceConfig config;
+    config.root = dir.path() / "device";
+    Device device(config);
+    install_more(device);
+    ProgramImage image;
+    image.entry = [&body](Instance, std::u16string_view, int) {
+        body();
+        return 0;
+    };
+    device.install_program(u"\\bench.exe", std::move(image));
+    device.wait_process(device.start(u"\\bench.exe"));
+}
+
+void BM_PostGet(benchmark::State& state) {
+    on_device([](Device&) {}, [&state] {
+        HWND h = make_echo_window();
+        MSG msg;
+        for (auto _ : state) {
+            post_message(h, WM_USER, 1, 0);
+            get_message(&msg, 0, 0, 0);
+            benchmark::DoNotOptimize(msg.wParam);
+        }
+    });
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PostGet)->UseRealTime();
+
+void BM_SendSameThread(benchmark::State& state) {
+    on_device([](Device&) {}, [&state] {
+        HWND h = make_echo_window();
+        for (auto _ : state) benchmark::DoNotOptimize(send_message(h, WM_USER, 1, 0));
+    });
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SendSameThread)->UseRealTime();
+
+void BM_SendCrossProcess(benchmark::State& state) {
+    HWND server = 0;
+    on_device(
+        [&server](Device& d) {
+            ProgramImage image;
+            image.entry = [&server](Instance, std::u16string_view, int) {
+                server = make_echo_window();
+                set_event(create_event(TRUE, FALSE, u"EchoReady"));
+                MSG msg;
+                while (get_message(&msg, 0, 0, 0) > 0) dispatch_message(&msg);
+                return 0;
+            };
+            d.install_program(u"\\server.exe", std::move(image));
+            d.start(u"\\server.exe");
+        },
+        [&] {
+            wait_for_single_object(create_event(TRUE, FALSE, u"EchoReady"), INFINITE);
+            for (auto _ : state) benchmark::DoNotOptimize(send_message(server, WM_USER, 1, 0));
+            post_message(server, WM_CLOSE, 0, 0);
+        });
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SendCrossProcess)->UseRealTime();
+
+// ---- baselines
+
+void BM_StdQueuePushPop(benchmark::State& state) {
+    std::mutex mu;
+    std::deque<std::pair<unsigned, std::uintptr_t>> q;
+    for (auto _ : state) {
+        {
+            std::lock_guard lk(mu);
+            q.emplace_back(WM_USER, 1);
+        }
+        std::lock_guard lk(mu);
+        benchmark::DoNotOptimize(q.front());
+        q.pop_front();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StdQueuePushPop);
+
+void BM_ConditionVariableRoundTrip(benchmark::State& state) {
+    std::mutex mu;
+    std::condition_variable cv;
+    int turn = 0;  // 0: the caller's, 1: the peer's, 2: stop
+    std::thread peer([&] {
+        std::unique_lock lk(mu);
+        for (;;) {
+            cv.wait(lk, [&] { return turn != 0; });
+            if (turn == 2) return;
+            turn = 0;
+            cv.notify_all();
+        }
+    });
+    for (auto _ : state) {
+        std::unique_lock lk(mu);
+        turn = 1;
+        cv.notify_all();
+        cv.wait(lk, [&] { return turn == 0; });
+    }
+    {
+        std::lock_guard lk(mu);
+        turn = 2;
+        cv.notify_all();
+    }
+    peer.join();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ConditionVariableRoundTrip)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

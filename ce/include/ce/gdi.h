@@ -1,0 +1,302 @@
+// Drawing on the emulated device as the suite calls it: device contexts over
+// windows, the screen and memory bitmaps; GDI objects (bitmaps, DIB sections,
+// pens, brushes, fonts, regions); raster operations, shapes, clipping and text.
+//
+// Windows draw straight onto the screen, clipped to the part of them that is
+// visible (children and windows above them excluded). Pixels are 32-bit inside;
+// colours are COLORREF (0x00BBGGRR). GDI handles are device-wide 32-bit values
+// that are never reused: a stale one fails cleanly. Objects belong to the process
+// that made them and go away with it; stock objects belong to nobody.
+//
+// Every function must be called from an emulated thread, except where said.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ce/system.h"
+#include "ce/window.h"
+
+namespace ce {
+
+using COLORREF = DWORD;
+using HGDIOBJ = std::uint32_t;
+using HBITMAP = std::uint32_t;
+using HPEN = std::uint32_t;
+using HFONT = std::uint32_t;
+using HRGN = std::uint32_t;
+
+constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) { return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16); }
+constexpr BYTE GetRValue(COLORREF c) { return BYTE(c); }
+constexpr BYTE GetGValue(COLORREF c) { return BYTE(c >> 8); }
+constexpr BYTE GetBValue(COLORREF c) { return BYTE(c >> 16); }
+inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
+
+// ---- structures (field names as the platform's)
+struct BITMAP {
+    LONG bmType = 0;
+    LONG bmWidth = 0;
+    LONG bmHeight = 0;
+    LONG bmWidthBytes = 0;
+    WORD bmPlanes = 1;
+    WORD bmBitsPixel = 0;
+    void* bmBits = nullptr;  // DIB sections only
+};
+
+struct BITMAPINFOHEADER {
+    DWORD biSize = sizeof(BITMAPINFOHEADER);
+    LONG biWidth = 0;
+    LONG biHeight = 0;  // negative: top-down rows
+    WORD biPlanes = 1;
+    WORD biBitCount = 0;
+    DWORD biCompression = 0;
+    DWORD biSizeImage = 0;
+    LONG biXPelsPerMeter = 0;
+    LONG biYPelsPerMeter = 0;
+    DWORD biClrUsed = 0;
+    DWORD biClrImportant = 0;
+};
+static_assert(sizeof(BITMAPINFOHEADER) == 40);
+
+struct RGBQUAD {
+    BYTE rgbBlue = 0;
+    BYTE rgbGreen = 0;
+    BYTE rgbRed = 0;
+    BYTE rgbReserved = 0;
+};
+
+// The header is followed by the colour table (or, for BI_BITFIELDS, three DWORD
+// masks); callers allocate room for as many entries as they give.
+struct BITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];
+};
+
+inline constexpr DWORD BI_RGB = 0;
+inline constexpr DWORD BI_BITFIELDS = 3;
+inline constexpr UINT DIB_RGB_COLORS = 0;
+
+struct PAINTSTRUCT {
+    HDC hdc = 0;
+    BOOL fErase = FALSE;  // the window did not erase its background on WM_ERASEBKGND
+    RECT rcPaint;         // bounds of the update region, client coordinates
+    BOOL fRestore = FALSE;
+    BOOL fIncUpdate = FALSE;
+    BYTE rgbReserved[32] = {};
+};
+
+struct LOGFONT {
+    LONG lfHeight = 0;
+    LONG lfWidth = 0;
+    LONG lfEscapement = 0;
+    LONG lfOrientation = 0;
+    LONG lfWeight = 0;  // 0: regular
+    BYTE lfItalic = 0;
+    BYTE lfUnderline = 0;
+    BYTE lfStrikeOut = 0;
+    BYTE lfCharSet = 0;
+    BYTE lfOutPrecision = 0;
+    BYTE lfClipPrecision = 0;
+    BYTE lfQuality = 0;
+    BYTE lfPitchAndFamily = 0;
+    char16_t lfFaceName[32] = {};
+};
+
+struct TEXTMETRIC {
+    LONG tmHeight = 0;
+    LONG tmAscent = 0;
+    LONG tmDescent = 0;
+    LONG tmInternalLeading = 0;
+    LONG tmExternalLeading = 0;
+    LONG tmAveCharWidth = 0;
+    LONG tmMaxCharWidth = 0;
+    LONG tmWeight = 0;
+    LONG tmOverhang = 0;
+    LONG tmDigitizedAspectX = 96;
+    LONG tmDigitizedAspectY = 96;
+    char16_t tmFirstChar = 0x20;
+    char16_t tmLastChar = 0xFFFC;
+    char16_t tmDefaultChar = 0x1F;
+    char16_t tmBreakChar = 0x20;
+    BYTE tmItalic = 0;
+    BYTE tmUnderlined = 0;
+    BYTE tmStruckOut = 0;
+    BYTE tmPitchAndFamily = 0;  // TMPF_FIXED_PITCH set for proportional faces, as the platform does
+    BYTE tmCharSet = 0;
+};
+inline constexpr BYTE TMPF_FIXED_PITCH = 0x01;
+
+// ---- stock objects
+inline constexpr int WHITE_BRUSH = 0;
+inline constexpr int LTGRAY_BRUSH = 1;
+inline constexpr int GRAY_BRUSH = 2;
+inline constexpr int DKGRAY_BRUSH = 3;
+inline constexpr int BLACK_BRUSH = 4;
+inline constexpr int NULL_BRUSH = 5;
+inline constexpr int HOLLOW_BRUSH = NULL_BRUSH;
+inline constexpr int WHITE_PEN = 6;
+inline constexpr int BLACK_PEN = 7;
+inline constexpr int NULL_PEN = 8;
+inline constexpr int SYSTEM_FONT = 13;
+// 0 for an index the device does not have.
+HGDIOBJ get_stock_object(int index);
+
+// ---- device contexts
+// get_window_dc(hwnd) draws on the window (the layer draws no frames, so this is the
+// client area too); get_window_dc(0) is the screen, which reads back what is on it.
+// Free both with release_dc.
+HDC get_window_dc(HWND hwnd);
+// A memory DC with a 1x1 monochrome bitmap selected; `dc` (may be 0) is ignored
+// otherwise. Free it with delete_dc.
+HDC create_compatible_dc(HDC dc);
+BOOL delete_dc(HDC dc);
+// Pushes the DC's state (objects, colours, modes, clip, position); returns the depth,
+// 0 on failure. restore_dc(dc, -1) pops one level, restore_dc(dc, n) back to level n.
+int save_dc(HDC dc);
+BOOL restore_dc(HDC dc, int saved);
+
+// ---- painting
+// Adds `rect` (client coordinates; nullptr: the whole window) to the window's update
+// region; WM_PAINT follows when the window's thread reads its queue. `erase` asks for
+// WM_ERASEBKGND in begin_paint.
+BOOL invalidate_rect(HWND hwnd, const RECT* rect, BOOL erase);
+BOOL validate_rect(HWND hwnd, const RECT* rect);
+// Bounds of the update region; FALSE when it is empty.
+BOOL get_update_rect(HWND hwnd, RECT* rect, BOOL erase);
+// A DC clipped to the update region, which is validated; sends WM_ERASEBKGND first
+// when an erase was asked for.
+HDC begin_paint(HWND hwnd, PAINTSTRUCT* ps);
+BOOL end_paint(HWND hwnd, const PAINTSTRUCT* ps);
+
+// ---- objects
+HPEN create_pen(int style, int width, COLORREF color);
+inline constexpr int PS_SOLID = 0;
+inline constexpr int PS_DASH = 1;
+inline constexpr int PS_NULL = 5;
+HBRUSH create_solid_brush(COLORREF color);
+// The previous object of that kind; 0 on failure. Selecting a region sets the clip
+// (a copy) and returns the region type instead (see select_clip_rgn).
+HGDIOBJ select_object(HDC dc, HGDIOBJ object);
+// FALSE for an unknown object and for one still selected into a DC (so no DC is left
+// drawing with a freed object). Stock objects are left alone (TRUE).
+BOOL delete_object(HGDIOBJ object);
+// Copies the object's description: BITMAP for bitmaps, LOGFONT for fonts. Returns the
+// bytes copied (the size needed when `out` is nullptr), 0 on failure.
+int get_object(HGDIOBJ object, int size, void* out);
+HGDIOBJ get_current_object(HDC dc, UINT type);
+inline constexpr UINT OBJ_PEN = 1;
+inline constexpr UINT OBJ_BRUSH = 2;
+inline constexpr UINT OBJ_FONT = 6;
+inline constexpr UINT OBJ_BITMAP = 7;
+
+// ---- bitmaps
+// A bitmap in the DC's format: 32-bit for window and screen DCs, the selected
+// bitmap's format for memory DCs (a fresh memory DC gives monochrome, as on the
+// platform). Contents start black.
+HBITMAP create_compatible_bitmap(HDC dc, int width, int height);
+// Device-dependent bitmaps of 1 bpp (or 32); `bits` (word-aligned rows, top-down) may be nullptr.
+HBITMAP create_bitmap(int width, int height, UINT planes, UINT bits_per_pixel, const void* bits);
+// A DIB of 1, 4, 8, 16, 24 or 32 bpp (BI_RGB; BI_BITFIELDS for 16 bpp 5-6-5 or 5-5-5
+// and 32 bpp 8-8-8); a negative height is top-down. *bits receives memory that the
+// program may write directly and that drawing writes at once. Colour tables take
+// biClrUsed entries (all of them when 0).
+HBITMAP create_dib_section(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
+// A module's RT_BITMAP resource (a BitmapResource holding BMP file bytes) as a
+// 32-bit bitmap; instance 0 is the calling program.
+HBITMAP load_bitmap(HINSTANCE instance, int id);
+struct BitmapResource {
+    std::vector<std::uint8_t> bmp;  // the bytes of a .bmp file
+};
+COLORREF get_pixel(HDC dc, int x, int y);  // CLR_INVALID outside the surface or clip
+COLORREF set_pixel(HDC dc, int x, int y, COLORREF color);  // the colour set, or -1
+
+// ---- raster operations (ternary codes, as the platform numbers them)
+inline constexpr DWORD SRCCOPY = 0x00CC0020;
+inline constexpr DWORD SRCPAINT = 0x00EE0086;
+inline constexpr DWORD SRCAND = 0x008800C6;
+inline constexpr DWORD SRCINVERT = 0x00660046;
+inline constexpr DWORD SRCERASE = 0x00440328;
+inline constexpr DWORD NOTSRCCOPY = 0x00330008;
+inline constexpr DWORD NOTSRCERASE = 0x001100A6;
+inline constexpr DWORD MERGECOPY = 0x00C000CA;
+inline constexpr DWORD MERGEPAINT = 0x00BB0226;
+inline constexpr DWORD PATCOPY = 0x00F00021;
+inline constexpr DWORD PATPAINT = 0x00FB0A09;
+inline constexpr DWORD PATINVERT = 0x005A0049;
+inline constexpr DWORD DSTINVERT = 0x00550009;
+inline constexpr DWORD BLACKNESS = 0x00000042;
+inline constexpr DWORD WHITENESS = 0x00FF0062;
+// Monochrome sources drawn on colour take the destination's text colour for 0 bits
+// and its background colour for 1 bits; colour drawn on monochrome gives 1 where it
+// equals the source DC's background colour.
+BOOL bit_blt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, DWORD rop);
+// Nearest-neighbour scaling; negative sizes mirror.
+BOOL stretch_blt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int sw, int sh, DWORD rop);
+BOOL pat_blt(HDC dc, int x, int y, int width, int height, DWORD rop);
+
+// ---- drawing
+int fill_rect(HDC dc, const RECT* rect, HBRUSH brush);
+BOOL rectangle(HDC dc, int left, int top, int right, int bottom);
+BOOL ellipse(HDC dc, int left, int top, int right, int bottom);
+BOOL polyline(HDC dc, const POINT* points, int count);
+BOOL move_to_ex(HDC dc, int x, int y, POINT* previous);
+BOOL line_to(HDC dc, int x, int y);
+COLORREF set_text_color(HDC dc, COLORREF color);  // previous, CLR_INVALID on failure
+COLORREF get_text_color(HDC dc);
+COLORREF set_bk_color(HDC dc, COLORREF color);
+COLORREF get_bk_color(HDC dc);
+inline constexpr int TRANSPARENT = 1;
+inline constexpr int OPAQUE = 2;
+int set_bk_mode(HDC dc, int mode);  // previous, 0 on failure
+int get_bk_mode(HDC dc);
+int set_rop2(HDC dc, int mode);     // R2_* mix modes; previous, 0 on failure
+inline constexpr int R2_COPYPEN = 13;
+inline constexpr int R2_XORPEN = 7;
+inline constexpr int R2_NOT = 6;
+
+// ---- regions and clipping (region types)
+inline constexpr int RGN_ERROR = 0;
+inline constexpr int NULLREGION = 1;
+inline constexpr int SIMPLEREGION = 2;
+inline constexpr int COMPLEXREGION = 3;
+HRGN create_rect_rgn(int left, int top, int right, int bottom);
+// A copy of the region (DC coordinates) becomes the clip; 0 removes the clip.
+int select_clip_rgn(HDC dc, HRGN region);
+int intersect_clip_rect(HDC dc, int left, int top, int right, int bottom);
+int exclude_clip_rect(HDC dc, int left, int top, int right, int bottom);
+// Bounds of what can be drawn (DC coordinates).
+int get_clip_box(HDC dc, RECT* rect);
+
+// ---- text
+inline constexpr LONG FW_NORMAL = 400;
+inline constexpr LONG FW_BOLD = 700;
+// Any face name; the device substitutes one of its faces for it.
+HFONT create_font_indirect(const LOGFONT* font);
+inline constexpr UINT DT_TOP = 0x0;
+inline constexpr UINT DT_LEFT = 0x0;
+inline constexpr UINT DT_CENTER = 0x1;
+inline constexpr UINT DT_RIGHT = 0x2;
+inline constexpr UINT DT_VCENTER = 0x4;
+inline constexpr UINT DT_BOTTOM = 0x8;
+inline constexpr UINT DT_WORDBREAK = 0x10;
+inline constexpr UINT DT_SINGLELINE = 0x20;
+inline constexpr UINT DT_EXPANDTABS = 0x40;
+inline constexpr UINT DT_NOCLIP = 0x100;
+inline constexpr UINT DT_EXTERNALLEADING = 0x200;
+inline constexpr UINT DT_CALCRECT = 0x400;
+inline constexpr UINT DT_NOPREFIX = 0x800;
+inline constexpr UINT DT_END_ELLIPSIS = 0x8000;
+// `count` -1: up to the first 0. Returns the text's height, 0 on failure; with
+// DT_CALCRECT sets rect's right and bottom instead of drawing.
+int draw_text(HDC dc, const char16_t* text, int count, RECT* rect, UINT format);
+inline constexpr UINT ETO_OPAQUE = 0x0002;
+inline constexpr UINT ETO_CLIPPED = 0x0004;
+// One line with its cell's top-left corner at (x, y). ETO_OPAQUE fills `rect` with the
+// background colour first; ETO_CLIPPED keeps the text inside `rect`. `dx` (may be
+// nullptr) gives each character's advance.
+BOOL ext_text_out(HDC dc, int x, int y, UINT options, const RECT* rect, const char16_t* text, UINT count,
+                  const int* dx);
+BOOL get_text_extent_point32(HDC dc, const char16_t* text, int count, SIZE* size);
+BOOL get_text_metrics(HDC dc, TEXTMETRIC* metrics);
+
+}  // namespace ce

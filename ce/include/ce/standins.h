@@ -1,0 +1,34 @@
+// The platform's own programs and modules on a booted device: the desktop shell (the
+// Today window, the taskbar and the hardware buttons' commands), the stub applications
+// the suite starts, the coredll.dll module with its run-time exports, and the registry
+// of a fresh device. Installing the suite itself is the device host's.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ce/types.h"
+
+namespace ce {
+class Device;
+}
+
+namespace ce::standins {
+
+inline constexpr char16_t kDesktopShellPath[] = u"\\Windows\\shell32.exe";
+inline constexpr char16_t kTodayClass[] = u"DesktopExplorerWindow";
+inline constexpr char16_t kTodayTitle[] = u"Desktop";
+inline constexpr char16_t kTaskbarClass[] = u"HHTaskBar";
+
+// Installs the stand-ins, writes the registry values of a fresh device that are missing
+// (values already there are kept), starts the desktop shell and waits until its windows
+// are up. Call once per boot, from a host thread.
+void boot(Device& device);
+
+// The stub applications: programs that open a titled window and stay until closed.
+std::vector<std::u16string> stub_applications();
+
+// The desktop shell's process id; 0 before boot or after it ended.
+DWORD desktop_shell_pid(Device& device);
+
+}  // namespace ce::standins

@@ -1,0 +1,34 @@
+// What the device keeps about files beyond their bytes: attributes and creation
+// time, by folded device path. Stored as text in the device root ("attributes.dat"):
+//   ce-attributes 1
+//   <attributes, hex> <creation FILETIME, hex; 0 unknown> <folded device path>
+// Unreadable lines are skipped; a damaged file loses only those entries.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "ce/types.h"
+
+namespace ce::files {
+
+struct FileMeta {
+    DWORD attributes = 0;       // kept bits only: never DIRECTORY or NORMAL
+    std::uint64_t created = 0;  // FILETIME; 0 when unknown
+    bool operator==(const FileMeta&) const = default;
+};
+
+using MetaMap = std::map<std::u16string, FileMeta>;
+
+MetaMap parse_attribute_store(std::string_view text);
+std::string format_attribute_store(const MetaMap& entries);
+
+// Reads the store; a missing or unreadable file gives an empty map.
+MetaMap load_attribute_store(const std::filesystem::path& file);
+// Writes through a temporary file and a rename. False when the host refused.
+bool save_attribute_store(const std::filesystem::path& file, const MetaMap& entries);
+
+}  // namespace ce::files

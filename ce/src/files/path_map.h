@@ -1,0 +1,42 @@
+// Device path -> host path. Each component is matched against the host folder's
+// entries without regard to case; a component that does not exist yet keeps the case
+// it was given. The result never leaves the files folder: ".." is resolved on the
+// device path before any host name is formed.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "ce/types.h"
+
+namespace ce::files {
+
+struct Resolved {
+    enum class State { NoParent, Missing, File, Directory };
+    State state = State::NoParent;
+    std::u16string device;        // normalized device path, "\" for the root
+    std::u16string key;           // folded device path, for maps
+    std::filesystem::path host;   // host path; existing components in their host case
+    bool is_root() const { return device.size() == 1; }
+    bool exists() const { return state == State::File || state == State::Directory; }
+};
+
+// ERROR_SUCCESS, ERROR_PATH_NOT_FOUND for an empty path, ERROR_INVALID_NAME for a
+// name with characters the device forbids (wildcards allowed in the last component
+// when `wildcards`).
+DWORD resolve(const std::filesystem::path& files_root, std::u16string_view path, Resolved& out,
+              bool wildcards = false);
+
+// The platform's error for a path that is not there.
+inline DWORD not_found_error(const Resolved& r) {
+    return r.state == Resolved::State::NoParent ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND;
+}
+
+// "*" and "?" against a name, without regard to case.
+bool matches_pattern(std::u16string_view pattern, std::u16string_view name);
+
+// True when `key` is `folder` or inside it (both folded device paths).
+bool key_within(std::u16string_view key, std::u16string_view folder);
+
+}  // namespace ce::files

@@ -1,0 +1,94 @@
+// The "Dialog" class's window procedure: calls the dialog procedure and applies its
+// return convention (TRUE: handled, the result is DWL_MSGRESULT, or the returned
+// value itself for the few messages that return one), otherwise the default
+// dialog handling: focus kept across activation, WM_CLOSE as IDCANCEL, default id.
+#include "ui/window_area.h"
+
+namespace ce {
+namespace {
+
+// Messages whose result is the dialog procedure's return value itself.
+bool returns_value(UINT m) {
+    return m == WM_INITDIALOG || m == WM_COMPAREITEM || m == WM_VKEYTOITEM || m == WM_CHARTOITEM ||
+           (m >= WM_CTLCOLORMSGBOX && m <= WM_CTLCOLORSTATIC);
+}
+
+// Default handling; lock held.
+LRESULT default_dialog(Ctx& c, Lock& lk, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    WindowArea& a = c.area;
+    Window* w = a.find(hwnd);
+    if (!w) return 0;
+    DialogData* dp = w->dialog.get();
+    switch (dp ? message : WM_NULL) {
+        case WM_ACTIVATE:
+        case WM_SETFOCUS: {
+            if (!c.thread || w->thread != c.thread) return 0;
+            ThreadQueue& q = a.queue(*c.thread);
+            if (message == WM_ACTIVATE && LOWORD(wparam) == WA_INACTIVE) {
+                if (a.is_descendant(hwnd, q.focus)) dp->saved_focus = q.focus;
+                return 0;
+            }
+            HWND target = a.is_descendant(hwnd, dp->saved_focus) ? dp->saved_focus : first_tab_stop(a, hwnd);
+            set_focus_locked(c, lk, target ? target : hwnd);
+            return 0;
+        }
+        case WM_CLOSE: {
+            Window* cancel = nullptr;
+            for (HWND h : w->children)
+                if (a.find(h)->id == IDCANCEL) cancel = a.find(h);
+            post_locked(c, hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), LPARAM(cancel ? cancel->hwnd : 0));
+            return 0;
+        }
+        case DM_GETDEFID: return MAKELONG(dp->def_id ? dp->def_id : WORD(IDOK), DC_HASDEFID);
+        case DM_SETDEFID: dp->def_id = WORD(wparam); return TRUE;
+        default: break;
+    }
+    lk.unlock();
+    LRESULT r = def_window_proc(hwnd, message, wparam, lparam);
+    lk.lock();
+    return r;
+}
+
+}  // namespace
+
+HWND first_tab_stop(WindowArea& a, HWND dialog) {
+    Window* d = a.find(dialog);
+    if (!d) return 0;
+    for (HWND h : d->children) {
+        Window* w = a.find(h);
+        if ((w->style & WS_TABSTOP) && w->visible() && w->enabled()) return h;
+    }
+    return 0;
+}
+
+LRESULT dialog_window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto c = current_ctx();
+    if (!c) return 0;
+    Lock lk(c->core.mu);
+    Window* w = c->area.find(hwnd);
+    if (!w || !w->dialog) {
+        lk.unlock();
+        return def_window_proc(hwnd, message, wparam, lparam);
+    }
+    w->dialog->msg_result = 0;
+    DLGPROC proc = w->dialog->proc;
+    BOOL handled = FALSE;
+    if (proc) {
+        lk.unlock();
+        handled = proc(hwnd, message, wparam, lparam);
+        lk.lock();
+    }
+    w = c->area.find(hwnd);
+    if (!w || !w->dialog) return handled;
+    if (!handled && !returns_value(message)) return default_dialog(*c, lk, hwnd, message, wparam, lparam);
+    return returns_value(message) ? handled : w->dialog->msg_result;
+}
+
+LRESULT def_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto c = current_ctx();
+    if (!c) return 0;
+    Lock lk(c->core.mu);
+    return default_dialog(*c, lk, dialog, message, wparam, lparam);
+}
+
+}  // namespace ce

@@ -1,0 +1,229 @@
+// The screen: metrics, screen DCs and their capabilities, display power and orientation.
+#include <string>
+
+#include "ce/kernel.h"
+#include "ui/system_area.h"
+
+namespace ce {
+using sys::SystemArea;
+
+namespace {
+
+SystemArea* area() {
+    Device* d = sys::device_or_null();
+    return d ? &d->area<SystemArea>() : nullptr;
+}
+
+int degrees(DWORD orientation) {
+    switch (orientation) {
+        case DMDO_90:
+            return 90;
+        case DMDO_180:
+            return 180;
+        case DMDO_270:
+            return 270;
+        default:
+            return 0;
+    }
+}
+
+bool valid_orientation(DWORD o) {
+    return o == DMDO_0 || o == DMDO_90 || o == DMDO_180 || o == DMDO_270;
+}
+
+// Sets the orientation; traces and broadcasts a change. Lock not held.
+void apply_orientation(SystemArea& a, DWORD orientation) {
+    {
+        std::lock_guard lk(a.device.core().mu);
+        if (a.orientation == orientation) return;
+        a.orientation = orientation;
+        a.device.core().trace_locked(sys::caller_pid(), "display-orientation",
+                                     std::to_string(degrees(orientation)));
+    }
+    sys::broadcast_setting_change(SETTINGCHANGE_ORIENTATION);
+}
+
+}  // namespace
+
+int get_system_metrics(int index) {
+    SystemArea* a = area();
+    if (!a) return 0;
+    ScreenInfo s;
+    {
+        std::lock_guard lk(a->device.core().mu);
+        s = a->screen_locked();
+    }
+    auto px = [&](int v) { return a->scale(v); };
+    switch (index) {
+        case SM_CXSCREEN:
+        case SM_CXFULLSCREEN:
+        case SM_CXVIRTUALSCREEN:
+            return s.width;
+        case SM_CYSCREEN:
+        case SM_CYVIRTUALSCREEN:
+            return s.height;
+        case SM_CYFULLSCREEN:
+            return s.height - px(sys::kBarHeight96);
+        case SM_CXVSCROLL:
+        case SM_CYHSCROLL:
+        case SM_CYVSCROLL:
+        case SM_CXHSCROLL:
+            return px(13);
+        case SM_CYCAPTION:
+        case SM_CYMENU:
+            return px(sys::kBarHeight96);
+        case SM_CXBORDER:
+        case SM_CYBORDER:
+        case SM_CXDLGFRAME:
+        case SM_CYDLGFRAME:
+            return 1;
+        case SM_CXEDGE:
+        case SM_CYEDGE:
+            return 2;
+        case SM_CXICON:
+        case SM_CYICON:
+            return px(32);
+        case SM_CXSMICON:
+        case SM_CYSMICON:
+            return px(16);
+        case SM_CXICONSPACING:
+        case SM_CYICONSPACING:
+            return px(64);
+        case SM_CXDOUBLECLK:
+        case SM_CYDOUBLECLK:
+            return px(4);
+        case SM_MOUSEPRESENT:
+        case SM_CMONITORS:
+            return 1;
+        case SM_DEBUG:
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+HDC get_dc(HWND hwnd) {
+    SystemArea* a = area();
+    if (!a) return 0;
+    if (hwnd && !is_window(hwnd)) {
+        set_last_error(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    DeviceCore& c = a->device.core();
+    std::lock_guard lk(c.mu);
+    HDC dc = c.new_handle_value();
+    a->dcs[dc] = sys::caller_pid();
+    return dc;
+}
+
+int release_dc(HWND, HDC dc) {
+    SystemArea* a = area();
+    if (!a) return 0;
+    std::lock_guard lk(a->device.core().mu);
+    return a->dcs.erase(dc) ? 1 : 0;
+}
+
+int get_device_caps(HDC dc, int index) {
+    SystemArea* a = area();
+    if (!a) return 0;
+    ScreenInfo s;
+    {
+        std::lock_guard lk(a->device.core().mu);
+        if (!a->dcs.count(dc)) return 0;
+        s = a->screen_locked();
+    }
+    const DeviceProfile& prof = a->device.profile();
+    auto mm = [&](int px) { return px * 254 / (prof.logical_dpi * 10); };
+    switch (index) {
+        case TECHNOLOGY:
+            return DT_RASDISPLAY;
+        case HORZSIZE:
+            return mm(s.width);
+        case VERTSIZE:
+            return mm(s.height);
+        case HORZRES:
+            return s.width;
+        case VERTRES:
+            return s.height;
+        case BITSPIXEL:
+            return prof.bits_per_pixel;
+        case PLANES:
+            return 1;
+        case NUMCOLORS:
+            return prof.bits_per_pixel <= 8 ? 1 << prof.bits_per_pixel : -1;
+        case LOGPIXELSX:
+        case LOGPIXELSY:
+            return prof.logical_dpi;
+        default:
+            return 0;
+    }
+}
+
+int ext_escape(HDC dc, int escape, int in_size, const void* in, int out_size, void* out) {
+    SystemArea* a = area();
+    if (!a) return -1;
+    DeviceCore& c = a->device.core();
+    std::lock_guard lk(c.mu);
+    if (!a->dcs.count(dc)) return -1;
+    switch (escape) {
+        case QUERYESCSUPPORT: {
+            if (!in || in_size < int(sizeof(int))) return -1;
+            int asked = *static_cast<const int*>(in);
+            return asked == QUERYESCSUPPORT || asked == SETPOWERMANAGEMENT ||
+                   asked == GETPOWERMANAGEMENT;
+        }
+        case SETPOWERMANAGEMENT: {
+            if (!in || in_size < int(sizeof(VIDEO_POWER_MANAGEMENT))) return -1;
+            const auto& vpm = *static_cast<const VIDEO_POWER_MANAGEMENT*>(in);
+            if (vpm.Length < sizeof(VIDEO_POWER_MANAGEMENT)) return -1;
+            bool on = vpm.PowerState == VideoPowerOn;
+            if (on != a->power_on) {
+                a->power_on = on;
+                c.trace_locked(sys::caller_pid(), "display-power", on ? "on" : "off");
+            }
+            return 1;
+        }
+        case GETPOWERMANAGEMENT: {
+            if (!out || out_size < int(sizeof(VIDEO_POWER_MANAGEMENT))) return -1;
+            auto& vpm = *static_cast<VIDEO_POWER_MANAGEMENT*>(out);
+            vpm = VIDEO_POWER_MANAGEMENT{};
+            vpm.PowerState = a->power_on ? VideoPowerOn : VideoPowerOff;
+            return 1;
+        }
+        default:
+            return 0;
+    }
+}
+
+LONG change_display_settings_ex(const char16_t*, DEVMODE* mode, HWND, DWORD flags, void*) {
+    SystemArea* a = area();
+    if (!a || !mode || mode->dmSize < sizeof(DEVMODE)) return DISP_CHANGE_BADPARAM;
+    if (flags & CDS_TEST) {
+        std::lock_guard lk(a->device.core().mu);
+        ScreenInfo s = a->screen_locked();
+        if (mode->dmFields & DM_DISPLAYQUERYORIENTATION) {
+            mode->dmDisplayOrientation = DMDO_0 | DMDO_90 | DMDO_180 | DMDO_270;
+        } else {
+            mode->dmDisplayOrientation = s.orientation;
+            mode->dmPelsWidth = DWORD(s.width);
+            mode->dmPelsHeight = DWORD(s.height);
+            mode->dmBitsPerPel = DWORD(a->device.profile().bits_per_pixel);
+        }
+        return DISP_CHANGE_SUCCESSFUL;
+    }
+    if (flags & ~(CDS_RESET | CDS_UPDATEREGISTRY)) return DISP_CHANGE_BADFLAGS;
+    if (!(mode->dmFields & DM_DISPLAYORIENTATION)) return DISP_CHANGE_SUCCESSFUL;
+    if (!valid_orientation(mode->dmDisplayOrientation)) return DISP_CHANGE_BADMODE;
+    apply_orientation(*a, mode->dmDisplayOrientation);
+    return DISP_CHANGE_SUCCESSFUL;
+}
+
+LONG set_display_orientation(Device& device, DWORD orientation) {
+    HostScope scope(device);
+    DEVMODE mode;
+    mode.dmFields = DM_DISPLAYORIENTATION;
+    mode.dmDisplayOrientation = orientation;
+    return change_display_settings_ex(nullptr, &mode, 0, 0, nullptr);
+}
+
+}  // namespace ce

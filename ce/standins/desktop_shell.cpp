@@ -1,0 +1,157 @@
+// The desktop shell: the Today window, the taskbar at the top of the screen, and the
+// commands the shell runs for hardware buttons and for the Today soft keys.
+#include "ce/dialog.h"
+#include "ce/input.h"
+#include "ce/kernel.h"
+#include "ce/standins.h"
+#include "ce/system.h"
+#include "ce/text.h"
+#include "standins_internal.h"
+
+namespace ce::standins {
+namespace {
+
+// Posted to the Today window with wParam = the button's key code.
+inline constexpr UINT kButtonMessage = WM_APP + 1;
+inline constexpr char16_t kButtonKeys[] = u"SOFTWARE\\Microsoft\\Shell\\Keys";
+inline constexpr char16_t kTodayKeys[] = u"Software\\Microsoft\\Today\\Keys\\";
+
+int bar_height() { return get_system_metrics(SM_CYCAPTION); }
+
+// The Shell\Keys subkey of a button: its name from the third character on is the
+// key code in hexadecimal ("40C1" for 0xC1). Empty when there is none.
+std::u16string button_key(BYTE vk) {
+    HKEY keys = 0;
+    if (reg_open_key_ex(HKEY_LOCAL_MACHINE, kButtonKeys, KEY_READ, &keys) != ERROR_SUCCESS)
+        return {};
+    std::u16string found;
+    char16_t name[256];
+    for (DWORD i = 0;; ++i) {
+        DWORD size = 256;
+        if (reg_enum_key_ex(keys, i, name, &size) != ERROR_SUCCESS) break;
+        std::u16string_view code = std::u16string_view(name, size);
+        if (code.size() < 3) continue;
+        code.remove_prefix(2);
+        unsigned value = 0;
+        bool hex = code.size() <= 4;
+        for (char16_t ch : code) {
+            if (ch >= 0x80 || !is_xdigit(ch)) hex = false;
+            value = value * 16 + (is_digit(ch) ? ch - u'0' : (to_lower(ch) - u'a' + 10));
+        }
+        if (hex && value == vk) {
+            found = std::u16string(kButtonKeys) + u"\\" + std::u16string(name, size);
+            break;
+        }
+    }
+    reg_close_key(keys);
+    return found;
+}
+
+void run_button(BYTE vk) {
+    std::u16string key = button_key(vk);
+    if (key.empty()) return;
+    if (auto command = read_text(HKEY_LOCAL_MACHINE, key, nullptr)) run_command(*command);
+}
+
+void run_soft_key(int code) {
+    std::u16string key = kTodayKeys + from_utf8(std::to_string(code));
+    if (auto command = read_text(HKEY_CURRENT_USER, key, u"Open")) run_command(*command);
+}
+
+// Today fills the screen below the taskbar; the taskbar is the top bar.
+void place(HWND today) {
+    const int w = get_system_metrics(SM_CXSCREEN), h = get_system_metrics(SM_CYSCREEN);
+    move_window(today, 0, bar_height(), w, h - bar_height(), TRUE);
+    if (HWND bar = find_window(kTaskbarClass, nullptr))
+        move_window(bar, 0, 0, w, bar_height(), TRUE);
+}
+
+LRESULT today_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case kButtonMessage:
+            run_button(BYTE(wparam));
+            return 0;
+        case WM_KEYDOWN:
+            // Soft keys on the Today screen run its "Open" commands; repeats do nothing.
+            if ((wparam == VK_TSOFT1 || wparam == VK_TSOFT2) && !(lparam & (1 << 30)))
+                run_soft_key(wparam == VK_TSOFT1 ? 112 : 113);
+            return 0;
+        case WM_LBUTTONDOWN: {
+            // A tap on the soft-key bar at the bottom works as the soft key.
+            RECT r;
+            get_client_rect(hwnd, &r);
+            if (GET_Y_LPARAM(lparam) >= r.bottom - bar_height())
+                run_soft_key(GET_X_LPARAM(lparam) < r.right / 2 ? 112 : 113);
+            return 0;
+        }
+        case WM_SETTINGCHANGE:
+            if (wparam == SETTINGCHANGE_ORIENTATION) place(hwnd);
+            return 0;
+        case WM_CLOSE:
+            return 0;  // the desktop stays
+        default:
+            return def_window_proc(hwnd, message, wparam, lparam);
+    }
+}
+
+LRESULT taskbar_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message != WM_LBUTTONDOWN) return def_window_proc(hwnd, message, wparam, lparam);
+    // The right end holds the foreground window's OK button when it has one; every
+    // other tap opens the Start menu.
+    HWND fg = get_foreground_window();
+    RECT r;
+    get_client_rect(hwnd, &r);
+    const bool ok_button = fg && (DWORD(get_window_long(fg, GWL_EXSTYLE)) & WS_EX_CAPTIONOKBTN);
+    if (ok_button && GET_X_LPARAM(lparam) >= r.right - 2 * bar_height()) {
+        post_message(fg, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+    } else {
+        Device::current()->trace(get_current_process_id(), "start-menu", "");
+    }
+    return 0;
+}
+
+int shell_main(Instance instance, std::u16string_view, int) {
+    WNDCLASS wc;
+    wc.hInstance = instance;
+    wc.lpfnWndProc = today_proc;
+    wc.lpszClassName = kTodayClass;
+    register_class(&wc);
+    wc.lpfnWndProc = taskbar_proc;
+    wc.lpszClassName = kTaskbarClass;
+    register_class(&wc);
+
+    const int w = get_system_metrics(SM_CXSCREEN), h = get_system_metrics(SM_CYSCREEN);
+    HWND today = create_window_ex(0, kTodayClass, kTodayTitle, WS_POPUP | WS_VISIBLE, 0,
+                                  bar_height(), w, h - bar_height(), 0, 0, instance, nullptr);
+    create_window_ex(WS_EX_TOPMOST | WS_EX_NOACTIVATE, kTaskbarClass, u"", WS_POPUP | WS_VISIBLE, 0,
+                     0, w, bar_height(), 0, 0, instance, nullptr);
+    if (!today) return 1;
+    set_foreground_window(today);
+    set_button_handler(*Device::current(), today, kButtonMessage,
+                       [](BYTE vk) { return !button_key(vk).empty(); });
+
+    MSG msg;
+    while (get_message(&msg, 0, 0, 0) > 0) {
+        translate_message(&msg);
+        dispatch_message(&msg);
+    }
+    return 0;
+}
+
+}  // namespace
+
+void install_desktop_shell(Device& device) {
+    ProgramImage image;
+    image.entry = shell_main;
+    device.install_program(kDesktopShellPath, std::move(image));
+}
+
+DWORD desktop_shell_pid(Device& device) {
+    HostScope scope(device);
+    DWORD pid = 0;
+    if (HWND today = find_window(kTodayClass, kTodayTitle))
+        get_window_thread_process_id(today, &pid);
+    return pid;
+}
+
+}  // namespace ce::standins

@@ -1,0 +1,38 @@
+// Registry reads and command runs shared by the stand-in programs.
+#include <vector>
+
+#include "ce/shell.h"
+#include "standins_internal.h"
+#include "ui/shell_command.h"
+
+namespace ce::standins {
+
+std::optional<std::u16string> read_text(HKEY root, std::u16string_view key, const char16_t* value) {
+    HKEY k = 0;
+    std::u16string sub(key);
+    if (reg_open_key_ex(root, sub.c_str(), KEY_READ, &k) != ERROR_SUCCESS) return std::nullopt;
+    DWORD type = 0, size = 0;
+    std::optional<std::u16string> out;
+    if (reg_query_value_ex(k, value, &type, nullptr, &size) == ERROR_SUCCESS) {
+        std::vector<BYTE> data(size);
+        if (reg_query_value_ex(k, value, &type, data.data(), &size) == ERROR_SUCCESS) {
+            std::u16string text(size / sizeof(char16_t), u'\0');
+            std::copy_n(data.data(), text.size() * sizeof(char16_t),
+                        reinterpret_cast<BYTE*>(text.data()));
+            out = text.substr(0, text.find(u'\0'));
+        }
+    }
+    reg_close_key(k);
+    return out;
+}
+
+void run_command(std::u16string_view command) {
+    shell::Command cmd = shell::split_command(command);
+    if (cmd.program.empty()) return;
+    SHELLEXECUTEINFO info;
+    info.lpFile = cmd.program.c_str();
+    info.lpParameters = cmd.arguments.c_str();
+    shell_execute_ex(&info);
+}
+
+}  // namespace ce::standins

@@ -1,0 +1,25 @@
+// What the stand-in programs share: installing each of them, the registry values they
+// read and the shell's way of running a stored command.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ce/device.h"
+#include "ce/registry.h"
+
+namespace ce::standins {
+
+void install_desktop_shell(Device& device);
+void install_stub_applications(Device& device);
+void install_coredll(Device& device);
+void write_default_registry(Device& device);
+
+// A REG_SZ value up to its first 0; nullopt when the key or value is missing.
+std::optional<std::u16string> read_text(HKEY root, std::u16string_view key, const char16_t* value);
+// Runs a stored command line ("\"program\" arguments", or a path and arguments) as the
+// shell does, without waiting for the program. An empty command does nothing.
+void run_command(std::u16string_view command);
+
+}  // namespace ce::standins

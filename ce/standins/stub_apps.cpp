@@ -1,0 +1,97 @@
+// Stub applications of the platform: each opens one titled top-level window and stays
+// until it is closed; a second start brings the running one to the front. A few only
+// start and end (their real work belongs to what they host).
+#include "ce/device_path.h"
+#include "ce/kernel.h"
+#include "ce/standins.h"
+#include "ce/system.h"
+#include "standins_internal.h"
+
+namespace ce::standins {
+namespace {
+
+struct Stub {
+    const char16_t* path;
+    const char16_t* title;  // nullptr: no window, the program ends at once
+    bool title_from_arguments = false;
+};
+
+constexpr Stub kStubs[] = {
+    {u"\\Windows\\calendar.exe", u"Calendar"},   {u"\\Windows\\poutlook.exe", u"Calendar", true},
+    {u"\\Windows\\notes.exe", u"Notes"},         {u"\\Windows\\tmail.exe", u"Outlook E-mail"},
+    {u"\\Windows\\addrbook.exe", u"Contacts"},   {u"\\Windows\\contrast.exe", u"Contrast"},
+    {u"\\Windows\\backlight.exe", u"Backlight"}, {u"\\Windows\\ctlpnl.exe", nullptr},
+    {u"\\Windows\\peghelp.exe", nullptr},        {u"\\Windows\\iexplore.exe", nullptr},
+};
+
+// Application windows fill the screen below the taskbar.
+void place(HWND hwnd) {
+    const int bar = get_system_metrics(SM_CYCAPTION);
+    move_window(hwnd, 0, bar, get_system_metrics(SM_CXSCREEN),
+                get_system_metrics(SM_CYSCREEN) - bar, TRUE);
+}
+
+LRESULT stub_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_DESTROY:
+            post_quit_message(0);
+            return 0;
+        case WM_SETTINGCHANGE:
+            if (wparam == SETTINGCHANGE_ORIENTATION) place(hwnd);
+            return 0;
+        default:
+            return def_window_proc(hwnd, message, wparam, lparam);
+    }
+}
+
+int run_stub(const Stub& stub, Instance instance, std::u16string_view arguments) {
+    if (!stub.title) return 0;
+    std::u16string title = stub.title_from_arguments && !arguments.empty()
+                               ? std::u16string(arguments)
+                               : std::u16string(stub.title);
+    // The class is the program's name: "calendar" for calendar.exe.
+    std::u16string cls = device_path_file_name(stub.path);
+    cls.resize(cls.rfind(u'.'));
+    if (HWND running = find_window(cls.c_str(), nullptr)) {
+        if (stub.title_from_arguments) set_window_text(running, title);
+        set_foreground_window(running);
+        return 0;
+    }
+    WNDCLASS wc;
+    wc.hInstance = instance;
+    wc.lpfnWndProc = stub_proc;
+    wc.lpszClassName = cls.c_str();
+    register_class(&wc);
+    HWND hwnd =
+        create_window_ex(0, cls, title, WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0, 0, instance, nullptr);
+    if (!hwnd) return 1;
+    place(hwnd);
+    set_foreground_window(hwnd);
+    MSG msg;
+    while (get_message(&msg, 0, 0, 0) > 0) {
+        translate_message(&msg);
+        dispatch_message(&msg);
+    }
+    return 0;
+}
+
+}  // namespace
+
+void install_stub_applications(Device& device) {
+    for (const Stub& stub : kStubs) {
+        ProgramImage image;
+        image.entry = [&stub](Instance instance, std::u16string_view arguments, int) {
+            return run_stub(stub, instance, arguments);
+        };
+        device.install_program(stub.path, std::move(image));
+    }
+}
+
+std::vector<std::u16string> stub_applications() {
+    std::vector<std::u16string> out;
+    for (const Stub& stub : kStubs)
+        if (stub.title) out.emplace_back(stub.path);
+    return out;
+}
+
+}  // namespace ce::standins

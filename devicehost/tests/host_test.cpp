@@ -1,0 +1,207 @@
+// The device host driven in process: scripts, their output, errors and determinism.
+#include "host.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "ce/dialog.h"
+#include "ce/kernel.h"
+#include "testing/device_fixture.h"
+
+namespace {
+
+struct Output {
+    std::string out;
+    std::string err;
+    bool ok = false;
+};
+
+class HostTest : public ::testing::Test {
+protected:
+    // Runs `script` on a device in `root` (a fresh one by default) with the virtual clock.
+    Output run_script(const std::string& script, const std::function<void(ce::Device&)>& setup = {},
+                      std::filesystem::path root = {}) {
+        if (root.empty()) root = dir_.path() / ("device" + std::to_string(++roots_));
+        std::ostringstream out, err;
+        bool ok;
+        {
+            host::Host h({root, true}, out, err);
+            if (setup) setup(h.device());
+            std::istringstream in(script);
+            ok = h.run_script(in);
+        }
+        return {out.str(), err.str(), ok};
+    }
+    static bool has_line(const std::string& text, const std::string& line) {
+        return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+    }
+
+    kltest::TempDir dir_;
+    int roots_ = 0;
+};
+
+TEST_F(HostTest, ScriptPrintsTheTraceAndResultsAsItGoes) {
+    Output o = run_script(
+        "echo 'hello   there'  # a comment\n"
+        "press c1 50\n"
+        "registry set HKCU\\Software\\Demo Name sz two  words\n"
+        "registry get HKCU\\Software\\Demo Name\n"
+        "registry get HKCU\\Software\\Demo Nothing\n"
+        "registry set HKCU\\Software\\Demo Count dword 0x2A\n"
+        "registry get HKCU\\Software\\Demo Count\n"
+        "registry set HKCU\\Software\\Demo Blob binary '01 02,ff'\n"
+        "registry get HKCU\\Software\\Demo Blob\n"
+        "registry set HKCU\\Software\\Demo \"\" sz default\n"
+        "registry get HKCU\\Software\\Demo\n"
+        "wait 1000\n"
+        "close-all\n"
+        "quit\n"
+        "echo never\n");
+    EXPECT_TRUE(o.ok) << o.err;
+    EXPECT_EQ(o.err, "");
+    const std::string expected =
+        "0 100 start \\Windows\\shell32.exe\n"
+        "0 100 foreground 0x107c \\Windows\\shell32.exe\n"
+        "hello   there\n"
+        "0 0 button-down c1\n"
+        "0 101 start \\Windows\\calendar.exe\n"
+        "0 101 foreground 0x1094 \\Windows\\calendar.exe\n"
+        "50 0 button-up c1\n"
+        "sz two words\n"
+        "missing\n"
+        "dword 0x2a\n"
+        "binary 01 02 ff\n"
+        "sz default\n"
+        "1050 100 foreground 0x107c \\Windows\\shell32.exe\n"
+        "1050 101 exit 0\n"
+        "1050 0 foreground 0x0\n"
+        "1050 100 exit 0\n";
+    EXPECT_EQ(o.out, expected);
+}
+
+TEST_F(HostTest, TheDemoPrintsTheSameOnEveryFreshRoot) {
+    std::ifstream in(std::string(KL_SOURCE_DIR) + "/examples/demo.kls");
+    ASSERT_TRUE(in);
+    std::stringstream script;
+    script << in.rdbuf();
+    Output first = run_script(script.str()), second = run_script(script.str());
+    EXPECT_TRUE(first.ok) << first.err;
+    EXPECT_EQ(first.out, second.out);
+    EXPECT_NE(first.out.find("start \\Windows\\calendar.exe"), std::string::npos);
+}
+
+TEST_F(HostTest, HelpListsEveryCommand) {
+    const std::string help = host::help_text();
+    for (const char* name :
+         {"start", "wait", "echo", "registry get", "registry set", "registry delete",
+          "registry export", "ls", "trace", "quit", "press", "softkey", "foreground", "rotate",
+          "key", "tap", "answer", "windows", "close-all"})
+        EXPECT_NE(help.find(std::string("\n  ") + name + " "), std::string::npos) << name;
+}
+
+TEST_F(HostTest, BadCommandsReportOnStandardErrorAndTheScriptGoesOn) {
+    Output o = run_script(
+        "frobnicate\n"
+        "press zz\n"
+        "registry set HKCU\\Software\\Demo Count dword twelve\n"
+        "registry get NOWHERE\\Key\n"
+        "start \\Windows\\nothing.exe\n"
+        "registry delete HKCU\\Software\\NoSuchKey\n"
+        "echo still here\n");
+    EXPECT_FALSE(o.ok);
+    EXPECT_TRUE(has_line(o.out, "still here"));
+    EXPECT_TRUE(has_line(o.out, "0 0 start-failed \\Windows\\nothing.exe 2"));
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 6) << o.err;
+    EXPECT_NE(o.err.find("unknown command: frobnicate"), std::string::npos);
+    EXPECT_NE(o.err.find("usage: press CODE [MS]"), std::string::npos);
+}
+
+TEST_F(HostTest, StartPrintsAStartLine) {
+    std::ostringstream out, err;
+    {
+        host::Host h({dir_.path() / "device", false}, out, err);
+        EXPECT_TRUE(h.run({"start", "\\Windows\\notes.exe"}));
+    }
+    EXPECT_NE(out.str().find(" start \\Windows\\notes.exe\n"), std::string::npos) << out.str();
+}
+
+TEST_F(HostTest, RegistryIsSavedAndExportedAndDeleted) {
+    const auto root = dir_.path() / "kept";
+    const auto exported = dir_.path() / "demo.reg";
+    Output first =
+        run_script("registry set HKLM\\SOFTWARE\\Demo\\Deep Lang sz English\n", {}, root);
+    ASSERT_TRUE(first.ok) << first.err;
+    Output second = run_script(
+        "registry get HKLM\\SOFTWARE\\Demo\\Deep Lang\n"
+        "registry export HKLM\\SOFTWARE\\Demo " +
+            exported.string() +
+            "\n"
+            "registry delete HKLM\\SOFTWARE\\Demo\\Deep Lang\n"
+            "registry get HKLM\\SOFTWARE\\Demo\\Deep Lang\n"
+            "registry delete HKLM\\SOFTWARE\\Demo\n"
+            "registry get HKLM\\SOFTWARE\\Demo\\Deep\n",
+        {}, root);
+    EXPECT_TRUE(second.ok) << second.err;
+    EXPECT_NE(second.out.find("sz English\nmissing\nmissing\n"), std::string::npos) << second.out;
+    std::ifstream in(exported);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Demo\\Deep]"), std::string::npos);
+    EXPECT_NE(text.str().find("\"Lang\"=\"English\""), std::string::npos);
+}
+
+TEST_F(HostTest, LsListsFoldersAndPatterns) {
+    Output o = run_script("ls \\\nls /windows/CAL*.exe\nls \\Nowhere\n");
+    EXPECT_FALSE(o.ok);
+    for (const char* line : {"My Documents\\", "Windows\\", "Storage Card\\", "calendar.exe"})
+        EXPECT_TRUE(has_line(o.out, line)) << line << "\n" << o.out;
+    EXPECT_FALSE(has_line(o.out, "notes.exe"));
+    EXPECT_EQ(o.err, "ls: not found: \\Nowhere\n");
+}
+
+TEST_F(HostTest, AnswerEndsTheOpenBoxAndBoxesLeftOpenTakeTheirFirstButton) {
+    std::atomic<int> first{0}, second{0};
+    auto setup = [&](ce::Device& device) {
+        ce::ProgramImage image;
+        image.entry = [&](ce::Instance, std::u16string_view, int) {
+            first = ce::message_box(0, u"Reset now?", u"Demo", ce::MB_YESNO);
+            second = ce::message_box(0, u"Again?", u"Demo", ce::MB_YESNO);
+            return 0;
+        };
+        device.install_program(u"\\Tests\\ask.exe", std::move(image));
+    };
+    Output o = run_script("start \\Tests\\ask.exe\nwindows\nanswer No\nanswer Maybe\n", setup);
+    EXPECT_FALSE(o.ok);  // "Maybe" is no button
+    EXPECT_EQ(first, ce::IDNO);
+    EXPECT_EQ(second, ce::IDYES);
+    EXPECT_NE(o.out.find(" \\Tests\\ask.exe \"Dialog\" \"Demo\" visible foreground\n"),
+              std::string::npos)
+        << o.out;
+    EXPECT_NE(o.out.find("message-box \"Demo\" \"Again?\" 0x4 -> Yes"), std::string::npos);
+    EXPECT_NE(o.err.find("answer: not a message-box button: Maybe"), std::string::npos);
+}
+
+TEST_F(HostTest, ScreenStylusAndKeyCommandsReachTheDevice) {
+    Output o = run_script(
+        "press c2\n"
+        "foreground today\n"
+        "foreground \\WINDOWS\\POUTLOOK.EXE\n"
+        "rotate 90\n"
+        "tap 5 5\n"
+        "key 28\n"
+        "foreground \\Windows\\nowhere.exe\n"
+        "rotate 45\n");
+    EXPECT_FALSE(o.ok);
+    for (const char* line :
+         {"100 101 foreground 0x1094 \\Windows\\poutlook.exe", "100 0 display-orientation 90",
+          "100 0 mouse-down 5 5", "100 100 start-menu", "100 0 key-down 28", "100 0 key-up 28"})
+        EXPECT_TRUE(has_line(o.out, line)) << line << "\n" << o.out;
+    EXPECT_NE(o.err.find("foreground: no window of \\Windows\\nowhere.exe"), std::string::npos);
+    EXPECT_NE(o.err.find("usage: rotate"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ce/device.h"
+#include "ce/text.h"
+#include "padkit/padkit.h"
+#include "padkit/padkit_client.h"
+#include "padkit_fixture.h"
+
+namespace {
+
+using padkit_test::PadkitTest;
+
+constexpr const char16_t* kAppsKey = u"SOFTWARE\\Apps\\KORU Keyloom";
+constexpr const char16_t* kSuiteKey = u"SOFTWARE\\KORU\\Keyloom";
+
+TEST_F(PadkitTest, LanguageFilePathJoinsInstallFolderAndLanguageName) {
+    struct Case {
+        const char* what;
+        std::u16string install_dir, lang;  // "-": value missing
+        std::u16string path;
+    };
+    const std::u16string long_name(130, u'x');
+    const std::u16string longest(129, u'x');
+    const Case cases[] = {
+        {"both", u"\\Program Files\\KORU\\Keyloom", u"English",
+         u"\\Program Files\\KORU\\Keyloom\\English.lng"},
+        {"no Lang, no fallback", u"\\Program Files\\KORU\\Keyloom", u"-",
+         u"\\Program Files\\KORU\\Keyloom\\.lng"},
+        {"no InstallDir", u"-", u"English", u"\\English.lng"},
+        {"129 characters fit", u"\\K", longest, u"\\K\\" + longest + u".lng"},
+        {"130 characters are not read", u"\\K", long_name, u"\\K\\.lng"},
+    };
+    ce::HostScope scope(device());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ce::reg_delete_key(ce::HKEY_LOCAL_MACHINE, kAppsKey);
+        ce::reg_delete_key(ce::HKEY_LOCAL_MACHINE, kSuiteKey);
+        if (c.install_dir != u"-") padkit_test::set_string(kAppsKey, u"InstallDir", c.install_dir);
+        if (c.lang != u"-") padkit_test::set_string(kSuiteKey, u"Lang", c.lang);
+        EXPECT_EQ(ce::to_utf8(padkit::LanguageFilePath()), ce::to_utf8(c.path));
+    }
+}
+
+// The DLL's texts come from the suite's language file, and loading or unloading the DLL
+// leaves the program's own table (and the texts it handed out) alone.
+TEST_F(PadkitTest, AttachLoadsTheDllsOwnLanguageTable) {
+    run([] {
+        ce::create_directory(u"\\Program Files\\KORU");
+        ce::create_directory(u"\\Program Files\\KORU\\Keyloom");
+        padkit_test::write_file(u"\\Program Files\\KORU\\Keyloom\\Test.lng",
+                                padkit_test::lng(u"IDS_APPLET Knopfe\r\n"));
+        padkit_test::set_string(kAppsKey, u"InstallDir", u"\\Program Files\\KORU\\Keyloom");
+        padkit_test::set_string(kSuiteKey, u"Lang", u"Test");
+    });
+    run([] {
+        LanguageTable::instance().parse(padkit_test::lng(u"IDS_APPLET Own\r\n"));
+        const char16_t* own = LanguageTable::instance().lookup(u"IDS_APPLET", u"Buttons");
+        {
+            const padkit::Client client;
+            EXPECT_NE(padkit::module_instance(), 0u);
+            EXPECT_EQ(std::u16string(padkit::language().lookup(u"IDS_APPLET", u"Buttons")),
+                      u"Knopfe");
+        }
+        EXPECT_EQ(padkit::module_instance(), 0u);
+        EXPECT_EQ(std::u16string(padkit::language().lookup(u"IDS_APPLET", u"Buttons")), u"Buttons");
+        EXPECT_EQ(std::u16string(own), u"Own");
+        EXPECT_EQ(LanguageTable::instance().lookup(u"IDS_APPLET", u"Buttons"), own);
+    });
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// The per-process language table: the singleton, loading through a read-only file
+// mapping, and lookup.
+#include "utility/language_table.h"
+
+#include <memory>
+
+#include "ce/files.h"
+#include "ce/kernel.h"
+#include "ce/process_local.h"
+
+namespace {
+
+constexpr ce::ProcessLocal<std::unique_ptr<LanguageTable>> process_table;
+
+// Parses the file's bytes into `table`; false when they cannot be read.
+bool parse_file(ce::HANDLE file, LanguageTable& table) {
+    const ce::DWORD size = ce::get_file_size(file, nullptr);
+    if (size == ce::INVALID_FILE_SIZE) return false;
+    if (size == 0) return true;  // nothing to map, nothing to parse
+    const ce::HANDLE mapping = ce::create_file_mapping(file, ce::PAGE_READONLY, 0, nullptr);
+    if (!mapping) return false;
+    // Asking for exactly `size` bytes makes the view fail rather than come up short.
+    const void* view = ce::map_view_of_file(mapping, ce::FILE_MAP_READ, 0, size);
+    if (view) {
+        table.parse({static_cast<const std::uint8_t*>(view), size});
+        ce::unmap_view_of_file(view);
+    }
+    ce::close_handle(mapping);
+    return view != nullptr;
+}
+
+}  // namespace
+
+LanguageTable& LanguageTable::instance() {
+    std::unique_ptr<LanguageTable>& table = process_table.get();
+    if (!table) table = std::make_unique<LanguageTable>();
+    return *table;
+}
+
+void LanguageTable::release() {
+    if (process_table.exists()) process_table.get().reset();
+}
+
+bool LanguageTable::load(std::u16string_view path) {
+    pairs_.clear();
+    const ce::HANDLE file =
+        ce::create_file(path, ce::GENERIC_READ, 0, ce::OPEN_EXISTING, ce::FILE_ATTRIBUTE_NORMAL);
+    if (file == ce::INVALID_HANDLE_VALUE) return false;
+    const bool read = parse_file(file, *this);
+    ce::close_handle(file);
+    return read;
+}
+
+const char16_t* LanguageTable::lookup(const char16_t* key, const char16_t* default_text) const {
+    if (!key) return default_text;
+    const std::u16string_view wanted(key);
+    for (const Pair& pair : pairs_)
+        if (pair.key == wanted) return pair.text.c_str();
+    return default_text;
+}
