@@ -50,24 +50,26 @@ void on_device(std::function<void(Device&)> install_more, std::function<void()> 
 }
 
 void BM_PostGet(benchmark::State& state) {
-    on_device([](Device&) {}, [&state] {
-        HWND h = make_echo_window();
-        MSG msg;
-        for (auto _ : state) {
-            post_message(h, WM_USER, 1, 0);
-            get_message(&msg, 0, 0, 0);
-            benchmark::DoNotOptimize(msg.wParam);
-        }
-    });
+    on_device([](Device&) {},
+              [&state] {
+                  HWND h = make_echo_window();
+                  MSG msg;
+                  for (auto _ : state) {
+                      post_message(h, WM_USER, 1, 0);
+                      get_message(&msg, 0, 0, 0);
+                      benchmark::DoNotOptimize(msg.wParam);
+                  }
+              });
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PostGet)->UseRealTime();
 
 void BM_SendSameThread(benchmark::State& state) {
-    on_device([](Device&) {}, [&state] {
-        HWND h = make_echo_window();
-        for (auto _ : state) benchmark::DoNotOptimize(send_message(h, WM_USER, 1, 0));
-    });
+    on_device([](Device&) {},
+              [&state] {
+                  HWND h = make_echo_window();
+                  for (auto _ : state) benchmark::DoNotOptimize(send_message(h, WM_USER, 1, 0));
+              });
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SendSameThread)->UseRealTime();

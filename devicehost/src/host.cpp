@@ -1,5 +1,7 @@
 #include "host.h"
 
+#include "suite/install.h"
+
 #include <iostream>
 
 #include "ce/dialog.h"
@@ -46,6 +48,7 @@ Host::Host(Options options, std::ostream& out, std::ostream& err)
     device_ = std::make_unique<ce::Device>(config);
     device_->set_trace_sink([this](const std::string& line) { print(line); });
     ce::standins::boot(*device_);
+    suite::install(*device_);
 }
 
 Host::~Host() {

@@ -67,5 +67,6 @@ struct Command {
 const std::vector<Command>& basic_commands();
 const std::vector<Command>& data_commands();
 const std::vector<Command>& device_commands();
+const std::vector<Command>& suite_commands();
 
 }  // namespace host

@@ -299,4 +299,56 @@ BOOL ext_text_out(HDC dc, int x, int y, UINT options, const RECT* rect, const ch
 BOOL get_text_extent_point32(HDC dc, const char16_t* text, int count, SIZE* size);
 BOOL get_text_metrics(HDC dc, TEXTMETRIC* metrics);
 
+// ---- icons
+// Icon handles are the shell's (ce/shell.h: load_icon, extract_icon_ex,
+// sh_get_file_info, destroy_icon); icons made here carry their own pixels, the
+// shell's other icons draw as a placeholder picture of their file kind.
+struct ICONINFO {
+    BOOL fIcon = TRUE;
+    DWORD xHotspot = 0;
+    DWORD yHotspot = 0;
+    HBITMAP hbmMask = 0;   // 1 where transparent; twice as high (AND over XOR) without a colour bitmap
+    HBITMAP hbmColor = 0;  // may be 0 for a monochrome icon
+};
+// Copies the bitmaps' pixels; the caller keeps and deletes its bitmaps. Free with destroy_icon.
+HICON create_icon_indirect(const ICONINFO* info);
+inline constexpr UINT DI_MASK = 0x0001;
+inline constexpr UINT DI_IMAGE = 0x0002;
+inline constexpr UINT DI_NORMAL = 0x0003;
+// Draws the icon at (x, y), scaled to cx x cy (0: its own size): the mask with SRCAND,
+// then the colour with SRCINVERT. `step` and `flicker_brush` are not used.
+BOOL draw_icon_ex(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT step, HBRUSH flicker_brush, UINT flags);
+inline BOOL draw_icon(HDC dc, int x, int y, HICON icon) { return draw_icon_ex(dc, x, y, icon, 0, 0, 0, 0, DI_NORMAL); }
+
+// ---- image lists: pictures of one size, each with its mask
+using HIMAGELIST = std::uint32_t;
+inline constexpr UINT ILC_MASK = 0x0001;
+inline constexpr UINT ILC_COLOR = 0x0000;
+inline constexpr UINT ILC_COLOR32 = 0x0020;
+inline constexpr UINT ILD_NORMAL = 0x0000;
+inline constexpr UINT ILD_TRANSPARENT = 0x0001;
+inline constexpr UINT ILCF_MOVE = 0x0000;
+inline constexpr UINT ILCF_SWAP = 0x0001;
+// `initial` and `grow` are capacity hints. Free with image_list_destroy.
+HIMAGELIST image_list_create(int cx, int cy, UINT flags, int initial, int grow);
+BOOL image_list_destroy(HIMAGELIST list);
+int image_list_get_image_count(HIMAGELIST list);
+BOOL image_list_get_icon_size(HIMAGELIST list, int* cx, int* cy);
+// Adds the bitmap cut into cx-wide pictures (its width a multiple of cx); returns the
+// first new index, -1 on failure. `mask` (may be 0) is 1 where transparent.
+int image_list_add(HIMAGELIST list, HBITMAP image, HBITMAP mask);
+// The same with a mask made from the pixels of colour `mask_color`, which turn black.
+int image_list_add_masked(HIMAGELIST list, HBITMAP image, COLORREF mask_color);
+// Replaces picture `index`, or adds one with index -1; returns its index, -1 on failure.
+int image_list_replace_icon(HIMAGELIST list, int index, HICON icon);
+inline int image_list_add_icon(HIMAGELIST list, HICON icon) { return image_list_replace_icon(list, -1, icon); }
+BOOL image_list_replace(HIMAGELIST list, int index, HBITMAP image, HBITMAP mask);
+// Removes picture `index`, or all of them with -1; later pictures move down.
+BOOL image_list_remove(HIMAGELIST list, int index);
+// Within one list: ILCF_MOVE copies picture `src` over `dst`, ILCF_SWAP swaps them.
+BOOL image_list_copy(HIMAGELIST dst_list, int dst, HIMAGELIST src_list, int src, UINT flags);
+// ILD_TRANSPARENT (or a list made with ILC_MASK) draws through the mask; ILD_NORMAL
+// copies the picture.
+BOOL image_list_draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
+
 }  // namespace ce

@@ -36,8 +36,12 @@ constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0
 constexpr DWORD MAKELONG(WORD lo, WORD hi) { return DWORD(lo) | (DWORD(hi) << 16); }
 constexpr WPARAM MAKEWPARAM(WORD lo, WORD hi) { return MAKELONG(lo, hi); }
 constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) { return static_cast<LPARAM>(MAKELONG(lo, hi)); }
-constexpr int GET_X_LPARAM(LPARAM l) { return static_cast<short>(LOWORD(static_cast<std::uintptr_t>(l))); }
-constexpr int GET_Y_LPARAM(LPARAM l) { return static_cast<short>(HIWORD(static_cast<std::uintptr_t>(l))); }
+constexpr int GET_X_LPARAM(LPARAM l) {
+    return static_cast<short>(LOWORD(static_cast<std::uintptr_t>(l)));
+}
+constexpr int GET_Y_LPARAM(LPARAM l) {
+    return static_cast<short>(HIWORD(static_cast<std::uintptr_t>(l)));
+}
 
 // ---- structures (field names as the platform's)
 struct POINT {
@@ -244,8 +248,8 @@ inline constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 // ---- special window handles
 inline constexpr HWND HWND_TOP = 0;
 inline constexpr HWND HWND_BOTTOM = 1;
-inline constexpr HWND HWND_TOPMOST = 0xFFFFFFFFu;     // (HWND)-1
-inline constexpr HWND HWND_NOTOPMOST = 0xFFFFFFFEu;   // (HWND)-2
+inline constexpr HWND HWND_TOPMOST = 0xFFFFFFFFu;    // (HWND)-1
+inline constexpr HWND HWND_NOTOPMOST = 0xFFFFFFFEu;  // (HWND)-2
 inline constexpr HWND HWND_BROADCAST = 0xFFFF;
 
 // ---- show_window
@@ -434,8 +438,8 @@ BOOL post_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT send_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 // Nonzero on success with the result in *result; 0 on timeout (ERROR_TIMEOUT) or a bad
 // window. A result that arrives after the timeout is dropped.
-LRESULT send_message_timeout(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
-                             UINT flags, UINT timeout_ms, DWORD* result);
+LRESULT send_message_timeout(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT flags,
+                             UINT timeout_ms, DWORD* result);
 // Queued like a sent message but the caller does not wait for the result.
 BOOL send_notify_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 BOOL post_thread_message(DWORD thread_id, UINT message, WPARAM wparam, LPARAM lparam);

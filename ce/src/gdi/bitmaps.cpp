@@ -7,6 +7,7 @@
 #include "gdi/gdi_area.h"
 #include "gdi/session.h"
 #include "gfx/picture/bmp_reader.h"
+#include "gfx/shapes.h"
 
 namespace ce {
 using gdi::GdiArea;

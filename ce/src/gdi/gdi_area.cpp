@@ -110,6 +110,7 @@ void GdiArea::on_process_end(Process& p) {
     std::lock_guard lk(mu);
     std::erase_if(dcs, [&](const auto& e) { return e.second.pid == p.pid; });
     std::erase_if(objects, [&](const auto& e) { return !e.second.stock && e.second.pid == p.pid; });
+    std::erase_if(image_lists, [&](const auto& e) { return e.second.pid == p.pid; });
 }
 
 Object* GdiArea::find(HGDIOBJ h, Kind kind) {

@@ -68,6 +68,21 @@ struct Dc {
     std::optional<gfx::Region> paint;  // begin_paint: the update region, DC coordinates
 };
 
+// A picture with its mask: pixels 0x00RRGGBB; mask pixels 0x00FFFFFF where
+// transparent and 0 where opaque, so that mask AND then colour XOR draws it.
+struct IconImage {
+    gfx::Image color;
+    gfx::Image mask;
+};
+
+struct ImageList {
+    int cx = 0;
+    int cy = 0;
+    bool masked = false;
+    DWORD pid = 0;
+    std::vector<IconImage> images;
+};
+
 struct Update {
     gfx::Region region;  // client coordinates
     bool erase = false;
@@ -96,6 +111,8 @@ public:
     std::array<HGDIOBJ, SYSTEM_FONT + 1> stock{};
     HBITMAP stock_bitmap = 0;  // the 1x1 monochrome bitmap of fresh memory DCs
     std::unordered_map<HWND, Update> updates;
+    std::unordered_map<HICON, IconImage> icons;  // icons made here; the handles are the shell's
+    std::unordered_map<HIMAGELIST, ImageList> image_lists;
     gfx::FontCache fonts;
 
     Object* find(HGDIOBJ h, Kind kind);

@@ -144,7 +144,7 @@ struct DeviceCore {
     std::function<void(const std::string&)> trace_sink;
 
     // Areas, in creation order.
-    std::vector<std::pair<std::string, std::unique_ptr<DeviceArea>>> areas;
+    std::vector<std::pair<const char*, std::unique_ptr<DeviceArea>>> areas;  // keyed by type name pointer
     std::mutex areas_mu;
 
     DeviceCore(Device& d, DeviceConfig c);

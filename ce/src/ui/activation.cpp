@@ -46,7 +46,8 @@ void activate(Ctx& c, Lock& lk, HWND hwnd, WORD how) {
     if (n) a.queue_of(*n).active = hwnd;
     if (o) deliver(c, lk, old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), LPARAM(hwnd));
     if (killed) deliver(c, lk, killed, WM_KILLFOCUS, hwnd, 0);
-    if (n && a.foreground == hwnd) deliver(c, lk, hwnd, WM_ACTIVATE, MAKEWPARAM(how, 0), LPARAM(old));
+    if (n && a.foreground == hwnd)
+        deliver(c, lk, hwnd, WM_ACTIVATE, MAKEWPARAM(how, 0), LPARAM(old));
 }
 
 void activate_next(Ctx& c, Lock& lk, HWND leaving) {
@@ -78,7 +79,8 @@ HWND set_focus_locked(Ctx& c, Lock& lk, HWND hwnd) {
         }
         // Focus inside an inactive visible window activates it first.
         Window* top = a.top_level_of(w);
-        if (top->hwnd != a.foreground && can_activate(a, *top)) activate(c, lk, top->hwnd, WA_ACTIVE);
+        if (top->hwnd != a.foreground && can_activate(a, *top))
+            activate(c, lk, top->hwnd, WA_ACTIVE);
         if (!a.find(hwnd)) return 0;
     }
     const HWND old = q.focus;

@@ -62,8 +62,8 @@ HWND create_dialog_locked(Ctx& c, Lock& lk, HINSTANCE instance, const DialogTemp
     }
     auto data = std::make_unique<DialogData>();
     data->modal = modal;
-    const HWND h = create_locked(c, lk, t.ex_style, cls, t.title, t.style & ~WS_VISIBLE, x, y, cx, cy, owner,
-                                 0, instance, nullptr, std::move(data));
+    const HWND h = create_locked(c, lk, t.ex_style, cls, t.title, t.style & ~WS_VISIBLE, x, y, cx,
+                                 cy, owner, 0, instance, nullptr, std::move(data));
     if (!h) return 0;
     for (const DialogItem& item : t.items) {
         HWND ih = create_locked(c, lk, item.ex_style, item_class(a, p, item.class_name), item.text,
@@ -87,7 +87,8 @@ HWND create_dialog_locked(Ctx& c, Lock& lk, HINSTANCE instance, const DialogTemp
         w->dialog->saved_focus = first;
         if (a.foreground == h) set_focus_locked(c, lk, first);
     }
-    if (!modal && (w = a.find(h)) && (t.style & WS_VISIBLE) && !w->dialog->hid_itself && !w->dialog->ended)
+    if (!modal && (w = a.find(h)) && (t.style & WS_VISIBLE) && !w->dialog->hid_itself &&
+        !w->dialog->ended)
         show_locked(c, lk, h, SW_SHOW);
     return a.find(h) ? h : 0;
 }
@@ -136,7 +137,8 @@ INT_PTR run_modal(Ctx& c, Lock& lk, HWND dialog, HWND) {
             lk.unlock();
             MSG msg;
             BOOL got = get_message(&msg, 0, 0, 0);
-            if (got == 0) post_quit_message(int(msg.wParam));  // for the loop outside
+            if (got == 0)
+                post_quit_message(int(msg.wParam));  // for the loop outside
             else if (got > 0 && !is_dialog_message(dialog, &msg)) {
                 translate_message(&msg);
                 dispatch_message(&msg);
@@ -152,8 +154,8 @@ INT_PTR run_modal(Ctx& c, Lock& lk, HWND dialog, HWND) {
     return result;
 }
 
-INT_PTR dialog_box_indirect_param(HINSTANCE instance, const DialogTemplate* dialog_template, HWND owner,
-                                  DLGPROC proc, LPARAM init_param) {
+INT_PTR dialog_box_indirect_param(HINSTANCE instance, const DialogTemplate* dialog_template,
+                                  HWND owner, DLGPROC proc, LPARAM init_param) {
     auto c = thread_ctx();
     if (!c) return -1;
     if (!dialog_template) {
@@ -161,7 +163,8 @@ INT_PTR dialog_box_indirect_param(HINSTANCE instance, const DialogTemplate* dial
         return -1;
     }
     Lock lk(c->core.mu);
-    HWND h = create_dialog_locked(*c, lk, instance, *dialog_template, owner, proc, init_param, true);
+    HWND h =
+        create_dialog_locked(*c, lk, instance, *dialog_template, owner, proc, init_param, true);
     return h ? run_modal(*c, lk, h, owner) : -1;
 }
 
@@ -170,8 +173,8 @@ INT_PTR dialog_box_param(HINSTANCE instance, int id, HWND owner, DLGPROC proc, L
     return t ? dialog_box_indirect_param(instance, t, owner, proc, init_param) : -1;
 }
 
-HWND create_dialog_indirect_param(HINSTANCE instance, const DialogTemplate* dialog_template, HWND owner,
-                                  DLGPROC proc, LPARAM init_param) {
+HWND create_dialog_indirect_param(HINSTANCE instance, const DialogTemplate* dialog_template,
+                                  HWND owner, DLGPROC proc, LPARAM init_param) {
     auto c = thread_ctx();
     if (!c) return 0;
     if (!dialog_template) {

@@ -82,7 +82,8 @@ UINT get_dlg_item_int(HWND dialog, int id, BOOL* translated, BOOL is_signed) {
 }
 
 BOOL set_dlg_item_int(HWND dialog, int id, UINT value, BOOL is_signed) {
-    std::string s = is_signed ? std::to_string(static_cast<std::int32_t>(value)) : std::to_string(value);
+    std::string s =
+        is_signed ? std::to_string(static_cast<std::int32_t>(value)) : std::to_string(value);
     return set_dlg_item_text(dialog, id, std::u16string(s.begin(), s.end()));
 }
 
@@ -96,18 +97,22 @@ BOOL is_dialog_message(HWND dialog, MSG* msg) {
     if (!c || !msg) return FALSE;
     {
         Lock lk(c->core.mu);
-        if (!c->area.find(dialog) || (msg->hwnd != dialog && !c->area.is_descendant(dialog, msg->hwnd)))
+        if (!c->area.find(dialog) ||
+            (msg->hwnd != dialog && !c->area.is_descendant(dialog, msg->hwnd)))
             return FALSE;
     }
     if (msg->message == WM_KEYDOWN && (msg->wParam == kReturn || msg->wParam == kEscape)) {
-        LRESULT wants = msg->hwnd == dialog ? 0 : send_message(msg->hwnd, WM_GETDLGCODE, msg->wParam, LPARAM(msg));
+        LRESULT wants = msg->hwnd == dialog
+                            ? 0
+                            : send_message(msg->hwnd, WM_GETDLGCODE, msg->wParam, LPARAM(msg));
         if (!(wants & DLGC_WANTALLKEYS)) {
             int id = IDCANCEL;
             if (msg->wParam == kReturn) {
                 LRESULT def = send_message(dialog, DM_GETDEFID, 0, 0);
                 id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
             }
-            send_message(dialog, WM_COMMAND, MAKEWPARAM(WORD(id), 0), LPARAM(get_dlg_item(dialog, id)));
+            send_message(dialog, WM_COMMAND, MAKEWPARAM(WORD(id), 0),
+                         LPARAM(get_dlg_item(dialog, id)));
             return TRUE;
         }
     }

@@ -28,7 +28,8 @@ LRESULT default_dialog(Ctx& c, Lock& lk, HWND hwnd, UINT message, WPARAM wparam,
                 if (a.is_descendant(hwnd, q.focus)) dp->saved_focus = q.focus;
                 return 0;
             }
-            HWND target = a.is_descendant(hwnd, dp->saved_focus) ? dp->saved_focus : first_tab_stop(a, hwnd);
+            HWND target =
+                a.is_descendant(hwnd, dp->saved_focus) ? dp->saved_focus : first_tab_stop(a, hwnd);
             set_focus_locked(c, lk, target ? target : hwnd);
             return 0;
         }
@@ -36,12 +37,17 @@ LRESULT default_dialog(Ctx& c, Lock& lk, HWND hwnd, UINT message, WPARAM wparam,
             Window* cancel = nullptr;
             for (HWND h : w->children)
                 if (a.find(h)->id == IDCANCEL) cancel = a.find(h);
-            post_locked(c, hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), LPARAM(cancel ? cancel->hwnd : 0));
+            post_locked(c, hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0),
+                        LPARAM(cancel ? cancel->hwnd : 0));
             return 0;
         }
-        case DM_GETDEFID: return MAKELONG(dp->def_id ? dp->def_id : WORD(IDOK), DC_HASDEFID);
-        case DM_SETDEFID: dp->def_id = WORD(wparam); return TRUE;
-        default: break;
+        case DM_GETDEFID:
+            return MAKELONG(dp->def_id ? dp->def_id : WORD(IDOK), DC_HASDEFID);
+        case DM_SETDEFID:
+            dp->def_id = WORD(wparam);
+            return TRUE;
+        default:
+            break;
     }
     lk.unlock();
     LRESULT r = def_window_proc(hwnd, message, wparam, lparam);
@@ -80,7 +86,8 @@ LRESULT dialog_window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
     }
     w = c->area.find(hwnd);
     if (!w || !w->dialog) return handled;
-    if (!handled && !returns_value(message)) return default_dialog(*c, lk, hwnd, message, wparam, lparam);
+    if (!handled && !returns_value(message))
+        return default_dialog(*c, lk, hwnd, message, wparam, lparam);
     return returns_value(message) ? handled : w->dialog->msg_result;
 }
 

@@ -31,7 +31,8 @@ bool origin(WindowArea& a, HWND hwnd, POINT* p) {
 HWND deepest(WindowArea& a, Window& w, POINT pt) {
     for (HWND h : w.children) {
         Window* ch = a.find(h);
-        if (ch->visible() && ch->enabled() && contains(a.screen_rect(*ch), pt)) return deepest(a, *ch, pt);
+        if (ch->visible() && ch->enabled() && contains(a.screen_rect(*ch), pt))
+            return deepest(a, *ch, pt);
     }
     return w.hwnd;
 }
@@ -40,7 +41,8 @@ void set_rect(Ctx& c, Lock& lk, Window& w, int x, int y, int cx, int cy, UINT fl
     const HWND hwnd = w.hwnd;
     const RECT old = w.rect;
     RECT r = old;
-    if (!(flags & SWP_NOMOVE)) r = RECT{x, y, x + (old.right - old.left), y + (old.bottom - old.top)};
+    if (!(flags & SWP_NOMOVE))
+        r = RECT{x, y, x + (old.right - old.left), y + (old.bottom - old.top)};
     if (!(flags & SWP_NOSIZE)) {
         r.right = r.left + std::max(cx, 0);
         r.bottom = r.top + std::max(cy, 0);
@@ -107,13 +109,17 @@ BOOL set_window_pos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, 
         if (insert_after == HWND_BOTTOM && !w->is_child()) w->ex_style &= ~WS_EX_TOPMOST;
         if (insert_after == HWND_TOPMOST || insert_after == HWND_NOTOPMOST) {
             if (!w->is_child()) {
-                if (insert_after == HWND_TOPMOST) w->ex_style |= WS_EX_TOPMOST;
-                else w->ex_style &= ~WS_EX_TOPMOST;
+                if (insert_after == HWND_TOPMOST)
+                    w->ex_style |= WS_EX_TOPMOST;
+                else
+                    w->ex_style &= ~WS_EX_TOPMOST;
             }
             insert_after = HWND_TOP;
         }
-        if (insert_after == HWND_TOP) raise(a, hwnd);
-        else restack(a, *w, insert_after);
+        if (insert_after == HWND_TOP)
+            raise(a, hwnd);
+        else
+            restack(a, *w, insert_after);
     }
     set_rect(*c, lk, *w, x, y, cx, cy, flags);
     if (flags & SWP_HIDEWINDOW) {

@@ -66,7 +66,8 @@ LRESULT send_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     if (hwnd == HWND_BROADCAST) {
         trace_broadcast(*c, message, wparam, lparam);
         for (HWND h : std::vector<HWND>(c->area.top))
-            if (c->area.find(h)) send_locked(*c, lk, h, message, wparam, lparam, kNoDeadline, nullptr);
+            if (c->area.find(h))
+                send_locked(*c, lk, h, message, wparam, lparam, kNoDeadline, nullptr);
         return 0;
     }
     LRESULT r = 0;
@@ -101,7 +102,8 @@ BOOL post_thread_message(DWORD thread_id, UINT message, WPARAM wparam, LPARAM lp
         return FALSE;
     }
     ThreadQueue& q = c->area.queue(*t);
-    q.posted.push_back(MSG{0, message, wparam, lparam, DWORD(c->core.config.tick_start + c->core.now_locked()),
+    q.posted.push_back(MSG{0, message, wparam, lparam,
+                           DWORD(c->core.config.tick_start + c->core.now_locked()),
                            c->area.cursor});
     q.new_bits |= QS_POSTMESSAGE;
     c->area.wake();
@@ -129,10 +131,13 @@ BOOL get_message(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max) {
         }
         if (handle_one_sent(*c, lk)) continue;
         if (take_message(*c, q, msg, hwnd, filter_min, filter_max, true)) break;
-        c->core.block(lk, *c->thread, [&] {
-            return !q.sent.empty() || has_message(*c, q, hwnd, filter_min, filter_max) ||
-                   (hwnd && !c->area.find(hwnd));
-        }, next_timer_due(*c, q, hwnd, filter_min, filter_max));
+        c->core.block(
+            lk, *c->thread,
+            [&] {
+                return !q.sent.empty() || has_message(*c, q, hwnd, filter_min, filter_max) ||
+                       (hwnd && !c->area.find(hwnd));
+            },
+            next_timer_due(*c, q, hwnd, filter_min, filter_max));
     }
     q.new_bits = 0;
     q.last = *msg;
@@ -166,8 +171,9 @@ BOOL wait_message() {
     for (;;) {
         if (handle_one_sent(*c, lk)) return TRUE;
         if (input()) return TRUE;
-        c->core.block(lk, *c->thread, [&] { return !q.sent.empty() || input(); },
-                      next_timer_due(*c, q, 0, 0, 0));
+        c->core.block(
+            lk, *c->thread, [&] { return !q.sent.empty() || input(); },
+            next_timer_due(*c, q, 0, 0, 0));
     }
 }
 
@@ -194,7 +200,8 @@ DWORD msg_wait_for_multiple_objects(DWORD count, const HANDLE* handles, BOOL wai
     auto check = [&] {
         if (!q.sent.empty()) return true;
         if (!objects.empty() && wait_all) {
-            bool all = std::all_of(objects.begin(), objects.end(), [&](auto& o) { return o->signaled(t); });
+            bool all = std::all_of(objects.begin(), objects.end(),
+                                   [&](auto& o) { return o->signaled(t); });
             if (all) {
                 bool abandoned = false;
                 for (auto& o : objects) abandoned |= o->acquire(t);
@@ -208,7 +215,8 @@ DWORD msg_wait_for_multiple_objects(DWORD count, const HANDLE* handles, BOOL wai
                     return got = true;
                 }
         }
-        if ((q.new_bits & wake_mask & ~QS_SENDMESSAGE) || ((wake_mask & QS_TIMER) && timer_due(*c, q))) {
+        if ((q.new_bits & wake_mask & ~QS_SENDMESSAGE) ||
+            ((wake_mask & QS_TIMER) && timer_due(*c, q))) {
             result = WAIT_OBJECT_0 + count;
             return got = true;
         }
@@ -220,7 +228,8 @@ DWORD msg_wait_for_multiple_objects(DWORD count, const HANDLE* handles, BOOL wai
         if (wake_mask & QS_TIMER) until = std::min(until, next_timer_due(*c, q, 0, 0, 0));
         bool woke = c->core.block(lk, t, check, until);
         if (got) return result;
-        if (!woke && deadline != kNoDeadline && c->core.now_locked() >= deadline) return WAIT_TIMEOUT;
+        if (!woke && deadline != kNoDeadline && c->core.now_locked() >= deadline)
+            return WAIT_TIMEOUT;
     }
 }
 
@@ -231,15 +240,19 @@ DWORD get_queue_status(UINT flags) {
     ThreadQueue& q = c->area.queue(*c->thread);
     DWORD now_bits = q.sent.empty() ? 0 : QS_SENDMESSAGE;
     for (const MSG& m : q.posted) {
-        if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) now_bits |= QS_KEY;
-        else if (m.message == WM_MOUSEMOVE) now_bits |= QS_MOUSEMOVE;
-        else if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) now_bits |= QS_MOUSEBUTTON;
-        else now_bits |= QS_POSTMESSAGE;
+        if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST)
+            now_bits |= QS_KEY;
+        else if (m.message == WM_MOUSEMOVE)
+            now_bits |= QS_MOUSEMOVE;
+        else if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST)
+            now_bits |= QS_MOUSEBUTTON;
+        else
+            now_bits |= QS_POSTMESSAGE;
     }
     if (timer_due(*c, q)) now_bits |= QS_TIMER;
     DWORD fresh = q.new_bits & flags;
     q.new_bits &= ~flags;
-    return MAKELONG(WORD(now_bits & flags), WORD(fresh)) ;
+    return MAKELONG(WORD(now_bits & flags), WORD(fresh));
 }
 
 BOOL in_send_message() {

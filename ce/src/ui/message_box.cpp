@@ -17,14 +17,22 @@ struct BoxInfo {
 
 const char16_t* button_text(int id) {
     switch (id) {
-        case IDOK: return u"OK";
-        case IDCANCEL: return u"Cancel";
-        case IDABORT: return u"Abort";
-        case IDRETRY: return u"Retry";
-        case IDIGNORE: return u"Ignore";
-        case IDYES: return u"Yes";
-        case IDNO: return u"No";
-        default: return u"";
+        case IDOK:
+            return u"OK";
+        case IDCANCEL:
+            return u"Cancel";
+        case IDABORT:
+            return u"Abort";
+        case IDRETRY:
+            return u"Retry";
+        case IDIGNORE:
+            return u"Ignore";
+        case IDYES:
+            return u"Yes";
+        case IDNO:
+            return u"No";
+        default:
+            return u"";
     }
 }
 
@@ -41,13 +49,14 @@ DialogTemplate box_template(const BoxInfo& info) {
     t.cx = 150;
     t.cy = 70;
     t.title = info.caption;
-    t.items.push_back(DialogItem{u"STATIC", info.text, 0xFFFF, WS_CHILD | WS_VISIBLE, 0, 8, 8, 134, 36});
+    t.items.push_back(
+        DialogItem{u"STATIC", info.text, 0xFFFF, WS_CHILD | WS_VISIBLE, 0, 8, 8, 134, 36});
     auto buttons = message_box_buttons(info.style);
     const int n = int(buttons.size()), width = 40, gap = 5;
     int x = (t.cx - (n * width + (n - 1) * gap)) / 2;
     for (int id : buttons) {
-        t.items.push_back(DialogItem{u"BUTTON", button_text(id), id, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, x,
-                                     50, width, 14});
+        t.items.push_back(DialogItem{u"BUTTON", button_text(id), id,
+                                     WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, x, 50, width, 14});
         x += width + gap;
     }
     return t;
@@ -73,7 +82,8 @@ BOOL box_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             auto c = current_ctx();
             Lock lk(c->core.mu);
             WindowArea& a = c->area;
-            a.boxes.push_back(MessageBoxRecord{hwnd, c->pid(), info->caption, info->text, info->style});
+            a.boxes.push_back(
+                MessageBoxRecord{hwnd, c->pid(), info->caption, info->text, info->style});
             // A scripted answer: one for the caption, else the next queued one.
             std::optional<int> answer;
             if (auto it = a.caption_answers.find(info->caption); it != a.caption_answers.end()) {
@@ -97,7 +107,8 @@ BOOL box_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             if (fits(info->style, id)) finish(hwnd, *info, id);
             return TRUE;
         }
-        default: return FALSE;
+        default:
+            return FALSE;
     }
 }
 
@@ -117,7 +128,8 @@ int message_box(HWND owner, std::u16string_view text, std::u16string_view captio
         }
         owner = o->hwnd;
     }
-    HWND box = create_dialog_locked(*c, lk, 0, t, owner, box_proc, reinterpret_cast<LPARAM>(&info), true);
+    HWND box =
+        create_dialog_locked(*c, lk, 0, t, owner, box_proc, reinterpret_cast<LPARAM>(&info), true);
     if (!box) return 0;
     return int(run_modal(*c, lk, box, owner));
 }

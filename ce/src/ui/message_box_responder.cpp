@@ -11,8 +11,9 @@ namespace ce {
 namespace {
 
 constexpr std::pair<int, const char*> kWords[] = {
-    {IDOK, "OK"},       {IDCANCEL, "Cancel"}, {IDABORT, "Abort"}, {IDRETRY, "Retry"}, {IDIGNORE, "Ignore"},
-    {IDYES, "Yes"},     {IDNO, "No"},         {IDCLOSE, "Close"}, {IDHELP, "Help"},
+    {IDOK, "OK"},       {IDCANCEL, "Cancel"}, {IDABORT, "Abort"},
+    {IDRETRY, "Retry"}, {IDIGNORE, "Ignore"}, {IDYES, "Yes"},
+    {IDNO, "No"},       {IDCLOSE, "Close"},   {IDHELP, "Help"},
 };
 
 bool answer(WindowArea& a, MessageBoxRecord& b, int id) {
@@ -25,12 +26,18 @@ bool answer(WindowArea& a, MessageBoxRecord& b, int id) {
 
 std::vector<int> message_box_buttons(UINT style) {
     switch (style & MB_TYPEMASK) {
-        case MB_OKCANCEL: return {IDOK, IDCANCEL};
-        case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
-        case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
-        case MB_YESNO: return {IDYES, IDNO};
-        case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
-        default: return {IDOK};
+        case MB_OKCANCEL:
+            return {IDOK, IDCANCEL};
+        case MB_ABORTRETRYIGNORE:
+            return {IDABORT, IDRETRY, IDIGNORE};
+        case MB_YESNOCANCEL:
+            return {IDYES, IDNO, IDCANCEL};
+        case MB_YESNO:
+            return {IDYES, IDNO};
+        case MB_RETRYCANCEL:
+            return {IDRETRY, IDCANCEL};
+        default:
+            return {IDOK};
     }
 }
 
@@ -49,8 +56,10 @@ std::string message_box_answer_word(int id) {
 void script_message_box_answer(Device& device, std::optional<std::u16string> caption, int id) {
     WindowArea& a = device.area<WindowArea>();
     std::lock_guard lk(a.core.mu);
-    if (caption) a.caption_answers[*caption] = id;
-    else a.next_answers.push_back(id);
+    if (caption)
+        a.caption_answers[*caption] = id;
+    else
+        a.next_answers.push_back(id);
 }
 
 void clear_message_box_answers(Device& device) {

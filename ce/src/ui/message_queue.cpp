@@ -74,8 +74,8 @@ bool take_message(Ctx& c, ThreadQueue& q, MSG* msg, HWND filter, UINT min, UINT 
         if (t.due <= now && for_filter(t.hwnd) && (!best || t.due < best->due)) best = &t;
     if (!best) return false;
     if (msg)
-        *msg = MSG{best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), tick(c.core),
-                   c.area.cursor};
+        *msg = MSG{best->hwnd,   WM_TIMER,     best->id, reinterpret_cast<LPARAM>(best->proc),
+                   tick(c.core), c.area.cursor};
     if (remove) best->due = now + best->elapse;
     return true;
 }

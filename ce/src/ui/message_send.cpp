@@ -75,7 +75,8 @@ bool wait_reply(Ctx& c, Lock& lk, const std::shared_ptr<SentMessage>& s, std::ui
     for (;;) {
         if (s->done) return true;
         if (handle_one_sent(c, lk)) continue;
-        bool woke = c.core.block(lk, *c.thread, [&] { return s->done || !mine.sent.empty(); }, deadline);
+        bool woke = c.core.block(
+            lk, *c.thread, [&] { return s->done || !mine.sent.empty(); }, deadline);
         if (!woke && !s->done && mine.sent.empty()) return false;
     }
 }

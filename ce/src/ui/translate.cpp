@@ -17,28 +17,50 @@ char16_t key_char(int vk, bool shift, bool control) {
     if (vk >= '0' && vk <= '9') return shift ? u")!@#$%^&*("[vk - '0'] : char16_t(vk);
     if (vk >= 0x60 && vk <= 0x69) return char16_t('0' + vk - 0x60);  // number pad
     switch (vk) {
-        case 0x08: return u'\b';
-        case 0x09: return u'\t';
-        case 0x0D: return u'\r';
-        case 0x1B: return 0x1B;
-        case 0x20: return u' ';
-        case 0x6A: return u'*';
-        case 0x6B: return u'+';
-        case 0x6D: return u'-';
-        case 0x6E: return u'.';
-        case 0x6F: return u'/';
-        case 0xBA: return shift ? u':' : u';';
-        case 0xBB: return shift ? u'+' : u'=';
-        case 0xBC: return shift ? u'<' : u',';
-        case 0xBD: return shift ? u'_' : u'-';
-        case 0xBE: return shift ? u'>' : u'.';
-        case 0xBF: return shift ? u'?' : u'/';
-        case 0xC0: return shift ? u'~' : u'`';
-        case 0xDB: return shift ? u'{' : u'[';
-        case 0xDC: return shift ? u'|' : u'\\';
-        case 0xDD: return shift ? u'}' : u']';
-        case 0xDE: return shift ? u'"' : u'\'';
-        default: return 0;
+        case 0x08:
+            return u'\b';
+        case 0x09:
+            return u'\t';
+        case 0x0D:
+            return u'\r';
+        case 0x1B:
+            return 0x1B;
+        case 0x20:
+            return u' ';
+        case 0x6A:
+            return u'*';
+        case 0x6B:
+            return u'+';
+        case 0x6D:
+            return u'-';
+        case 0x6E:
+            return u'.';
+        case 0x6F:
+            return u'/';
+        case 0xBA:
+            return shift ? u':' : u';';
+        case 0xBB:
+            return shift ? u'+' : u'=';
+        case 0xBC:
+            return shift ? u'<' : u',';
+        case 0xBD:
+            return shift ? u'_' : u'-';
+        case 0xBE:
+            return shift ? u'>' : u'.';
+        case 0xBF:
+            return shift ? u'?' : u'/';
+        case 0xC0:
+            return shift ? u'~' : u'`';
+        case 0xDB:
+            return shift ? u'{' : u'[';
+        case 0xDC:
+            return shift ? u'|' : u'\\';
+        case 0xDD:
+            return shift ? u'}' : u']';
+        case 0xDE:
+            return shift ? u'"' : u'\'';
+        default:
+            return 0;
     }
 }
 

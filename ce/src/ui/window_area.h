@@ -53,8 +53,8 @@ struct Window {
     WNDPROC proc = nullptr;
     DWORD style = 0;
     DWORD ex_style = 0;
-    HWND parent = 0;  // set for child windows only: top-level ones have none
-    HWND owner = 0;   // top-level windows only
+    HWND parent = 0;             // set for child windows only: top-level ones have none
+    HWND owner = 0;              // top-level windows only
     std::vector<HWND> children;  // z-order, top first
     std::u16string text;
     RECT rect;  // parent's client coordinates for children, screen for top-level
@@ -125,7 +125,7 @@ struct MessageBoxRecord {
 };
 
 class WindowArea : public DeviceArea {
-public:
+  public:
     explicit WindowArea(Device& device);
     void on_thread_end(Thread& t) override;
     void on_process_end(Process& p) override;
@@ -235,8 +235,8 @@ void restack(WindowArea& a, Window& w, HWND after);
 LRESULT dialog_window_proc(HWND, UINT, WPARAM, LPARAM);
 // The first visible, enabled child with WS_TABSTOP; 0 when none.
 HWND first_tab_stop(WindowArea& a, HWND dialog);
-HWND create_dialog_locked(Ctx& c, Lock& lk, HINSTANCE instance, const DialogTemplate& t,
-                          HWND owner, DLGPROC proc, LPARAM param, bool modal);
+HWND create_dialog_locked(Ctx& c, Lock& lk, HINSTANCE instance, const DialogTemplate& t, HWND owner,
+                          DLGPROC proc, LPARAM param, bool modal);
 INT_PTR run_modal(Ctx& c, Lock& lk, HWND dialog, HWND owner);
 
 // ---- classes (classes.cpp)

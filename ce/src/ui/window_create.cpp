@@ -59,12 +59,14 @@ HWND create_locked(Ctx& c, Lock& lk, DWORD ex_style, std::shared_ptr<WindowClass
     w->instance = instance;
     w->dialog = std::move(dialog);
     a.windows.emplace(hwnd, w);
-    if (child) a.find(parent)->children.push_back(hwnd);  // new children go to the bottom
-    else restack(a, *w, HWND_TOP);
+    if (child)
+        a.find(parent)->children.push_back(hwnd);  // new children go to the bottom
+    else
+        restack(a, *w, HWND_TOP);
 
     const std::u16string name = w->text;
-    CREATESTRUCT cs{param, instance, menu, child ? parent : owner, cy, cx, y, x, LONG(style),
-                    name.c_str(), cls->name.c_str(), ex_style};
+    CREATESTRUCT cs{param, instance,    menu,         child ? parent : owner, cy,      cx, y,
+                    x,     LONG(style), name.c_str(), cls->name.c_str(),      ex_style};
     LRESULT r = invoke(c, lk, hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs));
     if (!a.find(hwnd)) return 0;  // its WM_CREATE destroyed it
     if (r == -1) {
@@ -89,8 +91,8 @@ HWND create_window_ex(DWORD ex_style, std::u16string_view class_name, std::u16st
         fail(ERROR_CANNOT_FIND_WND_CLASS);
         return 0;
     }
-    return create_locked(*c, lk, ex_style, std::move(cls), title, style, x, y, width, height, parent,
-                         menu, instance, param, nullptr);
+    return create_locked(*c, lk, ex_style, std::move(cls), title, style, x, y, width, height,
+                         parent, menu, instance, param, nullptr);
 }
 
 }  // namespace ce

@@ -37,13 +37,20 @@ LONG_PTR get_window_long(HWND hwnd, int index) {
         return 0;
     }
     switch (index) {
-        case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
-        case GWL_STYLE: return LONG_PTR(w->style);
-        case GWL_EXSTYLE: return LONG_PTR(w->ex_style);
-        case GWL_USERDATA: return w->user_data;
-        case GWL_ID: return w->id;
-        case GWL_HWNDPARENT: return LONG_PTR(w->is_child() ? w->parent : w->owner);
-        default: break;
+        case GWL_WNDPROC:
+            return reinterpret_cast<LONG_PTR>(w->proc);
+        case GWL_STYLE:
+            return LONG_PTR(w->style);
+        case GWL_EXSTYLE:
+            return LONG_PTR(w->ex_style);
+        case GWL_USERDATA:
+            return w->user_data;
+        case GWL_ID:
+            return w->id;
+        case GWL_HWNDPARENT:
+            return LONG_PTR(w->is_child() ? w->parent : w->owner);
+        default:
+            break;
     }
     if (w->dialog && index == DWL_DLGPROC) return reinterpret_cast<LONG_PTR>(w->dialog->proc);
     if (LONG_PTR* s = slot(*w, index)) return *s;
@@ -96,7 +103,8 @@ LONG_PTR set_window_long(HWND hwnd, int index, LONG_PTR value) {
             old = LONG_PTR(w->owner);
             w->owner = a.find(HWND(value)) ? HWND(value) : 0;
             return old;
-        default: break;
+        default:
+            break;
     }
     if (w->dialog && index == DWL_DLGPROC) {
         old = reinterpret_cast<LONG_PTR>(w->dialog->proc);
@@ -128,10 +136,15 @@ LRESULT def_window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             return TRUE;
         case WM_GETTEXT:
             return copy_text(w->text, reinterpret_cast<char16_t*>(lparam), int(wparam));
-        case WM_GETTEXTLENGTH: return LRESULT(w->text.size());
-        case WM_SETFONT: w->font = LONG_PTR(wparam); return 0;
-        case WM_GETFONT: return w->font;
-        case WM_MOUSEACTIVATE: return MA_ACTIVATE;
+        case WM_GETTEXTLENGTH:
+            return LRESULT(w->text.size());
+        case WM_SETFONT:
+            w->font = LONG_PTR(wparam);
+            return 0;
+        case WM_GETFONT:
+            return w->font;
+        case WM_MOUSEACTIVATE:
+            return MA_ACTIVATE;
         case WM_CLOSE:
             if (c->thread && w->thread == c->thread) destroy_locked(*c, lk, hwnd, true);
             return 0;
@@ -142,7 +155,8 @@ LRESULT def_window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             if (LOWORD(wparam) != WA_INACTIVE && c->thread && w->thread == c->thread)
                 set_focus_locked(*c, lk, hwnd);
             return 0;
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -161,7 +175,9 @@ BOOL set_window_text(HWND hwnd, std::u16string_view text) {
         return TRUE;
     }
     LRESULT r = 0;
-    return send_locked(*c, lk, hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(copy.c_str()), kNoDeadline, &r) && r
+    return send_locked(*c, lk, hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(copy.c_str()),
+                       kNoDeadline, &r) &&
+                   r
                ? TRUE
                : FALSE;
 }
@@ -180,7 +196,8 @@ int get_window_text(HWND hwnd, char16_t* buffer, int max) {
     if (w->pid != c->pid()) return copy_text(w->text, buffer, max);
     LRESULT r = 0;
     buffer[0] = 0;
-    send_locked(*c, lk, hwnd, WM_GETTEXT, WPARAM(max), reinterpret_cast<LPARAM>(buffer), kNoDeadline, &r);
+    send_locked(*c, lk, hwnd, WM_GETTEXT, WPARAM(max), reinterpret_cast<LPARAM>(buffer),
+                kNoDeadline, &r);
     return int(r);
 }
 

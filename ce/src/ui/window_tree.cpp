@@ -65,8 +65,10 @@ HWND set_parent(HWND child, HWND new_parent) {
     if (auto* list = sibling_list(a, *w)) std::erase(*list, child);
     w->parent = new_parent;
     w->owner = 0;
-    if (new_parent) a.find(new_parent)->children.insert(a.find(new_parent)->children.begin(), child);
-    else restack(a, *w, HWND_TOP);
+    if (new_parent)
+        a.find(new_parent)->children.insert(a.find(new_parent)->children.begin(), child);
+    else
+        restack(a, *w, HWND_TOP);
     return old;
 }
 
@@ -87,11 +89,17 @@ HWND get_window(HWND hwnd, UINT command) {
     if (!list || list->empty()) return 0;
     auto it = std::find(list->begin(), list->end(), hwnd);
     switch (command) {
-        case GW_HWNDFIRST: return list->front();
-        case GW_HWNDLAST: return list->back();
-        case GW_HWNDNEXT: return it != list->end() && it + 1 != list->end() ? *(it + 1) : 0;
-        case GW_HWNDPREV: return it != list->begin() && it != list->end() ? *(it - 1) : 0;
-        default: fail(ERROR_INVALID_PARAMETER); return 0;
+        case GW_HWNDFIRST:
+            return list->front();
+        case GW_HWNDLAST:
+            return list->back();
+        case GW_HWNDNEXT:
+            return it != list->end() && it + 1 != list->end() ? *(it + 1) : 0;
+        case GW_HWNDPREV:
+            return it != list->begin() && it != list->end() ? *(it - 1) : 0;
+        default:
+            fail(ERROR_INVALID_PARAMETER);
+            return 0;
     }
 }
 

@@ -26,15 +26,20 @@ void restack(WindowArea& a, Window& w, HWND after) {
     auto pos = list.end();
     if (after != HWND_TOP && after != HWND_BOTTOM) {
         auto it = std::find(list.begin(), list.end(), after);
-        if (it != list.end()) pos = it + 1;
-        else after = HWND_TOP;
+        if (it != list.end())
+            pos = it + 1;
+        else
+            after = HWND_TOP;
     }
     if (!w.is_child() && (after == HWND_TOP || after == HWND_BOTTOM)) {
         // The band's first (top) or last (bottom) place.
         const bool mine = w.ex_style & WS_EX_TOPMOST;
-        auto band_end = std::find_if(list.begin(), list.end(), [&](HWND h) { return !topmost(a, h); });
-        if (after == HWND_TOP) pos = mine ? list.begin() : band_end;
-        else pos = mine ? band_end : list.end();
+        auto band_end =
+            std::find_if(list.begin(), list.end(), [&](HWND h) { return !topmost(a, h); });
+        if (after == HWND_TOP)
+            pos = mine ? list.begin() : band_end;
+        else
+            pos = mine ? band_end : list.end();
     } else if (after == HWND_TOP) {
         pos = list.begin();
     } else if (after == HWND_BOTTOM) {

@@ -86,7 +86,8 @@ TEST_F(UiTest, EndDialogInsideInitDialogEndsItUnshown) {
     });
     EXPECT_EQ(result, 33);
     EXPECT_EQ(script.rec.count(WM_SHOWWINDOW), 0);
-    for (const auto& e : trace_events()) EXPECT_EQ(e.find(std::to_string(dialog)), std::string::npos);
+    for (const auto& e : trace_events())
+        EXPECT_EQ(e.find(std::to_string(dialog)), std::string::npos);
 }
 
 TEST_F(UiTest, TheModalLoopServesTheThreadsOtherWindows) {
@@ -136,8 +137,10 @@ TEST_F(UiTest, DialogProcedureResultsFollowTheReturnConvention) {
                 case WM_USER + 1:
                     set_window_long(h, DWL_MSGRESULT, 77);
                     return TRUE;
-                case WM_USER + 2: return FALSE;  // not handled: default result 0
-                case WM_CTLCOLORDLG: return 1234;  // returned as it is
+                case WM_USER + 2:
+                    return FALSE;  // not handled: default result 0
+                case WM_CTLCOLORDLG:
+                    return 1234;  // returned as it is
                 case WM_USER:
                     EXPECT_EQ(send_message(h, WM_USER + 1, 0, 0), 77);
                     EXPECT_EQ(send_message(h, WM_USER + 2, 0, 0), 0);
@@ -145,7 +148,8 @@ TEST_F(UiTest, DialogProcedureResultsFollowTheReturnConvention) {
                     EXPECT_EQ(get_focus(), get_dlg_item(h, 11));
                     end_dialog(h, 0);
                     return TRUE;
-                default: return FALSE;
+                default:
+                    return FALSE;
             }
         };
         DialogTemplate t = plain_dialog();
@@ -196,14 +200,16 @@ TEST_F(UiTest, ItemNumbersParseWholeTextsInRange) {
     run([&] {
         script.on = [&](HWND h, UINT m, WPARAM, LPARAM) -> BOOL {
             if (m != WM_INITDIALOG) return FALSE;
-            for (const Case& c : {Case{u"42", FALSE, TRUE, 42}, Case{u"  -7 ", TRUE, TRUE, UINT(-7)},
-                                  Case{u"-7", FALSE, FALSE, 0}, Case{u"12a", FALSE, FALSE, 0},
-                                  Case{u"", TRUE, FALSE, 0}, Case{u"4294967295", FALSE, TRUE, 4294967295u},
-                                  Case{u"4294967296", FALSE, FALSE, 0}, Case{u"2147483648", TRUE, FALSE, 0},
-                                  Case{u"-2147483648", TRUE, TRUE, 0x80000000u}}) {
+            for (const Case& c :
+                 {Case{u"42", FALSE, TRUE, 42}, Case{u"  -7 ", TRUE, TRUE, UINT(-7)},
+                  Case{u"-7", FALSE, FALSE, 0}, Case{u"12a", FALSE, FALSE, 0},
+                  Case{u"", TRUE, FALSE, 0}, Case{u"4294967295", FALSE, TRUE, 4294967295u},
+                  Case{u"4294967296", FALSE, FALSE, 0}, Case{u"2147483648", TRUE, FALSE, 0},
+                  Case{u"-2147483648", TRUE, TRUE, 0x80000000u}}) {
                 set_dlg_item_text(h, 1, c.text);
                 BOOL ok = 2;
-                EXPECT_EQ(get_dlg_item_int(h, 1, &ok, c.is_signed), c.value) << std::string(c.text, c.text + 1);
+                EXPECT_EQ(get_dlg_item_int(h, 1, &ok, c.is_signed), c.value)
+                    << std::string(c.text, c.text + 1);
                 EXPECT_EQ(ok, c.ok);
             }
             set_dlg_item_int(h, 1, UINT(-15), TRUE);
@@ -217,6 +223,32 @@ TEST_F(UiTest, ItemNumbersParseWholeTextsInRange) {
         t.items.push_back(DialogItem{u"EDIT", u"", 1});
         run_dialog(t, 0, script);
     });
+}
+
+TEST_F(UiTest, ModelessDialogsRunInTheCallersLoop) {
+    DialogScript script;
+    run([&] {
+        script.on = [&](HWND h, UINT m, WPARAM w, LPARAM) -> BOOL {
+            if (m == WM_COMMAND && LOWORD(w) == IDOK) {
+                destroy_window(h);
+                post_quit_message(0);
+                return TRUE;
+            }
+            return FALSE;
+        };
+        const DialogTemplate t = plain_dialog();
+        HWND h = create_dialog_indirect_param(0, &t, 0, scripted_proc,
+                                              reinterpret_cast<LPARAM>(&script));
+        ASSERT_NE(h, 0u);
+        EXPECT_TRUE(is_window_visible(h));
+        EXPECT_EQ(get_foreground_window(), h);
+        post_message(h, WM_KEYDOWN, 0x0D /* return */, 0);
+        MSG msg;
+        while (get_message(&msg, 0, 0, 0) > 0)
+            if (!is_dialog_message(h, &msg)) dispatch_message(&msg);
+        EXPECT_FALSE(is_window(h));
+    });
+    EXPECT_EQ(script.rec.count(WM_COMMAND), 1);
 }
 
 BOOL hide_on_activate(HWND h, UINT m, WPARAM w, LPARAM) {

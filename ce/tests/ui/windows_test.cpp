@@ -115,7 +115,8 @@ TEST_F(UiTest, WindowLongsReadAndWriteEachSlot) {
         wc.cbWndExtra = 8;
         register_class(&wc);
         HWND h = create_window_ex(0, u"Plain", u"", WS_POPUP, 0, 0, 1, 1, 0, 0, 0, nullptr);
-        HWND child = create_window_ex(0, u"Plain", u"", WS_CHILD, 0, 0, 1, 1, h, HMENU(42), 0, nullptr);
+        HWND child =
+            create_window_ex(0, u"Plain", u"", WS_CHILD, 0, 0, 1, 1, h, HMENU(42), 0, nullptr);
         struct Case {
             HWND hwnd;
             int index;
@@ -219,7 +220,8 @@ TEST_F(UiTest, PointsMapThroughParentsAndHitTheDeepestVisibleWindow) {
             POINT at;
             HWND expected;
         };
-        for (const Hit& h : {Hit{{26, 37}, inner}, Hit{{16, 26}, child}, Hit{{75, 85}, top}, Hit{{5, 5}, 0}})
+        for (const Hit& h :
+             {Hit{{26, 37}, inner}, Hit{{16, 26}, child}, Hit{{75, 85}, top}, Hit{{5, 5}, 0}})
             EXPECT_EQ(window_from_point(h.at), h.expected) << h.at.x << "," << h.at.y;
         EXPECT_EQ(child_window_from_point(top, POINT{6, 6}), child);
         EXPECT_EQ(child_window_from_point(top, POINT{70, 70}), top);  // hidden child skipped
@@ -246,10 +248,12 @@ TEST_F(UiTest, LookupsSeeHiddenWindowsInZOrder) {
         EXPECT_EQ(find_window(kClass, nullptr), owned_plain);  // the newest is on top
         EXPECT_EQ(find_window(u"Other", nullptr), 0u);
         std::vector<HWND> order;
-        enum_windows([](HWND h, LPARAM l) {
-            reinterpret_cast<std::vector<HWND>*>(l)->push_back(h);
-            return TRUE;
-        }, reinterpret_cast<LPARAM>(&order));
+        enum_windows(
+            [](HWND h, LPARAM l) {
+                reinterpret_cast<std::vector<HWND>*>(l)->push_back(h);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&order));
         EXPECT_EQ(order, (std::vector<HWND>{owned_plain, owned_popup, b, a}));
         EXPECT_EQ(get_window(owned_plain, GW_HWNDNEXT), owned_popup);
         EXPECT_EQ(get_window(a, GW_HWNDPREV), b);

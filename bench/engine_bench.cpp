@@ -1,0 +1,154 @@
+// The button-settings database on a device: loading a large tree (500 applications,
+// both orientations, 20 assignments each) and finding the action of a press by
+// program file, next to a plain case-folded hash map lookup, the floor for a lookup
+// by name.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ce/device.h"
+#include "ce/text.h"
+#include "engine/action_factory.h"
+#include "engine/button_settings_db.h"
+#include "engine/registry_node.h"
+
+namespace {
+
+constexpr int kApps = 500;
+constexpr int kButtons = 10;  // each with a tap and a hold: 20 assignments
+constexpr char16_t kRoot[] = u"SOFTWARE\\Koru\\Keyloom";
+
+std::u16string number(int n) { return ce::from_utf8(std::to_string(n)); }
+std::u16string module_of(int app) { return u"\\Program Files\\App" + number(app) + u"\\app.exe"; }
+
+void write_entry(SettingsNode& parent, int app) {
+    const std::u16string name = app == 0 ? u"<Default>" : u"App" + number(app);
+    NodeHandle entry = parent.MakeChild(name);
+    entry->SetDword(u"type", app == 0 ? 0 : 1);
+    entry->SetString(u"name", name);
+    entry->SetString(u"link", app == 0 ? u"" : u"\\Windows\\Start Menu\\" + name + u".lnk");
+    entry->SetString(u"module", app == 0 ? u"" : module_of(app));
+    entry->SetString(u"key", u"");
+    for (int b = 0; b < kButtons; ++b)
+        for (ce::DWORD kind = 1; kind <= 2; ++kind) {
+            const ce::DWORD code = 0xC1 + ce::DWORD(b);
+            NodeHandle row = entry->MakeChild(AssignmentKeyName(code, kind));
+            row->SetString(u"name", u"Button " + number(b));
+            row->SetDword(u"id", code);
+            row->SetDword(u"type", kind);
+            AppIdentity target;
+            target.kind = (b + app) % 3 == 0 ? kKindLaunchApp : ce::DWORD(2 + (b % 12));
+            target.name = u"Target" + number(b);
+            target.link = target.module = module_of(b);
+            ActionFactory::Create(target)->SaveValues(row.get());
+        }
+}
+
+// A device whose registry holds the large tree, and a way to run code in one of
+// its processes (the engine keeps per-process state).
+struct BenchDevice {
+    BenchDevice() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kl-enginebench-XXXXXX").string();
+        root = mkdtemp(pattern.data());
+        ce::DeviceConfig config;
+        config.root = root;
+        config.virtual_clock = true;
+        device = std::make_unique<ce::Device>(config);
+        ce::HostScope scope(*device);
+        RegistryNode tree(kRoot);
+        tree.SetDword(u"Version", 1);
+        NodeHandle information = tree.MakeChild(u"Information");
+        for (int b = 0; b < kButtons; ++b) information->MakeChild(number(0xC1 + b))->SetDword(u"event type", 0);
+        for (const char16_t* orientation : {u"Settings", u"LandscapeSettings"}) {
+            NodeHandle settings = tree.MakeChild(orientation);
+            for (int app = 0; app < kApps; ++app) write_entry(*settings, app);
+        }
+    }
+    ~BenchDevice() {
+        device.reset();
+        std::filesystem::remove_all(root);
+    }
+    void in_process(std::function<void()> body) {
+        ce::ProgramImage image;
+        image.entry = [&body](ce::Instance, std::u16string_view, int) {
+            body();
+            return 0;
+        };
+        const std::u16string path = u"\\Bench\\bench" + number(++programs) + u".exe";
+        device->install_program(path, std::move(image));
+        device->wait_process(device->start(path));
+    }
+    std::filesystem::path root;
+    std::unique_ptr<ce::Device> device;
+    int programs = 0;
+};
+
+// Built once (writing the tree takes a while) and dropped before main returns.
+std::unique_ptr<BenchDevice>& shared_device() {
+    static std::unique_ptr<BenchDevice> device;
+    return device;
+}
+
+BenchDevice& bench_device() {
+    if (!shared_device()) shared_device() = std::make_unique<BenchDevice>();
+    return *shared_device();
+}
+
+void BM_LoadLargeTree(benchmark::State& state) {
+    bench_device().in_process([&] {
+        for (auto _ : state) {
+            RegistryNode root(kRoot);
+            ButtonSettingsDb db;
+            benchmark::DoNotOptimize(db.Load(&root));
+        }
+    });
+    state.SetItemsProcessed(state.iterations() * kApps * 2 * kButtons * 2);
+}
+BENCHMARK(BM_LoadLargeTree)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FindAssignmentByModule(benchmark::State& state) {
+    bench_device().in_process([&] {
+        RegistryNode root(kRoot);
+        ButtonSettingsDb db;
+        db.Load(&root);
+        std::vector<std::u16string> modules;
+        for (int app = 1; app < kApps; ++app) modules.push_back(module_of(app));
+        std::size_t i = 0;
+        for (auto _ : state) {
+            SettingsHandle settings = db.FindByModule(modules[i++ % modules.size()]);
+            benchmark::DoNotOptimize(settings->Lookup(0xC5, 2));
+        }
+    });
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FindAssignmentByModule)->UseRealTime();
+
+void BM_CaseFoldedHashLookupBaseline(benchmark::State& state) {
+    std::unordered_map<std::u16string, int> map;
+    std::vector<std::u16string> modules;
+    for (int app = 1; app < kApps; ++app) {
+        modules.push_back(module_of(app));
+        map.emplace(ce::to_lower(modules.back()), app);
+    }
+    std::size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(map.find(ce::to_lower(modules[i++ % modules.size()])));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CaseFoldedHashLookupBaseline);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    shared_device().reset();
+    return 0;
+}

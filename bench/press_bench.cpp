@@ -1,0 +1,157 @@
+// The whole press road on the real clock: a second buttons.exe starts with a key
+// code, hands it to the resident copy, which picks the action of a button with a
+// fixed press kind and runs it. Measured to the action's own trace line (the program
+// it starts) and to the end of the second copy (the hand-over done).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ce/device.h"
+#include "ce/registry.h"
+#include "ce/standins.h"
+#include "keyloomd/keyloomd.h"
+#include "padkit/padkit_client.h"
+#include "suite/install.h"
+#include "testing/device_fixture.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Every press starts a process, and the device keeps each ended process's host
+// thread until it shuts down: a fixed count keeps a run within the host's limits.
+constexpr benchmark::IterationCount kPresses = 300;
+
+// Counts trace lines that end with a given text, for a waiting host thread.
+class TraceWatch {
+  public:
+    explicit TraceWatch(std::string suffix) : suffix_(std::move(suffix)) {}
+    void see(const std::string& line) {
+        if (!line.ends_with(suffix_)) return;
+        std::lock_guard lk(mu_);
+        ++count_;
+        cv_.notify_all();
+    }
+    int count() {
+        std::lock_guard lk(mu_);
+        return count_;
+    }
+    bool wait_beyond(int count, std::chrono::milliseconds limit) {
+        std::unique_lock lk(mu_);
+        return cv_.wait_for(lk, limit, [&] { return count_ > count; });
+    }
+
+  private:
+    std::string suffix_;
+    std::mutex mu_;
+    std::condition_variable cv_;
+    int count_ = 0;
+};
+
+// A booted device on the real clock with the suite installed and resident, and
+// button 0xC1 fixed to taps, so the road has no measuring poll.
+struct PressDevice {
+    kltest::TempDir dir;
+    std::unique_ptr<ce::Device> device;
+    TraceWatch action{" start \\Windows\\calendar.exe"};
+
+    PressDevice() {
+        ce::DeviceConfig config;
+        config.root = dir.path() / "device";
+        device = std::make_unique<ce::Device>(config);
+        ce::standins::boot(*device);
+        suite::install(*device);
+        device->start(keyloomd::kProgramPath);
+        device->wait_idle();
+        {
+            ce::HostScope scope(*device);
+            ce::HKEY key = 0;
+            ce::reg_create_key_ex(ce::HKEY_LOCAL_MACHINE,
+                                  u"SOFTWARE\\Koru\\Keyloom\\Information\\193", 0, &key);
+            const ce::DWORD tap = 1;
+            ce::reg_set_value_ex(key, u"event type", ce::REG_DWORD,
+                                 reinterpret_cast<const ce::BYTE*>(&tap), 4);
+            ce::reg_close_key(key);
+        }
+        padkit::notify_from_helper_process(*device, 0, 0);
+        device->wait_idle();
+        device->set_trace_sink([this](const std::string& line) { action.see(line); });
+    }
+    ~PressDevice() { device->set_trace_sink({}); }
+};
+
+// The mean hides the host's scheduling hiccups poorly on a busy machine: the median
+// and the fastest press are reported beside it.
+class PressTimes {
+  public:
+    explicit PressTimes(benchmark::State& state) : state_(state) {}
+    ~PressTimes() {
+        if (times_.empty()) return;
+        std::sort(times_.begin(), times_.end());
+        state_.counters["median_us"] = times_[times_.size() / 2] * 1e6;
+        state_.counters["min_us"] = times_.front() * 1e6;
+    }
+    void add(Clock::time_point start) {
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state_.SetIterationTime(seconds);
+        times_.push_back(seconds);
+    }
+
+  private:
+    benchmark::State& state_;
+    std::vector<double> times_;
+};
+
+void PressRoadToActionTrace(benchmark::State& state, PressDevice& d) {
+    PressTimes times(state);
+    for (auto _ : state) {
+        const int seen = d.action.count();
+        const auto start = Clock::now();
+        const ce::DWORD pid = d.device->start(keyloomd::kProgramPath, u"c1");
+        if (!d.action.wait_beyond(seen, std::chrono::seconds(2))) {
+            state.SkipWithError("the action left no trace line");
+            d.device->wait_process(pid);
+            break;
+        }
+        times.add(start);
+        d.device->wait_process(pid);
+        d.device->wait_idle();
+    }
+}
+
+void PressRoadToHandOver(benchmark::State& state, PressDevice& d) {
+    PressTimes times(state);
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const ce::DWORD pid = d.device->start(keyloomd::kProgramPath, u"c1");
+        d.device->wait_process(pid);
+        times.add(start);
+        d.device->wait_idle();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    PressDevice device;  // one boot for the whole run
+    benchmark::RegisterBenchmark("BM_PressRoadToActionTrace", PressRoadToActionTrace,
+                                 std::ref(device))
+        ->UseManualTime()
+        ->Iterations(kPresses)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_PressRoadToHandOver", PressRoadToHandOver, std::ref(device))
+        ->UseManualTime()
+        ->Iterations(kPresses)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,23 @@
+// Icon pictures shared by icons and image lists.
+#pragma once
+
+#include <optional>
+
+#include "gdi/gdi_area.h"
+
+namespace ce::gdi {
+
+// The pixels of a bitmap as a picture (RGB only). False for an unknown bitmap. mu held.
+bool read_bitmap(GdiArea& a, HBITMAP h, gfx::Image& out);
+// The picture of any icon handle: one made here, or a placeholder for the shell's
+// icons by their file kind. nullopt for an unknown or destroyed icon. mu not held.
+std::optional<IconImage> icon_image(GdiArea& a, HICON h);
+// A placeholder picture of `size` pixels whose colour follows `kind`.
+IconImage placeholder_icon(std::u16string_view kind, int index, int size);
+// The picture scaled by nearest neighbour.
+IconImage scaled(const IconImage& img, int cx, int cy);
+// Draws the picture at (x, y) in cx x cy: through its mask (mask SRCAND, colour
+// SRCINVERT) or, with `masked` false, as a plain copy. mu not held.
+bool draw_icon_image(HDC dc, IconImage img, int x, int y, int cx, int cy, UINT flags);
+
+}  // namespace ce::gdi

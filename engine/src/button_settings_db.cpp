@@ -1,0 +1,215 @@
+#include "engine/button_settings_db.h"
+
+#include "ce/text.h"
+#include "default_buttons.h"
+#include "engine/screen_orientation.h"
+#include "engine/settings_node.h"
+#include "text_numbers.h"
+#include "today_labels.h"
+
+namespace {
+
+std::u16string fold(std::u16string_view text) { return ce::to_lower(text); }
+
+// A name that can stand as one key of the tree.
+bool storable(const std::u16string& name) { return !name.empty() && name.find(u'\\') == std::u16string::npos; }
+
+template <class Map>
+void remove_if_same(Map& map, const std::u16string& key, const SettingsHandle& settings) {
+    auto it = map.find(key);
+    if (it != map.end() && it->second == settings) map.erase(it);
+}
+
+}  // namespace
+
+void ButtonSettingsDb::Entries::Enter(const SettingsHandle& settings) {
+    const AppIdentity& identity = settings->Identity();
+    by_name[fold(identity.name)] = settings;
+    // Without a module an entry is reachable by name only: "<Default>" and
+    // "<Today>" must never stand for a program whose module is unknown.
+    if (!identity.module.empty()) by_module[fold(identity.module)] = settings;
+}
+
+void ButtonSettingsDb::Entries::Remove(const SettingsHandle& settings) {
+    remove_if_same(by_name, fold(settings->Identity().name), settings);
+    remove_if_same(by_module, fold(settings->Identity().module), settings);
+}
+
+SettingsHandle ButtonSettingsDb::Entries::Named(std::u16string_view name) const {
+    auto it = by_name.find(fold(name));
+    return it == by_name.end() ? SettingsHandle() : it->second;
+}
+
+void ButtonSettingsDb::Entries::Clear() {
+    by_name.clear();
+    by_module.clear();
+}
+
+ButtonSettingsDb::ButtonSettingsDb() : events_(std::make_shared<EventTable>()) {}
+
+ButtonSettingsDb::Entries& ButtonSettingsDb::Of(bool current) {
+    return IsLandscape() == current ? landscape_ : portrait_;
+}
+
+const ButtonSettingsDb::Entries& ButtonSettingsDb::Of(bool current) const {
+    return IsLandscape() == current ? landscape_ : portrait_;
+}
+
+bool ButtonSettingsDb::Load(SettingsNode* node, const SettingsFilter& filter) {
+    if (!node) return false;
+    Clear();
+    // A tree of another format is dropped and rebuilt from the defaults.
+    if (node->ReadDword(u"Version") != kVersion) node->DeleteAllChildren();
+
+    if (NodeHandle information = node->OpenChild(u"Information")) {
+        const ce::DWORD count = information->ChildCount();
+        for (ce::DWORD i = 0; i < count; ++i) {
+            NodeHandle button = information->ChildAt(int(i));
+            ce::DWORD code = 0;
+            if (!button || !engine_detail::parse_decimal(button->Name(), &code)) continue;
+            events_->SetEventType(code, button->ReadDword(u"event type"));
+            events_->SetIcon(code, button->ReadString(u"icon module"),
+                             std::int32_t(button->ReadDword(u"icon index")));
+        }
+    }
+    if (NodeHandle settings = node->OpenChild(u"Settings")) LoadEntries(settings.get(), portrait_, filter);
+    if (NodeHandle settings = node->OpenChild(u"LandscapeSettings")) LoadEntries(settings.get(), landscape_, filter);
+
+    if (portrait_.by_name.empty()) {
+        BuildDefaults();
+        Save(node);
+    }
+    if (landscape_.by_name.empty()) {
+        BuildLandscapeFromPortrait();
+        Save(node);
+    }
+    const DeviceProfile& profile = DeviceProfile::Get();
+    if (SettingsHandle defaults = portrait_.Named(kDefaultAppName)) engine_detail::AddExtraButtons(*defaults, profile);
+    if (SettingsHandle defaults = landscape_.Named(kDefaultAppName)) engine_detail::AddExtraButtons(*defaults, profile);
+    return true;
+}
+
+void ButtonSettingsDb::LoadEntries(SettingsNode* node, Entries& entries, const SettingsFilter& filter) {
+    const ce::DWORD count = node->ChildCount();
+    for (ce::DWORD i = 0; i < count; ++i) {
+        NodeHandle child = node->ChildAt(int(i));
+        auto settings = std::make_shared<AppSettings>(AppIdentity{}, events_);
+        if (!child || !settings->Load(child.get())) continue;
+        if (!filter || filter(settings)) entries.Enter(settings);
+    }
+}
+
+bool ButtonSettingsDb::Save(SettingsNode* node, const SettingsFilter& filter) {
+    if (!node) return false;
+    node->DeleteAllChildren();
+    DropCurrentIfDefault();
+    node->SetDword(u"Version", kVersion);
+    if (NodeHandle information = node->MakeChild(u"Information")) {
+        for (const auto& [code, record] : events_->Records()) {
+            NodeHandle button = information->MakeChild(engine_detail::decimal(code));
+            if (!button) continue;
+            button->SetDword(u"event type", record.event_type);
+            button->SetString(u"icon module", record.icon_module);
+            button->SetDword(u"icon index", ce::DWORD(record.icon_index));
+        }
+    }
+    if (NodeHandle settings = node->MakeChild(u"Settings")) SaveEntries(settings.get(), portrait_, filter);
+    if (NodeHandle settings = node->MakeChild(u"LandscapeSettings")) SaveEntries(settings.get(), landscape_, filter);
+    return true;
+}
+
+void ButtonSettingsDb::SaveEntries(SettingsNode* node, const Entries& entries, const SettingsFilter& filter) const {
+    for (const auto& [key, settings] : entries.by_name) {
+        const AppIdentity& identity = settings->Identity();
+        // An empty name or one with a backslash would land somewhere else in the tree.
+        if (!storable(identity.name) || (filter && !filter(settings))) continue;
+        NodeHandle child = node->MakeChild(identity.name);
+        if (!child) continue;
+        settings->Save(child.get());
+        if (identity.name != kTodayAppName) continue;
+        for (ce::DWORD code : {engine_detail::kLeftSoftKey, engine_detail::kRightSoftKey}) {
+            const ActionHandle action = settings->Lookup(code, kPressTap);
+            engine_detail::SetTodayLabel(code, action ? action->DisplayName() : std::u16string());
+        }
+    }
+}
+
+bool ButtonSettingsDb::Import(SettingsNode* node, const SettingsFilter& choose, const SettingsFilter& replace) {
+    if (!node) return false;
+    // Another format imports nothing; the source is never changed.
+    if (node->ReadDword(u"Version") != kVersion) return true;
+    NodeHandle settings = node->OpenChild(u"Settings");
+    if (!settings) return true;
+    for (ce::DWORD i = 0; i < settings->ChildCount(); ++i) {
+        NodeHandle child = settings->ChildAt(int(i));
+        auto entry = std::make_shared<AppSettings>(AppIdentity{}, events_);
+        if (!child || !entry->Load(child.get()) || (choose && !choose(entry))) continue;
+        const SettingsHandle existing = portrait_.Named(entry->Identity().name);
+        if (existing && !(replace && replace(entry))) continue;
+        if (existing) portrait_.Remove(existing);
+        portrait_.Enter(entry);
+    }
+    return true;
+}
+
+void ButtonSettingsDb::Clear() {
+    portrait_.Clear();
+    landscape_.Clear();
+    events_->Clear();
+}
+
+SettingsHandle ButtonSettingsDb::FindByName(std::u16string_view name, bool current) const {
+    return Of(current).Named(name);
+}
+
+SettingsHandle ButtonSettingsDb::FindByModule(std::u16string_view module) const {
+    if (module.empty()) return {};
+    const auto& by_module = Of(true).by_module;
+    auto it = by_module.find(fold(module));
+    constexpr std::u16string_view kWindows = u"\\Windows\\";
+    if (it == by_module.end() && module.starts_with(kWindows)) it = by_module.find(fold(module.substr(kWindows.size())));
+    return it == by_module.end() ? SettingsHandle() : it->second;
+}
+
+SettingsHandle ButtonSettingsDb::GetDefaultSettings() const { return FindByName(kDefaultAppName, true); }
+
+bool ButtonSettingsDb::HasApplication(const AppIdentity& identity) const {
+    return FindByName(identity.name, true) != nullptr;
+}
+
+void ButtonSettingsDb::SelectApplication(const AppIdentity& identity) {
+    DropCurrentIfDefault();
+    current_name_ = identity.name;
+    if (HasApplication(identity)) return;
+    auto settings = std::make_shared<AppSettings>(identity, events_);
+    if (SettingsHandle defaults = GetDefaultSettings()) settings->CopyAssignments(*defaults);
+    Of(true).Enter(settings);
+}
+
+SettingsHandle ButtonSettingsDb::GetCurrentSettings(bool current) const { return FindByName(current_name_, current); }
+
+void ButtonSettingsDb::DropCurrentIfDefault() {
+    if (current_name_.empty() || current_name_ == kDefaultAppName) return;
+    const SettingsHandle current = FindByName(current_name_, true);
+    const SettingsHandle defaults = GetDefaultSettings();
+    if (!current || !current->Equals(defaults.get())) return;
+    Of(true).Remove(current);
+    if (current_name_ == kTodayAppName)
+        for (ce::DWORD code : {engine_detail::kLeftSoftKey, engine_detail::kRightSoftKey})
+            engine_detail::SetTodayLabel(code, u"");
+}
+
+ce::DWORD ButtonSettingsDb::GetEventType(ce::DWORD code) const { return events_->EventType(code); }
+
+void ButtonSettingsDb::BuildDefaults() {
+    Clear();
+    portrait_.Enter(engine_detail::BuildDefaultEntry(events_, DeviceProfile::Get()));
+}
+
+void ButtonSettingsDb::BuildLandscapeFromPortrait() {
+    for (const auto& [key, settings] : portrait_.by_name) {
+        auto copy = std::make_shared<AppSettings>(settings->Identity(), events_);
+        copy->CopyForOtherOrientation(*settings);
+        landscape_.Enter(copy);
+    }
+}

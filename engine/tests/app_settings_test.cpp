@@ -1,0 +1,166 @@
+#include "engine/app_settings.h"
+#include "engine/builtin_actions.h"
+#include "engine/named_actions.h"
+#include "engine/registry_node.h"
+#include "engine_test.h"
+
+namespace {
+
+using namespace enginetest;
+
+// Records what the settings tell the applet's list.
+class FakeList : public AssignmentListener {
+public:
+    struct Row {
+        std::int32_t image;
+        std::u16string button;
+        std::u16string assignment;
+    };
+    void Clear() override { rows.clear(); }
+    void AddRow(std::int32_t image, std::u16string button, std::u16string assignment) override {
+        rows.push_back({image, std::move(button), std::move(assignment)});
+    }
+    void SetAssignmentText(std::u16string_view button, std::u16string_view assignment) override {
+        for (Row& row : rows)
+            if (row.button == button) {
+                row.assignment = assignment;
+                return;
+            }
+    }
+    std::u16string SelectedButtonText() override { return selected; }
+    void SelectFirstRow() override { selected = rows.empty() ? u"" : rows.front().button; }
+
+    std::vector<Row> rows;
+    std::u16string selected;
+};
+
+AppSettings make(std::u16string name) {
+    AppIdentity identity;
+    identity.name = std::move(name);
+    auto events = std::make_shared<EventTable>();
+    events->SetIcon(0xC1, u"\\windows\\calendar.exe", 0);
+    return AppSettings(identity, events);
+}
+
+ActionHandle none() { return std::make_shared<NoneAction>(); }
+
+AppIdentity kind_identity(DWORD kind) {
+    AppIdentity identity;
+    identity.kind = kind;
+    return identity;
+}
+
+void fill(AppSettings& settings) {
+    settings.Put({0xC1, kPressTap, u"Button 1", none()});
+    settings.Put({0xC1, kPressHold, u"Button 1 (HOLD)", none()});
+    settings.Put({112, kPressTap, u"Left softkey", none()});
+    settings.Put({0xC2, kPressTap, u"Button 2", std::make_shared<StylusTapAction>()});
+}
+
+TEST(AppSettingsTest, AssignmentKeyNames) {
+    EXPECT_EQ(AssignmentKeyName(0xC1, 2), u"c1:2");
+    EXPECT_EQ(AssignmentKeyName(0xC1, 1), u"c1:1");
+    EXPECT_EQ(AssignmentKeyName(0, 0), u"0:0");
+    EXPECT_EQ(AssignmentKeyName(0x1000, 1), u"1000:1");
+}
+
+using AppSettingsOnDevice = EngineTest;
+
+TEST_F(AppSettingsOnDevice, ListenerGetsRowsAndChanges) {
+    run([] {
+        AppSettings settings = make(u"Notes");
+        fill(settings);
+        auto list = std::make_shared<FakeList>();
+        settings.AttachListener(list);
+        // Key order; the soft keys belong to the Today entry only.
+        ASSERT_EQ(list->rows.size(), 3u);
+        EXPECT_EQ(list->rows[0].button, u"Button 1");
+        EXPECT_EQ(list->rows[0].image, 0);
+        EXPECT_EQ(list->rows[0].assignment, u"<None>");
+        EXPECT_EQ(list->rows[2].button, u"Button 2");
+        EXPECT_EQ(list->rows[2].image, -1);  // no event record
+        EXPECT_EQ(list->rows[2].assignment, u"<Stylus Tap Emulation>");
+        EXPECT_EQ(list->selected, u"Button 1");
+
+        EXPECT_EQ(settings.FindSelected(), AssignmentKey(0xC1, kPressTap));
+        list->selected = u"Button 1 (HOLD)";
+        EXPECT_EQ(settings.FindSelected(), AssignmentKey(0xC1, kPressHold));
+        list->selected = u"";
+        EXPECT_FALSE(settings.FindSelected());
+
+        EXPECT_TRUE(settings.SetAssignment(0xC1, kPressTap, u"Button 1", kind_identity(kKindEnter)));
+        EXPECT_EQ(list->rows[0].assignment, u"<Enter>");
+        EXPECT_EQ(settings.Lookup(0xC1, kPressTap)->Kind(), DWORD(kKindEnter));
+
+        settings.Reset();
+        EXPECT_TRUE(settings.IsAllNone());
+        EXPECT_EQ(list->rows[2].assignment, u"<None>");
+
+        AppSettings today = make(kTodayAppName);
+        fill(today);
+        auto today_list = std::make_shared<FakeList>();
+        today.AttachListener(today_list);
+        EXPECT_EQ(today_list->rows.size(), 4u);
+    });
+}
+
+TEST_F(AppSettingsOnDevice, SetAssignmentRunsTheActionsOwnSteps) {
+    run([] {
+        AppSettings settings = make(u"Notes");
+        // A stylus action needs a row that held an action before.
+        EXPECT_FALSE(settings.SetAssignment(0xC3, kPressTap, u"Button 3", kind_identity(kKindStylusTap)));
+        EXPECT_TRUE(settings.Assignments().empty());
+        EXPECT_FALSE(settings.SetAssignment(0xC3, kPressTap, u"Button 3", kind_identity(99)));
+
+        auto previous = std::make_shared<StylusTapAction>();
+        previous->Record().x = 40;
+        settings.Put({0xC3, kPressTap, u"Button 3", previous});
+        EXPECT_TRUE(settings.SetAssignment(0xC3, kPressTap, u"Button 3", kind_identity(kKindStylusTap)));
+        auto now = std::dynamic_pointer_cast<StylusTapAction>(settings.Lookup(0xC3, kPressTap));
+        ASSERT_TRUE(now);
+        EXPECT_NE(now, previous);
+        EXPECT_EQ(now->Record().x, 40);
+    });
+}
+
+TEST(AppSettingsTest, EqualityAndOrientationCopy) {
+    AppSettings base = make(u"<Default>");
+    fill(base);
+    AppSettings copy = make(u"Notes");
+    copy.CopyAssignments(base);
+    EXPECT_TRUE(copy.Equals(&base));
+    EXPECT_FALSE(copy.Equals(nullptr));
+    copy.Put({0xC1, kPressTap, u"Button 1", std::make_shared<ScrollUpAction>()});
+    EXPECT_FALSE(copy.Equals(&base));
+    // Only this side's assignments need a match.
+    AppSettings fewer = make(u"Few");
+    fewer.Put({0xC1, kPressHold, u"Button 1 (HOLD)", none()});
+    EXPECT_TRUE(fewer.Equals(&base));
+    fewer.Put({0xC9, kPressHold, u"Button 9", none()});
+    EXPECT_FALSE(fewer.Equals(&base));
+
+    AppSettings wide = make(u"Notes");
+    wide.CopyForOtherOrientation(base);
+    EXPECT_EQ(wide.Assignments().size(), 3u);  // the stylus tap stays behind
+    EXPECT_FALSE(wide.Lookup(0xC2, kPressTap));
+    EXPECT_TRUE(wide.IsAllNone());
+}
+
+TEST_F(AppSettingsOnDevice, LoadKeepsAssignmentsWhoseActionIsUnknown) {
+    const std::u16string entry = u"SOFTWARE\\Test\\Notes";
+    set_sz(entry, u"name", u"Notes");
+    set_sz(entry + u"\\c1:1", u"name", u"Button 1");
+    set_dword(entry + u"\\c1:1", u"id", 0xC1);
+    set_dword(entry + u"\\c1:1", u"type", 1);
+    set_dword(entry + u"\\c1:1", u"action type", 42);
+    RegistryNode node(entry);
+    AppSettings settings = make(u"");
+    EXPECT_FALSE(settings.Load(nullptr));
+    ASSERT_TRUE(settings.Load(&node));
+    EXPECT_EQ(settings.Identity().name, u"Notes");
+    ASSERT_EQ(settings.Assignments().size(), 1u);
+    EXPECT_EQ(settings.Assignments().begin()->second.name, u"Button 1");
+    EXPECT_FALSE(settings.Lookup(0xC1, kPressTap));
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include "keyloomd/key_hook_manager.h"
+
+#include <memory>
+
+#include "ce/process_local.h"
+#include "engine/registry_node.h"
+#include "foreground_app.h"
+#include "keyloomd/keyloomd.h"
+#include "press_kind.h"
+
+namespace keyloomd {
+namespace {
+
+constexpr ce::ProcessLocal<std::unique_ptr<KeyHookManager>> process_manager;
+
+}  // namespace
+
+KeyHookManager& KeyHookManager::Get() {
+    std::unique_ptr<KeyHookManager>& manager = process_manager.get();
+    if (!manager) manager = std::make_unique<KeyHookManager>();
+    return *manager;
+}
+
+void KeyHookManager::Destroy() {
+    if (process_manager.exists()) process_manager.get().reset();
+}
+
+void KeyHookManager::Reload() {
+    db_.Clear();
+    RegistryNode root(kSettingsKey);
+    db_.Load(&root);
+}
+
+void KeyHookManager::Dispatch(ce::DWORD code, ce::WORD, ce::WORD) {
+    ce::DWORD kind = db_.GetEventType(code);
+    if (kind == 0) kind = MeasurePress(code);
+    const SettingsHandle settings = SettingsInFront(db_);
+    const ActionHandle action = settings ? settings->Lookup(code, kind) : ActionHandle();
+    if (!action) return;
+    if (runner_)
+        runner_(*action);
+    else
+        action->Execute();
+}
+
+}  // namespace keyloomd

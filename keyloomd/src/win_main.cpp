@@ -1,0 +1,93 @@
+// Start-up: the single-instance test, the hand-over of a press to the resident copy,
+// and the resident copy's run and end.
+#include "ce/dialog.h"
+#include "ce/kernel.h"
+#include "ce/registry.h"
+#include "engine/device_profile.h"
+#include "engine/reg_key.h"
+#include "keyloomd/key_hook_manager.h"
+#include "keyloomd/keyloomd.h"
+#include "padkit/module_notify.h"
+#include "resident_dialog.h"
+#include "utility/language_table.h"
+#include "utility/suite_utils.h"
+
+namespace keyloomd {
+namespace {
+
+int HexDigit(char16_t c) {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return -1;
+}
+
+// Sends the press to the resident window and waits until it was handled. A missing
+// or stale window drops the press.
+void ForwardPress(ce::DWORD code) {
+    const RegKey key(RegKey(ce::HKEY_LOCAL_MACHINE), kSettingsKey, RegKey::kOpen);
+    ce::DWORD window = 0;
+    if (key.GetDword(kResidentValue, &window)) ce::send_message(window, ce::WM_HOTKEY, code, 0);
+}
+
+}  // namespace
+
+ce::DWORD ParseKeyCode(std::u16string_view text) {
+    while (!text.empty() && (text.front() == u' ' || text.front() == u'\t')) text.remove_prefix(1);
+    if (text.size() >= 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X') &&
+        HexDigit(text.size() > 2 ? text[2] : 0) >= 0)
+        text.remove_prefix(2);
+    ce::DWORD code = 0;
+    for (char16_t c : text) {
+        const int digit = HexDigit(c);
+        if (digit < 0) break;
+        code = code * 16 + ce::DWORD(digit);
+    }
+    return code;
+}
+
+std::u16string LanguageFilePath(ce::HINSTANCE instance) {
+    std::u16string folder;
+    if (instance) {
+        folder = ce::get_module_file_name(instance);
+        const std::size_t slash = folder.rfind(u'\\');
+        folder.resize(slash == std::u16string::npos ? 0 : slash);
+    }
+    const auto lang = ReadRegistryText(ce::HKEY_LOCAL_MACHINE, kLanguageKey, kLanguageValue,
+                                       kPathValueLimitBytes);
+    return folder + u"\\" + lang.value_or(u"") + u".lng";
+}
+
+int WinMain(ce::HINSTANCE instance, ce::HINSTANCE, std::u16string_view command_line, int) {
+    const ce::HANDLE mutex = ce::create_mutex(ce::TRUE, kMutexName);
+    const ce::DWORD error = ce::get_last_error();
+    if (!mutex) return 0;
+    const ce::DWORD code = ParseKeyCode(command_line);
+    if (error == ce::ERROR_ALREADY_EXISTS) {
+        ForwardPress(code);
+        ce::close_handle(mutex);
+        return 0;
+    }
+    // A missing file leaves the built-in English texts in force.
+    LanguageTable::instance().load(LanguageFilePath(instance));
+    ce::dialog_box_param(instance, kResidentDialogId, 0, &ResidentDialog::Proc, ce::LPARAM(code));
+    KeyHookManager::Destroy();
+    DeviceProfile::Destroy();
+    LanguageTable::release();
+    ce::close_handle(mutex);
+    return 0;
+}
+
+ce::ProgramImage image() {
+    ce::ProgramImage program;
+    program.entry = [](ce::Instance instance, std::u16string_view command_line, int show) {
+        return WinMain(instance, 0, command_line, show);
+    };
+    program.imports = {std::u16string(padkit::kPadkitPath)};
+    program.resources[{ce::RT_DIALOG, kResidentDialogId}] = ResidentDialog::Template();
+    return program;
+}
+
+void install(ce::Device& device) { device.install_program(kProgramPath, image()); }
+
+}  // namespace keyloomd

@@ -1,0 +1,88 @@
+// The road of a press: the shell runs the button's command, a second buttons.exe
+// hands the code to the resident copy, which measures the press and runs the action.
+#include "resident_fixture.h"
+
+namespace residenttest {
+namespace {
+
+using PressRoadTest = ResidentTest;
+
+constexpr char kSecondCopy[] = "\\Program Files\\KORU\\Keyloom\\buttons.exe C1";
+
+TEST_F(PressRoadTest, TapRunsTheButtonsFormerProgramThroughTheResidentCopy) {
+    const DWORD resident = start_buttons();
+    press(ce::VK_APP1, 100);
+
+    EXPECT_EQ(actions(), std::vector<std::u16string>{u"calendar"});
+    const std::vector<DWORD> second = started(kSecondCopy);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_FALSE(device().is_running(second[0]));
+    EXPECT_TRUE(device().is_running(resident));
+    // The default action starts the program the button started before, while the
+    // second copy still waits for the resident one.
+    const auto lines = trace();
+    const auto at = [&](const std::string& text) {
+        return std::find_if(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return line.ends_with(text); });
+    };
+    const auto action = at(" start \\Windows\\calendar.exe");
+    const auto second_exit = at(" " + std::to_string(second[0]) + " exit 0");
+    ASSERT_NE(action, lines.end());
+    ASSERT_NE(second_exit, lines.end());
+    EXPECT_LT(action, second_exit);
+}
+
+TEST_F(PressRoadTest, PressKindIsMeasuredUnlessTheButtonHasOne) {
+    start_buttons();
+    {
+        ce::HostScope scope(device());
+        put_assignment(u"Settings", u"<Default>", u"", 0xC1, 2, 1, u"held");
+    }
+    const struct {
+        DWORD event_type;
+        DWORD hold_ms;
+        const char16_t* action;
+    } cases[] = {
+        {0, 100, u"calendar"},
+        {0, 600, u"held"},
+        // A fixed kind is taken as it is, however long the button is down.
+        {2, 100, u"held"},
+        {1, 600, u"calendar"},
+    };
+    for (const auto& c : cases) {
+        {
+            ce::HostScope scope(device());
+            set_dword(std::u16string(kTree) + u"\\Information\\193", u"event type", c.event_type);
+        }
+        notify(0);
+        press(ce::VK_APP1, c.hold_ms);
+        ASSERT_FALSE(actions().empty());
+        EXPECT_EQ(actions().back(), c.action) << c.event_type << " " << c.hold_ms;
+    }
+    EXPECT_EQ(actions().size(), std::size(cases));
+}
+
+TEST_F(PressRoadTest, PressWithoutAResidentCopyStartsOne) {
+    const DWORD first = start_buttons();
+    // The copy ends without WM_CLOSE: the commands stay redirected to buttons.exe.
+    run([first] {
+        const ce::HANDLE process = ce::open_process(0, ce::FALSE, first);
+        ce::terminate_process(process, 1);
+        ce::close_handle(process);
+    });
+    device().wait_idle();
+    ASSERT_FALSE(device().is_running(first));
+    const ce::HWND stale = resident_window();
+
+    press(ce::VK_APP1, 100);
+    const std::vector<DWORD> second = started(kSecondCopy);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_TRUE(device().is_running(second[0]));
+    EXPECT_EQ(actions(), std::vector<std::u16string>{u"calendar"});
+    ce::HostScope scope(device());
+    EXPECT_NE(resident_window(), stale);
+    EXPECT_TRUE(ce::is_window(resident_window()));
+}
+
+}  // namespace
+}  // namespace residenttest

@@ -1,0 +1,23 @@
+// Installing the suite on a booted device, as the platform's installer would leave
+// it: buttons.exe, starboard.exe and English.lng in the install folder, the
+// control-panel DLL in \Windows, "InstallDir" under HKLM SOFTWARE\Apps\KORU Keyloom
+// and "Lang" under HKLM SOFTWARE\KORU\Keyloom. Registry values already there are
+// kept, so a device keeps the user's choices across boots.
+#pragma once
+
+#include <string>
+
+#include "ce/device.h"
+
+namespace suite {
+
+inline constexpr char16_t kEnglishFile[] = u"English.lng";
+inline constexpr char16_t kEnglish[] = u"English";
+
+// Call on every boot, from a host thread.
+void install(ce::Device& device);
+
+// The English texts of the suite's programs as a .lng file's bytes.
+std::string EnglishLanguageFile();
+
+}  // namespace suite

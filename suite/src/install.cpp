@@ -1,0 +1,74 @@
+#include "suite/install.h"
+
+#include "ce/files.h"
+#include "ce/kernel.h"
+#include "ce/registry.h"
+#include "english_texts.h"
+#include "keyloomd/keyloomd.h"
+#include "padkit/padkit.h"
+#include "setup/starboard.h"
+
+namespace suite {
+namespace {
+
+constexpr char16_t kInstallKey[] = u"SOFTWARE\\Apps\\KORU Keyloom";
+constexpr char16_t kInstallDirValue[] = u"InstallDir";
+
+void AppendUtf16(std::string& bytes, std::u16string_view text) {
+    for (char16_t c : text) {
+        bytes.push_back(char(c & 0xFF));
+        bytes.push_back(char(c >> 8));
+    }
+}
+
+// The user's (or an earlier install's) value wins.
+void SetTextIfMissing(const char16_t* key_path, const char16_t* name, std::u16string_view text) {
+    ce::HKEY key = 0;
+    if (ce::reg_create_key_ex(ce::HKEY_LOCAL_MACHINE, key_path, ce::KEY_ALL_ACCESS, &key) !=
+        ce::ERROR_SUCCESS)
+        return;
+    ce::DWORD size = 0;
+    if (ce::reg_query_value_ex(key, name, nullptr, nullptr, &size) == ce::ERROR_FILE_NOT_FOUND) {
+        const std::u16string value(text);
+        ce::reg_set_value_ex(key, name, ce::REG_SZ,
+                             reinterpret_cast<const ce::BYTE*>(value.c_str()),
+                             ce::DWORD((value.size() + 1) * sizeof(char16_t)));
+    }
+    ce::reg_close_key(key);
+}
+
+void WriteFile(std::u16string_view path, const std::string& bytes) {
+    const ce::HANDLE file =
+        ce::create_file(path, ce::GENERIC_WRITE, 0, ce::CREATE_ALWAYS, ce::FILE_ATTRIBUTE_NORMAL);
+    if (file == ce::INVALID_HANDLE_VALUE) return;
+    ce::DWORD written = 0;
+    ce::write_file(file, bytes.data(), ce::DWORD(bytes.size()), &written);
+    ce::close_handle(file);
+}
+
+}  // namespace
+
+std::string EnglishLanguageFile() {
+    std::string bytes = "\xFF\xFE";
+    AppendUtf16(bytes, u"// Keyloom: English texts\r\n");
+    for (const LanguageText& entry : EnglishTexts()) {
+        AppendUtf16(bytes, entry.key);
+        AppendUtf16(bytes, u"\t");
+        AppendUtf16(bytes, entry.text);
+        AppendUtf16(bytes, u"\r\n");
+    }
+    return bytes;
+}
+
+void install(ce::Device& device) {
+    keyloomd::install(device);
+    starboard::install(device, keyloomd::kInstallFolder);
+    padkit::install(device);
+    ce::HostScope scope(device);
+    // Rewritten on every boot, so the file always matches the installed programs.
+    WriteFile(std::u16string(keyloomd::kInstallFolder) + u"\\" + kEnglishFile, EnglishLanguageFile());
+    SetTextIfMissing(kInstallKey, kInstallDirValue, keyloomd::kInstallFolder);
+    SetTextIfMissing(keyloomd::kLanguageKey, keyloomd::kLanguageValue, kEnglish);
+}
+
+}  // namespace suite
