@@ -103,6 +103,17 @@ void finish_thread(Thread& t, DWORD code) {
     delete &t;
 }
 
+// Joins host threads of emulated threads that have ended (lock not held), so a long
+// run does not pile up finished host threads.
+void reap_finished(DeviceCore& c) {
+    std::vector<std::thread> done;
+    {
+        std::lock_guard lk(c.mu);
+        done.swap(c.finished);
+    }
+    for (auto& t : done) t.join();
+}
+
 std::string trace_command(std::u16string_view path, std::u16string_view command_line) {
     std::string s = to_utf8(path);
     if (!command_line.empty()) s += " " + to_utf8(command_line);
@@ -113,6 +124,7 @@ std::string trace_command(std::u16string_view path, std::u16string_view command_
 
 DWORD start_process(DeviceCore& c, std::u16string_view path, std::u16string_view command_line,
                     DWORD caller_pid, ProcessInformation* info) {
+    reap_finished(c);
     std::unique_lock lk(c.mu);
     auto fail = [&](DWORD error) {
         c.trace_locked(caller_pid, "start-failed",
@@ -240,6 +252,7 @@ HANDLE get_current_process() { return kCurrentProcessPseudoHandle; }
 
 HANDLE create_thread(ThreadStart start, DWORD* thread_id) {
     DeviceCore& c = this_core();
+    reap_finished(c);
     std::lock_guard lk(c.mu);
     Process& p = this_process();
     Thread* t = launch_thread(c, p, std::move(start));
