@@ -12,6 +12,7 @@
 #include "gdi/dc_entry.h"
 #include "gfx/blit.h"
 #include "gfx/font.h"
+#include "gfx/text.h"
 #include "testing/device_fixture.h"
 
 namespace {
@@ -136,7 +137,9 @@ void BM_EngineDrawText(benchmark::State& state) {
     auto font = cache.get(gfx::FontKey{});
     const char16_t* line = u"Calendar Contacts Buttons 0123";
     for (auto _ : state)
-        for (int i = 0; i < 20; ++i) font->draw(p.d, 0, i * 16, line, p.ctx);
+        for (int i = 0; i < 20; ++i)
+            gfx::draw_text(p.d, line, {0, i * 16, W, i * 16 + 16}, gfx::DT_LEFT | gfx::DT_SINGLELINE | gfx::DT_NOPREFIX,
+                           *font, p.ctx);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_EngineDrawText);

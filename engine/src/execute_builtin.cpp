@@ -80,5 +80,6 @@ template <>
 void ContextMenuAction::Execute() {
     const ce::HWND front = ce::get_foreground_window();
     if (!front) return;
-    if (ce::HWND list = FindListView(front)) ce::post_message(list, ce::WM_CONTEXTMENU, list, ce::LPARAM(-1));
+    if (ce::HWND list = FindListView(front))
+        ce::post_message(list, ce::WM_CONTEXTMENU, list, ce::LPARAM(-1));
 }

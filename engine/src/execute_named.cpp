@@ -21,7 +21,8 @@ void TapRecord::Tap() const {
 }
 
 void MacroAction::Execute() {
-    const RegKey recorder(RegKey(ce::HKEY_LOCAL_MACHINE), u"SOFTWARE\\Apps\\KORU Replaykit", RegKey::kOpen);
+    const RegKey recorder(RegKey(ce::HKEY_LOCAL_MACHINE), u"SOFTWARE\\Apps\\KORU Replaykit",
+                          RegKey::kOpen);
     std::u16string folder;
     if (!recorder.GetString(u"InstallDir", &folder, kInstallDirLimitBytes)) return;
     const std::u16string program = folder + u"\\replaykit.exe";

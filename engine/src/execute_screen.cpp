@@ -41,7 +41,8 @@ void RotateScreenAction::Execute() {
         if (change(nullptr, &mode, 0, ce::CDS_TEST, nullptr) == ce::DISP_CHANGE_SUCCESSFUL) {
             if (mode.dmDisplayOrientation == ce::DMDO_0)
                 mode.dmDisplayOrientation = ce::DMDO_90;
-            else if (mode.dmDisplayOrientation == ce::DMDO_90 || mode.dmDisplayOrientation == ce::DMDO_270)
+            else if (mode.dmDisplayOrientation == ce::DMDO_90 ||
+                     mode.dmDisplayOrientation == ce::DMDO_270)
                 mode.dmDisplayOrientation = ce::DMDO_0;
             mode.dmFields = ce::DM_DISPLAYORIENTATION;
             change(nullptr, &mode, 0, 0, nullptr);

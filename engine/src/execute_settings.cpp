@@ -20,11 +20,21 @@ void PowerSettingAction::Execute() {
 template <>
 void BacklightSettingAction::Execute() {
     switch (DeviceProfile::Get().model) {
-        case 1: execute::StartProgram(u"\\windows\\contrast.exe"); break;
-        case 2: execute::StartProgram(u"\\windows\\backlight.exe"); break;
+        case 1:
+            execute::StartProgram(u"\\windows\\contrast.exe");
+            break;
+        case 2:
+            execute::StartProgram(u"\\windows\\backlight.exe");
+            break;
         case 3:
-        case 4: execute::StartApplet(u"mycpl.cpl", 2, 0); break;
-        case 8: execute::StartApplet(u"contrast.cpl", 0, 0); break;
-        default: execute::StartApplet(u"cplmain.cpl", 6, 0); break;
+        case 4:
+            execute::StartApplet(u"mycpl.cpl", 2, 0);
+            break;
+        case 8:
+            execute::StartApplet(u"contrast.cpl", 0, 0);
+            break;
+        default:
+            execute::StartApplet(u"cplmain.cpl", 6, 0);
+            break;
     }
 }

@@ -22,7 +22,7 @@ namespace {
 using namespace enginetest;
 
 class ExecuteTest : public kltest::StandardDeviceTest {
-protected:
+  protected:
     // Runs `body` in a process of its own and gives the effects it left: trace lines
     // without time and process id, limited to what an action can cause.
     std::vector<std::string> effects(const std::function<void()>& body) {
@@ -30,8 +30,10 @@ protected:
         run(body);
         device().wait_idle();
         static const std::set<std::string> kinds = {
-            "start",       "start-failed", "key-down", "key-up", "mouse-down",          "mouse-up",
-            "start-menu",  "display-power", "sip",     "message-box", "display-orientation", "foreground"};
+            "start",       "start-failed",        "key-down",
+            "key-up",      "mouse-down",          "mouse-up",
+            "start-menu",  "display-power",       "sip",
+            "message-box", "display-orientation", "foreground"};
         std::vector<std::string> out;
         const std::vector<std::string> events = trace_events();
         for (std::size_t i = before; i < events.size(); ++i) {
@@ -53,7 +55,8 @@ protected:
         std::vector<long> out;
         for (const std::string& line : trace()) {
             const std::size_t second = line.find(' ', line.find(' ') + 1);
-            if (line.compare(second + 1, prefix.size(), prefix) == 0) out.push_back(std::stol(line));
+            if (line.compare(second + 1, prefix.size(), prefix) == 0)
+                out.push_back(std::stol(line));
         }
         return out;
     }
@@ -124,7 +127,8 @@ TEST_F(ExecuteTest, LaunchOpensTheLinkAndTheVoiceKeyOpensNotes) {
     };
     {
         ce::HostScope scope(device());
-        ASSERT_TRUE(ce::sh_create_shortcut(u"\\Windows\\Start Menu\\Mail.lnk", u"\"\\Windows\\tmail.exe\" -inbox"));
+        ASSERT_TRUE(ce::sh_create_shortcut(u"\\Windows\\Start Menu\\Mail.lnk",
+                                           u"\"\\Windows\\tmail.exe\" -inbox"));
     }
     const std::vector<LaunchCase> cases = {
         {u"\\Windows\\calendar.exe", u"", "start \\Windows\\calendar.exe"},
@@ -138,7 +142,8 @@ TEST_F(ExecuteTest, LaunchOpensTheLinkAndTheVoiceKeyOpensNotes) {
         app.name = u"App";
         app.link = c.link;
         app.key = c.key;
-        EXPECT_EQ(effects([app] { LaunchAppAction(app).Execute(); }), std::vector<std::string>{c.effect});
+        EXPECT_EQ(effects([app] { LaunchAppAction(app).Execute(); }),
+                  std::vector<std::string>{c.effect});
     }
 }
 
@@ -165,10 +170,12 @@ TEST_F(ExecuteTest, KeysReachTheFocusWindow) {
     device().wait_idle();
     std::vector<std::pair<ce::UINT, ce::WPARAM>> keys;
     for (const kltest::Received& r : log.all())
-        if (r.message == ce::WM_KEYDOWN || r.message == ce::WM_KEYUP) keys.emplace_back(r.message, r.wparam);
-    const std::vector<std::pair<ce::UINT, ce::WPARAM>> expected = {
-        {ce::WM_KEYDOWN, ce::VK_DOWN}, {ce::WM_KEYUP, ce::VK_DOWN},
-        {ce::WM_KEYDOWN, ce::VK_RETURN}, {ce::WM_KEYUP, ce::VK_RETURN}};
+        if (r.message == ce::WM_KEYDOWN || r.message == ce::WM_KEYUP)
+            keys.emplace_back(r.message, r.wparam);
+    const std::vector<std::pair<ce::UINT, ce::WPARAM>> expected = {{ce::WM_KEYDOWN, ce::VK_DOWN},
+                                                                   {ce::WM_KEYUP, ce::VK_DOWN},
+                                                                   {ce::WM_KEYDOWN, ce::VK_RETURN},
+                                                                   {ce::WM_KEYUP, ce::VK_RETURN}};
     EXPECT_EQ(keys, expected);
 }
 
@@ -189,7 +196,8 @@ TEST_F(ExecuteTest, DisplayAndInputPanelToggleAndTheDeviceAgrees) {
     std::vector<std::string> seen;
     for (const std::string& e : trace_events())
         if (e.rfind("display-power", 0) == 0 || e.rfind("sip", 0) == 0) seen.push_back(e);
-    EXPECT_EQ(seen, (std::vector<std::string>{"display-power off", "display-power on", "sip show", "sip hide"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"display-power off", "display-power on", "sip show",
+                                              "sip hide"}));
 }
 
 TEST_F(ExecuteTest, RotationTurnsPortraitToLandscapeAndBackButLeavesUpsideDown) {
@@ -227,8 +235,8 @@ TEST_F(ExecuteTest, StylusKindsTapTheirPointWithTheirPause) {
         hold.Record().y = 200;
         hold.Execute();
     });
-    EXPECT_EQ(taps, (std::vector<std::string>{"mouse-down 10 100", "mouse-up 10 100", "mouse-down 100 200",
-                                              "mouse-up 100 200"}));
+    EXPECT_EQ(taps, (std::vector<std::string>{"mouse-down 10 100", "mouse-up 10 100",
+                                              "mouse-down 100 200", "mouse-up 100 200"}));
     const std::vector<long> downs = times_of("mouse-down"), ups = times_of("mouse-up");
     ASSERT_EQ(downs.size(), 2u);
     ASSERT_EQ(ups.size(), 2u);
@@ -241,7 +249,8 @@ TEST_F(ExecuteTest, StylusKindsTapTheirPointWithTheirPause) {
 // A bottom or right edge past the last pixel lands on the last pixel.
 TEST_F(ExecuteTest, CornerTapsHitWhatIsThereInEitherOrientation) {
     EXPECT_EQ(effects_of_kind(kKindSoftKeyLeft),
-              (std::vector<std::string>{"mouse-down 0 319", "start \\Windows\\calendar.exe", "mouse-up 0 319"}));
+              (std::vector<std::string>{"mouse-down 0 319", "start \\Windows\\calendar.exe",
+                                        "mouse-up 0 319"}));
     {
         ce::HostScope scope(device());
         ce::set_display_orientation(device(), ce::DMDO_90);
@@ -271,7 +280,8 @@ TEST_F(ExecuteTest, OkCloseAnswersTheOkButtonOfTheWindowInFront) {
 // A window of the list class that notes the context-menu requests it receives.
 ce::LRESULT ListProc(ce::HWND hwnd, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
     if (message == ce::WM_CONTEXTMENU)
-        if (auto* log = reinterpret_cast<kltest::MessageLog*>(ce::get_window_long(hwnd, ce::GWL_USERDATA)))
+        if (auto* log =
+                reinterpret_cast<kltest::MessageLog*>(ce::get_window_long(hwnd, ce::GWL_USERDATA)))
             log->add({hwnd, message, wparam, lparam});
     return ce::def_window_proc(hwnd, message, wparam, lparam);
 }
@@ -290,8 +300,10 @@ TEST_F(ExecuteTest, ContextMenuAsksTheListInFrontForItsMenu) {
         const ce::HWND top = kltest::make_test_window(front, ce::RECT{0, 26, 240, 320});
         const ce::DWORD child = ce::WS_CHILD | ce::WS_VISIBLE;
         ce::create_window_ex(0, u"Pane", u"", child, 0, 0, 10, 10, top, 0, 0, nullptr);
-        const ce::HWND pane = ce::create_window_ex(0, u"Pane", u"", child, 0, 10, 200, 200, top, 0, 0, nullptr);
-        list = ce::create_window_ex(0, u"SysListView32", u"", child, 0, 0, 200, 200, pane, 0, 0, nullptr);
+        const ce::HWND pane =
+            ce::create_window_ex(0, u"Pane", u"", child, 0, 10, 200, 200, top, 0, 0, nullptr);
+        list = ce::create_window_ex(0, u"SysListView32", u"", child, 0, 0, 200, 200, pane, 0, 0,
+                                    nullptr);
         ce::set_window_long(list, ce::GWL_USERDATA, ce::LONG_PTR(&list_log));
         ce::set_foreground_window(top);
         kltest::run_messages();

@@ -20,7 +20,7 @@ constexpr char16_t kRecorderKey[] = u"SOFTWARE\\Apps\\KORU Replaykit";
 constexpr char16_t kRecorderDir[] = u"\\Program Files\\KORU\\Replaykit";
 
 class StoredExecuteTest : public kltest::StandardDeviceTest {
-protected:
+  protected:
     // Loads the assignment stored at kAssignment and runs it in a process of its own;
     // gives the stylus and program-start lines it left.
     std::vector<std::string> run_stored() {
@@ -69,13 +69,13 @@ TEST_F(StoredExecuteTest, PointsFarOutsideTheScreenLandOnItsEdge) {
         DWORD units;
     };
     const std::vector<Case> cases = {
-        {10, 240, 2730},                // 65535 / 240 = 273, divided first
-        {239, 240, 239 * 273},          // the last pixel
+        {10, 240, 2730},        // 65535 / 240 = 273, divided first
+        {239, 240, 239 * 273},  // the last pixel
         {0, 320, 0},
         {std::numeric_limits<std::int32_t>::max(), 240, 65535},
         {std::numeric_limits<std::int32_t>::min(), 240, 0},
-        {1000000000, 240, 65535},       // the mark of a point never taken
-        {5, 0, 0},                      // an axis without pixels
+        {1000000000, 240, 65535},  // the mark of a point never taken
+        {5, 0, 0},                 // an axis without pixels
         {5, -240, 0},
     };
     for (const Case& c : cases) {
@@ -86,10 +86,11 @@ TEST_F(StoredExecuteTest, PointsFarOutsideTheScreenLandOnItsEdge) {
 
 TEST_F(StoredExecuteTest, MacroStartsTheInstalledRecorderOnItsName) {
     std::vector<std::u16string> received;
-    install(std::u16string(kRecorderDir) + u"\\replaykit.exe", [&received](std::u16string_view command_line) {
-        received.emplace_back(command_line);
-        return 0;
-    });
+    install(std::u16string(kRecorderDir) + u"\\replaykit.exe",
+            [&received](std::u16string_view command_line) {
+                received.emplace_back(command_line);
+                return 0;
+            });
     set_dword(kAssignment, u"action type", kKindMacro);
     set_sz(kAssignment, u"action name", u"my macro");
     // No recorder installed: nothing starts.
@@ -97,8 +98,8 @@ TEST_F(StoredExecuteTest, MacroStartsTheInstalledRecorderOnItsName) {
 
     set_sz(kRecorderKey, u"InstallDir", kRecorderDir);
     // The name goes as one quoted parameter, which the recorder receives whole.
-    EXPECT_EQ(run_stored(),
-              std::vector<std::string>{"start \\Program Files\\KORU\\Replaykit\\replaykit.exe my macro"});
+    EXPECT_EQ(run_stored(), std::vector<std::string>{
+                                "start \\Program Files\\KORU\\Replaykit\\replaykit.exe my macro"});
     EXPECT_EQ(received, std::vector<std::u16string>{u"my macro"});
 }
 

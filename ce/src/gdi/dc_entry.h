@@ -14,6 +14,10 @@ int release_dc(HWND hwnd, HDC dc);
 int get_device_caps(HDC dc, int index);
 // Sends WM_PAINT now when the window's update region is not empty.
 BOOL update_window(HWND hwnd);
+// Invalidates, with erasing, what every visible window shows inside `area` (screen
+// coordinates): for the window layer when windows appear, move or go away. Call
+// without the device lock held.
+void expose(Device& device, const RECT& area);
 // Whether `dc` is a DC of the display (screen or window), for display escapes.
 bool is_display_dc(HDC dc);
 

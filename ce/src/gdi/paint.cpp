@@ -34,11 +34,10 @@ std::vector<HWND> all_windows(Device& d) {
 }
 
 // Adds (or, with `add` false, removes) rect of the window's client area.
-BOOL change_update(HWND hwnd, const RECT* rect, bool add, bool erase) {
-    GdiArea* a = gdi::current_area();
+BOOL change_update(GdiArea* a, HWND hwnd, const RECT* rect, bool add, bool erase) {
     if (!a) return FALSE;
     if (!hwnd && add) {
-        for (HWND h : all_windows(a->device)) change_update(h, nullptr, true, erase);
+        for (HWND h : all_windows(a->device)) change_update(a, h, nullptr, true, erase);
         return TRUE;
     }
     const gdi::WindowView v = gdi::window_view(a->device, hwnd, false);
@@ -63,9 +62,11 @@ BOOL change_update(HWND hwnd, const RECT* rect, bool add, bool erase) {
 
 }  // namespace
 
-BOOL invalidate_rect(HWND hwnd, const RECT* rect, BOOL erase) { return change_update(hwnd, rect, true, erase); }
+BOOL invalidate_rect(HWND hwnd, const RECT* rect, BOOL erase) {
+    return change_update(gdi::current_area(), hwnd, rect, true, erase);
+}
 
-BOOL validate_rect(HWND hwnd, const RECT* rect) { return change_update(hwnd, rect, false, false); }
+BOOL validate_rect(HWND hwnd, const RECT* rect) { return change_update(gdi::current_area(), hwnd, rect, false, false); }
 
 BOOL get_update_rect(HWND hwnd, RECT* rect, BOOL) {
     GdiArea* a = gdi::current_area();
@@ -103,6 +104,19 @@ HDC begin_paint(HWND hwnd, PAINTSTRUCT* ps) {
 BOOL end_paint(HWND, const PAINTSTRUCT* ps) { return ps && delete_dc(ps->hdc); }
 
 namespace gdi {
+
+void expose(Device& device, const RECT& area) {
+    const gfx::Rect part = to_rect(area);
+    std::vector<std::pair<HWND, RECT>> hit;
+    for (HWND h : all_windows(device)) {
+        const WindowView v = window_view(device, h);
+        const gfx::Rect r = gfx::intersect(v.visible.bounds(), part);
+        if (v.exists && !v.visible.empty() && !r.empty())
+            hit.emplace_back(h, to_RECT(r.offset(-v.rect.left, -v.rect.top)));
+    }
+    GdiArea& a = device.area<GdiArea>();
+    for (const auto& [h, r] : hit) change_update(&a, h, &r, true, true);
+}
 
 BOOL update_window(HWND hwnd) {
     GdiArea* a = current_area();

@@ -208,6 +208,11 @@ void install_placeholder_file(Device& device, std::u16string_view path, std::str
 // Every area made so far, in creation order.
 std::vector<DeviceArea*> device_areas(DeviceCore& c);
 
+// The installed program a name reaches: a bare name is looked for in \Windows, then
+// the root, with ".exe" added when it has no extension. When nothing is installed,
+// the first candidate. Device lock held.
+std::u16string resolve_program_locked(DeviceCore& c, std::u16string_view name);
+
 // Starts a process; caller_pid names who asked (0: the host). Lock not held.
 DWORD start_process(DeviceCore& c, std::u16string_view path, std::u16string_view command_line,
                     DWORD caller_pid, ProcessInformation* info);

@@ -122,6 +122,21 @@ std::string trace_command(std::u16string_view path, std::u16string_view command_
 
 }  // namespace
 
+std::u16string resolve_program_locked(DeviceCore& c, std::u16string_view name) {
+    const std::u16string file(name);
+    const bool bare = file.find_first_of(u"\\/") == std::u16string::npos;
+    const bool has_extension = device_path_file_name(file).find(u'.') != std::u16string::npos;
+    std::vector<std::u16string> candidates;
+    for (std::u16string_view folder : bare ? std::vector<std::u16string_view>{u"\\Windows\\", u"\\"}
+                                           : std::vector<std::u16string_view>{u""}) {
+        candidates.push_back(normalize_device_path(std::u16string(folder) + file));
+        if (!has_extension) candidates.push_back(candidates.back() + u".exe");
+    }
+    for (const auto& path : candidates)
+        if (c.programs.count(device_path_key(path))) return path;
+    return candidates.front();
+}
+
 DWORD start_process(DeviceCore& c, std::u16string_view path, std::u16string_view command_line,
                     DWORD caller_pid, ProcessInformation* info) {
     reap_finished(c);
@@ -132,7 +147,7 @@ DWORD start_process(DeviceCore& c, std::u16string_view path, std::u16string_view
         set_last_error(error);
         return DWORD(0);
     };
-    auto prog = c.programs.find(device_path_key(path));
+    auto prog = c.programs.find(device_path_key(resolve_program_locked(c, path)));
     if (prog == c.programs.end()) return fail(ERROR_FILE_NOT_FOUND);
     const std::u16string& image_path = prog->second.first;
     const ProgramImage& image = prog->second.second;

@@ -29,18 +29,8 @@ bool names_something(DeviceCore& c, std::u16string_view text) {
 }  // namespace
 
 std::u16string resolve_program(DeviceCore& c, std::u16string_view name) {
-    const std::u16string file(trim(name));
-    const bool bare = file.find_first_of(u"\\/") == std::u16string::npos;
-    const bool has_extension = device_path_file_name(file).find(u'.') != std::u16string::npos;
-    std::vector<std::u16string> candidates;
-    for (std::u16string_view folder : bare ? std::vector<std::u16string_view>{u"\\Windows\\", u"\\"}
-                                           : std::vector<std::u16string_view>{u""}) {
-        candidates.push_back(normalize_device_path(std::u16string(folder) + file));
-        if (!has_extension) candidates.push_back(candidates.back() + u".exe");
-    }
-    for (const auto& path : candidates)
-        if (installed(c, path)) return path;
-    return candidates.front();
+    std::lock_guard lk(c.mu);
+    return resolve_program_locked(c, trim(name));
 }
 
 Command split_command(std::u16string_view text) {

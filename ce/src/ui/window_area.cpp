@@ -2,6 +2,8 @@
 // thread's windows die with it, and nothing waits on a queue that no longer runs.
 #include "ui/window_area.h"
 
+#include "ui/system_area.h"
+
 #include <cstdio>
 
 #include "ce/text.h"
@@ -50,8 +52,9 @@ RECT WindowArea::screen_rect(const Window& w) const {
 }
 
 RECT WindowArea::screen() const {
-    const DeviceProfile& p = core.config.profile;
-    return RECT{0, 0, p.screen_width, p.screen_height};
+    // As the orientation turns it; the system area's constructor takes no lock.
+    const ScreenInfo s = core.device.area<sys::SystemArea>().screen_locked();
+    return RECT{0, 0, s.width, s.height};
 }
 
 std::shared_ptr<WindowClass> WindowArea::find_class(Process* p, std::u16string_view name) const {

@@ -244,3 +244,43 @@ TEST_F(GdiTest, ObjectsSelectDeleteAndSaveRestore) {
 
 }  // namespace
 }  // namespace gditest
+
+namespace gditest {
+namespace {
+
+// A 2x1 24-bit bottom-up BMP file: blue, then red.
+std::vector<std::uint8_t> tiny_bmp() {
+    std::vector<std::uint8_t> f = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,
+                                   40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0};
+    f.resize(54, 0);
+    const std::uint8_t row[] = {255, 0, 0, 0, 0, 255, 0, 0};  // B,G,R per pixel, padded
+    f.insert(f.end(), std::begin(row), std::end(row));
+    return f;
+}
+
+TEST_F(GdiTest, LoadBitmapReadsTheModulesBmpResource) {
+    ProgramImage image;
+    image.resources[{RT_BITMAP, 7}] = BitmapResource{tiny_bmp()};
+    image.resources[{RT_BITMAP, 8}] = BitmapResource{{'B', 'M', 1, 2}};
+    COLORREF left = 0, right = 0;
+    HBITMAP missing = 1, broken = 1;
+    image.entry = [&](Instance, std::u16string_view, int) {
+        HBITMAP b = load_bitmap(0, 7);
+        HDC dc = create_compatible_dc(0);
+        select_object(dc, b);
+        left = get_pixel(dc, 0, 0);
+        right = get_pixel(dc, 1, 0);
+        missing = load_bitmap(0, 9);
+        broken = load_bitmap(0, 8);
+        return 0;
+    };
+    device().install_program(u"\\bmp.exe", std::move(image));
+    device().wait_process(device().start(u"\\bmp.exe"));
+    EXPECT_EQ(left, RGB(0, 0, 255));
+    EXPECT_EQ(right, RGB(255, 0, 0));
+    EXPECT_EQ(missing, 0u);
+    EXPECT_EQ(broken, 0u);
+}
+
+}  // namespace
+}  // namespace gditest

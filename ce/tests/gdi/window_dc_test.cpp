@@ -134,6 +134,15 @@ TEST_F(GdiTest, InvalidatingQueuesOnePaintWithTheUpdateRegion) {
         EXPECT_TRUE(gdi::update_window(h));
         EXPECT_EQ(paints, 1);
         EXPECT_FALSE(invalidate_rect(0x7FFFFFF0u, nullptr, FALSE));
+
+        // Exposing part of the screen repaints what shows there, with erasing.
+        paints = erases = 0;
+        gdi::expose(device(), RECT{30, 30, 100, 100});
+        drain();
+        EXPECT_EQ(paints, 1);
+        EXPECT_EQ(erases, 1);
+        EXPECT_EQ(painted.left, 30);
+        EXPECT_EQ(painted.right, 40);
     });
 }
 

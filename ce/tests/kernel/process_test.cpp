@@ -170,6 +170,9 @@ TEST_F(Kernel, StartTracesAndFailedStartTracesTheError) {
         EXPECT_EQ(get_module_file_name(info.process), u"\\Windows\\echo.exe");
         EXPECT_FALSE(create_process(u"\\Windows\\notes.exe", u"", nullptr));
         EXPECT_EQ(get_last_error(), ERROR_FILE_NOT_FOUND);
+        ProcessInformation bare;  // a bare name is looked for in \Windows, ".exe" added
+        ASSERT_TRUE(create_process(u"echo", u"", &bare));
+        EXPECT_EQ(get_module_file_name(bare.process), u"\\Windows\\echo.exe");
     });
     EXPECT_EQ(code, 3u);
     auto events = trace_events();

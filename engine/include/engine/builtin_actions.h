@@ -6,7 +6,7 @@
 
 template <ce::DWORD K>
 class BuiltinAction : public Action {
-public:
+  public:
     BuiltinAction() : Action(K) {}
     void Execute() override;
 };
@@ -32,22 +32,41 @@ using SoftKeyLeftAction = BuiltinAction<kKindSoftKeyLeft>;
 using SoftKeyRightAction = BuiltinAction<kKindSoftKeyRight>;
 
 // Every kind above has its own step.
-template <> void NoneAction::Execute();
-template <> void ThroughAction::Execute();
-template <> void InputPanelAction::Execute();
-template <> void StartMenuAction::Execute();
-template <> void TodayAction::Execute();
-template <> void ScrollDownAction::Execute();
-template <> void ScrollUpAction::Execute();
-template <> void ScrollLeftAction::Execute();
-template <> void ScrollRightAction::Execute();
-template <> void DisplayOnOffAction::Execute();
-template <> void MemorySettingAction::Execute();
-template <> void PowerSettingAction::Execute();
-template <> void BacklightSettingAction::Execute();
-template <> void EnterAction::Execute();
-template <> void ContextMenuAction::Execute();
-template <> void OkCloseAction::Execute();
-template <> void RotateScreenAction::Execute();
-template <> void SoftKeyLeftAction::Execute();
-template <> void SoftKeyRightAction::Execute();
+template <>
+void NoneAction::Execute();
+template <>
+void ThroughAction::Execute();
+template <>
+void InputPanelAction::Execute();
+template <>
+void StartMenuAction::Execute();
+template <>
+void TodayAction::Execute();
+template <>
+void ScrollDownAction::Execute();
+template <>
+void ScrollUpAction::Execute();
+template <>
+void ScrollLeftAction::Execute();
+template <>
+void ScrollRightAction::Execute();
+template <>
+void DisplayOnOffAction::Execute();
+template <>
+void MemorySettingAction::Execute();
+template <>
+void PowerSettingAction::Execute();
+template <>
+void BacklightSettingAction::Execute();
+template <>
+void EnterAction::Execute();
+template <>
+void ContextMenuAction::Execute();
+template <>
+void OkCloseAction::Execute();
+template <>
+void RotateScreenAction::Execute();
+template <>
+void SoftKeyLeftAction::Execute();
+template <>
+void SoftKeyRightAction::Execute();
