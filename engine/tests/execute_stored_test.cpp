@@ -97,10 +97,10 @@ TEST_F(StoredExecuteTest, MacroStartsTheInstalledRecorderOnItsName) {
     EXPECT_EQ(run_stored(), std::vector<std::string>{});
 
     set_sz(kRecorderKey, u"InstallDir", kRecorderDir);
-    // The name goes as one quoted parameter, which the recorder receives whole.
+    // The name in double quotes is the recorder's whole command line.
     EXPECT_EQ(run_stored(), std::vector<std::string>{
-                                "start \\Program Files\\KORU\\Replaykit\\replaykit.exe my macro"});
-    EXPECT_EQ(received, std::vector<std::u16string>{u"my macro"});
+                                "start \\Program Files\\KORU\\Replaykit\\replaykit.exe \"my macro\""});
+    EXPECT_EQ(received, std::vector<std::u16string>{u"\"my macro\""});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "ce/kernel.h"
 #include "gdi/dc_entry.h"
 #include "gdi/gdi_area.h"
+#include "ui/system_area.h"
 
 namespace ce {
 using gdi::Dc;
@@ -16,7 +17,14 @@ using gdi::Object;
 namespace gdi {
 
 HDC make_dc(GdiArea& a, DcKind kind, HWND hwnd, std::optional<gfx::Region> paint) {
-    const HDC h = new_handle(a);
+    HDC h = 0;
+    {
+        // Display DCs are known to the display's escapes too.
+        sys::SystemArea& sa = a.device.area<sys::SystemArea>();
+        std::lock_guard lk(a.device.core().mu);
+        h = a.device.core().new_handle_value();
+        if (kind != DcKind::memory) sa.dcs[h] = caller_pid();
+    }
     std::lock_guard lk(a.mu);
     Dc dc;
     dc.kind = kind;
@@ -89,6 +97,11 @@ HDC create_compatible_dc(HDC) {
 BOOL delete_dc(HDC h) {
     GdiArea* a = gdi::current_area();
     if (!a) return FALSE;
+    {
+        sys::SystemArea& sa = a->device.area<sys::SystemArea>();
+        std::lock_guard lk(a->device.core().mu);
+        sa.dcs.erase(h);
+    }
     std::lock_guard lk(a->mu);
     if (!a->dcs.erase(h)) {
         set_last_error(ERROR_INVALID_HANDLE);

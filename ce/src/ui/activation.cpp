@@ -68,11 +68,8 @@ HWND set_focus_locked(Ctx& c, Lock& lk, HWND hwnd) {
     WindowArea& a = c.area;
     ThreadQueue& q = a.queue(*c.thread);
     if (hwnd) {
-        Window* w = a.find(hwnd);
-        if (!w) {
-            fail(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
+        Window* w = a.find_or_fail(hwnd);
+        if (!w) return 0;
         if (w->thread != c.thread) {
             fail(ERROR_ACCESS_DENIED);
             return 0;

@@ -111,11 +111,8 @@ int get_class_name(HWND hwnd, char16_t* buffer, int max) {
     auto c = current_ctx();
     if (!c) return 0;
     Lock lk(c->core.mu);
-    Window* w = c->area.find(hwnd);
-    if (!w) {
-        fail(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    Window* w = c->area.find_or_fail(hwnd);
+    if (!w) return 0;
     return copy_text(w->cls->name, buffer, max);
 }
 

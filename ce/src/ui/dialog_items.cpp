@@ -41,11 +41,8 @@ HWND get_dlg_item(HWND dialog, int id) {
     auto c = current_ctx();
     if (!c) return 0;
     Lock lk(c->core.mu);
-    Window* d = c->area.find(dialog);
-    if (!d) {
-        fail(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    Window* d = c->area.find_or_fail(dialog);
+    if (!d) return 0;
     for (HWND h : d->children)
         if (c->area.find(h)->id == id) return h;
     fail(1421);  // ERROR_CONTROL_ID_NOT_FOUND

@@ -17,11 +17,8 @@ bool origin(WindowArea& a, HWND hwnd, POINT* p) {
         *p = POINT{0, 0};
         return true;
     }
-    Window* w = a.find(hwnd);
-    if (!w) {
-        fail(ERROR_INVALID_WINDOW_HANDLE);
-        return false;
-    }
+    Window* w = a.find_or_fail(hwnd);
+    if (!w) return false;
     RECT r = a.screen_rect(*w);
     *p = POINT{r.left, r.top};
     return true;
@@ -65,11 +62,8 @@ BOOL get_window_rect(HWND hwnd, RECT* rect) {
         *rect = c->area.screen();
         return TRUE;
     }
-    Window* w = c->area.find(hwnd);
-    if (!w) {
-        fail(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    Window* w = c->area.find_or_fail(hwnd);
+    if (!w) return FALSE;
     *rect = c->area.screen_rect(*w);
     return TRUE;
 }
@@ -85,11 +79,8 @@ BOOL move_window(HWND hwnd, int x, int y, int width, int height, BOOL) {
     auto c = current_ctx();
     if (!c) return FALSE;
     Lock lk(c->core.mu);
-    Window* w = c->area.find(hwnd);
-    if (!w) {
-        fail(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    Window* w = c->area.find_or_fail(hwnd);
+    if (!w) return FALSE;
     set_rect(*c, lk, *w, x, y, width, height, 0);
     return TRUE;
 }
@@ -99,11 +90,8 @@ BOOL set_window_pos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, 
     if (!c) return FALSE;
     Lock lk(c->core.mu);
     WindowArea& a = c->area;
-    Window* w = a.find(hwnd);
-    if (!w) {
-        fail(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    Window* w = a.find_or_fail(hwnd);
+    if (!w) return FALSE;
     if (!(flags & SWP_NOZORDER)) {
         // A topmost window sent to the bottom loses its topmost state.
         if (insert_after == HWND_BOTTOM && !w->is_child()) w->ex_style &= ~WS_EX_TOPMOST;
@@ -190,11 +178,8 @@ HWND child_window_from_point(HWND parent, POINT point) {
     auto c = current_ctx();
     if (!c) return 0;
     Lock lk(c->core.mu);
-    Window* p = c->area.find(parent);
-    if (!p) {
-        fail(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    Window* p = c->area.find_or_fail(parent);
+    if (!p) return 0;
     const RECT& r = p->rect;
     if (!contains(RECT{0, 0, r.right - r.left, r.bottom - r.top}, point)) return 0;
     for (HWND h : p->children) {

@@ -39,11 +39,8 @@ LRESULT invoke(Ctx& c, Lock& lk, HWND hwnd, UINT message, WPARAM wparam, LPARAM 
 }
 
 bool post_locked(Ctx& c, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-    Window* w = c.area.find(hwnd);
-    if (!w) {
-        fail(ERROR_INVALID_WINDOW_HANDLE);
-        return false;
-    }
+    Window* w = c.area.find_or_fail(hwnd);
+    if (!w) return false;
     ThreadQueue& q = c.area.queue_of(*w);
     if (q.dead) {
         fail(ERROR_INVALID_WINDOW_HANDLE);
@@ -100,11 +97,8 @@ UINT_PTR set_timer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
     if (!c) return 0;
     Lock lk(c->core.mu);
     if (hwnd) {
-        Window* w = c->area.find(hwnd);
-        if (!w) {
-            fail(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
+        Window* w = c->area.find_or_fail(hwnd);
+        if (!w) return 0;
         if (w->thread != c->thread) {
             fail(ERROR_ACCESS_DENIED);
             return 0;

@@ -118,11 +118,8 @@ void drop_sent(WindowArea& a, ThreadQueue& q) {
 
 bool send_locked(Ctx& c, Lock& lk, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
                  std::uint64_t deadline, LRESULT* result) {
-    Window* w = c.area.find(hwnd);
-    if (!w) {
-        fail(ERROR_INVALID_WINDOW_HANDLE);
-        return false;
-    }
+    Window* w = c.area.find_or_fail(hwnd);
+    if (!w) return false;
     const bool cross = w->thread != c.thread;
     if (!cross && message != WM_COPYDATA) {
         LRESULT r = invoke(c, lk, hwnd, message, wparam, lparam);

@@ -42,7 +42,8 @@ BOOL shell_execute_ex(SHELLEXECUTEINFO* info) {
     }
     DeviceCore& c = d->core();
     std::u16string file = unquote(info->lpFile);
-    std::u16string params = info->lpParameters ? unquote(info->lpParameters) : std::u16string();
+    // Parameters reach the program as given, quotes included.
+    std::u16string params = info->lpParameters ? std::u16string(info->lpParameters) : std::u16string();
     if (is_shortcut(file)) {
         std::u16string target = sh_get_shortcut_target(file);
         if (!target.empty()) {

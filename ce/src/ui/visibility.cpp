@@ -22,11 +22,8 @@ void move_focus_out(Ctx& c, Lock& lk, Window& w, HWND to) {
 
 BOOL show_locked(Ctx& c, Lock& lk, HWND hwnd, int command) {
     WindowArea& a = c.area;
-    Window* w = a.find(hwnd);
-    if (!w) {
-        fail(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    Window* w = a.find_or_fail(hwnd);
+    if (!w) return FALSE;
     const bool was = w->visible();
     if (command == SW_HIDE) {
         if (w->dialog && w->dialog->initializing) w->dialog->hid_itself = true;
@@ -74,11 +71,8 @@ BOOL enable_window(HWND hwnd, BOOL enable) {
     auto c = current_ctx();
     if (!c) return FALSE;
     Lock lk(c->core.mu);
-    Window* w = c->area.find(hwnd);
-    if (!w) {
-        fail(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    Window* w = c->area.find_or_fail(hwnd);
+    if (!w) return FALSE;
     const bool was_disabled = !w->enabled();
     if (bool(enable) != was_disabled) return was_disabled;
     if (enable) {

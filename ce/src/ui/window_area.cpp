@@ -25,6 +25,12 @@ Window* WindowArea::find(HWND h) const {
     return it == windows.end() ? nullptr : it->second.get();
 }
 
+Window* WindowArea::find_or_fail(HWND h) const {
+    Window* w = find(h);
+    if (!w) fail(ERROR_INVALID_WINDOW_HANDLE);
+    return w;
+}
+
 Window* WindowArea::top_level_of(Window* w) const {
     while (w && w->is_child()) w = find(w->parent);
     return w;

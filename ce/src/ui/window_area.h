@@ -159,6 +159,8 @@ class WindowArea : public DeviceArea {
 
     // ---- lock held
     Window* find(HWND h) const;
+    // find(), setting ERROR_INVALID_WINDOW_HANDLE when there is no such window.
+    Window* find_or_fail(HWND h) const;
     ThreadQueue& queue(Thread& t) { return thread_state<ThreadQueue>(t); }
     ThreadQueue& queue_of(const Window& w) { return queue(*w.thread); }
     Window* top_level_of(Window* w) const;  // the window itself for a top-level one

@@ -75,11 +75,8 @@ BOOL destroy_window(HWND hwnd) {
     auto c = thread_ctx();
     if (!c) return FALSE;
     Lock lk(c->core.mu);
-    Window* w = c->area.find(hwnd);
-    if (!w) {
-        fail(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    Window* w = c->area.find_or_fail(hwnd);
+    if (!w) return FALSE;
     if (w->thread != c->thread) {
         fail(ERROR_ACCESS_DENIED);
         return FALSE;

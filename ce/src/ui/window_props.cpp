@@ -31,11 +31,8 @@ LONG_PTR get_window_long(HWND hwnd, int index) {
     auto c = current_ctx();
     if (!c) return 0;
     Lock lk(c->core.mu);
-    Window* w = c->area.find(hwnd);
-    if (!w) {
-        fail(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    Window* w = c->area.find_or_fail(hwnd);
+    if (!w) return 0;
     switch (index) {
         case GWL_WNDPROC:
             return reinterpret_cast<LONG_PTR>(w->proc);
@@ -63,11 +60,8 @@ LONG_PTR set_window_long(HWND hwnd, int index, LONG_PTR value) {
     if (!c) return 0;
     Lock lk(c->core.mu);
     WindowArea& a = c->area;
-    Window* w = a.find(hwnd);
-    if (!w) {
-        fail(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    Window* w = a.find_or_fail(hwnd);
+    if (!w) return 0;
     LONG_PTR old = 0;
     switch (index) {
         case GWL_WNDPROC:
@@ -165,11 +159,8 @@ BOOL set_window_text(HWND hwnd, std::u16string_view text) {
     if (!c) return FALSE;
     const std::u16string copy(text);
     Lock lk(c->core.mu);
-    Window* w = c->area.find(hwnd);
-    if (!w) {
-        fail(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    Window* w = c->area.find_or_fail(hwnd);
+    if (!w) return FALSE;
     if (!c->thread) {  // a host thread: no procedure runs for it
         w->text = copy;
         return TRUE;
@@ -205,11 +196,8 @@ int get_window_text_length(HWND hwnd) {
     auto c = current_ctx();
     if (!c) return 0;
     Lock lk(c->core.mu);
-    Window* w = c->area.find(hwnd);
-    if (!w) {
-        fail(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    Window* w = c->area.find_or_fail(hwnd);
+    if (!w) return 0;
     if (w->pid != c->pid()) return int(w->text.size());
     LRESULT r = 0;
     send_locked(*c, lk, hwnd, WM_GETTEXTLENGTH, 0, 0, kNoDeadline, &r);
@@ -241,11 +229,8 @@ DWORD get_window_thread_process_id(HWND hwnd, DWORD* process_id) {
     auto c = current_ctx();
     if (!c) return 0;
     Lock lk(c->core.mu);
-    Window* w = c->area.find(hwnd);
-    if (!w) {
-        fail(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    Window* w = c->area.find_or_fail(hwnd);
+    if (!w) return 0;
     if (process_id) *process_id = w->pid;
     return w->tid;
 }

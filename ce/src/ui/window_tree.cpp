@@ -36,11 +36,8 @@ HWND get_parent(HWND hwnd) {
     auto c = current_ctx();
     if (!c) return 0;
     Lock lk(c->core.mu);
-    Window* w = c->area.find(hwnd);
-    if (!w) {
-        fail(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    Window* w = c->area.find_or_fail(hwnd);
+    if (!w) return 0;
     if (w->is_child()) return w->parent;
     return (w->style & WS_POPUP) ? w->owner : 0;
 }
@@ -78,11 +75,8 @@ HWND get_window(HWND hwnd, UINT command) {
     Lock lk(c->core.mu);
     WindowArea& a = c->area;
     if (hwnd == a.desktop) return command == GW_CHILD && !a.top.empty() ? a.top.front() : 0;
-    Window* w = a.find(hwnd);
-    if (!w) {
-        fail(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    Window* w = a.find_or_fail(hwnd);
+    if (!w) return 0;
     if (command == GW_CHILD) return w->children.empty() ? 0 : w->children.front();
     if (command == GW_OWNER) return w->owner;
     std::vector<HWND>* list = sibling_list(a, *w);

@@ -67,6 +67,8 @@ TEST_F(GdiTest, WindowsDrawOnTheScreenInsideTheirVisiblePart) {
         EXPECT_EQ(gdi::get_device_caps(screen, HORZRES), 240);
         EXPECT_TRUE(gdi::is_display_dc(screen));
         EXPECT_FALSE(gdi::is_display_dc(copy.dc));
+        int query = GETPOWERMANAGEMENT;
+        EXPECT_EQ(ext_escape(screen, QUERYESCSUPPORT, sizeof query, &query, 0, nullptr), 1);
         EXPECT_EQ(gdi::release_dc(0, screen), 1);
         EXPECT_EQ(gdi::release_dc(below, dc), 1);
 

@@ -40,7 +40,7 @@ enum ActionKind : ce::DWORD {
 };
 
 class Action {
-  public:
+public:
     explicit Action(ce::DWORD kind) : kind_(kind) {}
     virtual ~Action() = default;
     Action(const Action&) = delete;
@@ -68,7 +68,7 @@ class Action {
     // False for actions tied to one screen orientation (a stored tap position).
     virtual bool OffersBothOrientations() const { return true; }
 
-  private:
+private:
     ce::DWORD kind_;
 };
 

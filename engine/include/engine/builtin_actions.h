@@ -6,7 +6,7 @@
 
 template <ce::DWORD K>
 class BuiltinAction : public Action {
-  public:
+public:
     BuiltinAction() : Action(K) {}
     void Execute() override;
 };

@@ -7,7 +7,7 @@
 #include "engine/action.h"
 
 class LaunchAppAction final : public Action {
-  public:
+public:
     explicit LaunchAppAction(const AppIdentity& app);
 
     const std::u16string& Name() const { return name_; }
@@ -22,7 +22,7 @@ class LaunchAppAction final : public Action {
     // Opens the link; the voice recorder's well-known id starts the notes program.
     void Execute() override;
 
-  private:
+private:
     std::u16string name_;
     std::u16string link_;
     std::u16string module_;

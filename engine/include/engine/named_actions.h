@@ -9,7 +9,7 @@
 #include "engine/action.h"
 
 class NamedAction : public Action {
-  public:
+public:
     using Action::Action;
 
     const std::u16string& Name() const { return name_; }
@@ -21,12 +21,12 @@ class NamedAction : public Action {
     bool SaveValues(SettingsNode* node) const override;
     bool Equals(const Action& other) const override;
 
-  private:
+private:
     std::u16string name_;
 };
 
 class MacroAction final : public NamedAction {
-  public:
+public:
     MacroAction() : NamedAction(kKindMacro) {}
     // "<name Macros>", or "<Macros>" before a macro was recorded.
     std::u16string DisplayName() const override;
@@ -37,7 +37,7 @@ class MacroAction final : public NamedAction {
 
 // The screen point a stylus action taps, in pixels. Stored as "x" and "y".
 class TapRecord {
-  public:
+public:
     // Marks a point that was never taken.
     static constexpr std::int32_t kUnset = 1000000000;
 
@@ -58,12 +58,12 @@ class TapRecord {
     std::int32_t x = kUnset;
     std::int32_t y = kUnset;
 
-  private:
+private:
     bool hold_;
 };
 
 class StylusAction : public NamedAction {
-  public:
+public:
     const TapRecord& Record() const { return record_; }
     TapRecord& Record() { return record_; }
 
@@ -79,19 +79,19 @@ class StylusAction : public NamedAction {
     // A screen point belongs to one orientation.
     bool OffersBothOrientations() const override { return false; }
 
-  protected:
+protected:
     StylusAction(ce::DWORD kind, bool hold) : NamedAction(kind), record_(hold) {}
 
-  private:
+private:
     TapRecord record_;
 };
 
 class StylusTapAction final : public StylusAction {
-  public:
+public:
     StylusTapAction() : StylusAction(kKindStylusTap, false) {}
 };
 
 class StylusTapHoldAction final : public StylusAction {
-  public:
+public:
     StylusTapHoldAction() : StylusAction(kKindStylusTapHold, true) {}
 };
