@@ -255,6 +255,7 @@ TEST_F(ExecuteTest, CornerTapsHitWhatIsThereInEitherOrientation) {
         ce::HostScope scope(device());
         ce::set_display_orientation(device(), ce::DMDO_90);
     }
+    device().wait_idle();  // the shell lays its bars out for the turned screen
     EXPECT_EQ(effects_of_kind(kKindOkClose),
               (std::vector<std::string>{"mouse-down 308 12", "start-menu", "mouse-up 308 12"}));
     EXPECT_EQ(effects_of_kind(kKindSoftKeyRight),

@@ -18,8 +18,8 @@ F find_export(ce::HMODULE module, std::string_view name) {
     return module ? reinterpret_cast<F>(ce::get_proc_address(module, name)) : nullptr;
 }
 
-// The helper's command line: "<module> <event>", decimal. Its exit code is 1 when the
-// notification went out.
+// The helper's command line: "<module> <event>", decimal. Its exit code is 0 when the
+// notification went out, 1 when it did not, as programs report.
 int notify_helper_main(std::u16string_view command_line) {
     const std::string text = ce::to_utf8(command_line);
     const char* const end = text.data() + text.size();
@@ -28,11 +28,11 @@ int notify_helper_main(std::u16string_view command_line) {
     for (int& number : numbers) {
         while (at < end && *at == ' ') ++at;
         const auto [next, error] = std::from_chars(at, end, number);
-        if (error != std::errc()) return 0;
+        if (error != std::errc()) return 1;
         at = next;
     }
     const Client client;
-    return client.NotifyOtherModule(ModuleNumber(numbers[0]), NotifyEvent(numbers[1])) ? 1 : 0;
+    return client.NotifyOtherModule(ModuleNumber(numbers[0]), NotifyEvent(numbers[1])) ? 0 : 1;
 }
 
 // Installs the helper program once per device: the area is made on first use.
@@ -82,7 +82,7 @@ bool notify_from_helper_process(ce::Device& device, int module, int event) {
     const std::u16string command_line =
         ce::from_utf8(std::to_string(module) + " " + std::to_string(event));
     const ce::DWORD pid = device.start(kHelperPath, command_line);
-    return pid != 0 && device.wait_process(pid) == 1;
+    return pid != 0 && device.wait_process(pid) == 0;
 }
 
 }  // namespace padkit
