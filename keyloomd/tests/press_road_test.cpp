@@ -2,6 +2,8 @@
 // hands the code to the resident copy, which measures the press and runs the action.
 #include "resident_fixture.h"
 
+#include "ce/system.h"
+
 namespace residenttest {
 namespace {
 
@@ -60,6 +62,30 @@ TEST_F(PressRoadTest, PressKindIsMeasuredUnlessTheButtonHasOne) {
         EXPECT_EQ(actions().back(), c.action) << c.event_type << " " << c.hold_ms;
     }
     EXPECT_EQ(actions().size(), std::size(cases));
+}
+
+TEST_F(PressRoadTest, HoldRotatesTheScreenWhileATapRunsTheTapAction) {
+    start_buttons();
+    {
+        ce::HostScope scope(device());
+        put_assignment(u"Settings", u"<Default>", u"", 0xC1, 2, kKindRotateScreen);
+    }
+    notify(0);
+    press(ce::VK_APP1, 600);
+    EXPECT_EQ(ce::screen_info(device()).orientation, ce::DMDO_90);
+    EXPECT_EQ(ce::screen_info(device()).width, 320);
+    ASSERT_FALSE(actions().empty());
+    EXPECT_NE(actions().back(), u"calendar");
+    {
+        ce::HostScope scope(device());  // landscape holds its own settings: the same there
+        put_assignment(u"LandscapeSettings", u"<Default>", u"", 0xC1, 2, kKindRotateScreen);
+    }
+    notify(0);
+    press(ce::VK_APP1, 100);
+    EXPECT_EQ(actions().back(), u"calendar");
+    EXPECT_EQ(ce::screen_info(device()).orientation, ce::DMDO_90);
+    press(ce::VK_APP1, 600);
+    EXPECT_EQ(ce::screen_info(device()).orientation, ce::DMDO_0);
 }
 
 TEST_F(PressRoadTest, PressWithoutAResidentCopyStartsOne) {
