@@ -44,8 +44,8 @@ struct Bench {
         device->wait_idle();
         scope = std::make_unique<HostScope>(*device);
         hwnd = find_window(u"Bench", nullptr);
-        window = gdi::get_dc(hwnd);
-        screen = gdi::get_dc(0);
+        window = get_dc(hwnd);
+        screen = get_dc(0);
         memory = create_compatible_dc(0);
         select_object(memory, create_compatible_bitmap(window, W, H));
         picture = create_compatible_dc(0);

@@ -6,6 +6,7 @@
 #include "ce/standins.h"
 #include "ce/system.h"
 #include "ce/text.h"
+#include "paint_support.h"
 #include "standins_internal.h"
 
 namespace ce::standins {
@@ -85,7 +86,24 @@ LRESULT today_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             return 0;
         }
         case WM_SETTINGCHANGE:
+            // The soft-key labels or the screen may have changed.
             if (wparam == SETTINGCHANGE_ORIENTATION) place(hwnd);
+            invalidate_rect(hwnd, nullptr, TRUE);
+            return 0;
+        case WM_CREATE:
+        case WM_SIZE:
+            invalidate_rect(hwnd, nullptr, TRUE);
+            return 0;
+        case WM_ACTIVATE:
+            // Back in front: what covered the page (an application) is gone, and the
+            // taskbar's clock may be stale.
+            if (LOWORD(wparam) != WA_INACTIVE) {
+                invalidate_rect(hwnd, nullptr, TRUE);
+                if (HWND bar = find_window(kTaskbarClass, nullptr)) invalidate_rect(bar, nullptr, TRUE);
+            }
+            return def_window_proc(hwnd, message, wparam, lparam);
+        case WM_PAINT:
+            paint_window(hwnd, paint_today);
             return 0;
         case WM_CLOSE:
             return 0;  // the desktop stays
@@ -95,7 +113,19 @@ LRESULT today_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT taskbar_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message != WM_LBUTTONDOWN) return def_window_proc(hwnd, message, wparam, lparam);
+    switch (message) {
+        case WM_CREATE:
+        case WM_SIZE:
+            invalidate_rect(hwnd, nullptr, TRUE);
+            return 0;
+        case WM_PAINT:
+            paint_window(hwnd, paint_taskbar);
+            return 0;
+        case WM_LBUTTONDOWN:
+            break;
+        default:
+            return def_window_proc(hwnd, message, wparam, lparam);
+    }
     // The right end holds the foreground window's OK button when it has one; every
     // other tap opens the Start menu.
     HWND fg = get_foreground_window();

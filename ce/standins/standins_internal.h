@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "ce/device.h"
+#include "ce/gdi.h"
 #include "ce/registry.h"
 
 namespace ce::standins {
@@ -21,5 +22,9 @@ std::optional<std::u16string> read_text(HKEY root, std::u16string_view key, cons
 // Runs a stored command line ("\"program\" arguments", or a path and arguments) as the
 // shell does, without waiting for the program. An empty command does nothing.
 void run_command(std::u16string_view command);
+
+// The desktop shell's drawing: the whole taskbar, the whole Today window.
+void paint_taskbar(HWND bar, HDC dc);
+void paint_today(HWND today, HDC dc);
 
 }  // namespace ce::standins

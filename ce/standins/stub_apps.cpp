@@ -5,6 +5,7 @@
 #include "ce/kernel.h"
 #include "ce/standins.h"
 #include "ce/system.h"
+#include "paint_support.h"
 #include "standins_internal.h"
 
 namespace ce::standins {
@@ -31,6 +32,23 @@ void place(HWND hwnd) {
                 get_system_metrics(SM_CYSCREEN) - bar, TRUE);
 }
 
+// A white page under a caption line with the window's title, so that one can tell
+// which program is in front.
+void paint_page(HWND hwnd, HDC dc) {
+    RECT r;
+    get_client_rect(hwnd, &r);
+    const int line = get_system_metrics(SM_CYCAPTION);
+    fill(dc, RECT{r.left, r.top, r.right, r.top + line}, RGB(0xE4, 0xEA, 0xF4));
+    fill(dc, RECT{r.left, r.top + line, r.right, r.top + line + 1}, RGB(0x10, 0x24, 0x5C));
+    fill(dc, RECT{r.left, r.top + line + 1, r.right, r.bottom}, RGB(0xFF, 0xFF, 0xFF));
+    char16_t title[128] = {};
+    get_window_text(hwnd, title, 128);
+    const HFONT bold = make_font(line / 2, true);
+    draw_label(dc, title, RECT{8, r.top, r.right - 8, r.top + line},
+               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS, RGB(0x10, 0x24, 0x5C), bold);
+    delete_object(bold);
+}
+
 LRESULT stub_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_DESTROY:
@@ -38,6 +56,21 @@ LRESULT stub_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             return 0;
         case WM_SETTINGCHANGE:
             if (wparam == SETTINGCHANGE_ORIENTATION) place(hwnd);
+            return 0;
+        case WM_SIZE:
+            invalidate_rect(hwnd, nullptr, TRUE);
+            return 0;
+        case WM_ACTIVATE:
+            // Back in front of what covered it.
+            if (LOWORD(wparam) != WA_INACTIVE) invalidate_rect(hwnd, nullptr, TRUE);
+            return def_window_proc(hwnd, message, wparam, lparam);
+        case WM_SETTEXT: {
+            const LRESULT r = def_window_proc(hwnd, message, wparam, lparam);
+            invalidate_rect(hwnd, nullptr, TRUE);
+            return r;
+        }
+        case WM_PAINT:
+            paint_window(hwnd, paint_page);
             return 0;
         default:
             return def_window_proc(hwnd, message, wparam, lparam);

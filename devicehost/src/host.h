@@ -68,5 +68,6 @@ const std::vector<Command>& basic_commands();
 const std::vector<Command>& data_commands();
 const std::vector<Command>& device_commands();
 const std::vector<Command>& suite_commands();
+const std::vector<Command>& screen_commands();
 
 }  // namespace host

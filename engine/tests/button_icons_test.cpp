@@ -54,6 +54,16 @@ Picture module_picture(std::u16string_view module, int index) {
     return out;
 }
 
+// The shell's icon for any file of that name's type.
+Picture file_type_picture(std::u16string_view path) {
+    ce::SHFILEINFO info;
+    const ce::UINT flags = ce::SHGFI_ICON | ce::SHGFI_SMALLICON | ce::SHGFI_USEFILEATTRIBUTES;
+    EXPECT_NE(ce::sh_get_file_info(path, ce::FILE_ATTRIBUTE_NORMAL, &info, sizeof info, flags), 0u);
+    const Picture out = picture([&](HDC dc) { ce::draw_icon_ex(dc, 0, 0, info.hIcon, 16, 16, 0, 0, ce::DI_NORMAL); });
+    ce::destroy_icon(info.hIcon);
+    return out;
+}
+
 bool has_ink(const Picture& p) {
     return std::any_of(p.begin(), p.end(), [](COLORREF c) { return c != kBackground; });
 }
@@ -83,7 +93,7 @@ TEST_F(ButtonIconsTest, LoadedTableHasEachButtonsIconInItsPlace) {
             EXPECT_EQ(cx, 16);
             EXPECT_EQ(cy, 16);
 
-            ASSERT_GE(events.Records().size(), 5u);  // the device's five buttons
+            ASSERT_EQ(events.Records().size(), 5u);  // the device's five buttons
             EXPECT_EQ(ce::image_list_get_image_count(list), int(events.Records().size()));
             std::set<std::int32_t> places;
             std::set<Picture> distinct;
@@ -134,12 +144,15 @@ TEST_F(ButtonIconsTest, IconsTheDeviceLacksGetAPlaceholder) {
             }
 
             // A bare name is the module in \Windows; a new icon takes the button's old place.
-            events.SetIcon(0, u"buttonart.dll", 2);
+            // (An icon that a placeholder for the bare name would not look like.)
+            const Picture unresolved = file_type_picture(u"buttonart.dll");
+            int art = 0;
+            while (art < 3 && module_picture(u"\\Windows\\buttonart.dll", art) == unresolved) ++art;
+            ASSERT_LT(art, 3);
+            events.SetIcon(0, u"buttonart.dll", art);
             EXPECT_EQ(events.ImageIndex(0), 0);
             EXPECT_EQ(ce::image_list_get_image_count(list), int(std::size(cases)));
-            EXPECT_EQ(list_picture(list, 0), module_picture(u"\\Windows\\buttonart.dll", 2));
-            // (The placeholder would look like icon 0.)
-            EXPECT_NE(list_picture(list, 0), module_picture(u"\\Windows\\buttonart.dll", 0));
+            EXPECT_EQ(list_picture(list, 0), module_picture(u"\\Windows\\buttonart.dll", art));
             events.SetIcon(1, u"\\Windows\\buttonart.dll", -103);
             EXPECT_EQ(list_picture(list, 1), module_picture(u"\\Windows\\buttonart.dll", -103));
 

@@ -39,18 +39,6 @@ HDC make_dc(GdiArea& a, DcKind kind, HWND hwnd, std::optional<gfx::Region> paint
     return h;
 }
 
-HDC get_dc(HWND hwnd) {
-    GdiArea* a = current_area();
-    if (!a) return 0;
-    if (hwnd && !is_window(hwnd)) {
-        set_last_error(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
-    return make_dc(*a, hwnd ? DcKind::window : DcKind::screen, hwnd, std::nullopt);
-}
-
-int release_dc(HWND, HDC dc) { return delete_dc(dc) ? 1 : 0; }
-
 bool is_display_dc(HDC h) {
     GdiArea* a = current_area();
     if (!a) return false;
@@ -59,8 +47,22 @@ bool is_display_dc(HDC h) {
     return dc && dc->kind != DcKind::memory;
 }
 
+}  // namespace gdi
+
+HDC get_dc(HWND hwnd) {
+    GdiArea* a = gdi::current_area();
+    if (!a) return 0;
+    if (hwnd && !is_window(hwnd)) {
+        set_last_error(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    return gdi::make_dc(*a, hwnd ? DcKind::window : DcKind::screen, hwnd, std::nullopt);
+}
+
+int release_dc(HWND, HDC dc) { return delete_dc(dc) ? 1 : 0; }
+
 int get_device_caps(HDC h, int index) {
-    GdiArea* a = current_area();
+    GdiArea* a = gdi::current_area();
     if (!a) return 0;
     {
         std::lock_guard lk(a->mu);
@@ -85,9 +87,7 @@ int get_device_caps(HDC h, int index) {
     }
 }
 
-}  // namespace gdi
-
-HDC get_window_dc(HWND hwnd) { return gdi::get_dc(hwnd); }
+HDC get_window_dc(HWND hwnd) { return get_dc(hwnd); }
 
 HDC create_compatible_dc(HDC) {
     GdiArea* a = gdi::current_area();

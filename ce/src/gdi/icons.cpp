@@ -24,6 +24,10 @@ bool shell_record(Device& d, HICON h, shell::IconRecord* out) {
     return true;
 }
 
+std::size_t kind_hash(std::u16string_view kind, int index) {
+    return std::hash<std::u16string_view>{}(kind) ^ (std::size_t(unsigned(index)) * 2654435761u);
+}
+
 gfx::Pixel kind_color(std::u16string_view kind, int index) {
     static constexpr gfx::Pixel colors[] = {0x3060C0, 0x30A050, 0xC08020, 0xA03090,
                                             0x2090A0, 0xC04040, 0x607080, 0x8060C0};
@@ -34,8 +38,19 @@ gfx::Pixel kind_color(std::u16string_view kind, int index) {
         case IDI_EXCLAMATION: return 0xE0C020;
         default: break;
     }
-    const std::size_t hash = std::hash<std::u16string_view>{}(kind) ^ std::size_t(index) * 2654435761u;
-    return colors[hash % std::size(colors)];
+    return colors[kind_hash(kind, index) % std::size(colors)];
+}
+
+// What a file's icon stands for: a module's own icons are its own, any other file
+// shows the icon of its type.
+std::u16string icon_kind(const std::u16string& source) {
+    const std::u16string lower = to_lower(source);
+    const auto dot = lower.rfind(u'.');
+    const std::u16string ext = dot == std::u16string::npos || lower.find(u'\\', dot) != std::u16string::npos
+                                   ? std::u16string()
+                                   : lower.substr(dot);
+    if (ext == u".exe" || ext == u".dll" || ext == u".lnk" || source.empty()) return lower;
+    return ext.empty() ? u"<none>" : ext;
 }
 
 }  // namespace
@@ -54,16 +69,22 @@ bool read_bitmap(GdiArea& a, HBITMAP h, gfx::Image& out) {
 
 IconImage placeholder_icon(std::u16string_view kind, int index, int size) {
     IconImage img{gfx::Image(size, size, 0), gfx::Image(size, size, 0)};
+    // A framed square in the kind's colour with a mark in one quarter, so that
+    // different kinds rarely look alike.
     const gfx::Pixel fill = kind_color(kind, index);
+    const std::size_t hash = kind_hash(kind, index) / 8;
+    const gfx::Pixel mark = hash & 4 ? 0xFFFFFF : 0x000000;
+    const int half = size / 2, mx = hash & 1 ? half : 0, my = hash & 2 ? half : 0;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const bool edge = x == 0 || y == 0 || x == size - 1 || y == size - 1;
             const bool corner = (x == 0 || x == size - 1) && (y == 0 || y == size - 1);
-            if (corner) {
+            const bool in_mark = x > mx + size / 8 && x < mx + half - size / 8 && y > my + size / 8 &&
+                                 y < my + half - size / 8;
+            if (corner)
                 img.mask.at(x, y) = kTransparent;
-            } else {
-                img.color.at(x, y) = edge ? 0x303030 : fill;
-            }
+            else
+                img.color.at(x, y) = edge ? 0x303030 : in_mark ? mark : fill;
         }
     return img;
 }
@@ -88,7 +109,7 @@ std::optional<IconImage> icon_image(GdiArea& a, HICON h) {
         if (auto it = a.icons.find(h); it != a.icons.end()) return it->second;
     }
     const int size = get_system_metrics(rec.small ? SM_CXSMICON : SM_CXICON);
-    return placeholder_icon(to_lower(rec.source), rec.index, size > 0 ? size : 32);
+    return placeholder_icon(icon_kind(rec.source), rec.index, size > 0 ? size : 32);
 }
 
 bool draw_icon_image(HDC dc, IconImage img, int x, int y, int cx, int cy, UINT flags) {

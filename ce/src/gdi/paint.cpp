@@ -118,8 +118,10 @@ void expose(Device& device, const RECT& area) {
     for (const auto& [h, r] : hit) change_update(&a, h, &r, true, true);
 }
 
+}  // namespace gdi
+
 BOOL update_window(HWND hwnd) {
-    GdiArea* a = current_area();
+    GdiArea* a = gdi::current_area();
     if (!a || !is_window(hwnd)) return FALSE;
     bool pending = false;
     {
@@ -130,5 +132,4 @@ BOOL update_window(HWND hwnd) {
     return TRUE;
 }
 
-}  // namespace gdi
 }  // namespace ce

@@ -1,9 +1,12 @@
 // message_box: a real modal dialog of class "Dialog" (a text and one button per
-// answer) that waits for the device's responder, or a user's Enter or Escape.
+// answer) that waits for the device's responder, or a user's Enter, Escape or tap.
 // Every answer is traced: message-box "<caption>" "<text>" <style> -> <answer>.
 #include <algorithm>
 
+#include "ce/system.h"
 #include "ce/text.h"
+#include "gdi/dc_entry.h"
+#include "ui/message_box_paint.h"
 #include "ui/window_area.h"
 
 namespace ce {
@@ -41,22 +44,29 @@ bool fits(UINT style, int id) {
     return std::find(b.begin(), b.end(), id) != b.end();
 }
 
-// The box's layout in dialog units: the text above a row of buttons.
-DialogTemplate box_template(const BoxInfo& info) {
+// The box's layout in dialog units: the caption band, the text (as tall as it needs,
+// within the screen) and a row of buttons.
+DialogTemplate box_template(const BoxInfo& info, int screen_height) {
     DialogTemplate t;
     t.style = WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME | DS_CENTER;
     t.ex_style = (info.style & MB_TOPMOST) ? WS_EX_TOPMOST : 0;
     t.cx = 150;
-    t.cy = 70;
     t.title = info.caption;
-    t.items.push_back(
-        DialogItem{u"STATIC", info.text, 0xFFFF, WS_CHILD | WS_VISIBLE, 0, 8, 8, 134, 36});
+    const int margin = 6, button_height = 14, text_width = t.cx - 16;
+    const int text_top = box::kCaptionDlu + margin;
+    const int room = screen_height * 8 / 12 - text_top - button_height - 2 * margin;
+    const int text_height = box::text_height_dlu(info.text, text_width, room);
+    t.items.push_back(DialogItem{u"STATIC", info.text, 0xFFFF, WS_CHILD | WS_VISIBLE, 0, 8,
+                                 text_top, text_width, text_height});
+    const int buttons_top = text_top + text_height + margin;
+    t.cy = buttons_top + button_height + margin;
     auto buttons = message_box_buttons(info.style);
     const int n = int(buttons.size()), width = 40, gap = 5;
     int x = (t.cx - (n * width + (n - 1) * gap)) / 2;
     for (int id : buttons) {
         t.items.push_back(DialogItem{u"BUTTON", button_text(id), id,
-                                     WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, x, 50, width, 14});
+                                     WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, x, buttons_top,
+                                     width, button_height});
         x += width + gap;
     }
     return t;
@@ -79,6 +89,7 @@ BOOL box_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_INITDIALOG: {
             info = reinterpret_cast<const BoxInfo*>(lparam);
             set_window_long(hwnd, DWL_USER, lparam);
+            box::dress(hwnd);
             auto c = current_ctx();
             Lock lk(c->core.mu);
             WindowArea& a = c->area;
@@ -107,6 +118,9 @@ BOOL box_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             if (fits(info->style, id)) finish(hwnd, *info, id);
             return TRUE;
         }
+        case WM_PAINT:
+            box::paint(hwnd);
+            return TRUE;
         default:
             return FALSE;
     }
@@ -118,7 +132,7 @@ int message_box(HWND owner, std::u16string_view text, std::u16string_view captio
     auto c = thread_ctx();
     if (!c) return 0;
     const BoxInfo info{std::u16string(text), std::u16string(caption), style};
-    const DialogTemplate t = box_template(info);
+    const DialogTemplate t = box_template(info, get_system_metrics(SM_CYSCREEN));
     Lock lk(c->core.mu);
     if (owner && owner != c->area.desktop) {
         Window* o = c->area.top_level_of(c->area.find(owner));
@@ -131,7 +145,13 @@ int message_box(HWND owner, std::u16string_view text, std::u16string_view captio
     HWND box =
         create_dialog_locked(*c, lk, 0, t, owner, box_proc, reinterpret_cast<LPARAM>(&info), true);
     if (!box) return 0;
-    return int(run_modal(*c, lk, box, owner));
+    const Window* w = c->area.find(box);
+    const RECT where = w ? c->area.screen_rect(*w) : RECT{};
+    const int answer = int(run_modal(*c, lk, box, owner));
+    // What the box covered is drawn again.
+    if (lk.owns_lock()) lk.unlock();
+    if (Device* device = Device::current()) gdi::expose(*device, where);
+    return answer;
 }
 
 }  // namespace ce

@@ -102,63 +102,6 @@ int get_system_metrics(int index) {
     }
 }
 
-HDC get_dc(HWND hwnd) {
-    SystemArea* a = area();
-    if (!a) return 0;
-    if (hwnd && !is_window(hwnd)) {
-        set_last_error(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
-    DeviceCore& c = a->device.core();
-    std::lock_guard lk(c.mu);
-    HDC dc = c.new_handle_value();
-    a->dcs[dc] = sys::caller_pid();
-    return dc;
-}
-
-int release_dc(HWND, HDC dc) {
-    SystemArea* a = area();
-    if (!a) return 0;
-    std::lock_guard lk(a->device.core().mu);
-    return a->dcs.erase(dc) ? 1 : 0;
-}
-
-int get_device_caps(HDC dc, int index) {
-    SystemArea* a = area();
-    if (!a) return 0;
-    ScreenInfo s;
-    {
-        std::lock_guard lk(a->device.core().mu);
-        if (!a->dcs.count(dc)) return 0;
-        s = a->screen_locked();
-    }
-    const DeviceProfile& prof = a->device.profile();
-    auto mm = [&](int px) { return px * 254 / (prof.logical_dpi * 10); };
-    switch (index) {
-        case TECHNOLOGY:
-            return DT_RASDISPLAY;
-        case HORZSIZE:
-            return mm(s.width);
-        case VERTSIZE:
-            return mm(s.height);
-        case HORZRES:
-            return s.width;
-        case VERTRES:
-            return s.height;
-        case BITSPIXEL:
-            return prof.bits_per_pixel;
-        case PLANES:
-            return 1;
-        case NUMCOLORS:
-            return prof.bits_per_pixel <= 8 ? 1 << prof.bits_per_pixel : -1;
-        case LOGPIXELSX:
-        case LOGPIXELSY:
-            return prof.logical_dpi;
-        default:
-            return 0;
-    }
-}
-
 int ext_escape(HDC dc, int escape, int in_size, const void* in, int out_size, void* out) {
     SystemArea* a = area();
     if (!a) return -1;

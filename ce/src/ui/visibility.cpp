@@ -60,13 +60,6 @@ BOOL show_window(HWND hwnd, int command) {
     return show_locked(*c, lk, hwnd, command);
 }
 
-BOOL update_window(HWND hwnd) {
-    auto c = current_ctx();
-    if (!c) return FALSE;
-    Lock lk(c->core.mu);
-    return c->area.find(hwnd) ? TRUE : FALSE;
-}
-
 BOOL enable_window(HWND hwnd, BOOL enable) {
     auto c = current_ctx();
     if (!c) return FALSE;

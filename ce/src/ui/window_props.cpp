@@ -2,6 +2,8 @@
 // dialog slots), the window text, and the default window procedure.
 #include "ui/window_area.h"
 
+#include "ce/gdi.h"
+
 namespace ce {
 namespace {
 
@@ -121,6 +123,24 @@ LRESULT call_window_proc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wparam, L
 LRESULT def_window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     auto c = current_ctx();
     if (!c) return 0;
+    if (message == WM_PAINT) {  // nothing drawn, but the window counts as painted
+        PAINTSTRUCT ps;
+        if (begin_paint(hwnd, &ps)) end_paint(hwnd, &ps);
+        return 0;
+    }
+    HBRUSH background = 0;
+    {
+        Lock lk(c->core.mu);
+        Window* w = c->area.find(hwnd);
+        if (w && w->cls) background = w->cls->wc.hbrBackground;
+    }
+    if (message == WM_ERASEBKGND) {  // the class brush, outside the device lock
+        if (!background) return 0;
+        RECT r;
+        get_client_rect(hwnd, &r);
+        fill_rect(HDC(wparam), &r, background);
+        return 1;
+    }
     Lock lk(c->core.mu);
     Window* w = c->area.find(hwnd);
     if (!w) return 0;

@@ -47,7 +47,7 @@ TEST_F(GdiTest, WindowsDrawOnTheScreenInsideTheirVisiblePart) {
         HWND child = make_window({0, 0, 10, 10}, nullptr, below);  // screen 10..20
         HWND above = make_window({30, 30, 70, 70});
         ASSERT_TRUE(below && child && above);
-        HDC dc = gdi::get_dc(below);
+        HDC dc = get_dc(below);
         fill(dc, {0, 0, 100, 100}, RGB(255, 0, 0));
         ScreenCapture cap = capture_screen(device());
         EXPECT_EQ(cap.width, 240);
@@ -60,25 +60,25 @@ TEST_F(GdiTest, WindowsDrawOnTheScreenInsideTheirVisiblePart) {
         EXPECT_EQ(get_pixel(dc, 35, 35), CLR_INVALID);     // hidden by the window above
 
         // The screen DC reads back what windows drew.
-        HDC screen = gdi::get_dc(0);
+        HDC screen = get_dc(0);
         Canvas copy(2, 1);
         bit_blt(copy.dc, 0, 0, 2, 1, screen, 24, 24, SRCCOPY);
         EXPECT_EQ(copy.at(0, 0), 0xFF0000u);
-        EXPECT_EQ(gdi::get_device_caps(screen, HORZRES), 240);
+        EXPECT_EQ(get_device_caps(screen, HORZRES), 240);
         EXPECT_TRUE(gdi::is_display_dc(screen));
         EXPECT_FALSE(gdi::is_display_dc(copy.dc));
         int query = GETPOWERMANAGEMENT;
         EXPECT_EQ(ext_escape(screen, QUERYESCSUPPORT, sizeof query, &query, 0, nullptr), 1);
-        EXPECT_EQ(gdi::release_dc(0, screen), 1);
-        EXPECT_EQ(gdi::release_dc(below, dc), 1);
+        EXPECT_EQ(release_dc(0, screen), 1);
+        EXPECT_EQ(release_dc(below, dc), 1);
 
         // A DC of a destroyed window draws nothing and says so.
-        HDC gone = gdi::get_dc(above);
+        HDC gone = get_dc(above);
         destroy_window(above);
         RECT r{0, 0, 5, 5};
         EXPECT_EQ(fill_rect(gone, &r, HBRUSH(get_stock_object(BLACK_BRUSH))), 0);
         EXPECT_FALSE(rectangle(gone, 0, 0, 5, 5));
-        gdi::release_dc(0, gone);
+        release_dc(0, gone);
     });
 }
 
@@ -133,7 +133,7 @@ TEST_F(GdiTest, InvalidatingQueuesOnePaintWithTheUpdateRegion) {
         // update_window paints at once.
         paints = 0;
         invalidate_rect(h, &a, FALSE);
-        EXPECT_TRUE(gdi::update_window(h));
+        EXPECT_TRUE(update_window(h));
         EXPECT_EQ(paints, 1);
         EXPECT_FALSE(invalidate_rect(0x7FFFFFF0u, nullptr, FALSE));
 
@@ -154,9 +154,9 @@ TEST_F(GdiTest, ScreenFollowsRotationAndSavesAsRgbPng) {
     EXPECT_EQ(cap.width, 320);
     EXPECT_EQ(cap.height, 240);
     run([] {
-        HDC screen = gdi::get_dc(0);
+        HDC screen = get_dc(0);
         fill(screen, {0, 0, 10, 10}, RGB(255, 0, 0));
-        gdi::release_dc(0, screen);
+        release_dc(0, screen);
     });
     const auto file = root() / "shot.png";
     std::string error;
