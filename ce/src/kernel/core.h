@@ -5,6 +5,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -89,7 +90,10 @@ public:
     bool ending = false;
     DWORD exit_code = STILL_ACTIVE;
 
-    std::recursive_mutex locals_mu;
+    // The process-local table, guarded by a re-entrant lock whose waits go through
+    // DeviceCore::block (see LocalsLock).
+    Thread* locals_owner = nullptr;
+    int locals_depth = 0;
     std::vector<std::pair<const void*, std::unique_ptr<detail::LocalSlot>>> locals;
     std::map<const void*, std::shared_ptr<void>> area_state;
 };
@@ -139,6 +143,11 @@ struct DeviceCore {
     std::thread scheduler;  // real clock only
     std::condition_variable scheduler_cv;
 
+    // Virtual clock: one emulated thread runs at a time, the others wait for their turn
+    // in the order they became runnable, so the same script gives the same trace.
+    Thread* runner = nullptr;
+    std::deque<Thread*> ready_to_run;
+
     // Trace.
     std::vector<std::string> trace_lines;
     std::function<void(const std::string&)> trace_sink;
@@ -172,6 +181,25 @@ struct DeviceCore {
     void throw_if_ending(const Thread& t) const;
 
     void on_block_count_changed();
+
+    // Turn-taking on the virtual clock (no-ops on the real clock).
+    bool one_at_a_time() const { return config.virtual_clock; }
+    void make_runnable(Thread& t);   // t may run: queue it for its turn
+    void give_up_turn(Thread& t);    // t stops running: the next queued thread runs
+    void wait_for_turn(std::unique_lock<std::mutex>& lk, Thread& t);
+};
+
+// The calling process's process-local table lock (re-entrant; its waits are seen by the
+// device, so a thread holding it may block without stopping the others).
+class LocalsLock {
+public:
+    explicit LocalsLock(Process& p);
+    ~LocalsLock();
+    LocalsLock(const LocalsLock&) = delete;
+    LocalsLock& operator=(const LocalsLock&) = delete;
+
+private:
+    Process& p_;
 };
 
 // The calling emulated thread (throws std::logic_error on a host thread).

@@ -23,7 +23,12 @@ Thread* launch_thread(DeviceCore& c, Process& p, std::function<DWORD()> body) {
     c.threads.push_back(t);
     p.threads.push_back(t);
     ++c.running;
+    c.make_runnable(*t);
     t->host = std::thread([t, body = std::move(body)] {
+        {
+            std::unique_lock lk(t->core->mu);
+            t->core->wait_for_turn(lk, *t);
+        }
         set_this_thread(t);
         DWORD code = 0;
         try {
@@ -42,7 +47,7 @@ void end_process(DeviceCore& c, Process& p) {
     unload_all_modules(p);
     // Process-local singletons go in reverse order of creation.
     {
-        std::lock_guard lk(p.locals_mu);
+        LocalsLock lk(p);
         while (!p.locals.empty()) {
             auto slot = std::move(p.locals.back().second);
             p.locals.pop_back();
@@ -95,6 +100,7 @@ void finish_thread(Thread& t, DWORD code) {
     std::unique_lock lk(c.mu);
     std::erase(c.threads, &t);
     c.finished.push_back(std::move(t.host));
+    c.give_up_turn(t);
     --c.running;
     c.on_block_count_changed();
     c.idle_cv.notify_all();

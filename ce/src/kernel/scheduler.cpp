@@ -42,6 +42,7 @@ bool DeviceCore::block(std::unique_lock<std::mutex>& lk, Thread& t, std::functio
     t.ready = std::move(ready);
     t.deadline = deadline;
     --running;
+    give_up_turn(t);
     on_block_count_changed();
     while (t.blocked) {
         if (!config.virtual_clock && deadline != kNoDeadline) {
@@ -56,8 +57,33 @@ bool DeviceCore::block(std::unique_lock<std::mutex>& lk, Thread& t, std::functio
     }
     t.ready = nullptr;
     t.deadline = kNoDeadline;
+    wait_for_turn(lk, t);
     throw_if_ending(t);
     return t.woken_ready;
+}
+
+void DeviceCore::make_runnable(Thread& t) {
+    if (!one_at_a_time()) return;
+    ready_to_run.push_back(&t);
+    if (!runner) {
+        runner = ready_to_run.front();
+        ready_to_run.pop_front();
+        runner->cv.notify_one();
+    }
+}
+
+void DeviceCore::give_up_turn(Thread& t) {
+    if (runner != &t) return;
+    runner = nullptr;
+    if (!ready_to_run.empty()) {
+        runner = ready_to_run.front();
+        ready_to_run.pop_front();
+        runner->cv.notify_one();
+    }
+}
+
+void DeviceCore::wait_for_turn(std::unique_lock<std::mutex>& lk, Thread& t) {
+    if (one_at_a_time()) t.cv.wait(lk, [&] { return runner == &t; });
 }
 
 void DeviceCore::changed() {
@@ -69,6 +95,7 @@ void DeviceCore::changed() {
             t->woken_ready = !kill;
             ++running;
             t->cv.notify_one();
+            make_runnable(*t);
         }
     }
 }
@@ -101,6 +128,7 @@ void DeviceCore::advance_to(std::uint64_t target) {
                 t->woken_ready = false;
                 ++running;
                 t->cv.notify_one();
+                make_runnable(*t);
             }
         }
         changed();
