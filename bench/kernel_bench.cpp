@@ -1,14 +1,10 @@
 // Kernel round trips: an event signalled by one emulated thread and waited for by
-// another, against the same ping-pong over std::condition_variable on host threads.
+// another, against the same round trip over a condition variable on host threads.
 #include <benchmark/benchmark.h>
-
-#include <condition_variable>
-#include <filesystem>
-#include <mutex>
-#include <thread>
 
 #include "ce/device.h"
 #include "ce/kernel.h"
+#include "host_baselines.h"
 #include "testing/device_fixture.h"
 
 namespace {
@@ -45,34 +41,7 @@ void BM_EventPingPong(benchmark::State& state) {
 }
 BENCHMARK(BM_EventPingPong)->UseRealTime();
 
-void BM_ConditionVariablePingPong(benchmark::State& state) {
-    std::mutex mu;
-    std::condition_variable cv;
-    int turn = 0;  // 0: main's, 1: peer's, 2: stop
-    std::thread peer([&] {
-        std::unique_lock lk(mu);
-        for (;;) {
-            cv.wait(lk, [&] { return turn != 0; });
-            if (turn == 2) return;
-            turn = 0;
-            cv.notify_all();
-        }
-    });
-    for (auto _ : state) {
-        std::unique_lock lk(mu);
-        turn = 1;
-        cv.notify_all();
-        cv.wait(lk, [&] { return turn == 0; });
-    }
-    {
-        std::lock_guard lk(mu);
-        turn = 2;
-        cv.notify_all();
-    }
-    peer.join();
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_ConditionVariablePingPong)->UseRealTime();
+BENCHMARK(baseline::ConditionVariableRoundTrip)->UseRealTime();
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 // plain mutex-guarded queue and on a condition-variable hand-off between host threads.
 #include <benchmark/benchmark.h>
 
+#include "host_baselines.h"
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -116,34 +118,7 @@ void BM_StdQueuePushPop(benchmark::State& state) {
 }
 BENCHMARK(BM_StdQueuePushPop);
 
-void BM_ConditionVariableRoundTrip(benchmark::State& state) {
-    std::mutex mu;
-    std::condition_variable cv;
-    int turn = 0;  // 0: the caller's, 1: the peer's, 2: stop
-    std::thread peer([&] {
-        std::unique_lock lk(mu);
-        for (;;) {
-            cv.wait(lk, [&] { return turn != 0; });
-            if (turn == 2) return;
-            turn = 0;
-            cv.notify_all();
-        }
-    });
-    for (auto _ : state) {
-        std::unique_lock lk(mu);
-        turn = 1;
-        cv.notify_all();
-        cv.wait(lk, [&] { return turn == 0; });
-    }
-    {
-        std::lock_guard lk(mu);
-        turn = 2;
-        cv.notify_all();
-    }
-    peer.join();
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_ConditionVariableRoundTrip)->UseRealTime();
+BENCHMARK(baseline::ConditionVariableRoundTrip)->UseRealTime();
 
 }  // namespace
 
