@@ -8,14 +8,8 @@
 namespace engine_detail {
 namespace {
 
-// Modules are named as the loader finds them: a bare name lives in \Windows.
-std::u16string module_path(std::u16string_view module) {
-    if (module.empty() || module.find(u'\\') != std::u16string_view::npos) return std::u16string(module);
-    return u"\\Windows\\" + std::u16string(module);
-}
-
 ce::HICON small_icon(std::u16string_view module, std::int32_t index) {
-    const std::u16string path = module_path(module);
+    const std::u16string path(module);
     ce::HICON icon = 0;
     if (!path.empty() && ce::extract_icon_ex(path, index, nullptr, &icon, 1) == 1 && icon) return icon;
     // The icon of any file of the module's type: the file need not exist.

@@ -82,8 +82,10 @@ BOOL destroy_icon(HICON icon) {
 
 UINT extract_icon_ex(std::u16string_view file, int index, HICON* large, HICON* small, UINT count) {
     ShellArea* a = shell::current_area();
-    if (!a || get_file_attributes(file) == INVALID_FILE_ATTRIBUTES) return 0;
-    const std::u16string path = normalize_device_path(file);
+    // A bare module name is looked for where the loader finds modules: \Windows.
+    const bool bare = !file.empty() && file.find_first_of(u"\\/") == std::u16string_view::npos;
+    const std::u16string path = normalize_device_path(bare ? u"\\Windows\\" + std::u16string(file) : std::u16string(file));
+    if (!a || get_file_attributes(path) == INVALID_FILE_ATTRIBUTES) return 0;
     const DWORD pid = sys::caller_pid();
     std::lock_guard lk(a->device.core().mu);
     auto ids = module_icon_ids(a->device.core(), path);
