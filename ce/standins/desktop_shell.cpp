@@ -99,7 +99,8 @@ LRESULT today_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             // taskbar's clock may be stale.
             if (LOWORD(wparam) != WA_INACTIVE) {
                 invalidate_rect(hwnd, nullptr, TRUE);
-                if (HWND bar = find_window(kTaskbarClass, nullptr)) invalidate_rect(bar, nullptr, TRUE);
+                if (HWND bar = find_window(kTaskbarClass, nullptr))
+                    invalidate_rect(bar, nullptr, TRUE);
             }
             return def_window_proc(hwnd, message, wparam, lparam);
         case WM_PAINT:

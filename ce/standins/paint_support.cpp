@@ -20,7 +20,8 @@ void fill(HDC dc, const RECT& rect, COLORREF color) {
     delete_object(brush);
 }
 
-void draw_label(HDC dc, std::u16string_view text, RECT rect, UINT format, COLORREF color, HFONT font) {
+void draw_label(HDC dc, std::u16string_view text, RECT rect, UINT format, COLORREF color,
+                HFONT font) {
     const HGDIOBJ old = select_object(dc, font);
     set_text_color(dc, color);
     set_bk_mode(dc, TRANSPARENT);

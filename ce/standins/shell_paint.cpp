@@ -28,8 +28,8 @@ std::u16string number(int v, int digits) {
 }
 
 std::u16string date_line(const SYSTEMTIME& t) {
-    static constexpr std::array<const char*, 7> kDays = {"Sunday", "Monday", "Tuesday", "Wednesday",
-                                                         "Thursday", "Friday", "Saturday"};
+    static constexpr std::array<const char*, 7> kDays = {
+        "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
     static constexpr std::array<const char*, 12> kMonths = {
         "January", "February", "March",     "April",   "May",      "June",
         "July",    "August",   "September", "October", "November", "December"};
@@ -65,12 +65,13 @@ void paint_taskbar(HWND bar, HDC dc) {
     const int flag = h / 2;
     draw_flag(dc, 6, (h - flag) / 2, flag);
     const HFONT bold = make_font(h / 2, true);
-    draw_label(dc, u"Start", RECT{flag + 12, 0, r.right / 2, h}, DT_LEFT | DT_VCENTER | DT_SINGLELINE,
-               kBarText, bold);
+    draw_label(dc, u"Start", RECT{flag + 12, 0, r.right / 2, h},
+               DT_LEFT | DT_VCENTER | DT_SINGLELINE, kBarText, bold);
     SYSTEMTIME t;
     get_local_time(&t);
-    draw_label(dc, number(t.wHour, 1) + u":" + number(t.wMinute, 2), RECT{r.right / 2, 0, r.right - 8, h},
-               DT_RIGHT | DT_VCENTER | DT_SINGLELINE, kBarText, bold);
+    draw_label(dc, number(t.wHour, 1) + u":" + number(t.wMinute, 2),
+               RECT{r.right / 2, 0, r.right - 8, h}, DT_RIGHT | DT_VCENTER | DT_SINGLELINE,
+               kBarText, bold);
     delete_object(bold);
 }
 
@@ -84,8 +85,8 @@ void paint_today(HWND today, HDC dc) {
     const HFONT regular = make_font(bar / 2, false);
     SYSTEMTIME t;
     get_local_time(&t);
-    draw_label(dc, date_line(t), RECT{8, 0, r.right - 8, bar}, DT_LEFT | DT_VCENTER | DT_SINGLELINE, kInk,
-               bold);
+    draw_label(dc, date_line(t), RECT{8, 0, r.right - 8, bar}, DT_LEFT | DT_VCENTER | DT_SINGLELINE,
+               kInk, bold);
     fill(dc, RECT{0, bar, r.right, bar + 1}, kRule);
     const std::pair<const char16_t*, COLORREF> items[] = {
         {u"No upcoming appointments", RGB(0x2E, 0x6B, 0xC6)},
@@ -97,18 +98,20 @@ void paint_today(HWND today, HDC dc) {
         if (y + bar > page_bottom) break;
         const int mark = bar / 2;
         fill(dc, RECT{8, y + (bar - mark) / 2, 8 + mark, y + (bar + mark) / 2}, color);
-        draw_label(dc, text, RECT{16 + mark, y, r.right - 8, y + bar}, DT_LEFT | DT_VCENTER | DT_SINGLELINE,
-                   kInk, regular);
+        draw_label(dc, text, RECT{16 + mark, y, r.right - 8, y + bar},
+                   DT_LEFT | DT_VCENTER | DT_SINGLELINE, kInk, regular);
         y += bar;
     }
 
     // The soft-key bar: the left key's label in the left half, the right key's in the right.
     fill(dc, RECT{r.left, page_bottom, r.right, r.bottom}, kBar);
-    fill(dc, RECT{r.right / 2, page_bottom + 4, r.right / 2 + 1, r.bottom - 4}, RGB(0x50, 0x64, 0x9C));
+    fill(dc, RECT{r.right / 2, page_bottom + 4, r.right / 2 + 1, r.bottom - 4},
+         RGB(0x50, 0x64, 0x9C));
     const UINT centred = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
-    draw_label(dc, soft_key_label(112), RECT{0, page_bottom, r.right / 2, r.bottom}, centred, kBarText, bold);
-    draw_label(dc, soft_key_label(113), RECT{r.right / 2, page_bottom, r.right, r.bottom}, centred, kBarText,
-               bold);
+    draw_label(dc, soft_key_label(112), RECT{0, page_bottom, r.right / 2, r.bottom}, centred,
+               kBarText, bold);
+    draw_label(dc, soft_key_label(113), RECT{r.right / 2, page_bottom, r.right, r.bottom}, centred,
+               kBarText, bold);
     delete_object(bold);
     delete_object(regular);
 }

@@ -41,8 +41,7 @@ void paint_page(HWND hwnd, HDC dc) {
     fill(dc, RECT{r.left, r.top, r.right, r.top + line}, RGB(0xE4, 0xEA, 0xF4));
     fill(dc, RECT{r.left, r.top + line, r.right, r.top + line + 1}, RGB(0x10, 0x24, 0x5C));
     fill(dc, RECT{r.left, r.top + line + 1, r.right, r.bottom}, RGB(0xFF, 0xFF, 0xFF));
-    char16_t title[128] = {};
-    get_window_text(hwnd, title, 128);
+    const std::u16string title = get_window_text(hwnd);
     const HFONT bold = make_font(line / 2, true);
     draw_label(dc, title, RECT{8, r.top, r.right - 8, r.top + line},
                DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS, RGB(0x10, 0x24, 0x5C), bold);
@@ -55,10 +54,10 @@ LRESULT stub_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             post_quit_message(0);
             return 0;
         case WM_SETTINGCHANGE:
-            if (wparam == SETTINGCHANGE_ORIENTATION) place(hwnd);
-            return 0;
-        case WM_SIZE:
-            invalidate_rect(hwnd, nullptr, TRUE);
+            if (wparam == SETTINGCHANGE_ORIENTATION) {
+                place(hwnd);
+                invalidate_rect(hwnd, nullptr, TRUE);
+            }
             return 0;
         case WM_ACTIVATE:
             // Back in front of what covered it.
@@ -100,6 +99,7 @@ int run_stub(const Stub& stub, Instance instance, std::u16string_view arguments)
     if (!hwnd) return 1;
     place(hwnd);
     set_foreground_window(hwnd);
+    invalidate_rect(hwnd, nullptr, TRUE);
     MSG msg;
     while (get_message(&msg, 0, 0, 0) > 0) {
         translate_message(&msg);

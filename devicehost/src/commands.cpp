@@ -44,7 +44,8 @@ bool trace(Host& host, const std::vector<std::string>& args) {
 bool quit(Host&, const std::vector<std::string>&) { return true; }
 
 std::vector<const std::vector<Command>*> groups() {
-    return {&basic_commands(), &data_commands(), &device_commands(), &suite_commands(), &screen_commands()};
+    return {&basic_commands(), &data_commands(), &device_commands(), &suite_commands(),
+            &screen_commands()};
 }
 
 }  // namespace

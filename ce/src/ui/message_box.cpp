@@ -65,8 +65,8 @@ DialogTemplate box_template(const BoxInfo& info, int screen_height) {
     int x = (t.cx - (n * width + (n - 1) * gap)) / 2;
     for (int id : buttons) {
         t.items.push_back(DialogItem{u"BUTTON", button_text(id), id,
-                                     WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, x, buttons_top,
-                                     width, button_height});
+                                     WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, x, buttons_top, width,
+                                     button_height});
         x += width + gap;
     }
     return t;

@@ -40,13 +40,12 @@ void frame(HDC dc, const RECT& r, COLORREF color) {
 
 // The window's text in `rect`, in `color`, with the box's font.
 void label(HWND hwnd, HDC dc, RECT rect, UINT format, COLORREF color, bool bold) {
-    char16_t text[1024] = {};
-    get_window_text(hwnd, text, 1024);
+    const std::u16string text = get_window_text(hwnd);
     const HFONT font = box_font(bold);
     const HGDIOBJ old = select_object(dc, font);
     set_text_color(dc, color);
     set_bk_mode(dc, TRANSPARENT);
-    draw_text(dc, text, -1, &rect, format | DT_NOPREFIX);
+    draw_text(dc, text.c_str(), int(text.size()), &rect, format | DT_NOPREFIX);
     if (old) select_object(dc, old);
     delete_object(font);
 }
@@ -132,7 +131,8 @@ void dress(HWND box) {
         // Items of a real control class draw themselves.
         if (get_window_long(item, GWL_WNDPROC) != plain) continue;
         const bool text = get_window_long(item, GWL_ID) == kStaticId;
-        set_window_long(item, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(text ? &text_item_proc : &button_proc));
+        set_window_long(item, GWL_WNDPROC,
+                        reinterpret_cast<LONG_PTR>(text ? &text_item_proc : &button_proc));
         invalidate_rect(item, nullptr, TRUE);
     }
     invalidate_rect(box, nullptr, TRUE);

@@ -19,7 +19,9 @@
 namespace {
 using namespace ce;
 
-int luma(std::uint32_t p) { return (int((p >> 16) & 0xFF) * 299 + int((p >> 8) & 0xFF) * 587 + int(p & 0xFF) * 114) / 1000; }
+int luma(std::uint32_t p) {
+    return (int((p >> 16) & 0xFF) * 299 + int((p >> 8) & 0xFF) * 587 + int(p & 0xFF) * 114) / 1000;
+}
 bool dark(std::uint32_t p) { return luma(p) < 80; }
 bool bright(std::uint32_t p) { return luma(p) > 170; }
 bool white(std::uint32_t p) { return p == 0xFFFFFF; }
@@ -37,14 +39,15 @@ Count count(const ScreenCapture& s, RECT r, const std::function<bool(std::uint32
             ++c.total;
             if (!test(s.at(x, y))) continue;
             ++c.hits;
-            c.span = RECT{std::min<LONG>(c.span.left, x), std::min<LONG>(c.span.top, y),
-                          std::max<LONG>(c.span.right, x + 1), std::max<LONG>(c.span.bottom, y + 1)};
+            c.span =
+                RECT{std::min<LONG>(c.span.left, x), std::min<LONG>(c.span.top, y),
+                     std::max<LONG>(c.span.right, x + 1), std::max<LONG>(c.span.bottom, y + 1)};
         }
     return c;
 }
 
 class ScreenTest : public kltest::StandardDeviceTest {
-protected:
+  protected:
     void SetUp() override {
         HostScope scope(device());
         bar_ = get_system_metrics(SM_CYCAPTION);
@@ -53,20 +56,23 @@ protected:
         device().wait_idle();
         if (const char* dir = std::getenv("KL_SCREENSHOT_DIR")) {
             std::string error;
-            EXPECT_TRUE(save_screenshot(device(), std::filesystem::path(dir) / name, &error)) << error;
+            EXPECT_TRUE(save_screenshot(device(), std::filesystem::path(dir) / name, &error))
+                << error;
         }
         return capture_screen(device());
     }
     // The soft-key bar's halves: the left key's label and the right key's.
     RECT soft_half(const ScreenCapture& s, bool left) const {
-        return left ? RECT{0, s.height - bar_, s.width / 2, s.height} : RECT{s.width / 2 + 2, s.height - bar_, s.width, s.height};
+        return left ? RECT{0, s.height - bar_, s.width / 2, s.height}
+                    : RECT{s.width / 2 + 2, s.height - bar_, s.width, s.height};
     }
     void set_label(const char16_t* key, std::u16string_view text) {
         HostScope scope(device());
         HKEY k = 0;
         ASSERT_EQ(reg_create_key_ex(HKEY_CURRENT_USER, key, KEY_ALL_ACCESS, &k), ERROR_SUCCESS);
         std::u16string s(text);
-        reg_set_value_ex(k, nullptr, REG_SZ, reinterpret_cast<const BYTE*>(s.c_str()), DWORD((s.size() + 1) * 2));
+        reg_set_value_ex(k, nullptr, REG_SZ, reinterpret_cast<const BYTE*>(s.c_str()),
+                         DWORD((s.size() + 1) * 2));
         reg_close_key(k);
     }
     RECT window_rect(HWND hwnd) {
@@ -93,12 +99,17 @@ TEST_F(ScreenTest, BootedDeviceShowsTheTaskbarTodayAndTheSoftKeyLabelsInSmoothTe
         EXPECT_GT(ink.hits, 40) << left;
         // Centred in its half, and anti-aliased: edges blend with the bar.
         EXPECT_NEAR((ink.span.left + ink.span.right) / 2, (half.left + half.right) / 2, 6) << left;
-        EXPECT_GT(count(s, ink.span, [](std::uint32_t p) { return luma(p) >= 80 && luma(p) <= 170; }).hits, 5) << left;
+        EXPECT_GT(
+            count(s, ink.span, [](std::uint32_t p) { return luma(p) >= 80 && luma(p) <= 170; })
+                .hits,
+            5)
+            << left;
     }
 }
 
 TEST_F(ScreenTest, SoftKeyLabelsFollowTheRegistryAfterASettingChange) {
-    const Count before = count(shot("labels-before.png"), soft_half(capture_screen(device()), false), bright);
+    const Count before =
+        count(shot("labels-before.png"), soft_half(capture_screen(device()), false), bright);
     set_label(u"Software\\Microsoft\\Today\\Keys\\112", u"");
     set_label(u"Software\\Microsoft\\Today\\Keys\\113", u"Appointments");
     {
@@ -118,13 +129,15 @@ TEST_F(ScreenTest, AnApplicationInFrontShowsItsTitleAndClosingItBringsTodayBack)
     const RECT caption{0, bar_, s.width, 2 * bar_};
     EXPECT_GT(count(s, caption, dark).hits, 30);  // "Notes"
     EXPECT_LT(count(s, caption, dark).span.right, s.width / 3);
-    EXPECT_GT(count(s, RECT{0, 2 * bar_ + 1, s.width, s.height}, white).share(), 0.99);  // soft keys covered
+    EXPECT_GT(count(s, RECT{0, 2 * bar_ + 1, s.width, s.height}, white).share(),
+              0.99);  // soft keys covered
     {
         HostScope scope(device());
         post_message(find_window(u"notes", nullptr), WM_CLOSE, 0, 0);
     }
     const ScreenCapture back = shot("today-again.png");
-    EXPECT_TRUE(std::equal(back.pixels.begin() + bar_ * s.width, back.pixels.end(), today.pixels.begin() + bar_ * s.width));
+    EXPECT_TRUE(std::equal(back.pixels.begin() + bar_ * s.width, back.pixels.end(),
+                           today.pixels.begin() + bar_ * s.width));
 }
 
 TEST_F(ScreenTest, AWaitingMessageBoxShowsItsCaptionTextAndButtonsAndATapAnswersIt) {
@@ -175,7 +188,8 @@ TEST_F(ScreenTest, AWaitingMessageBoxShowsItsCaptionTextAndButtonsAndATapAnswers
         EXPECT_GT(br.top, tr.bottom);
         EXPECT_LE(br.bottom, box.bottom);
         EXPECT_TRUE(dark(s.at(br.left, (br.top + br.bottom) / 2)));
-        const Count word = count(s, RECT{br.left + 2, br.top + 2, br.right - 2, br.bottom - 2}, dark);
+        const Count word =
+            count(s, RECT{br.left + 2, br.top + 2, br.right - 2, br.bottom - 2}, dark);
         EXPECT_GT(word.hits, 10);
         EXPECT_NEAR((word.span.left + word.span.right) / 2, (br.left + br.right) / 2, 4);
     }
@@ -183,7 +197,8 @@ TEST_F(ScreenTest, AWaitingMessageBoxShowsItsCaptionTextAndButtonsAndATapAnswers
     {
         HostScope scope(device());
         const RECT br = window_rect(no);
-        const DWORD x = DWORD(br.left + br.right) / 2 * (65535 / 240), y = DWORD(br.top + br.bottom) / 2 * (65535 / 320);
+        const DWORD x = DWORD(br.left + br.right) / 2 * (65535 / 240),
+                    y = DWORD(br.top + br.bottom) / 2 * (65535 / 320);
         mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN, x, y, 0, 0);
         mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP, x, y, 0, 0);
     }
@@ -191,7 +206,8 @@ TEST_F(ScreenTest, AWaitingMessageBoxShowsItsCaptionTextAndButtonsAndATapAnswers
     EXPECT_EQ(answer, IDNO);
     const ScreenCapture after = shot("after-box.png");
     const auto below_owner = std::size_t(owner_bottom * s.width);
-    EXPECT_TRUE(std::equal(after.pixels.begin() + below_owner, after.pixels.end(), before.pixels.begin() + below_owner));
+    EXPECT_TRUE(std::equal(after.pixels.begin() + below_owner, after.pixels.end(),
+                           before.pixels.begin() + below_owner));
 }
 
 }  // namespace
