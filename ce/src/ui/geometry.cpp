@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/window_area.h"
+#include "ui/expose.h"
 
 namespace ce {
 namespace {
@@ -78,6 +79,7 @@ BOOL get_client_rect(HWND hwnd, RECT* rect) {
 BOOL move_window(HWND hwnd, int x, int y, int width, int height, BOOL) {
     auto c = current_ctx();
     if (!c) return FALSE;
+    ExposeAround expose(hwnd);
     Lock lk(c->core.mu);
     Window* w = c->area.find_or_fail(hwnd);
     if (!w) return FALSE;
@@ -88,6 +90,7 @@ BOOL move_window(HWND hwnd, int x, int y, int width, int height, BOOL) {
 BOOL set_window_pos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
     auto c = current_ctx();
     if (!c) return FALSE;
+    ExposeAround expose(hwnd);
     Lock lk(c->core.mu);
     WindowArea& a = c->area;
     Window* w = a.find_or_fail(hwnd);

@@ -4,6 +4,8 @@
 #include "ce/kernel.h"
 #include "ui/system_area.h"
 
+#include "gdi/dc_entry.h"
+
 namespace ce {
 using sys::SystemArea;
 
@@ -158,6 +160,8 @@ LONG change_display_settings_ex(const char16_t*, DEVMODE* mode, HWND, DWORD flag
     if (!(mode->dmFields & DM_DISPLAYORIENTATION)) return DISP_CHANGE_SUCCESSFUL;
     if (!valid_orientation(mode->dmDisplayOrientation)) return DISP_CHANGE_BADMODE;
     apply_orientation(*a, mode->dmDisplayOrientation);
+    const ScreenInfo s = screen_info(a->device);
+    gdi::expose(a->device, RECT{0, 0, s.width, s.height});  // everything shows anew
     return DISP_CHANGE_SUCCESSFUL;
 }
 

@@ -1,6 +1,7 @@
 // Showing, hiding and enabling windows. Hiding the foreground window hands the
 // activation to its owner or the next window in z-order that can take it.
 #include "ui/window_area.h"
+#include "ui/expose.h"
 
 namespace ce {
 namespace {
@@ -56,6 +57,7 @@ BOOL show_locked(Ctx& c, Lock& lk, HWND hwnd, int command) {
 BOOL show_window(HWND hwnd, int command) {
     auto c = current_ctx();
     if (!c) return FALSE;
+    ExposeAround expose(hwnd);
     Lock lk(c->core.mu);
     return show_locked(*c, lk, hwnd, command);
 }

@@ -2,6 +2,7 @@
 // windows it owns go first, then WM_DESTROY reaches it and, after it, its children;
 // only then are the handles invalid. Queued messages and timers go with them.
 #include "ui/window_area.h"
+#include "ui/expose.h"
 
 namespace ce {
 namespace {
@@ -74,6 +75,7 @@ void destroy_locked(Ctx& c, Lock& lk, HWND hwnd, bool messages) {
 BOOL destroy_window(HWND hwnd) {
     auto c = thread_ctx();
     if (!c) return FALSE;
+    ExposeAround expose(hwnd);
     Lock lk(c->core.mu);
     Window* w = c->area.find_or_fail(hwnd);
     if (!w) return FALSE;
