@@ -160,7 +160,7 @@ TEST_F(DefaultButtonsTest, DeviceModelsAddTheirOwnButtonsAndIcons) {
 
 TEST_F(DefaultButtonsTest, PersonalInformationIconsOnModelsThreeAndFour) {
     add_standard_buttons();
-    device().profile().oem_info = u"Compaq iPAQ H3900";
+    device().profile().oem_info = u"iPAQ H3900";
     load([](ButtonSettingsDb& db, AppSettings&) {
         const auto& records = db.Events()->Records();
         EXPECT_EQ(records.at(0xC1).icon_module, u"\\windows\\pimres.dll");

@@ -5,20 +5,20 @@ namespace {
 
 TEST(DeviceProfileTest, ModelFromOemText) {
     const std::vector<std::pair<const char16_t*, ce::DWORD>> cases = {
-        {u"Compaq iPAQ H3100", 1},
-        {u"Compaq iPAQ H3600", 2},
-        {u"Compaq iPAQ H3800", 3},
-        {u"compaq ipaq h3900", 4},  // tested upper-cased
+        {u"iPAQ H3100", 1},
+        {u"iPAQ H3600", 2},
+        {u"iPAQ H3800", 3},
+        {u"ipaq h3900", 4},  // tested upper-cased
         {u"HP iPAQ H5000", 5},
         {u"iPAQ HP h5450", 0},  // no H5000
-        {u"Compaq iPAQ", 0},
+        {u"iPAQ", 0},
         {u"HP Jornada 540", 6},
         {u"HP Jornada 565", 7},
         {u"HP Jornada 720", 0},
-        {u"Casio Pocket PC J670", 8},
+        {u"Pocket PC J670", 8},
         {u"Pocket PC J710", 9},
         {u"Pocket PC", 0},
-        {u"Fujitsu Siemens LOOX", 10},
+        {u"LOOX", 10},
         {u"PW10B1", 11},
         {u"Model PW10A1 with JORNADA", 0},  // the family decides first
         {u"Model PW10A1 LOOX", 10},
@@ -49,7 +49,7 @@ TEST(DeviceProfileTest, VersionClass) {
 using DeviceProfileOnDevice = enginetest::EngineTest;
 
 TEST_F(DeviceProfileOnDevice, ReadOncePerProcessFromThePlatform) {
-    device().profile().oem_info = u"Compaq iPAQ H3900";
+    device().profile().oem_info = u"iPAQ H3900";
     run([&] {
         EXPECT_EQ(DeviceProfile::Get().model, 4u);
         EXPECT_EQ(DeviceProfile::Get().version_class, 4u);

@@ -104,12 +104,12 @@ TEST_F(ExecuteTest, SettingsScreensFollowTheHandheldModel) {
         std::string effect;
     };
     const std::vector<ModelCase> cases = {
-        {u"Compaq iPAQ H3900", kKindPowerSetting, "start \\Windows\\ctlpnl.exe mycpl.cpl,5,0"},
-        {u"Compaq iPAQ H3800", kKindPowerSetting, "start \\Windows\\ctlpnl.exe cplmain.cpl,3,0"},
-        {u"Compaq iPAQ H3100", kKindBacklightSetting, "start \\Windows\\contrast.exe"},
-        {u"Compaq iPAQ H3600", kKindBacklightSetting, "start \\Windows\\backlight.exe"},
-        {u"Compaq iPAQ H3800", kKindBacklightSetting, "start \\Windows\\ctlpnl.exe mycpl.cpl,2,0"},
-        {u"Compaq iPAQ H3900", kKindBacklightSetting, "start \\Windows\\ctlpnl.exe mycpl.cpl,2,0"},
+        {u"iPAQ H3900", kKindPowerSetting, "start \\Windows\\ctlpnl.exe mycpl.cpl,5,0"},
+        {u"iPAQ H3800", kKindPowerSetting, "start \\Windows\\ctlpnl.exe cplmain.cpl,3,0"},
+        {u"iPAQ H3100", kKindBacklightSetting, "start \\Windows\\contrast.exe"},
+        {u"iPAQ H3600", kKindBacklightSetting, "start \\Windows\\backlight.exe"},
+        {u"iPAQ H3800", kKindBacklightSetting, "start \\Windows\\ctlpnl.exe mycpl.cpl,2,0"},
+        {u"iPAQ H3900", kKindBacklightSetting, "start \\Windows\\ctlpnl.exe mycpl.cpl,2,0"},
         {u"Pocket PC J670", kKindBacklightSetting, "start \\Windows\\ctlpnl.exe contrast.cpl,0,0"},
     };
     for (const ModelCase& c : cases) {
