@@ -96,7 +96,11 @@ bool Host::run(const std::vector<std::string>& words) {
             std::vector<std::string> args(words.begin() + taken, words.end());
             ce::HostScope scope(*device_);
             current_ = &c;
-            return c.run(*this, args);
+            // The command acts alone; programs it wakes run when it waits or ends.
+            device_->take_turn();
+            const bool ok = c.run(*this, args);
+            device_->release_turn();
+            return ok;
         }
     return fail("unknown command: " + words[0] + " (see --help)");
 }

@@ -90,6 +90,12 @@ public:
     void advance(std::uint64_t ms);
     // Blocks the calling host thread until every emulated thread is blocked.
     void wait_idle();
+    // Virtual clock: the calling host thread acts alone on the device until
+    // release_turn; emulated threads it wakes meanwhile wait their turn, so what the
+    // host does lands in the same order on every run. wait_idle and advance hand the
+    // turn back while they wait. No-ops on the real clock.
+    void take_turn();
+    void release_turn();
     // Runs fn at device time `at_ms` (virtual: when the clock passes it; real: from a
     // service thread). Used for scripted key releases.
     void schedule(std::uint64_t at_ms, std::function<void()> fn);

@@ -207,6 +207,22 @@ HBITMAP load_bitmap(HINSTANCE instance, int id);
 struct BitmapResource {
     std::vector<std::uint8_t> bmp;  // the bytes of a .bmp file
 };
+// A module's icon: the payload of its (RT_GROUP_ICON, id) resource, the one key under
+// which icons are looked for (RT_ICON entries are not read). The same picture at one or
+// more sizes (16 and 32 pixels, say), each the bytes of a .bmp file of any depth with
+// an optional mask: a .bmp of the same size whose white pixels (the 1 bits of a
+// black-and-white bitmap) are transparent. A pixel is also transparent where a 32-bit
+// picture with an alpha mask (a header of 56 bytes or more, or BI_ALPHABITFIELDS) has
+// alpha below 128; other pictures are opaque where the mask does not say otherwise.
+// Icon handles take the size nearest to the one asked for, scaled to it; sizes whose
+// bytes do not decode are passed over, and with none left there is no icon.
+struct IconResource {
+    struct Image {
+        std::vector<std::uint8_t> color;  // a .bmp file
+        std::vector<std::uint8_t> mask;   // a .bmp file, or empty
+    };
+    std::vector<Image> images;
+};
 COLORREF get_pixel(HDC dc, int x, int y);  // CLR_INVALID outside the surface or clip
 COLORREF set_pixel(HDC dc, int x, int y, COLORREF color);  // the colour set, or -1
 
@@ -301,8 +317,9 @@ BOOL get_text_metrics(HDC dc, TEXTMETRIC* metrics);
 
 // ---- icons
 // Icon handles are the shell's (ce/shell.h: load_icon, extract_icon_ex,
-// sh_get_file_info, destroy_icon); icons made here carry their own pixels, the
-// shell's other icons draw as a placeholder picture of their file kind.
+// sh_get_file_info, destroy_icon, and load_image below); icons made here and those of
+// modules' IconResource resources carry their own pixels, the shell's other icons
+// draw as a placeholder picture of their file kind.
 struct ICONINFO {
     BOOL fIcon = TRUE;
     DWORD xHotspot = 0;
@@ -319,6 +336,22 @@ inline constexpr UINT DI_NORMAL = 0x0003;
 // then the colour with SRCINVERT. `step` and `flicker_brush` are not used.
 BOOL draw_icon_ex(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT step, HBRUSH flicker_brush, UINT flags);
 inline BOOL draw_icon(HDC dc, int x, int y, HICON icon) { return draw_icon_ex(dc, x, y, icon, 0, 0, 0, 0, DI_NORMAL); }
+
+// A module's bitmap or icon resource `id` (instance 0: the calling program's bitmaps;
+// for icons, one of the IDI_* system icons as load_icon gives them). IMAGE_BITMAP
+// stretches the bitmap to cx x cy when both are given. IMAGE_ICON makes a new icon
+// handle of cx x cy from the resource's nearest size; with 0 for cx and cy the system's
+// icon size under LR_DEFAULTSIZE, otherwise the size of the resource's first picture.
+// Other flags are accepted and ignored. Returns an HBITMAP or HICON; 0 with
+// ERROR_RESOURCE_NAME_NOT_FOUND (1814) for a missing resource, ERROR_BAD_FORMAT for
+// bytes that do not decode, ERROR_INVALID_PARAMETER for other image types.
+inline constexpr UINT IMAGE_BITMAP = 0;
+inline constexpr UINT IMAGE_ICON = 1;
+inline constexpr UINT IMAGE_CURSOR = 2;
+inline constexpr UINT LR_DEFAULTCOLOR = 0x0000;
+inline constexpr UINT LR_DEFAULTSIZE = 0x0040;
+inline constexpr UINT LR_SHARED = 0x8000;
+HANDLE load_image(HINSTANCE instance, int id, UINT type, int cx, int cy, UINT flags);
 
 // ---- image lists: pictures of one size, each with its mask
 using HIMAGELIST = std::uint32_t;

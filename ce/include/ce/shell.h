@@ -121,6 +121,10 @@ BOOL destroy_icon(HICON icon);
 // resource id. Fills up to `count` large and/or small handles from `index` on and
 // returns how many; with index -1 and no arrays, returns how many the file has.
 // 0 for a missing file.
+// Module icons whose resource is an IconResource (ce/gdi.h) draw with its pixels at the
+// system's large (SM_CXICON) or small (SM_CXSMICON) size; one none of whose sizes
+// decodes gives 0 (load_icon: ERROR_BAD_FORMAT) and is not counted. Other resources,
+// and files that are no module, draw as a placeholder of their file type.
 UINT extract_icon_ex(std::u16string_view file, int index, HICON* large, HICON* small, UINT count);
 
 inline constexpr UINT SHGFI_LARGEICON = 0x0000;

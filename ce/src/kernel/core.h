@@ -147,6 +147,7 @@ struct DeviceCore {
     // in the order they became runnable, so the same script gives the same trace.
     Thread* runner = nullptr;
     std::deque<Thread*> ready_to_run;
+    Thread host_turn;  // stands for a host thread holding the turn (Device::take_turn)
 
     // Trace.
     std::vector<std::string> trace_lines;
@@ -187,6 +188,21 @@ struct DeviceCore {
     void make_runnable(Thread& t);   // t may run: queue it for its turn
     void give_up_turn(Thread& t);    // t stops running: the next queued thread runs
     void wait_for_turn(std::unique_lock<std::mutex>& lk, Thread& t);
+};
+
+// Hands a host thread's turn (Device::take_turn) back while it waits for the device,
+// and takes it again afterwards. Device lock held by `lk` throughout.
+class TurnPause {
+public:
+    TurnPause(DeviceCore& c, std::unique_lock<std::mutex>& lk);
+    ~TurnPause();
+    TurnPause(const TurnPause&) = delete;
+    TurnPause& operator=(const TurnPause&) = delete;
+
+private:
+    DeviceCore& c_;
+    std::unique_lock<std::mutex>& lk_;
+    bool held_;
 };
 
 // The calling process's process-local table lock (re-entrant; its waits are seen by the

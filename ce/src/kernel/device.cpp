@@ -109,9 +109,34 @@ std::int64_t Device::unix_time_ms() {
         .count();
 }
 
+TurnPause::TurnPause(DeviceCore& c, std::unique_lock<std::mutex>& lk)
+    : c_(c), lk_(lk), held_(c.runner == &c.host_turn) {
+    if (held_) c_.give_up_turn(c_.host_turn);
+}
+
+TurnPause::~TurnPause() {
+    if (!held_) return;
+    c_.idle_cv.wait(lk_, [&] { return c_.runner == nullptr; });
+    c_.runner = &c_.host_turn;
+}
+
 void Device::wait_idle() {
     std::unique_lock lk(core_->mu);
+    TurnPause pause(*core_, lk);
     core_->idle_cv.wait(lk, [&] { return core_->running == 0; });
+}
+
+void Device::take_turn() {
+    DeviceCore& c = *core_;
+    if (!c.one_at_a_time()) return;
+    std::unique_lock lk(c.mu);
+    c.idle_cv.wait(lk, [&] { return c.runner == nullptr; });
+    c.runner = &c.host_turn;
+}
+
+void Device::release_turn() {
+    std::lock_guard lk(core_->mu);
+    core_->give_up_turn(core_->host_turn);
 }
 
 void Device::advance(std::uint64_t ms) {
@@ -122,6 +147,7 @@ void Device::advance(std::uint64_t ms) {
         return;
     }
     std::unique_lock lk(c.mu);
+    TurnPause pause(c, lk);
     const std::uint64_t target = c.virtual_now + ms;
     for (;;) {
         c.idle_cv.wait(lk, [&] { return c.running == 0; });

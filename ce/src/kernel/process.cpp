@@ -292,6 +292,7 @@ DWORD Device::wait_process(DWORD pid) {
     auto it = core_->process_objects.find(pid);
     if (it == core_->process_objects.end()) return 0;
     auto obj = std::static_pointer_cast<ProcessObject>(it->second);
+    TurnPause pause(*core_, lk);
     core_->idle_cv.wait(lk, [&] { return obj->done; });
     return obj->exit_code;
 }

@@ -79,6 +79,8 @@ void DeviceCore::give_up_turn(Thread& t) {
         runner = ready_to_run.front();
         ready_to_run.pop_front();
         runner->cv.notify_one();
+    } else {
+        idle_cv.notify_all();  // a host thread may be waiting to take the turn
     }
 }
 

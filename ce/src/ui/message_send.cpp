@@ -53,7 +53,9 @@ void unmarshal(const SentMessage& s, WPARAM wparam, LPARAM lparam) {
 // Waits for s's reply, handling messages sent to the calling thread meanwhile.
 bool wait_reply(Ctx& c, Lock& lk, const std::shared_ptr<SentMessage>& s, std::uint64_t deadline) {
     if (!c.thread) {
-        // A host thread: nothing can be sent to it, it only waits (real time).
+        // A host thread: nothing can be sent to it, it only waits (real time), and the
+        // receiver must be able to run meanwhile.
+        TurnPause pause(c.core, lk);
         auto done = [&] { return s->done; };
         if (deadline == kNoDeadline) {
             c.area.host_cv.wait(lk, done);

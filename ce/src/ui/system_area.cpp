@@ -76,6 +76,7 @@ std::u16string process_image_path(Device& device, DWORD pid) {
 void end_all_processes(Device& device) {
     DeviceCore& c = device.core();
     std::unique_lock lk(c.mu);
+    TurnPause pause(c, lk);
     while (!c.processes.empty()) {
         auto& [pid, p] = *c.processes.rbegin();
         const DWORD ending = pid;
