@@ -15,33 +15,20 @@
 #include "ce/files.h"
 #include "ce/kernel.h"
 #include "ce/text.h"
+#include "testing/device_fixture.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-struct BenchDevice {
+// A device whose program folder holds 100 files.
+struct BenchDevice : kltest::HostDevice {
     BenchDevice() {
-        std::string pattern = (fs::temp_directory_path() / "ce-filesbench-XXXXXX").string();
-        root = mkdtemp(pattern.data());
-        ce::DeviceConfig config;
-        config.root = root;
-        config.virtual_clock = true;
-        device = std::make_unique<ce::Device>(config);
-        scope = std::make_unique<ce::HostScope>(*device);
         ce::get_file_attributes(u"\\");  // boot the file system
         fs::create_directories(files() / "Program Files" / "Koru" / "Keyloom");
         for (int i = 0; i < 100; ++i)
             std::ofstream(files() / "Program Files" / "Koru" / "Keyloom" / ("file" + std::to_string(i) + ".dat")) << "x";
     }
-    ~BenchDevice() {
-        scope.reset();
-        device.reset();
-        fs::remove_all(root);
-    }
-    fs::path files() const { return root / "files"; }
-    fs::path root;
-    std::unique_ptr<ce::Device> device;
-    std::unique_ptr<ce::HostScope> scope;
+    fs::path files() const { return root() / "files"; }
 };
 
 void BM_ce_attributes_exact_case(benchmark::State& state) {
@@ -96,9 +83,9 @@ void BM_ce_create_write_close_4k(benchmark::State& state) {
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         return 0;
     };
-    d.device->install_program(u"\\Windows\\bench.exe", std::move(image));
+    d.device().install_program(u"\\Windows\\bench.exe", std::move(image));
     for (auto _ : state) {
-        d.device->wait_process(d.device->start(u"\\Windows\\bench.exe"));
+        d.device().wait_process(d.device().start(u"\\Windows\\bench.exe"));
         state.SetIterationTime(seconds);
     }
 }

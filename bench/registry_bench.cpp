@@ -15,29 +15,11 @@
 #include "ce/registry.h"
 #include "ce/text.h"
 #include "registry/registry_file.h"
+#include "testing/device_fixture.h"
 
 namespace {
 
-struct BenchDevice {
-    BenchDevice() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "ce-regbench-XXXXXX").string();
-        root = mkdtemp(pattern.data());
-        ce::DeviceConfig config;
-        config.root = root;
-        config.virtual_clock = true;
-        device = std::make_unique<ce::Device>(config);
-        scope = std::make_unique<ce::HostScope>(*device);
-    }
-    ~BenchDevice() {
-        scope.reset();
-        device.reset();
-        std::filesystem::remove_all(root);
-    }
-    std::filesystem::path root;
-    std::unique_ptr<ce::Device> device;
-    std::unique_ptr<ce::HostScope> scope;
-};
+using BenchDevice = kltest::HostDevice;
 
 ce::HKEY create(const char16_t* path) {
     ce::HKEY key = 0;
@@ -144,7 +126,7 @@ void BM_Flush1000Keys(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() *
-                            std::int64_t(std::filesystem::file_size(d.root / "registry.dat")));
+                            std::int64_t(std::filesystem::file_size(d.root() / "registry.dat")));
 }
 BENCHMARK(BM_Flush1000Keys)->Unit(benchmark::kMillisecond);
 
@@ -154,7 +136,7 @@ void BM_ParseFile1000Keys(benchmark::State& state) {
     std::string bytes;
     ce::reg_flush_key(ce::HKEY_LOCAL_MACHINE);
     {
-        std::FILE* f = std::fopen((d.root / "registry.dat").c_str(), "rb");
+        std::FILE* f = std::fopen((d.root() / "registry.dat").c_str(), "rb");
         char buf[65536];
         std::size_t n;
         while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);

@@ -161,12 +161,7 @@ int shell_main(Instance instance, std::u16string_view, int) {
     set_button_handler(*Device::current(), today, kButtonMessage,
                        [](BYTE vk) { return !button_key(vk).empty(); });
 
-    MSG msg;
-    while (get_message(&msg, 0, 0, 0) > 0) {
-        translate_message(&msg);
-        dispatch_message(&msg);
-    }
-    return 0;
+    return run_message_loop();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "ce/shell.h"
+#include "ce/window.h"
 #include "standins_internal.h"
 #include "ui/shell_command.h"
 
@@ -33,6 +34,15 @@ void run_command(std::u16string_view command) {
     info.lpFile = cmd.program.c_str();
     info.lpParameters = cmd.arguments.c_str();
     shell_execute_ex(&info);
+}
+
+int run_message_loop() {
+    MSG msg;
+    while (get_message(&msg, 0, 0, 0) > 0) {
+        translate_message(&msg);
+        dispatch_message(&msg);
+    }
+    return 0;
 }
 
 }  // namespace ce::standins

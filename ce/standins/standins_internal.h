@@ -22,6 +22,8 @@ std::optional<std::u16string> read_text(HKEY root, std::u16string_view key, cons
 // Runs a stored command line ("\"program\" arguments", or a path and arguments) as the
 // shell does, without waiting for the program. An empty command does nothing.
 void run_command(std::u16string_view command);
+// The calling thread's message loop, until WM_QUIT; returns the program's exit code 0.
+int run_message_loop();
 
 // The desktop shell's drawing: the whole taskbar, the whole Today window.
 void paint_taskbar(HWND bar, HDC dc);

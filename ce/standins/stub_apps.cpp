@@ -100,12 +100,7 @@ int run_stub(const Stub& stub, Instance instance, std::u16string_view arguments)
     place(hwnd);
     set_foreground_window(hwnd);
     invalidate_rect(hwnd, nullptr, TRUE);
-    MSG msg;
-    while (get_message(&msg, 0, 0, 0) > 0) {
-        translate_message(&msg);
-        dispatch_message(&msg);
-    }
-    return 0;
+    return run_message_loop();
 }
 
 }  // namespace

@@ -5,13 +5,14 @@
 #include "host.h"
 
 namespace host {
-namespace {
 
 std::string joined(const std::vector<std::string>& words, std::size_t from) {
     std::string out;
     for (std::size_t i = from; i < words.size(); ++i) out += (i > from ? " " : "") + words[i];
     return out;
 }
+
+namespace {
 
 bool start(Host& host, const std::vector<std::string>& args) {
     if (args.empty()) return host.usage();

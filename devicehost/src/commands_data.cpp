@@ -11,12 +11,6 @@
 namespace host {
 namespace {
 
-std::string joined(const std::vector<std::string>& words, std::size_t from) {
-    std::string out;
-    for (std::size_t i = from; i < words.size(); ++i) out += (i > from ? " " : "") + words[i];
-    return out;
-}
-
 // A key handle closed with the object.
 struct Key {
     ce::HKEY handle = 0;

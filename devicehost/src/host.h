@@ -52,6 +52,8 @@ private:
 // Splits a command line at blanks; single or double quotes group and are removed; a
 // backslash is an ordinary character; "#" outside quotes starts a comment.
 std::vector<std::string> split_words(const std::string& line);
+// words[from..] joined with single blanks.
+std::string joined(const std::vector<std::string>& words, std::size_t from);
 // The usage text of --help: every command with its arguments.
 std::string help_text();
 

@@ -18,6 +18,14 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
+HostDevice::HostDevice() {
+    ce::DeviceConfig config;
+    config.root = root();
+    config.virtual_clock = true;
+    device_ = std::make_unique<ce::Device>(config);
+    scope_ = std::make_unique<ce::HostScope>(*device_);
+}
+
 DeviceTest::DeviceTest() : DeviceTest(false) {}
 
 DeviceTest::DeviceTest(bool standins) : standins_(standins) {

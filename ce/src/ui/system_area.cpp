@@ -33,6 +33,11 @@ RECT SystemArea::work_area_locked(bool sip) const {
 
 Device* device_or_null() { return Device::current(); }
 
+SystemArea* current_area() {
+    Device* d = device_or_null();
+    return d ? &d->area<SystemArea>() : nullptr;
+}
+
 DWORD caller_pid() {
     Thread* t = this_thread_or_null();
     return t ? t->process->pid : 0;

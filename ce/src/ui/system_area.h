@@ -33,6 +33,8 @@ public:
 
 // The device of the calling thread, or nullptr (the caller fails).
 Device* device_or_null();
+// That device's system area, or nullptr.
+SystemArea* current_area();
 // The calling process's id; 0 on a host thread.
 DWORD caller_pid();
 // WM_SETTINGCHANGE with `wparam` to every top-level window, without waiting for them.

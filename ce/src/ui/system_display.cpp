@@ -11,11 +11,6 @@ using sys::SystemArea;
 
 namespace {
 
-SystemArea* area() {
-    Device* d = sys::device_or_null();
-    return d ? &d->area<SystemArea>() : nullptr;
-}
-
 int degrees(DWORD orientation) {
     switch (orientation) {
         case DMDO_90:
@@ -48,7 +43,7 @@ void apply_orientation(SystemArea& a, DWORD orientation) {
 }  // namespace
 
 int get_system_metrics(int index) {
-    SystemArea* a = area();
+    SystemArea* a = sys::current_area();
     if (!a) return 0;
     ScreenInfo s;
     {
@@ -105,7 +100,7 @@ int get_system_metrics(int index) {
 }
 
 int ext_escape(HDC dc, int escape, int in_size, const void* in, int out_size, void* out) {
-    SystemArea* a = area();
+    SystemArea* a = sys::current_area();
     if (!a) return -1;
     DeviceCore& c = a->device.core();
     std::lock_guard lk(c.mu);
@@ -141,7 +136,7 @@ int ext_escape(HDC dc, int escape, int in_size, const void* in, int out_size, vo
 }
 
 LONG change_display_settings_ex(const char16_t*, DEVMODE* mode, HWND, DWORD flags, void*) {
-    SystemArea* a = area();
+    SystemArea* a = sys::current_area();
     if (!a || !mode || mode->dmSize < sizeof(DEVMODE)) return DISP_CHANGE_BADPARAM;
     if (flags & CDS_TEST) {
         std::lock_guard lk(a->device.core().mu);

@@ -9,11 +9,6 @@ using sys::SystemArea;
 
 namespace {
 
-SystemArea* area() {
-    Device* d = sys::device_or_null();
-    return d ? &d->area<SystemArea>() : nullptr;
-}
-
 BOOL fail(DWORD error) {
     set_last_error(error);
     return FALSE;
@@ -50,7 +45,7 @@ BOOL sip_info(SystemArea& a, UINT action, void* pv) {
 }  // namespace
 
 BOOL get_version_ex(OSVERSIONINFO* info) {
-    SystemArea* a = area();
+    SystemArea* a = sys::current_area();
     if (!a) return FALSE;
     if (!info || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFO))
         return fail(ERROR_INSUFFICIENT_BUFFER);
@@ -64,7 +59,7 @@ BOOL get_version_ex(OSVERSIONINFO* info) {
 }
 
 BOOL system_parameters_info(UINT action, UINT param, void* pv, UINT) {
-    SystemArea* a = area();
+    SystemArea* a = sys::current_area();
     if (!a) return FALSE;
     const DeviceProfile& prof = a->device.profile();
     switch (action) {
@@ -93,21 +88,21 @@ BOOL system_parameters_info(UINT action, UINT param, void* pv, UINT) {
 }
 
 BOOL sh_sip_info(UINT action, UINT, void* pv, UINT) {
-    SystemArea* a = area();
+    SystemArea* a = sys::current_area();
     if (!a) return FALSE;
     if (action != SPI_GETSIPINFO && action != SPI_SETSIPINFO) return fail(ERROR_INVALID_PARAMETER);
     return sip_info(*a, action, pv);
 }
 
 BOOL sip_show_im(DWORD flags) {
-    SystemArea* a = area();
+    SystemArea* a = sys::current_area();
     if (!a) return FALSE;
     set_sip(*a, flags & SIPF_ON);
     return TRUE;
 }
 
 BOOL sh_sip_preference(HWND, int state) {
-    SystemArea* a = area();
+    SystemArea* a = sys::current_area();
     if (!a) return FALSE;
     switch (state) {
         case SIP_UP:
@@ -126,7 +121,7 @@ BOOL sh_sip_preference(HWND, int state) {
 }
 
 BOOL kernel_io_control(DWORD code, void*, DWORD, void*, DWORD, DWORD* returned) {
-    SystemArea* a = area();
+    SystemArea* a = sys::current_area();
     if (!a) return FALSE;
     if (returned) *returned = 0;
     if (code != IOCTL_HAL_REBOOT) return fail(ERROR_NOT_SUPPORTED);

@@ -27,6 +27,20 @@ private:
     std::filesystem::path path_;
 };
 
+// A device over a temporary root with the virtual clock, reached from the calling host
+// thread: for benchmarks and checks of the services that need no process.
+class HostDevice {
+public:
+    HostDevice();
+    ce::Device& device() { return *device_; }
+    std::filesystem::path root() const { return dir_.path() / "device"; }
+
+private:
+    TempDir dir_;
+    std::unique_ptr<ce::Device> device_;
+    std::unique_ptr<ce::HostScope> scope_;
+};
+
 class DeviceTest : public ::testing::Test {
 protected:
     DeviceTest();
