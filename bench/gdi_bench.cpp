@@ -30,7 +30,8 @@ struct Bench {
         cfg.root = dir.path();
         cfg.virtual_clock = true;
         device = std::make_unique<Device>(cfg);
-        device->install_program(u"\\bench.exe", ProgramImage{[](Instance, std::u16string_view, int) {
+        ProgramImage image;
+        image.entry = [](Instance, std::u16string_view, int) {
             WNDCLASS wc;
             wc.lpfnWndProc = quiet_proc;
             wc.lpszClassName = u"Bench";
@@ -39,7 +40,8 @@ struct Bench {
             MSG msg;
             while (get_message(&msg, 0, 0, 0) > 0) dispatch_message(&msg);
             return 0;
-        }});
+        };
+        device->install_program(u"\\bench.exe", std::move(image));
         device->start(u"\\bench.exe");
         device->wait_idle();
         scope = std::make_unique<HostScope>(*device);

@@ -16,10 +16,6 @@ namespace ce {
 
 inline constexpr DWORD MAX_PATH = 260;
 
-// Errors of this area beyond the shared ones.
-inline constexpr DWORD ERROR_NEGATIVE_SEEK = 131;
-inline constexpr DWORD ERROR_DIRECTORY = 267;
-inline constexpr DWORD ERROR_NO_UNICODE_TRANSLATION = 1113;
 
 // Access and sharing.
 inline constexpr DWORD GENERIC_READ = 0x80000000;

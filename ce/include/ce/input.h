@@ -156,7 +156,6 @@ inline constexpr int IDC_WAIT = 32514;
 inline constexpr int IDC_CROSS = 32515;
 // Module cursors are not kept (the layer draws no cursor): with a module, 0 and
 // ERROR_RESOURCE_NAME_NOT_FOUND. The system cursors above are one handle each per device.
-inline constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
 HCURSOR load_cursor(HINSTANCE instance, int id);
 HCURSOR set_cursor(HCURSOR cursor);  // the previous cursor; 0 hides it
 HCURSOR get_cursor();

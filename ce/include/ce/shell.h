@@ -51,7 +51,6 @@ using DWORD_PTR = std::uintptr_t;
 
 inline constexpr DWORD SEE_MASK_NOCLOSEPROCESS = 0x00000040;
 inline constexpr DWORD SEE_MASK_FLAG_NO_UI = 0x00000400;
-inline constexpr DWORD ERROR_NO_ASSOCIATION = 1155;
 // hInstApp after shell_execute_ex: greater than 32 on success.
 inline constexpr HINSTANCE SE_ERR_FNF = 2;
 inline constexpr HINSTANCE SE_ERR_NOASSOC = 31;

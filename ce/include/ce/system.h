@@ -200,7 +200,6 @@ inline constexpr WPARAM SETTINGCHANGE_ORIENTATION = 0x3002;
 
 // ---- kernel requests
 inline constexpr DWORD IOCTL_HAL_REBOOT = 0x0101003C;
-inline constexpr DWORD ERROR_NOT_SUPPORTED = 50;
 // IOCTL_HAL_REBOOT is traced "soft-reset" and answered TRUE; the device keeps running.
 // Anything else: FALSE with ERROR_NOT_SUPPORTED.
 BOOL kernel_io_control(DWORD code, void* in, DWORD in_size, void* out, DWORD out_size,

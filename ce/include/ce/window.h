@@ -364,7 +364,6 @@ LRESULT call_window_proc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wparam, L
 // GWL_* indexes, DWL_* on dialogs, or a byte offset (multiple of 4) into the class's
 // window extra bytes. Each slot holds a pointer-sized value. 0 with
 // ERROR_INVALID_INDEX (1413) for a bad index.
-inline constexpr DWORD ERROR_INVALID_INDEX = 1413;
 LONG_PTR get_window_long(HWND hwnd, int index);
 LONG_PTR set_window_long(HWND hwnd, int index, LONG_PTR value);  // returns the old value
 

@@ -135,7 +135,7 @@ HBITMAP load_bitmap(HINSTANCE instance, int id) {
     if (!a || !this_thread_or_null()) return 0;
     const std::any* res = find_resource(instance, RT_BITMAP, id);
     const auto* bmp = res ? std::any_cast<BitmapResource>(res) : nullptr;
-    if (!bmp) return fail(1814);  // ERROR_RESOURCE_NAME_NOT_FOUND
+    if (!bmp) return fail(ERROR_RESOURCE_NAME_NOT_FOUND);
     gfx::PictureResult pic = gfx::read_bmp(bmp->bmp);
     if (!pic) return fail(ERROR_BAD_FORMAT);
     void* mem = nullptr;

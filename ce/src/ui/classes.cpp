@@ -9,9 +9,6 @@
 namespace ce {
 namespace {
 
-inline constexpr DWORD ERROR_CLASS_DOES_NOT_EXIST = 1411;
-inline constexpr DWORD ERROR_CLASS_HAS_WINDOWS = 1412;
-
 std::shared_ptr<WindowClass> make_class(const WNDCLASS& wc, DWORD pid) {
     auto cls = std::make_shared<WindowClass>();
     cls->name = wc.lpszClassName;

@@ -10,8 +10,6 @@
 namespace ce {
 namespace {
 
-inline constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
-
 // Dialog units to pixels with the fixed base units (6 x 12 pixels).
 int dlu_x(int v) { return v * 6 / 4; }
 int dlu_y(int v) { return v * 12 / 8; }

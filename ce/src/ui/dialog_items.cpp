@@ -45,7 +45,7 @@ HWND get_dlg_item(HWND dialog, int id) {
     if (!d) return 0;
     for (HWND h : d->children)
         if (c->area.find(h)->id == id) return h;
-    fail(1421);  // ERROR_CONTROL_ID_NOT_FOUND
+    fail(ERROR_CONTROL_ID_NOT_FOUND);
     return 0;
 }
 

@@ -28,7 +28,7 @@ BOOL post_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     auto c = current_ctx();
     if (!c) return FALSE;
     if (message == WM_COPYDATA) {
-        fail(1159);  // ERROR_MESSAGE_SYNC_ONLY: its data cannot outlive the call
+        fail(ERROR_MESSAGE_SYNC_ONLY);  // its data cannot outlive the call
         return FALSE;
     }
     Lock lk(c->core.mu);

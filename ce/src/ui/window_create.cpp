@@ -5,10 +5,6 @@
 #include "ui/window_area.h"
 
 namespace ce {
-namespace {
-inline constexpr DWORD ERROR_TLW_WITH_WSCHILD = 1406;
-inline constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
-}  // namespace
 
 HWND create_locked(Ctx& c, Lock& lk, DWORD ex_style, std::shared_ptr<WindowClass> cls,
                    std::u16string_view title, DWORD style, int x, int y, int cx, int cy,

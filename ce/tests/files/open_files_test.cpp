@@ -34,7 +34,9 @@ TEST_F(OpenFiles, DispositionsOnMissingAndExistingFiles) {
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << "disposition " << c.disposition << " existed " << c.existed);
             delete_file(u"\\f.txt");
-            if (c.existed) ASSERT_TRUE(put(u"\\f.txt", "old"));
+            if (c.existed) {
+                ASSERT_TRUE(put(u"\\f.txt", "old"));
+            }
             set_last_error(12345);
             HANDLE h = create_file(u"\\f.txt", kRW, 0, c.disposition, FILE_ATTRIBUTE_NORMAL);
             EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opens);

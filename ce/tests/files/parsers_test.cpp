@@ -44,7 +44,9 @@ TEST(OutsideBytes, ArbitraryInputNeverBreaksTheReaders) {
             EXPECT_EQ(key.front(), u'\\');
             EXPECT_EQ(meta.attributes & ~0x127u, 0u);
         }
-        if (auto target = parse_shortcut(bytes)) EXPECT_LE(target->size(), bytes.size());
+        if (auto target = parse_shortcut(bytes)) {
+            EXPECT_LE(target->size(), bytes.size());
+        }
     }
 }
 

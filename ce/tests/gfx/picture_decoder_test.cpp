@@ -40,7 +40,7 @@ int max_difference(const Image& a, const Image& b) {
     return worst;
 }
 
-samples::GifSpec small_gif() {
+samples::GifShape small_gif() {
     return {.screen_width = 3, .screen_height = 2, .width = 3, .height = 2,
             .palette = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}, .indexes = {0, 1, 2, 3, 2, 1}};
 }
@@ -52,7 +52,7 @@ struct Sample {
 };
 
 std::vector<Sample> one_of_each(const Image& image) {
-    samples::GifSpec gif{.screen_width = image.width, .screen_height = image.height,
+    samples::GifShape gif{.screen_width = image.width, .screen_height = image.height,
                          .width = image.width, .height = image.height,
                          .palette = {0, 0x808080, 0xFF0000, 0xFFFFFF}};
     for (std::size_t i = 0; i < image.pixels.size(); ++i) gif.indexes.push_back(std::uint8_t(i % 4));
@@ -85,10 +85,10 @@ TEST(PictureDecoder, TellsFormatsApartByTheirBytes) {
 }
 
 TEST(PictureDecoder, ConvertsEveryKindOfPng) {
-    using samples::PngSpec;
+    using samples::PngShape;
     const struct {
         const char* name;
-        PngSpec spec;
+        PngShape spec;
         std::vector<Pixel> expected;
     } cases[] = {
         {"RGBA", {.width = 2, .color_type = PNG_COLOR_TYPE_RGB_ALPHA, .samples = {255, 0, 0, 128, 0, 0, 255, 255}},
@@ -114,7 +114,7 @@ TEST(PictureDecoder, ConvertsEveryKindOfPng) {
         EXPECT_EQ(d.picture.image.pixels, c.expected);
     }
     const Image image = samples::gradient(13, 11);
-    PngSpec interlaced{.width = 13, .height = 11, .interlaced = true};
+    PngShape interlaced{.width = 13, .height = 11, .interlaced = true};
     for (Pixel p : image.pixels) interlaced.samples.insert(interlaced.samples.end(), {red(p), green(p), blue(p)});
     const DecodedPicture d = decode_picture(samples::png_file(interlaced));
     ASSERT_TRUE(d.ok()) << d.picture.error;
@@ -144,11 +144,11 @@ TEST(PictureDecoder, DecodesJpegWithinTolerance) {
 
 TEST(PictureDecoder, DecodesTheFirstGifFrameWithTransparency) {
     const Pixel r = 0xFFFF0000, g = 0xFF00FF00, b = 0xFF0000FF, w = 0xFFFFFFFF;
-    samples::GifSpec transparent = small_gif();
+    samples::GifShape transparent = small_gif();
     transparent.transparent = 1;
-    samples::GifSpec placed{.screen_width = 4, .screen_height = 3, .left = 1, .top = 1, .width = 2, .height = 2,
+    samples::GifShape placed{.screen_width = 4, .screen_height = 3, .left = 1, .top = 1, .width = 2, .height = 2,
                             .palette = {0xFF0000, 0x00FF00}, .indexes = {0, 1, 1, 0}};
-    samples::GifSpec interlaced{.screen_width = 1, .screen_height = 10, .height = 10, .interlaced = true,
+    samples::GifShape interlaced{.screen_width = 1, .screen_height = 10, .height = 10, .interlaced = true,
                                 .palette = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF},
                                 .indexes = {0, 1, 2, 3, 0, 1, 2, 3, 0, 1}};
     const struct {

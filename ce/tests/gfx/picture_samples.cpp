@@ -91,7 +91,7 @@ void write_to_vector(png_structp png, png_bytep data, png_size_t n) {
 
 }  // namespace
 
-Bytes png_file(const PngSpec& s) {
+Bytes png_file(const PngShape& s) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -131,7 +131,7 @@ Bytes png_file(const PngSpec& s) {
 }
 
 Bytes png_of(const Image& image) {
-    PngSpec s;
+    PngShape s;
     s.width = image.width;
     s.height = image.height;
     s.color_type = PNG_COLOR_TYPE_RGB_ALPHA;
@@ -189,7 +189,7 @@ int gif_write(GifFileType* gif, const GifByteType* data, int n) {
 
 }  // namespace
 
-Bytes gif_file(const GifSpec& s) {
+Bytes gif_file(const GifShape& s) {
     Bytes out;
     int error = 0;
     GifFileType* gif = EGifOpen(&out, gif_write, &error);

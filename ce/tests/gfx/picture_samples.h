@@ -39,7 +39,7 @@ Bytes bmp_of(const Image& image);
 
 // PNG through libpng. `samples` holds, for each pixel top row first, the channels of
 // `color_type` (one index for a palette) at `bit_depth`.
-struct PngSpec {
+struct PngShape {
     int width = 1;
     int height = 1;
     int color_type = 2;  // PNG_COLOR_TYPE_RGB
@@ -49,7 +49,7 @@ struct PngSpec {
     std::vector<std::uint32_t> palette;  // 0xRRGGBB
     std::vector<std::uint8_t> trns;      // palette alphas
 };
-Bytes png_file(const PngSpec& spec);
+Bytes png_file(const PngShape& spec);
 // An RGBA PNG of the image, alpha included.
 Bytes png_of(const Image& image);
 
@@ -59,7 +59,7 @@ Bytes jpeg_of(const Image& image, JpegKind kind = JpegKind::colour);
 
 // A GIF through giflib's encoder: one frame of colour indexes placed at (left, top) on
 // a logical screen, with a global colour table and optionally a transparent index.
-struct GifSpec {
+struct GifShape {
     int screen_width = 1;
     int screen_height = 1;
     int left = 0, top = 0, width = 1, height = 1;
@@ -68,7 +68,7 @@ struct GifSpec {
     std::vector<std::uint8_t> indexes;   // width x height, top row first
     int transparent = -1;
 };
-Bytes gif_file(const GifSpec& spec);
+Bytes gif_file(const GifShape& spec);
 
 // A picture with smooth gradients, for lossy round trips and benchmarks.
 Image gradient(int width, int height);

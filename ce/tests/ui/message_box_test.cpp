@@ -94,7 +94,9 @@ TEST_F(UiTest, OpenBoxesAnswerWithTheirFirstButtonOrTheUsersKeys) {
     for (const Word& w : {Word{u"ok", IDOK}, Word{u"Cancel", IDCANCEL}, Word{u"YES", IDYES},
                           Word{u"No", IDNO}, Word{u"Retry", IDRETRY}, Word{u"maybe", 0}}) {
         EXPECT_EQ(message_box_answer_id(w.word), w.id);
-        if (w.id) EXPECT_EQ(message_box_answer_id(from_utf8(message_box_answer_word(w.id))), w.id);
+        if (w.id) {
+            EXPECT_EQ(message_box_answer_id(from_utf8(message_box_answer_word(w.id))), w.id);
+        }
     }
 }
 
