@@ -1,5 +1,5 @@
-// The button-settings database on a device: loading a large tree (500 applications,
-// both orientations, 20 assignments each) and finding the action of a press by
+// The button-settings database on a device: loading a large tree (100 to 2000
+// applications, both orientations, 20 assignments each) and finding the action of a press by
 // program file, next to a plain case-folded hash map lookup, the floor for a lookup
 // by name.
 #include <benchmark/benchmark.h>
@@ -8,11 +8,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "ce/device.h"
+#include "ce/registry.h"
+#include "ce/registry_view.h"
 #include "ce/text.h"
 #include "engine/action_factory.h"
 #include "engine/button_settings_db.h"
@@ -50,8 +53,9 @@ void write_entry(SettingsNode& parent, int app) {
         }
 }
 
-// A device whose registry holds the large tree, and a way to run code in one of
-// its processes (the engine keeps per-process state).
+// A device whose registry holds a large tree per application count (under a root of
+// its own each), and a way to run code in one of its processes (the engine keeps
+// per-process state).
 struct BenchDevice {
     BenchDevice() {
         std::string pattern = (std::filesystem::temp_directory_path() / "kl-enginebench-XXXXXX").string();
@@ -60,19 +64,25 @@ struct BenchDevice {
         config.root = root;
         config.virtual_clock = true;
         device = std::make_unique<ce::Device>(config);
+    }
+    ~BenchDevice() {
+        device.reset();
+        std::filesystem::remove_all(root);
+    }
+    // The root of a tree of `apps` applications, written the first time it is asked for.
+    std::u16string tree(int apps) {
+        const std::u16string path = std::u16string(kRoot) + u"\\" + number(apps);
+        if (!built.insert(apps).second) return path;
         ce::HostScope scope(*device);
-        RegistryNode tree(kRoot);
+        RegistryNode tree(path);
         tree.SetDword(u"Version", 1);
         NodeHandle information = tree.MakeChild(u"Information");
         for (int b = 0; b < kButtons; ++b) information->MakeChild(number(0xC1 + b))->SetDword(u"event type", 0);
         for (const char16_t* orientation : {u"Settings", u"LandscapeSettings"}) {
             NodeHandle settings = tree.MakeChild(orientation);
-            for (int app = 0; app < kApps; ++app) write_entry(*settings, app);
+            for (int app = 0; app < apps; ++app) write_entry(*settings, app);
         }
-    }
-    ~BenchDevice() {
-        device.reset();
-        std::filesystem::remove_all(root);
+        return path;
     }
     void in_process(std::function<void()> body) {
         ce::ProgramImage image;
@@ -86,6 +96,7 @@ struct BenchDevice {
     }
     std::filesystem::path root;
     std::unique_ptr<ce::Device> device;
+    std::set<int> built;
     int programs = 0;
 };
 
@@ -100,21 +111,36 @@ BenchDevice& bench_device() {
     return *shared_device();
 }
 
-void BM_LoadLargeTree(benchmark::State& state) {
+// Load of the whole tree, the applications as the argument: it must grow linearly.
+void BM_Load(benchmark::State& state) {
+    const int apps = int(state.range(0));
+    const std::u16string path = bench_device().tree(apps);
     bench_device().in_process([&] {
         for (auto _ : state) {
-            RegistryNode root(kRoot);
+            RegistryNode root(path);
             ButtonSettingsDb db;
             benchmark::DoNotOptimize(db.Load(&root));
         }
     });
-    state.SetItemsProcessed(state.iterations() * kApps * 2 * kButtons * 2);
+    state.SetItemsProcessed(state.iterations() * apps * 2 * kButtons * 2);
 }
-BENCHMARK(BM_LoadLargeTree)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Load)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor of a Load: the same tree copied under one registry lock.
+void BM_ReadTree(benchmark::State& state) {
+    const std::u16string path = bench_device().tree(int(state.range(0)));
+    ce::HostScope scope(*bench_device().device);
+    for (auto _ : state) {
+        ce::RegistryView view;
+        benchmark::DoNotOptimize(ce::reg_read_view(ce::HKEY_LOCAL_MACHINE, path.c_str(), view));
+    }
+}
+BENCHMARK(BM_ReadTree)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FindAssignmentByModule(benchmark::State& state) {
+    const std::u16string path = bench_device().tree(kApps);
     bench_device().in_process([&] {
-        RegistryNode root(kRoot);
+        RegistryNode root(path);
         ButtonSettingsDb db;
         db.Load(&root);
         std::vector<std::u16string> modules;

@@ -2,6 +2,7 @@
 
 #include "ce/text.h"
 #include "default_buttons.h"
+#include "registry_view_node.h"
 #include "engine/screen_orientation.h"
 #include "engine/settings_node.h"
 #include "text_numbers.h"
@@ -61,7 +62,10 @@ bool ButtonSettingsDb::Load(SettingsNode* node, const SettingsFilter& filter) {
     // A tree of another format is dropped and rebuilt from the defaults.
     if (node->ReadDword(u"Version") != kVersion) node->DeleteAllChildren();
 
-    if (NodeHandle information = node->OpenChild(u"Information")) {
+    // A registry tree is read from one copy taken at once, not key by key.
+    const NodeHandle view = RegistryViewNode::Read(node->RawKey());
+    SettingsNode* source = view ? view.get() : node;
+    if (NodeHandle information = source->OpenChild(u"Information")) {
         const ce::DWORD count = information->ChildCount();
         for (ce::DWORD i = 0; i < count; ++i) {
             NodeHandle button = information->ChildAt(int(i));
@@ -72,8 +76,8 @@ bool ButtonSettingsDb::Load(SettingsNode* node, const SettingsFilter& filter) {
                              std::int32_t(button->ReadDword(u"icon index")));
         }
     }
-    if (NodeHandle settings = node->OpenChild(u"Settings")) LoadEntries(settings.get(), portrait_, filter);
-    if (NodeHandle settings = node->OpenChild(u"LandscapeSettings")) LoadEntries(settings.get(), landscape_, filter);
+    if (NodeHandle settings = source->OpenChild(u"Settings")) LoadEntries(settings.get(), portrait_, filter);
+    if (NodeHandle settings = source->OpenChild(u"LandscapeSettings")) LoadEntries(settings.get(), landscape_, filter);
 
     if (portrait_.by_name.empty()) {
         BuildDefaults();

@@ -18,13 +18,10 @@ bool read_dword(ce::HKEY key, const char16_t* name, ce::DWORD* value) {
 
 bool read_string(ce::HKEY key, const char16_t* name, std::u16string* text, ce::DWORD limit_bytes) {
     if (!key || !text) return false;
-    std::u16string buffer((limit_bytes + 1) / 2, u'\0');
-    ce::DWORD size = limit_bytes;
-    if (ce::reg_query_value_ex(key, name, nullptr, reinterpret_cast<ce::BYTE*>(buffer.data()), &size) !=
-        ce::ERROR_SUCCESS)
-        return false;
-    *text = text_of(buffer.data(), size);
-    return true;
+    return read_limited(limit_bytes, text, [&](char16_t* buffer, ce::DWORD* size) {
+        return ce::reg_query_value_ex(key, name, nullptr, reinterpret_cast<ce::BYTE*>(buffer), size) ==
+               ce::ERROR_SUCCESS;
+    });
 }
 
 bool write_dword(ce::HKEY key, const char16_t* name, ce::DWORD value) {

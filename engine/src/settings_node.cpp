@@ -1,14 +1,12 @@
 #include "engine/settings_node.h"
 
-#include <algorithm>
-
 #include "registry_values.h"
 
 std::u16string SettingsNode::ReadString(const char16_t* name, ce::DWORD limit_bytes) {
-    std::u16string buffer((limit_bytes + 1) / 2, u'\0');
-    ce::DWORD size = limit_bytes;
-    if (!GetString(name, buffer.data(), &size)) return {};
-    return engine_detail::text_of(buffer.data(), std::min(size, limit_bytes));
+    std::u16string text;
+    engine_detail::read_limited(limit_bytes, &text,
+                                [&](char16_t* buffer, ce::DWORD* size) { return GetString(name, buffer, size); });
+    return text;
 }
 
 ce::DWORD SettingsNode::ReadDword(const char16_t* name, ce::DWORD fallback) {

@@ -1,3 +1,6 @@
+#include <sstream>
+
+#include "ce/registry_text.h"
 #include "engine/action_factory.h"
 #include "engine/builtin_actions.h"
 #include "engine/button_settings_db.h"
@@ -166,6 +169,40 @@ TEST_F(ButtonSettingsDbTest, SaveWritesEveryEntryAndDropsCopiesOfTheDefault) {
     EXPECT_EQ(get_sz(kSettings + u"\\Calc", u"module"), u"\\Windows\\calc.exe");
     EXPECT_EQ(subkeys(kLandscape), (std::vector<std::u16string>{u"<Default>", u"notes"}));
     EXPECT_EQ(get_dword(kLandscape + u"\\<Default>\\c1:1", u"action type"), DWORD(kKindScrollUp));
+}
+
+// What a save wrote loads back whole: a second save writes the same bytes.
+TEST_F(ButtonSettingsDbTest, SaveLoadSaveWritesTheSameTree) {
+    add_standard_buttons();
+    store_tree();
+    store_entry(kSettings, u"Pword", u"\\Windows\\pword.exe", 0xC2, kKindToday);
+    auto exported = [] {
+        std::ostringstream text;
+        EXPECT_EQ(ce::export_registry_text(ce::HKEY_LOCAL_MACHINE, kRoot, text), 0);
+        return text.str();
+    };
+    std::string first, second;
+    run([&] {
+        RegistryNode root(kRoot);
+        ButtonSettingsDb db;
+        ASSERT_TRUE(db.Load(&root));
+        db.SelectApplication(program(u"Calc", u"\\Windows\\calc.exe"));
+        auto macro = std::make_shared<MacroAction>();
+        macro->SetName(u"m1");
+        db.GetCurrentSettings(true)->Put(assign(0xC3, kPressHold, macro));
+        ASSERT_TRUE(db.Save(&root));
+        first = exported();
+    });
+    run([&] {
+        RegistryNode root(kRoot);
+        ButtonSettingsDb db;
+        ASSERT_TRUE(db.Load(&root));
+        EXPECT_TRUE(db.FindByName(u"calc", true));
+        ASSERT_TRUE(db.Save(&root));
+        second = exported();
+    });
+    EXPECT_NE(first.find("Calc"), std::string::npos);
+    EXPECT_EQ(first, second);
 }
 
 TEST_F(ButtonSettingsDbTest, LoadFiltersAndSaveFilters) {

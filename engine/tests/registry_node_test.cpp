@@ -1,6 +1,7 @@
 #include "engine/reg_key.h"
 #include "engine/registry_node.h"
 #include "engine_test.h"
+#include "registry_view_node.h"
 
 namespace {
 
@@ -89,6 +90,50 @@ TEST_F(RegistryNodeTest, DeleteAllChildrenAlsoForgetsTheCachedNodes) {
     // Writing again under the same names lands in live keys.
     node.MakeChild(u"one")->SetDword(u"v", 2);
     EXPECT_EQ(get_dword(u"SOFTWARE\\Test\\one", u"v"), 2u);
+}
+
+// The read-only copy answers every read as the live node does, and refuses writes.
+TEST_F(RegistryNodeTest, ViewNodeReadsAsTheRegistryNode) {
+    RegistryNode live(u"SOFTWARE\\Test");
+    live.SetDword(u"number", 7);
+    live.SetString(u"text", u"hello");
+    set_sz(u"SOFTWARE\\Test", u"long", std::u16string(300, u'x'));
+    const ce::BYTE two[2] = {1, 2};
+    ce::reg_set_value_ex(live.RawKey(), u"short", ce::REG_BINARY, two, 2);
+    for (const char16_t* name : {u"b", u"a", u"B2", u"Z"}) live.MakeChild(name)->SetDword(u"v", name[0]);
+    live.MakeChild(u"a")->MakeChild(u"deep")->SetString(u"x", u"y");
+
+    NodeHandle view = RegistryViewNode::Read(live.RawKey());
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->ChildCount(), live.ChildCount());
+    for (int i = -1; i <= int(live.ChildCount()); ++i) {
+        NodeHandle a = live.ChildAt(i), b = view->ChildAt(i);
+        ASSERT_EQ(bool(a), bool(b)) << i;
+        if (!a) continue;
+        EXPECT_EQ(a->Name(), b->Name());
+        EXPECT_EQ(a->ReadDword(u"V"), b->ReadDword(u"v"));
+    }
+    for (const char16_t* name : {u"number", u"TEXT", u"long", u"short", u"missing"}) {
+        EXPECT_EQ(view->ReadString(name), live.ReadString(name)) << ce::to_utf8(name);
+        DWORD a = 1, b = 1;
+        EXPECT_EQ(view->GetDword(name, &b), live.GetDword(name, &a)) << ce::to_utf8(name);
+        EXPECT_EQ(a, b);
+    }
+    // Too small a buffer: false, with the size needed.
+    char16_t buffer[4];
+    DWORD size = sizeof buffer;
+    EXPECT_FALSE(view->GetString(u"text", buffer, &size));
+    EXPECT_EQ(size, 12u);
+    EXPECT_FALSE(view->GetString(u"text", nullptr, &size));
+    EXPECT_EQ(view->OpenChild(u"A")->OpenChild(u"DEEP")->ReadString(u"x"), u"y");
+    EXPECT_FALSE(view->OpenChild(u"c"));
+
+    EXPECT_FALSE(view->SetDword(u"number", 8));
+    EXPECT_FALSE(view->MakeChild(u"new"));
+    EXPECT_FALSE(view->DeleteAllChildren());
+    EXPECT_EQ(get_dword(u"SOFTWARE\\Test", u"number"), 7u);
+    EXPECT_EQ(subkeys(u"SOFTWARE\\Test").size(), 4u);
+    EXPECT_FALSE(RegistryViewNode::Read(0));
 }
 
 TEST_F(RegistryNodeTest, RegKeyModes) {
