@@ -205,3 +205,28 @@ TEST_F(HostTest, ScreenStylusAndKeyCommandsReachTheDevice) {
 }
 
 }  // namespace
+
+// The device's local time in the locale's formats, after 5 min 30 s of the virtual clock
+// (which starts at 2027-01-01 00:00 UTC, zone UTC).
+TEST_F(HostTest, LocalePrintsTheLocalTime) {
+    Output o = run_script(
+        "wait 330000\n"
+        "locale date\n"
+        "locale longdate\n"
+        "locale time\n"
+        "locale shorttime\n"
+        "locale date \"'Week' d, MMM\"\n"
+        "locale time HH mm\n"
+        "locale week\n");
+    EXPECT_FALSE(o.ok);
+    EXPECT_NE(o.err.find("usage: locale date|longdate|time|shorttime [PICTURE]"), std::string::npos) << o.err;
+    const std::size_t from = o.out.find("1/1/27");
+    ASSERT_NE(from, std::string::npos) << o.out;
+    EXPECT_EQ(o.out.substr(from, o.out.find("330000 ") - from),
+              "1/1/27\n"
+              "Friday, January 01, 2027\n"
+              "12:05:30 AM\n"
+              "12:05 AM\n"
+              "Week 1, Jan\n"
+              "00 05\n") << o.out;
+}

@@ -32,6 +32,10 @@ struct DeviceProfile {
     std::vector<StorageCard> storage_cards = {{u"Storage Card"}};
     int time_zone_bias_minutes = 0;  // UTC = local + bias, as the platform defines it
     std::uint64_t free_space_bytes = 64ull * 1024 * 1024;
+    // The user's own date and time pictures; an empty one keeps the locale's.
+    struct LocaleFormats {
+        std::u16string short_date, long_date, time;
+    } locale_formats;
 };
 
 struct DeviceConfig {

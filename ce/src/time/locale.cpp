@@ -1,0 +1,115 @@
+// get_date_format and get_time_format: flags, locales, the profile's formats and the
+// platform's sizing rules around the picture reader.
+#include "ce/locale.h"
+
+#include <algorithm>
+#include <string>
+
+#include "ce/device.h"
+#include "ce/kernel.h"
+#include "time/locale_picture.h"
+
+namespace ce {
+namespace {
+
+constexpr std::u16string_view kShortDate = u"M/d/yy";
+constexpr std::u16string_view kLongDate = u"dddd, MMMM dd, yyyy";
+constexpr std::u16string_view kTime = u"h:mm:ss tt";
+
+int fail(DWORD error) {
+    set_last_error(error);
+    return 0;
+}
+
+bool known_locale(LCID locale) {
+    return locale == LOCALE_USER_DEFAULT || locale == LOCALE_SYSTEM_DEFAULT ||
+           locale == LOCALE_EN_US;
+}
+
+bool valid_date(const SYSTEMTIME& t) {
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (t.wYear < 1601 || t.wYear > 30827 || t.wMonth < 1 || t.wMonth > 12 || t.wDay < 1)
+        return false;
+    const bool leap = (t.wYear % 4 == 0 && t.wYear % 100 != 0) || t.wYear % 400 == 0;
+    return t.wDay <= days[t.wMonth - 1] + (t.wMonth == 2 && leap ? 1 : 0);
+}
+
+bool valid_time(const SYSTEMTIME& t) {
+    return t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60 && t.wMilliseconds < 1000;
+}
+
+// The picture given, else the locale's format or the user's from the profile (copied
+// into `keep`) unless told to ignore it.
+std::u16string_view chosen_picture(const char16_t* picture, DWORD flags, std::u16string_view own,
+                                   std::u16string DeviceProfile::LocaleFormats::*user, std::u16string& keep) {
+    if (picture) return picture;
+    if (!(flags & LOCALE_NOUSEROVERRIDE))
+        if (Device* d = Device::current(); d && !(d->profile().locale_formats.*user).empty())
+            return keep = d->profile().locale_formats.*user;
+    return own;
+}
+
+// The platform's sizing rules: the length with the terminator; count 0 asks for it;
+// a buffer too small gets the text cut to fit, terminated, and the call fails.
+int copy_out(const std::u16string& text, char16_t* buffer, int count) {
+    const std::size_t needed = text.size() + 1;
+    if (count == 0) return int(needed);
+    if (needed <= std::size_t(count)) {
+        std::copy_n(text.c_str(), needed, buffer);
+        return int(needed);
+    }
+    std::size_t fit = std::size_t(count) - 1;
+    // Never leave half a surrogate pair at the cut.
+    if (fit > 0 && text[fit - 1] >= 0xD800 && text[fit - 1] < 0xDC00) --fit;
+    std::copy_n(text.data(), fit, buffer);
+    buffer[fit] = 0;
+    return fail(ERROR_INSUFFICIENT_BUFFER);
+}
+
+// Checks shared by both formatters; fills `when` with the time to format.
+bool common_checks(LCID locale, const SYSTEMTIME* time, char16_t* buffer, int count,
+                   SYSTEMTIME& when) {
+    if (count < 0 || (count > 0 && !buffer) || !known_locale(locale))
+        return fail(ERROR_INVALID_PARAMETER);
+    if (time)
+        when = *time;
+    else
+        get_local_time(&when);
+    return true;
+}
+
+}  // namespace
+
+int get_date_format(LCID locale, DWORD flags, const SYSTEMTIME* time, const char16_t* picture,
+                    char16_t* buffer, int count) {
+    SYSTEMTIME when;
+    if (!common_checks(locale, time, buffer, count, when)) return 0;
+    const DWORD shape = flags & (DATE_SHORTDATE | DATE_LONGDATE);
+    if ((flags & ~(shape | LOCALE_NOUSEROVERRIDE)) || shape == (DATE_SHORTDATE | DATE_LONGDATE) ||
+        (picture && (flags & (shape | LOCALE_NOUSEROVERRIDE))))
+        return fail(ERROR_INVALID_FLAGS);
+    if (!valid_date(when)) return fail(ERROR_INVALID_PARAMETER);
+    std::u16string keep;
+    const std::u16string_view format =
+        shape == DATE_LONGDATE
+            ? chosen_picture(picture, flags, kLongDate, &DeviceProfile::LocaleFormats::long_date, keep)
+            : chosen_picture(picture, flags, kShortDate, &DeviceProfile::LocaleFormats::short_date, keep);
+    return copy_out(locale::format_date(format, when), buffer, count);
+}
+
+int get_time_format(LCID locale, DWORD flags, const SYSTEMTIME* time, const char16_t* picture,
+                    char16_t* buffer, int count) {
+    SYSTEMTIME when;
+    if (!common_checks(locale, time, buffer, count, when)) return 0;
+    constexpr DWORD kKnown = TIME_NOMINUTESORSECONDS | TIME_NOSECONDS | TIME_NOTIMEMARKER |
+                             TIME_FORCE24HOURFORMAT | LOCALE_NOUSEROVERRIDE;
+    if ((flags & ~kKnown) || (picture && (flags & LOCALE_NOUSEROVERRIDE)))
+        return fail(ERROR_INVALID_FLAGS);
+    if (!valid_time(when)) return fail(ERROR_INVALID_PARAMETER);
+    std::u16string keep;
+    const std::u16string_view format =
+        chosen_picture(picture, flags, kTime, &DeviceProfile::LocaleFormats::time, keep);
+    return copy_out(locale::format_time(format, when, flags), buffer, count);
+}
+
+}  // namespace ce
