@@ -6,7 +6,7 @@
 #include "ce/standins.h"
 #include "ce/system.h"
 #include "ce/text.h"
-#include "paint_support.h"
+#include "gdi/style.h"
 #include "standins_internal.h"
 
 namespace ce::standins {
@@ -104,7 +104,7 @@ LRESULT today_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             }
             return def_window_proc(hwnd, message, wparam, lparam);
         case WM_PAINT:
-            paint_window(hwnd, paint_today);
+            style::paint_window(hwnd, paint_today);
             return 0;
         case WM_CLOSE:
             return 0;  // the desktop stays
@@ -120,7 +120,7 @@ LRESULT taskbar_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             invalidate_rect(hwnd, nullptr, TRUE);
             return 0;
         case WM_PAINT:
-            paint_window(hwnd, paint_taskbar);
+            style::paint_window(hwnd, paint_taskbar);
             return 0;
         case WM_LBUTTONDOWN:
             break;

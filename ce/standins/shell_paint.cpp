@@ -7,16 +7,16 @@
 #include "ce/system.h"
 #include "ce/text.h"
 #include "ce/time.h"
-#include "paint_support.h"
+#include "gdi/style.h"
 #include "standins_internal.h"
 
 namespace ce::standins {
 namespace {
 
-constexpr COLORREF kBar = RGB(0x10, 0x24, 0x5C);
-constexpr COLORREF kBarText = RGB(0xFF, 0xFF, 0xFF);
-constexpr COLORREF kPage = RGB(0xFF, 0xFF, 0xFF);
-constexpr COLORREF kInk = RGB(0x20, 0x20, 0x20);
+const COLORREF kBar = get_sys_color(COLOR_ACTIVECAPTION);
+const COLORREF kBarText = get_sys_color(COLOR_CAPTIONTEXT);
+const COLORREF kPage = get_sys_color(COLOR_WINDOW);
+const COLORREF kInk = get_sys_color(COLOR_WINDOWTEXT);
 constexpr COLORREF kRule = RGB(0xC8, 0xCE, 0xDA);
 
 int bar_height() { return get_system_metrics(SM_CYCAPTION); }
@@ -45,7 +45,7 @@ void draw_flag(HDC dc, int x, int y, int size) {
                               RGB(0xFF, 0xBB, 0x00)};
     for (int i = 0; i < 4; ++i) {
         const int px = x + (i % 2) * half, py = y + (i / 2) * half;
-        fill(dc, RECT{px, py, px + half - 1, py + half - 1}, panes[i]);
+        style::fill(dc, RECT{px, py, px + half - 1, py + half - 1}, panes[i]);
     }
 }
 
@@ -60,34 +60,33 @@ std::u16string soft_key_label(int code) {
 void paint_taskbar(HWND bar, HDC dc) {
     RECT r;
     get_client_rect(bar, &r);
-    fill(dc, r, kBar);
+    style::fill(dc, r, kBar);
     const int h = r.bottom - r.top;
     const int flag = h / 2;
     draw_flag(dc, 6, (h - flag) / 2, flag);
-    const HFONT bold = make_font(h / 2, true);
-    draw_label(dc, u"Start", RECT{flag + 12, 0, r.right / 2, h},
+    const HFONT bold = style::font(h / 2, true);
+    style::draw_label(dc, u"Start", RECT{flag + 12, 0, r.right / 2, h},
                DT_LEFT | DT_VCENTER | DT_SINGLELINE, kBarText, bold);
     SYSTEMTIME t;
     get_local_time(&t);
-    draw_label(dc, number(t.wHour, 1) + u":" + number(t.wMinute, 2),
+    style::draw_label(dc, number(t.wHour, 1) + u":" + number(t.wMinute, 2),
                RECT{r.right / 2, 0, r.right - 8, h}, DT_RIGHT | DT_VCENTER | DT_SINGLELINE,
                kBarText, bold);
-    delete_object(bold);
 }
 
 void paint_today(HWND today, HDC dc) {
     RECT r;
     get_client_rect(today, &r);
     const int bar = bar_height(), page_bottom = r.bottom - bar;
-    fill(dc, RECT{r.left, r.top, r.right, page_bottom}, kPage);
+    style::fill(dc, RECT{r.left, r.top, r.right, page_bottom}, kPage);
 
-    const HFONT bold = make_font(bar / 2, true);
-    const HFONT regular = make_font(bar / 2, false);
+    const HFONT bold = style::font(bar / 2, true);
+    const HFONT regular = style::font(bar / 2, false);
     SYSTEMTIME t;
     get_local_time(&t);
-    draw_label(dc, date_line(t), RECT{8, 0, r.right - 8, bar}, DT_LEFT | DT_VCENTER | DT_SINGLELINE,
+    style::draw_label(dc, date_line(t), RECT{8, 0, r.right - 8, bar}, DT_LEFT | DT_VCENTER | DT_SINGLELINE,
                kInk, bold);
-    fill(dc, RECT{0, bar, r.right, bar + 1}, kRule);
+    style::fill(dc, RECT{0, bar, r.right, bar + 1}, kRule);
     const std::pair<const char16_t*, COLORREF> items[] = {
         {u"No upcoming appointments", RGB(0x2E, 0x6B, 0xC6)},
         {u"No unread messages", RGB(0xD0, 0x8A, 0x12)},
@@ -97,23 +96,21 @@ void paint_today(HWND today, HDC dc) {
     for (const auto& [text, color] : items) {
         if (y + bar > page_bottom) break;
         const int mark = bar / 2;
-        fill(dc, RECT{8, y + (bar - mark) / 2, 8 + mark, y + (bar + mark) / 2}, color);
-        draw_label(dc, text, RECT{16 + mark, y, r.right - 8, y + bar},
+        style::fill(dc, RECT{8, y + (bar - mark) / 2, 8 + mark, y + (bar + mark) / 2}, color);
+        style::draw_label(dc, text, RECT{16 + mark, y, r.right - 8, y + bar},
                    DT_LEFT | DT_VCENTER | DT_SINGLELINE, kInk, regular);
         y += bar;
     }
 
     // The soft-key bar: the left key's label in the left half, the right key's in the right.
-    fill(dc, RECT{r.left, page_bottom, r.right, r.bottom}, kBar);
-    fill(dc, RECT{r.right / 2, page_bottom + 4, r.right / 2 + 1, r.bottom - 4},
+    style::fill(dc, RECT{r.left, page_bottom, r.right, r.bottom}, kBar);
+    style::fill(dc, RECT{r.right / 2, page_bottom + 4, r.right / 2 + 1, r.bottom - 4},
          RGB(0x50, 0x64, 0x9C));
     const UINT centred = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
-    draw_label(dc, soft_key_label(112), RECT{0, page_bottom, r.right / 2, r.bottom}, centred,
+    style::draw_label(dc, soft_key_label(112), RECT{0, page_bottom, r.right / 2, r.bottom}, centred,
                kBarText, bold);
-    draw_label(dc, soft_key_label(113), RECT{r.right / 2, page_bottom, r.right, r.bottom}, centred,
+    style::draw_label(dc, soft_key_label(113), RECT{r.right / 2, page_bottom, r.right, r.bottom}, centred,
                kBarText, bold);
-    delete_object(bold);
-    delete_object(regular);
 }
 
 }  // namespace ce::standins

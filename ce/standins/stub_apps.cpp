@@ -5,7 +5,7 @@
 #include "ce/kernel.h"
 #include "ce/standins.h"
 #include "ce/system.h"
-#include "paint_support.h"
+#include "gdi/style.h"
 #include "standins_internal.h"
 
 namespace ce::standins {
@@ -37,15 +37,14 @@ void place(HWND hwnd) {
 void paint_page(HWND hwnd, HDC dc) {
     RECT r;
     get_client_rect(hwnd, &r);
-    const int line = get_system_metrics(SM_CYCAPTION);
-    fill(dc, RECT{r.left, r.top, r.right, r.top + line}, RGB(0xE4, 0xEA, 0xF4));
-    fill(dc, RECT{r.left, r.top + line, r.right, r.top + line + 1}, RGB(0x10, 0x24, 0x5C));
-    fill(dc, RECT{r.left, r.top + line + 1, r.right, r.bottom}, RGB(0xFF, 0xFF, 0xFF));
+    const int line = style::caption_height();
+    style::fill(dc, RECT{r.left, r.top, r.right, r.top + line}, RGB(0xE4, 0xEA, 0xF4));
+    style::fill(dc, RECT{r.left, r.top + line, r.right, r.top + line + 1}, get_sys_color(COLOR_ACTIVECAPTION));
+    style::fill(dc, RECT{r.left, r.top + line + 1, r.right, r.bottom}, get_sys_color(COLOR_WINDOW));
     const std::u16string title = get_window_text(hwnd);
-    const HFONT bold = make_font(line / 2, true);
-    draw_label(dc, title, RECT{8, r.top, r.right - 8, r.top + line},
-               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS, RGB(0x10, 0x24, 0x5C), bold);
-    delete_object(bold);
+    const HFONT bold = style::font(line / 2, true);
+    style::draw_label(dc, title, RECT{8, r.top, r.right - 8, r.top + line},
+               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS, get_sys_color(COLOR_ACTIVECAPTION), bold);
 }
 
 LRESULT stub_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -69,7 +68,7 @@ LRESULT stub_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             return r;
         }
         case WM_PAINT:
-            paint_window(hwnd, paint_page);
+            style::paint_window(hwnd, paint_page);
             return 0;
         default:
             return def_window_proc(hwnd, message, wparam, lparam);

@@ -69,7 +69,7 @@ TEST_F(HostTest, ScriptPrintsTheTraceAndResultsAsItGoes) {
         "hello   there\n"
         "0 0 button-down c1\n"
         "0 101 start \\Windows\\calendar.exe\n"
-        "0 101 foreground 0x1118 \\Windows\\calendar.exe\n"
+        "0 101 foreground 0x1114 \\Windows\\calendar.exe\n"
         "50 0 button-up c1\n"
         "sz two words\n"
         "missing\n"
@@ -197,7 +197,7 @@ TEST_F(HostTest, ScreenStylusAndKeyCommandsReachTheDevice) {
         "rotate 45\n");
     EXPECT_FALSE(o.ok);
     for (const char* line :
-         {"100 101 foreground 0x1118 \\Windows\\poutlook.exe", "100 0 display-orientation 90",
+         {"100 101 foreground 0x1114 \\Windows\\poutlook.exe", "100 0 display-orientation 90",
           "100 0 mouse-down 5 5", "100 100 start-menu", "100 0 key-down 28", "100 0 key-up 28"})
         EXPECT_TRUE(has_line(o.out, line)) << line << "\n" << o.out;
     EXPECT_NE(o.err.find("foreground: no window of \\Windows\\nowhere.exe"), std::string::npos);

@@ -1,8 +1,8 @@
 // Dialogs and message boxes of the emulated device: dialog templates built in code or
 // held as module resources, modal and modeless dialogs, dialog items, and message
 // boxes answered by the device's message-box responder (scripted by tests and the
-// device host). Native control classes are registered elsewhere; until a class is
-// registered, a dialog item of that class is a plain child window.
+// device host). Native control classes are in ce/controls.h; a dialog item of a class
+// nobody registered fails the dialog's creation (ERROR_CANNOT_FIND_WND_CLASS).
 #pragma once
 
 #include <optional>
@@ -149,6 +149,11 @@ BOOL set_dlg_item_text(HWND dialog, int id, std::u16string_view text);
 UINT get_dlg_item_int(HWND dialog, int id, BOOL* translated, BOOL is_signed);
 BOOL set_dlg_item_int(HWND dialog, int id, UINT value, BOOL is_signed);
 LRESULT send_dlg_item_message(HWND dialog, int id, UINT message, WPARAM wparam, LPARAM lparam);
+// The next (previous) visible, enabled item of `control`'s group (from an item with
+// WS_GROUP up to the next one), wrapping within the group; `control` when it is alone.
+HWND get_next_dlg_group_item(HWND dialog, HWND control, BOOL previous);
+// The next (previous) visible, enabled item with WS_TABSTOP, wrapping; 0 when none.
+HWND get_next_dlg_tab_item(HWND dialog, HWND control, BOOL previous);
 
 // ---- message boxes
 // A modal dialog of class "Dialog" (top-level, visible, its owner disabled) that

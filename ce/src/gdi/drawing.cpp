@@ -15,15 +15,10 @@ using gdi::Session;
 
 namespace {
 
-// The platform's system colours, for brushes given as COLOR_* + 1.
+// A brush given as COLOR_* + 1 paints that system colour.
 bool system_color(HBRUSH value, COLORREF& out) {
-    static constexpr COLORREF table[] = {
-        0xC0C0C0, 0x808000, 0x800000, 0x808080, 0xC0C0C0, 0xFFFFFF, 0x000000, 0x000000, 0x000000, 0xFFFFFF,
-        0xC0C0C0, 0xC0C0C0, 0x808080, 0x800000, 0xFFFFFF, 0xC0C0C0, 0x808080, 0x808080, 0x000000, 0xC0C0C0,
-        0xFFFFFF, 0x404040, 0xC0C0C0, 0x000000, 0xE1FFFF,
-    };
-    if (value < 1 || value > std::size(table)) return false;
-    out = table[value - 1];
+    if (value < 1 || value > HBRUSH(COLOR_STATICTEXT + 1)) return false;
+    out = get_sys_color(int(value) - 1);
     return true;
 }
 

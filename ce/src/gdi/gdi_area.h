@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -110,6 +111,9 @@ public:
     std::unordered_map<HDC, Dc> dcs;
     std::array<HGDIOBJ, SYSTEM_FONT + 1> stock{};
     HBITMAP stock_bitmap = 0;  // the 1x1 monochrome bitmap of fresh memory DCs
+    // The look's objects, made on first use (style.cpp).
+    std::map<int, HBRUSH> color_brushes;
+    std::map<std::pair<int, bool>, HFONT> look_fonts;
     std::unordered_map<HWND, Update> updates;
     std::unordered_map<HICON, IconImage> icons;  // icons made here; the handles are the shell's
     std::unordered_map<HIMAGELIST, ImageList> image_lists;

@@ -35,11 +35,15 @@ int copy_text(std::u16string_view text, char16_t* buffer, int max) {
     return n;
 }
 
-bool register_system_class(WindowArea& a, const WNDCLASS& wc) {
+bool register_system_class(WindowArea& a, const WNDCLASS& wc, ATOM atom,
+                           std::unique_ptr<WindowState> (*make_state)()) {
     if (!valid(&wc)) return false;
     auto key = to_lower(wc.lpszClassName);
     if (a.system_classes.count(key)) return false;
-    a.system_classes.emplace(std::move(key), make_class(wc, 0));
+    auto cls = make_class(wc, 0);
+    cls->atom = atom;
+    cls->make_state = make_state;
+    a.system_classes.emplace(std::move(key), std::move(cls));
     return true;
 }
 

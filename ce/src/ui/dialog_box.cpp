@@ -1,10 +1,11 @@
-// Dialogs from templates: creation (items of unregistered classes become plain
-// child windows), WM_INITDIALOG, the modal loop with its disabled owner, and
+// Dialogs from templates: creation (an item of an unregistered class fails it),
+// WM_INITDIALOG, the modal loop with its disabled owner, and
 // end_dialog, which takes effect once the running handler has returned.
 #include <algorithm>
 #include <any>
 #include <exception>
 
+#include "gdi/dc_entry.h"
 #include "ui/window_area.h"
 
 namespace ce {
@@ -14,12 +15,15 @@ namespace {
 int dlu_x(int v) { return v * 6 / 4; }
 int dlu_y(int v) { return v * 12 / 8; }
 
-std::shared_ptr<WindowClass> item_class(WindowArea& a, Process* p, const std::u16string& name) {
-    if (auto cls = a.find_class(p, name)) return cls;
-    auto plain = std::make_shared<WindowClass>();
-    plain->name = name;
-    plain->wc.lpfnWndProc = def_window_proc;
-    return plain;
+// Shows the dialog and has what it now covers drawn, itself and its items included.
+void show_dialog(Ctx& c, Lock& lk, HWND dialog) {
+    show_locked(c, lk, dialog, SW_SHOW);
+    const Window* w = c.area.find(dialog);
+    if (!w || !w->visible()) return;
+    const RECT where = c.area.screen_rect(*w);
+    lk.unlock();
+    gdi::expose(c.core.device, where);
+    lk.lock();
 }
 
 const DialogTemplate* template_resource(HINSTANCE instance, int id) {
@@ -64,7 +68,14 @@ HWND create_dialog_locked(Ctx& c, Lock& lk, HINSTANCE instance, const DialogTemp
                                  cy, owner, 0, instance, nullptr, std::move(data));
     if (!h) return 0;
     for (const DialogItem& item : t.items) {
-        HWND ih = create_locked(c, lk, item.ex_style, item_class(a, p, item.class_name), item.text,
+        auto item_class = a.find_class(p, item.class_name);
+        if (!item_class) {
+            // As on the platform: an item of an unknown class fails the whole dialog.
+            if (a.find(h)) destroy_locked(c, lk, h, true);
+            fail(ERROR_CANNOT_FIND_WND_CLASS);
+            return 0;
+        }
+        HWND ih = create_locked(c, lk, item.ex_style, std::move(item_class), item.text,
                                 item.style | WS_CHILD, dlu_x(item.x), dlu_y(item.y), dlu_x(item.cx),
                                 dlu_y(item.cy), h, HMENU(item.id), instance, nullptr, nullptr);
         if (!ih || !a.find(h)) {
@@ -75,19 +86,19 @@ HWND create_dialog_locked(Ctx& c, Lock& lk, HINSTANCE instance, const DialogTemp
     // The dialog procedure comes in now: it sees WM_INITDIALOG first.
     Window* w = a.find(h);
     if (!w) return 0;
-    w->dialog->proc = proc;
-    w->dialog->initializing = true;
+    w->dialog()->proc = proc;
+    w->dialog()->initializing = true;
     const HWND first = first_tab_stop(a, h);
     const LRESULT focus = invoke(c, lk, h, WM_INITDIALOG, first, param);
     if (!(w = a.find(h))) return 0;
-    w->dialog->initializing = false;
+    w->dialog()->initializing = false;
     if (focus && first && a.is_descendant(h, first)) {
-        w->dialog->saved_focus = first;
+        w->dialog()->saved_focus = first;
         if (a.foreground == h) set_focus_locked(c, lk, first);
     }
-    if (!modal && (w = a.find(h)) && (t.style & WS_VISIBLE) && !w->dialog->hid_itself &&
-        !w->dialog->ended)
-        show_locked(c, lk, h, SW_SHOW);
+    if (!modal && (w = a.find(h)) && (t.style & WS_VISIBLE) && !w->dialog()->hid_itself &&
+        !w->dialog()->ended)
+        show_dialog(c, lk, h);
     return a.find(h) ? h : 0;
 }
 
@@ -97,7 +108,7 @@ INT_PTR run_modal(Ctx& c, Lock& lk, HWND dialog, HWND) {
     if (!w) return 0;
     // The owner stays disabled for the length of the loop.
     HWND disabled = 0;
-    if (!w->dialog->ended) {
+    if (!w->dialog()->ended) {
         if (Window* o = a.find(w->owner); o && o->enabled()) {
             disabled = o->hwnd;
             lk.unlock();
@@ -105,7 +116,7 @@ INT_PTR run_modal(Ctx& c, Lock& lk, HWND dialog, HWND) {
             lk.lock();
         }
         w = a.find(dialog);
-        if (w && !w->dialog->ended && !w->dialog->hid_itself) show_locked(c, lk, dialog, SW_SHOW);
+        if (w && !w->dialog()->ended && !w->dialog()->hid_itself) show_dialog(c, lk, dialog);
     }
     struct Reenable {
         Ctx& c;
@@ -131,7 +142,7 @@ INT_PTR run_modal(Ctx& c, Lock& lk, HWND dialog, HWND) {
         Reenable reenable{c, lk, disabled};
         for (;;) {
             w = a.find(dialog);
-            if (!w || w->dialog->ended) break;
+            if (!w || w->dialog()->ended) break;
             lk.unlock();
             MSG msg;
             BOOL got = get_message(&msg, 0, 0, 0);
@@ -145,7 +156,7 @@ INT_PTR run_modal(Ctx& c, Lock& lk, HWND dialog, HWND) {
             if (got <= 0) break;
         }
         w = a.find(dialog);
-        if (w) result = w->dialog->result;
+        if (w) result = w->dialog()->result;
     }
     // The owner is enabled again before the dialog goes, so it can take the activation.
     if (a.find(dialog)) destroy_locked(c, lk, dialog, true);
@@ -193,13 +204,13 @@ BOOL end_dialog(HWND dialog, INT_PTR result) {
     if (!c) return FALSE;
     Lock lk(c->core.mu);
     Window* w = c->area.find(dialog);
-    if (!w || !w->dialog) {
+    if (!w || !w->dialog()) {
         fail(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    w->dialog->ended = true;
-    w->dialog->result = result;
-    if (!w->dialog->modal) {
+    w->dialog()->ended = true;
+    w->dialog()->result = result;
+    if (!w->dialog()->modal) {
         show_locked(*c, lk, dialog, SW_HIDE);
         return TRUE;
     }

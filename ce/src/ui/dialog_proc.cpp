@@ -18,7 +18,7 @@ LRESULT default_dialog(Ctx& c, Lock& lk, HWND hwnd, UINT message, WPARAM wparam,
     WindowArea& a = c.area;
     Window* w = a.find(hwnd);
     if (!w) return 0;
-    DialogData* dp = w->dialog.get();
+    DialogData* dp = w->dialog();
     switch (dp ? message : WM_NULL) {
         case WM_ACTIVATE:
         case WM_SETFOCUS: {
@@ -72,12 +72,12 @@ LRESULT dialog_window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
     if (!c) return 0;
     Lock lk(c->core.mu);
     Window* w = c->area.find(hwnd);
-    if (!w || !w->dialog) {
+    if (!w || !w->dialog()) {
         lk.unlock();
         return def_window_proc(hwnd, message, wparam, lparam);
     }
-    w->dialog->msg_result = 0;
-    DLGPROC proc = w->dialog->proc;
+    w->dialog()->msg_result = 0;
+    DLGPROC proc = w->dialog()->proc;
     BOOL handled = FALSE;
     if (proc) {
         lk.unlock();
@@ -85,10 +85,10 @@ LRESULT dialog_window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
         lk.lock();
     }
     w = c->area.find(hwnd);
-    if (!w || !w->dialog) return handled;
+    if (!w || !w->dialog()) return handled;
     if (!handled && !returns_value(message))
         return default_dialog(*c, lk, hwnd, message, wparam, lparam);
-    return returns_value(message) ? handled : w->dialog->msg_result;
+    return returns_value(message) ? handled : w->dialog()->msg_result;
 }
 
 LRESULT def_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -27,7 +27,7 @@ BOOL show_locked(Ctx& c, Lock& lk, HWND hwnd, int command) {
     if (!w) return FALSE;
     const bool was = w->visible();
     if (command == SW_HIDE) {
-        if (w->dialog && w->dialog->initializing) w->dialog->hid_itself = true;
+        if (w->dialog() && w->dialog()->initializing) w->dialog()->hid_itself = true;
         if (!was) return FALSE;
         deliver(c, lk, hwnd, WM_SHOWWINDOW, FALSE, 0);
         if (!(w = a.find(hwnd))) return TRUE;

@@ -18,6 +18,7 @@ WindowArea::WindowArea(Device& d) : device(d), core(d.core()) {
     dialog.cbWndExtra = 12;  // DWL_MSGRESULT, DWL_DLGPROC, DWL_USER
     dialog.lpszClassName = u"Dialog";
     register_system_class(*this, dialog);
+    register_control_classes(*this);
 }
 
 Window* WindowArea::find(HWND h) const {
@@ -148,7 +149,7 @@ void WindowArea::on_process_end(Process& p) {
         if (find(h)->pid == p.pid) left.push_back(h);
     for (HWND h : left)
         if (find(h)) destroy_locked(c, lk, h, false);
-    std::erase_if(boxes, [&](const MessageBoxRecord& b) { return b.pid == p.pid; });
+    std::erase_if(waiting, [&](const Waiting& b) { return b.pid == p.pid; });
     wake();
 }
 

@@ -24,14 +24,25 @@
 
 namespace ce {
 
+// What a window keeps for itself beyond the window record: a dialog's data, a
+// control's state. Owned by the window and destroyed with it however it goes
+// (destroy_window, its parent's destroy, its process's end, the device's shutdown),
+// under the device lock: a state's destructor frees memory only and calls nothing.
+struct WindowState {
+    virtual ~WindowState() = default;
+};
+
 struct WindowClass {
     std::u16string name;
     WNDCLASS wc;  // string pointers cleared; the names are kept here
     std::u16string menu_name;
     DWORD owner_pid = 0;  // 0: a system class, usable by every process
+    ATOM atom = 0;
+    // The state each new window of the class starts with (system control classes).
+    std::unique_ptr<WindowState> (*make_state)() = nullptr;
 };
 
-struct DialogData {
+struct DialogData : WindowState {
     DLGPROC proc = nullptr;
     LONG_PTR msg_result = 0;
     LONG_PTR user = 0;
@@ -64,7 +75,10 @@ struct Window {
     std::map<int, LONG_PTR> extra;
     LONG_PTR font = 0;
     bool destroying = false;
-    std::unique_ptr<DialogData> dialog;
+    std::unique_ptr<WindowState> state;
+
+    // The dialog's data; nullptr for other windows.
+    DialogData* dialog() const { return dynamic_cast<DialogData*>(state.get()); }
 
     bool visible() const { return (style & WS_VISIBLE) != 0; }
     bool enabled() const { return (style & WS_DISABLED) == 0; }
@@ -114,13 +128,16 @@ struct ThreadQueue {
     MSG last;          // the last message retrieved (get_message_pos/time)
 };
 
-// What the responder knows of an open message box.
-struct MessageBoxRecord {
+// What waits for a user's answer and the device's responder may answer: a message box,
+// a popup menu. An answer reaches `hwnd` as WM_COMMAND with the answer's id.
+struct Waiting {
     HWND hwnd = 0;
     DWORD pid = 0;
-    std::u16string caption;
+    std::string kind;        // its trace event: "message-box", "menu"
+    std::u16string caption;  // what scripts name it by
     std::u16string text;
     UINT style = 0;
+    std::vector<int> choices;  // the answers it takes; the first is the default
     bool answered = false;
 };
 
@@ -152,8 +169,8 @@ class WindowArea : public DeviceArea {
     // Set by the input area; called with the device lock held.
     std::function<bool(int vk)> key_is_down;
 
-    // Message-box responder.
-    std::vector<MessageBoxRecord> boxes;  // open, oldest first
+    // The responder (responder.cpp): what waits, oldest first, and scripted answers.
+    std::vector<Waiting> waiting;
     std::deque<int> next_answers;
     std::map<std::u16string, int> caption_answers;
 
@@ -218,7 +235,7 @@ std::uint64_t next_timer_due(Ctx& c, ThreadQueue& q, HWND filter, UINT min, UINT
 HWND create_locked(Ctx& c, Lock& lk, DWORD ex_style, std::shared_ptr<WindowClass> cls,
                    std::u16string_view title, DWORD style, int x, int y, int cx, int cy,
                    HWND parent, HMENU menu, HINSTANCE instance, void* param,
-                   std::unique_ptr<DialogData> dialog);
+                   std::unique_ptr<WindowState> state);
 // Destroys the window and what it owns. messages=false: silently (a dying process).
 void destroy_locked(Ctx& c, Lock& lk, HWND hwnd, bool messages);
 
@@ -237,14 +254,43 @@ void restack(WindowArea& a, Window& w, HWND after);
 LRESULT dialog_window_proc(HWND, UINT, WPARAM, LPARAM);
 // The first visible, enabled child with WS_TABSTOP; 0 when none.
 HWND first_tab_stop(WindowArea& a, HWND dialog);
+// The items of `item`'s group, in order: from the item with WS_GROUP at or before it
+// up to the next such item (dialog_nav.cpp).
+std::vector<HWND> dialog_group(WindowArea& a, HWND dialog, HWND item);
+// The next (previous) usable window of `ring` after `from` having the style bits
+// `needs`, wrapping around; 0 when none.
+HWND next_in(WindowArea& a, const std::vector<HWND>& ring, HWND from, bool previous, DWORD needs);
 HWND create_dialog_locked(Ctx& c, Lock& lk, HINSTANCE instance, const DialogTemplate& t, HWND owner,
                           DLGPROC proc, LPARAM param, bool modal);
 INT_PTR run_modal(Ctx& c, Lock& lk, HWND dialog, HWND owner);
 
+// ---- the responder (responder.cpp), lock held
+// Registers what now waits for a user; returns the scripted answer due for it (one for
+// its caption, else the next queued one), which is then marked answered, when that
+// answer is one of its choices.
+std::optional<int> open_waiting(WindowArea& a, Waiting w);
+// Traces "<kind> <details> -> <answer>" for the waiting window and forgets it.
+void close_waiting(Ctx& c, HWND hwnd, const std::string& details, const std::string& answer);
+
 // ---- classes (classes.cpp)
-// Registers a class every process can use (dialogs, native controls). Lock held.
-// False when a system class of that name exists.
-bool register_system_class(WindowArea& a, const WNDCLASS& wc);
+// Registers a class every process can use (dialogs, native controls), with its
+// atom (0: none) and the state its windows start with. Lock held. False when a
+// system class of that name exists.
+bool register_system_class(WindowArea& a, const WNDCLASS& wc, ATOM atom = 0,
+                           std::unique_ptr<WindowState> (*make_state)() = nullptr);
+// The native control classes, registered when the window area is made (the controls
+// library defines it). Lock held.
+void register_control_classes(WindowArea& a);
+
+// ---- window state (window_props.cpp), for the procedures of system classes
+// The window's state object; nullptr when the window is gone. Takes the device lock
+// briefly: the pointer stays good until the window is destroyed, and only the
+// window's own thread may use it.
+WindowState* window_state(HWND hwnd);
+template <class T>
+T* state_of(HWND hwnd) {
+    return dynamic_cast<T*>(window_state(hwnd));
+}
 // Copies `text` with a terminating 0 into buffer (max units); the units copied.
 int copy_text(std::u16string_view text, char16_t* buffer, int max);
 

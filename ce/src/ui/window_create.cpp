@@ -9,7 +9,7 @@ namespace ce {
 HWND create_locked(Ctx& c, Lock& lk, DWORD ex_style, std::shared_ptr<WindowClass> cls,
                    std::u16string_view title, DWORD style, int x, int y, int cx, int cy,
                    HWND parent, HMENU menu, HINSTANCE instance, void* param,
-                   std::unique_ptr<DialogData> dialog) {
+                   std::unique_ptr<WindowState> state) {
     WindowArea& a = c.area;
     const bool child = (style & WS_CHILD) != 0;
     HWND owner = 0;
@@ -53,7 +53,7 @@ HWND create_locked(Ctx& c, Lock& lk, DWORD ex_style, std::shared_ptr<WindowClass
     w->rect = RECT{x, y, x + cx, y + cy};
     w->id = child ? LONG_PTR(menu) : 0;
     w->instance = instance;
-    w->dialog = std::move(dialog);
+    w->state = state ? std::move(state) : cls->make_state ? cls->make_state() : nullptr;
     a.windows.emplace(hwnd, w);
     if (child)
         a.find(parent)->children.push_back(hwnd);  // new children go to the bottom

@@ -13,9 +13,9 @@ inline constexpr LRESULT MA_ACTIVATE = 1;
 // The pointer-sized slot a non-negative index names: a dialog's DWL_* slots or the
 // class's window extra bytes (one slot per 4-byte offset). nullptr when none.
 LONG_PTR* slot(Window& w, int index) {
-    if (w.dialog) {
-        if (index == DWL_MSGRESULT) return &w.dialog->msg_result;
-        if (index == DWL_USER) return &w.dialog->user;
+    if (w.dialog()) {
+        if (index == DWL_MSGRESULT) return &w.dialog()->msg_result;
+        if (index == DWL_USER) return &w.dialog()->user;
     }
     if (index >= 0 && index % 4 == 0 && index + 4 <= w.cls->wc.cbWndExtra) return &w.extra[index];
     return nullptr;
@@ -28,6 +28,14 @@ bool owner_cycle(WindowArea& a, HWND hwnd, HWND owner) {
 }
 
 }  // namespace
+
+WindowState* window_state(HWND hwnd) {
+    auto c = current_ctx();
+    if (!c) return nullptr;
+    Lock lk(c->core.mu);
+    Window* w = c->area.find(hwnd);
+    return w ? w->state.get() : nullptr;
+}
 
 LONG_PTR get_window_long(HWND hwnd, int index) {
     auto c = current_ctx();
@@ -51,7 +59,7 @@ LONG_PTR get_window_long(HWND hwnd, int index) {
         default:
             break;
     }
-    if (w->dialog && index == DWL_DLGPROC) return reinterpret_cast<LONG_PTR>(w->dialog->proc);
+    if (w->dialog() && index == DWL_DLGPROC) return reinterpret_cast<LONG_PTR>(w->dialog()->proc);
     if (LONG_PTR* s = slot(*w, index)) return *s;
     fail(ERROR_INVALID_INDEX);
     return 0;
@@ -102,9 +110,9 @@ LONG_PTR set_window_long(HWND hwnd, int index, LONG_PTR value) {
         default:
             break;
     }
-    if (w->dialog && index == DWL_DLGPROC) {
-        old = reinterpret_cast<LONG_PTR>(w->dialog->proc);
-        w->dialog->proc = reinterpret_cast<DLGPROC>(value);
+    if (w->dialog() && index == DWL_DLGPROC) {
+        old = reinterpret_cast<LONG_PTR>(w->dialog()->proc);
+        w->dialog()->proc = reinterpret_cast<DLGPROC>(value);
         return old;
     }
     if (LONG_PTR* s = slot(*w, index)) {

@@ -1,7 +1,8 @@
-// The device's message-box responder: answers scripted ahead (for the next box or
-// for every box of a caption), answers to the box open now, and the names of the
-// answers. Callable from host threads; an answer reaches the box as its button's
-// WM_COMMAND, so the box's own thread ends it.
+// The device's one responder for what waits for a user (message boxes; popup menus
+// use it the same way): answers scripted ahead, for the next one to open or for every
+// one of a caption, answers to what is open now, and one trace line per answer.
+// Callable from host threads; an answer reaches the waiting window as WM_COMMAND, so
+// its own thread ends it.
 #include <algorithm>
 
 #include "ce/text.h"
@@ -16,13 +17,39 @@ constexpr std::pair<int, const char*> kWords[] = {
     {IDNO, "No"},       {IDCLOSE, "Close"},   {IDHELP, "Help"},
 };
 
-bool answer(WindowArea& a, MessageBoxRecord& b, int id) {
+bool takes(const Waiting& w, int id) {
+    return std::find(w.choices.begin(), w.choices.end(), id) != w.choices.end();
+}
+
+bool answer(WindowArea& a, Waiting& w, int id) {
     Ctx c{a, a.core, nullptr};
-    b.answered = true;
-    return post_locked(c, b.hwnd, WM_COMMAND, MAKEWPARAM(WORD(id), 0), 0);
+    w.answered = true;
+    return post_locked(c, w.hwnd, WM_COMMAND, MAKEWPARAM(WORD(id), 0), 0);
 }
 
 }  // namespace
+
+std::optional<int> open_waiting(WindowArea& a, Waiting w) {
+    std::optional<int> due;
+    if (auto it = a.caption_answers.find(w.caption); it != a.caption_answers.end()) {
+        due = it->second;
+    } else if (!a.next_answers.empty()) {
+        due = a.next_answers.front();
+        a.next_answers.pop_front();
+    }
+    if (due && !takes(w, *due)) due.reset();
+    w.answered = due.has_value();
+    a.waiting.push_back(std::move(w));
+    return due;
+}
+
+void close_waiting(Ctx& c, HWND hwnd, const std::string& details, const std::string& word) {
+    auto it = std::find_if(c.area.waiting.begin(), c.area.waiting.end(),
+                           [&](const Waiting& w) { return w.hwnd == hwnd; });
+    if (it == c.area.waiting.end()) return;
+    c.core.trace_locked(c.pid(), it->kind, details + " -> " + word);
+    c.area.waiting.erase(it);
+}
 
 std::vector<int> message_box_buttons(UINT style) {
     switch (style & MB_TYPEMASK) {
@@ -72,11 +99,9 @@ void clear_message_box_answers(Device& device) {
 bool answer_open_message_box(Device& device, int id) {
     WindowArea& a = device.area<WindowArea>();
     std::lock_guard lk(a.core.mu);
-    for (MessageBoxRecord& b : a.boxes) {
-        if (b.answered) continue;
-        auto buttons = message_box_buttons(b.style);
-        if (std::find(buttons.begin(), buttons.end(), id) == buttons.end()) return false;
-        return answer(a, b, id);
+    for (Waiting& w : a.waiting) {
+        if (w.answered) continue;
+        return takes(w, id) && answer(a, w, id);
     }
     return false;
 }
@@ -85,8 +110,8 @@ std::vector<OpenMessageBox> open_message_boxes(Device& device) {
     WindowArea& a = device.area<WindowArea>();
     std::lock_guard lk(a.core.mu);
     std::vector<OpenMessageBox> out;
-    for (const MessageBoxRecord& b : a.boxes)
-        if (!b.answered) out.push_back(OpenMessageBox{b.hwnd, b.pid, b.caption, b.text, b.style});
+    for (const Waiting& w : a.waiting)
+        if (!w.answered) out.push_back(OpenMessageBox{w.hwnd, w.pid, w.caption, w.text, w.style});
     return out;
 }
 
@@ -94,8 +119,8 @@ int answer_all_message_boxes(Device& device) {
     WindowArea& a = device.area<WindowArea>();
     std::lock_guard lk(a.core.mu);
     int n = 0;
-    for (MessageBoxRecord& b : a.boxes)
-        if (!b.answered && answer(a, b, message_box_buttons(b.style).front())) ++n;
+    for (Waiting& w : a.waiting)
+        if (!w.answered && !w.choices.empty() && answer(a, w, w.choices.front())) ++n;
     return n;
 }
 

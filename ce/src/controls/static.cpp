@@ -1,0 +1,122 @@
+// STATIC: a text (word-wrapped and aligned, or one plain line with SS_SIMPLE and
+// SS_LEFTNOWORDWRAP), or a bitmap given with STM_SETIMAGE that the control takes the
+// size of. With SS_NOTIFY a tap sends STN_CLICKED.
+#include "controls/control_class.h"
+#include "controls/control_support.h"
+
+namespace ce::controls {
+namespace {
+
+struct StaticState : ControlState {
+    HGDIOBJ image = 0;
+};
+
+DWORD kind(HWND hwnd) { return DWORD(get_window_long(hwnd, GWL_STYLE)) & SS_TYPEMASK; }
+
+UINT text_format(DWORD style) {
+    switch (style & SS_TYPEMASK) {
+        case SS_CENTER: return DT_CENTER | DT_WORDBREAK;
+        case SS_RIGHT: return DT_RIGHT | DT_WORDBREAK;
+        case SS_SIMPLE:
+        case SS_LEFTNOWORDWRAP: return DT_LEFT | DT_SINGLELINE;
+        default: return DT_LEFT | DT_WORDBREAK;
+    }
+}
+
+// The bitmap's size; 0 x 0 for anything else.
+SIZE bitmap_size(HGDIOBJ image) {
+    BITMAP bm;
+    if (!image || !get_object(image, sizeof bm, &bm)) return SIZE{};
+    return SIZE{bm.bmWidth, bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight};
+}
+
+LRESULT set_image(HWND hwnd, StaticState& s, WPARAM type, LPARAM image) {
+    if (type != IMAGE_BITMAP) return 0;
+    const HGDIOBJ old = s.image;
+    s.image = HGDIOBJ(image);
+    // The control takes its bitmap's size, so a control made 0 x 0 shows it whole.
+    const SIZE size = bitmap_size(s.image);
+    if (size.cx > 0 && size.cy > 0)
+        set_window_pos(hwnd, 0, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    invalidate_rect(hwnd, nullptr, TRUE);
+    return LRESULT(old);
+}
+
+void paint_bitmap(HDC dc, HGDIOBJ image) {
+    const SIZE size = bitmap_size(image);
+    const HDC memory = create_compatible_dc(dc);
+    const HGDIOBJ old = select_object(memory, image);
+    bit_blt(dc, 0, 0, size.cx, size.cy, memory, 0, 0, SRCCOPY);
+    select_object(memory, old);
+    delete_dc(memory);
+}
+
+void paint(HWND hwnd) {
+    PAINTSTRUCT ps;
+    const HDC dc = begin_paint(hwnd, &ps);
+    if (!dc) return;
+    RECT r;
+    get_client_rect(hwnd, &r);
+    const DWORD style = DWORD(get_window_long(hwnd, GWL_STYLE));
+    set_text_color(dc, get_sys_color(COLOR_STATICTEXT));
+    set_bk_color(dc, get_sys_color(COLOR_STATIC));
+    const HBRUSH back =
+        parent_brush(hwnd, dc, WM_CTLCOLORSTATIC, get_sys_color_brush(COLOR_STATIC));
+    fill_rect(dc, &r, back);
+    if (StaticState* s = state_of<StaticState>(hwnd)) {
+        if ((style & SS_TYPEMASK) == SS_BITMAP) {
+            if (s->image) paint_bitmap(dc, s->image);
+        } else {
+            const COLORREF ink =
+                (style & WS_DISABLED) ? get_sys_color(COLOR_GRAYTEXT) : get_text_color(dc);
+            style::draw_label(dc, get_window_text(hwnd), r, text_format(style), ink, font_of(*s));
+        }
+    }
+    end_paint(hwnd, &ps);
+}
+
+LRESULT static_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    StaticState* s = state_of<StaticState>(hwnd);
+    if (!s) return def_window_proc(hwnd, message, wparam, lparam);
+    LRESULT result = 0;
+    if (handle_font(*s, hwnd, message, wparam, lparam, result)) return result;
+    switch (message) {
+        case WM_GETDLGCODE:
+            return DLGC_STATIC;
+        case WM_LBUTTONDOWN:
+            if (get_window_long(hwnd, GWL_STYLE) & SS_NOTIFY) notify_parent(hwnd, STN_CLICKED);
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            if (get_window_long(hwnd, GWL_STYLE) & SS_NOTIFY) notify_parent(hwnd, STN_DBLCLK);
+            return 0;
+        case WM_SETTEXT:
+            result = def_window_proc(hwnd, message, wparam, lparam);
+            invalidate_rect(hwnd, nullptr, TRUE);
+            return result;
+        case WM_ENABLE:
+            invalidate_rect(hwnd, nullptr, TRUE);
+            return 0;
+        case STM_SETIMAGE:
+            return kind(hwnd) == SS_BITMAP ? set_image(hwnd, *s, wparam, lparam) : 0;
+        case STM_GETIMAGE:
+            return wparam == IMAGE_BITMAP ? LRESULT(s->image) : 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT:
+            paint(hwnd);
+            return 0;
+        default:
+            return def_window_proc(hwnd, message, wparam, lparam);
+    }
+}
+
+std::unique_ptr<WindowState> make_state() { return std::make_unique<StaticState>(); }
+
+}  // namespace
+
+const ControlClass& static_class() {
+    static const ControlClass c{WC_STATIC, kStaticAtom, static_proc, make_state, nullptr};
+    return c;
+}
+
+}  // namespace ce::controls
