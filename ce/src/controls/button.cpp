@@ -217,10 +217,7 @@ void paint_owner(HWND hwnd, HDC dc, const ButtonState& s, DWORD style, const REC
     send_message(get_parent(hwnd), WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
 }
 
-void paint(HWND hwnd) {
-    PAINTSTRUCT ps;
-    const HDC dc = begin_paint(hwnd, &ps);
-    if (!dc) return;
+void paint(HWND hwnd, HDC dc) {
     // What paints may reach the parent; the state is looked up around it.
     if (ButtonState* s = state_of<ButtonState>(hwnd)) {
         const ButtonState now = *s;
@@ -237,16 +234,13 @@ void paint(HWND hwnd) {
         else
             paint_push(hwnd, dc, now, style, r);
     }
-    end_paint(hwnd, &ps);
 }
 
 // ---- the procedure
 
-LRESULT button_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-    ButtonState* s = state_of<ButtonState>(hwnd);
-    if (!s) return def_window_proc(hwnd, message, wparam, lparam);
+LRESULT handle(HWND hwnd, ButtonState& state, UINT message, WPARAM wparam, LPARAM lparam) {
+    ButtonState* s = &state;
     LRESULT result = 0;
-    if (handle_font(*s, hwnd, message, wparam, lparam, result)) return result;
     const bool group_box = kind(hwnd) == BS_GROUPBOX;
     switch (message) {
         case WM_GETDLGCODE:
@@ -298,17 +292,12 @@ LRESULT button_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             invalidate_rect(hwnd, nullptr, FALSE);
             if (get_window_long(hwnd, GWL_STYLE) & BS_NOTIFY) notify_parent(hwnd, BN_KILLFOCUS);
             return 0;
-        case WM_ENABLE:
-            invalidate_rect(hwnd, nullptr, FALSE);
-            return 0;
         case WM_SETTEXT:
             result = def_window_proc(hwnd, message, wparam, lparam);
             invalidate_rect(hwnd, nullptr, TRUE);
             return result;
-        case WM_ERASEBKGND:
-            return 1;  // painting covers every pixel
         case WM_PAINT:
-            paint(hwnd);
+            style::paint_window(hwnd, paint);
             return 0;
         case BM_GETCHECK:
             return LRESULT(s->check);
@@ -334,8 +323,6 @@ LRESULT button_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     }
 }
 
-std::unique_ptr<WindowState> make_state() { return std::make_unique<ButtonState>(); }
-
 void inspect(HWND hwnd, Inspection& out) {
     const LRESULT state = send_message(hwnd, BM_GETSTATE, 0, 0);
     if ((state & 3) == BST_CHECKED) out.words.push_back("checked");
@@ -348,7 +335,7 @@ void inspect(HWND hwnd, Inspection& out) {
 }  // namespace
 
 const ControlClass& button_class() {
-    static const ControlClass c{WC_BUTTON, kButtonAtom, button_proc, make_state, inspect};
+    static const ControlClass c{WC_BUTTON, kButtonAtom, control_proc<ButtonState, handle>, make_state<ButtonState>, inspect};
     return c;
 }
 

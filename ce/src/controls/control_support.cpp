@@ -5,17 +5,26 @@
 
 namespace ce::controls {
 
-bool handle_font(ControlState& s, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
-                 LRESULT& result) {
-    if (message == WM_GETFONT) {
-        result = LRESULT(s.font);
-        return true;
-    }
-    if (message != WM_SETFONT) return false;
-    s.font = HFONT(wparam);
-    if (LOWORD(std::uintptr_t(lparam))) invalidate_rect(hwnd, nullptr, TRUE);
+bool handle_common(ControlState& s, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
+                   LRESULT& result) {
     result = 0;
-    return true;
+    switch (message) {
+        case WM_GETFONT:
+            result = LRESULT(s.font);
+            return true;
+        case WM_SETFONT:
+            s.font = HFONT(wparam);
+            if (LOWORD(std::uintptr_t(lparam))) invalidate_rect(hwnd, nullptr, TRUE);
+            return true;
+        case WM_ERASEBKGND:
+            result = 1;
+            return true;
+        case WM_ENABLE:
+            invalidate_rect(hwnd, nullptr, TRUE);
+            return true;
+        default:
+            return false;
+    }
 }
 
 HFONT font_of(const ControlState& s) { return s.font ? s.font : style::dialog_font(); }

@@ -15,10 +15,27 @@ struct ControlState : WindowState {
     HFONT font = 0;  // WM_SETFONT's; 0: the dialog font
 };
 
-// WM_SETFONT and WM_GETFONT for any control; false for other messages.
-bool handle_font(ControlState& s, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
-                 LRESULT& result);
+// What every control answers alike: WM_SETFONT, WM_GETFONT, WM_ERASEBKGND (painting
+// covers every pixel) and WM_ENABLE (drawn again); false for other messages.
+bool handle_common(ControlState& s, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
+                   LRESULT& result);
 HFONT font_of(const ControlState& s);
+
+// A control's window procedure: `Handle` gets the control's state, after what every
+// control answers alike; a window without that state gets def_window_proc.
+template <class State, LRESULT (*Handle)(HWND, State&, UINT, WPARAM, LPARAM)>
+LRESULT control_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    State* s = state_of<State>(hwnd);
+    if (!s) return def_window_proc(hwnd, message, wparam, lparam);
+    LRESULT result = 0;
+    if (handle_common(*s, hwnd, message, wparam, lparam, result)) return result;
+    return Handle(hwnd, *s, message, wparam, lparam);
+}
+
+template <class State>
+std::unique_ptr<WindowState> make_state() {
+    return std::make_unique<State>();
+}
 
 // WM_COMMAND (id, code) from the control to its parent. The control may be gone when
 // this returns (the parent destroyed it): callers look their state up again.

@@ -57,10 +57,7 @@ void on_char(HWND hwnd, EditState& s, char16_t ch) {
     replace_selection(hwnd, s, std::u16string_view(&ch, 1));
 }
 
-void paint(HWND hwnd) {
-    PAINTSTRUCT ps;
-    const HDC dc = begin_paint(hwnd, &ps);
-    if (!dc) return;
+void paint(HWND hwnd, HDC dc) {
     RECT r;
     get_client_rect(hwnd, &r);
     const DWORD style = DWORD(get_window_long(hwnd, GWL_STYLE));
@@ -76,14 +73,11 @@ void paint(HWND hwnd) {
         style::draw_label(dc, get_window_text(hwnd), RECT{r.left + 3, r.top, r.right - 3, r.bottom},
                           DT_LEFT | DT_VCENTER | DT_SINGLELINE, ink, font_of(*s));
     }
-    end_paint(hwnd, &ps);
 }
 
-LRESULT edit_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-    EditState* s = state_of<EditState>(hwnd);
-    if (!s) return def_window_proc(hwnd, message, wparam, lparam);
+LRESULT handle(HWND hwnd, EditState& state, UINT message, WPARAM wparam, LPARAM lparam) {
+    EditState* s = &state;
     LRESULT result = 0;
-    if (handle_font(*s, hwnd, message, wparam, lparam, result)) return result;
     switch (message) {
         case WM_GETDLGCODE:
             return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
@@ -126,17 +120,13 @@ LRESULT edit_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             invalidate_rect(hwnd, nullptr, TRUE);
             return TRUE;
         }
-        case WM_ERASEBKGND:
-            return 1;
         case WM_PAINT:
-            paint(hwnd);
+            style::paint_window(hwnd, paint);
             return 0;
         default:
             return def_window_proc(hwnd, message, wparam, lparam);
     }
 }
-
-std::unique_ptr<WindowState> make_state() { return std::make_unique<EditState>(); }
 
 void inspect(HWND hwnd, Inspection& out) {
     DWORD from = 0, to = 0;
@@ -147,7 +137,7 @@ void inspect(HWND hwnd, Inspection& out) {
 }  // namespace
 
 const ControlClass& edit_class() {
-    static const ControlClass c{WC_EDIT, kEditAtom, edit_proc, make_state, inspect};
+    static const ControlClass c{WC_EDIT, kEditAtom, control_proc<EditState, handle>, make_state<EditState>, inspect};
     return c;
 }
 

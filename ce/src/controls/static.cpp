@@ -51,10 +51,7 @@ void paint_bitmap(HDC dc, HGDIOBJ image) {
     delete_dc(memory);
 }
 
-void paint(HWND hwnd) {
-    PAINTSTRUCT ps;
-    const HDC dc = begin_paint(hwnd, &ps);
-    if (!dc) return;
+void paint(HWND hwnd, HDC dc) {
     RECT r;
     get_client_rect(hwnd, &r);
     const DWORD style = DWORD(get_window_long(hwnd, GWL_STYLE));
@@ -72,14 +69,11 @@ void paint(HWND hwnd) {
             style::draw_label(dc, get_window_text(hwnd), r, text_format(style), ink, font_of(*s));
         }
     }
-    end_paint(hwnd, &ps);
 }
 
-LRESULT static_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-    StaticState* s = state_of<StaticState>(hwnd);
-    if (!s) return def_window_proc(hwnd, message, wparam, lparam);
+LRESULT handle(HWND hwnd, StaticState& state, UINT message, WPARAM wparam, LPARAM lparam) {
+    StaticState* s = &state;
     LRESULT result = 0;
-    if (handle_font(*s, hwnd, message, wparam, lparam, result)) return result;
     switch (message) {
         case WM_GETDLGCODE:
             return DLGC_STATIC;
@@ -93,29 +87,22 @@ LRESULT static_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             result = def_window_proc(hwnd, message, wparam, lparam);
             invalidate_rect(hwnd, nullptr, TRUE);
             return result;
-        case WM_ENABLE:
-            invalidate_rect(hwnd, nullptr, TRUE);
-            return 0;
         case STM_SETIMAGE:
             return kind(hwnd) == SS_BITMAP ? set_image(hwnd, *s, wparam, lparam) : 0;
         case STM_GETIMAGE:
             return wparam == IMAGE_BITMAP ? LRESULT(s->image) : 0;
-        case WM_ERASEBKGND:
-            return 1;
         case WM_PAINT:
-            paint(hwnd);
+            style::paint_window(hwnd, paint);
             return 0;
         default:
             return def_window_proc(hwnd, message, wparam, lparam);
     }
 }
 
-std::unique_ptr<WindowState> make_state() { return std::make_unique<StaticState>(); }
-
 }  // namespace
 
 const ControlClass& static_class() {
-    static const ControlClass c{WC_STATIC, kStaticAtom, static_proc, make_state, nullptr};
+    static const ControlClass c{WC_STATIC, kStaticAtom, control_proc<StaticState, handle>, make_state<StaticState>, nullptr};
     return c;
 }
 
