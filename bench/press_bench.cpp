@@ -1,7 +1,8 @@
 // The whole press road on the real clock: a second buttons.exe starts with a key
 // code, hands it to the resident copy, which picks the action of a button with a
 // fixed press kind and runs it. Measured to the action's own trace line (the program
-// it starts) and to the end of the second copy (the hand-over done).
+// it starts) and to the end of the second copy (the hand-over done), beside a host
+// thread start with two hand-offs between host threads.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -25,27 +28,31 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Every press starts a process, and the device keeps each ended process's host
-// thread until it shuts down: a fixed count keeps a run within the host's limits.
+// A fixed count of presses per run, the same for the road and its reference.
 constexpr benchmark::IterationCount kPresses = 300;
 
-// Counts trace lines that end with a given text, for a waiting host thread.
+// Counts trace lines that end with a given text, stamped when the device writes them
+// (the sink runs where the line is written), for a waiting host thread.
 class TraceWatch {
   public:
     explicit TraceWatch(std::string suffix) : suffix_(std::move(suffix)) {}
     void see(const std::string& line) {
         if (!line.ends_with(suffix_)) return;
+        const auto now = Clock::now();
         std::lock_guard lk(mu_);
         ++count_;
+        stamp_ = now;
         cv_.notify_all();
     }
     int count() {
         std::lock_guard lk(mu_);
         return count_;
     }
-    bool wait_beyond(int count, std::chrono::milliseconds limit) {
+    // The stamp of the line after the first `count`; nullopt when none came in time.
+    std::optional<Clock::time_point> wait_beyond(int count, std::chrono::milliseconds limit) {
         std::unique_lock lk(mu_);
-        return cv_.wait_for(lk, limit, [&] { return count_ > count; });
+        if (!cv_.wait_for(lk, limit, [&] { return count_ > count; })) return std::nullopt;
+        return stamp_;
     }
 
   private:
@@ -53,6 +60,7 @@ class TraceWatch {
     std::mutex mu_;
     std::condition_variable cv_;
     int count_ = 0;
+    Clock::time_point stamp_;
 };
 
 // A booted device on the real clock with the suite installed and resident, and
@@ -98,8 +106,8 @@ class PressTimes {
         state_.counters["median_us"] = times_[times_.size() / 2] * 1e6;
         state_.counters["min_us"] = times_.front() * 1e6;
     }
-    void add(Clock::time_point start) {
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    void add(Clock::time_point start, Clock::time_point end = Clock::now()) {
+        const double seconds = std::chrono::duration<double>(end - start).count();
         state_.SetIterationTime(seconds);
         times_.push_back(seconds);
     }
@@ -109,21 +117,65 @@ class PressTimes {
     std::vector<double> times_;
 };
 
-void PressRoadToActionTrace(benchmark::State& state, PressDevice& d) {
+// From the start of the second copy to the action's trace line.
+void PressRoad(benchmark::State& state, PressDevice& d) {
     PressTimes times(state);
     for (auto _ : state) {
         const int seen = d.action.count();
         const auto start = Clock::now();
         const ce::DWORD pid = d.device->start(keyloomd::kProgramPath, u"c1");
-        if (!d.action.wait_beyond(seen, std::chrono::seconds(2))) {
+        const auto written = d.action.wait_beyond(seen, std::chrono::seconds(2));
+        if (!written) {
             state.SkipWithError("the action left no trace line");
             d.device->wait_process(pid);
             break;
         }
-        times.add(start);
+        times.add(start, *written);
         d.device->wait_process(pid);
         d.device->wait_idle();
     }
+}
+
+// The host's floor for the same road: a new host thread hands the press to a waiting
+// thread, which hands the result back to the caller.
+void PressRoadReference(benchmark::State& state) {
+    std::mutex mu;
+    std::condition_variable resident_cv, caller_cv;
+    int pressed = 0, done = 0;
+    bool stop = false;
+    std::thread resident([&] {
+        std::unique_lock lk(mu);
+        for (int handled = 0;;) {
+            resident_cv.wait(lk, [&] { return pressed > handled || stop; });
+            if (stop) return;
+            handled = pressed;
+            done = handled;
+            caller_cv.notify_one();
+        }
+    });
+    PressTimes times(state);
+    int sent = 0;
+    for (auto _ : state) {
+        ++sent;
+        const auto start = Clock::now();
+        std::thread second([&] {
+            std::lock_guard lk(mu);
+            ++pressed;
+            resident_cv.notify_one();
+        });
+        {
+            std::unique_lock lk(mu);
+            caller_cv.wait(lk, [&] { return done == sent; });
+        }
+        times.add(start);
+        second.join();
+    }
+    {
+        std::lock_guard lk(mu);
+        stop = true;
+        resident_cv.notify_one();
+    }
+    resident.join();
 }
 
 void PressRoadToHandOver(benchmark::State& state, PressDevice& d) {
@@ -142,8 +194,11 @@ void PressRoadToHandOver(benchmark::State& state, PressDevice& d) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     PressDevice device;  // one boot for the whole run
-    benchmark::RegisterBenchmark("BM_PressRoadToActionTrace", PressRoadToActionTrace,
-                                 std::ref(device))
+    benchmark::RegisterBenchmark("BM_PressRoad", PressRoad, std::ref(device))
+        ->UseManualTime()
+        ->Iterations(kPresses)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_PressRoadReference", PressRoadReference)
         ->UseManualTime()
         ->Iterations(kPresses)
         ->Unit(benchmark::kMicrosecond);

@@ -60,21 +60,19 @@ struct timespec to_timespec(std::uint64_t file_time) {
     return t;
 }
 
-FileObject::~FileObject() { ::close(fd); }
+FileObject::FileObject(int fd, DWORD access, DWORD share, std::u16string key,
+                       std::shared_ptr<ContentsCache> cache)
+    : fd(fd), access(access), share(share), key(std::move(key)), cache_(std::move(cache)) {
+    if (access & GENERIC_WRITE) cache_->writer_opened(this->key);
+}
 
-bool FileObject::snapshot(std::vector<std::byte>& out) {
-    struct stat st;
-    if (!(access & GENERIC_READ) || ::fstat(fd, &st) != 0) return false;
-    out.resize(std::size_t(st.st_size));
-    std::size_t got = 0;
-    while (got < out.size()) {
-        ssize_t n = ::pread(fd, out.data() + got, out.size() - got, off_t(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += std::size_t(n);
-    }
-    out.resize(got);
-    return true;
+FileObject::~FileObject() {
+    ::close(fd);
+    if (access & GENERIC_WRITE) cache_->writer_closed(key);
+}
+
+std::shared_ptr<const std::vector<std::byte>> FileObject::contents() {
+    return access & GENERIC_READ ? cache_->read(key, fd) : nullptr;
 }
 
 FilesArea::FilesArea(Device& device)
@@ -171,6 +169,7 @@ void FilesArea::born(const std::u16string& key, DWORD attributes) {
 }
 
 void FilesArea::forget(std::u16string_view key) {
+    contents->drop(key);
     bool had_attributes = false, any = false;
     for (auto it = meta_.lower_bound(std::u16string(key)); it != meta_.end() && it->first.starts_with(key);) {
         if (!key_within(it->first, key)) {
@@ -188,6 +187,8 @@ void FilesArea::forget(std::u16string_view key) {
 }
 
 void FilesArea::rename_meta(std::u16string_view from, std::u16string_view to) {
+    contents->drop(from);
+    contents->drop(to);
     std::vector<std::pair<std::u16string, FileMeta>> moved;
     for (auto it = meta_.lower_bound(std::u16string(from)); it != meta_.end() && it->first.starts_with(from);) {
         if (!key_within(it->first, from)) {
@@ -259,7 +260,7 @@ HANDLE FilesArea::open_file(const Resolved& r, DWORD access, DWORD share, int ho
         error = error_from_errno(errno);
         return INVALID_HANDLE_VALUE;
     }
-    auto f = std::make_shared<FileObject>(fd, access, share, r.key);
+    auto f = std::make_shared<FileObject>(fd, access, share, r.key, contents);
     open_.emplace(r.key, f);
     return add_handle(std::move(f));
 }
@@ -333,6 +334,7 @@ DWORD FilesArea::write_all(std::u16string_view path, std::string_view bytes, boo
     ::fstat(fd, &after);
     ::close(fd);
     growth += std::int64_t(after.st_size) - std::int64_t(st.st_size);
+    contents->drop(r.key);
     if (!existed) born(r.key, 0);
     return ok ? ERROR_SUCCESS : ERROR_DISK_FULL;
 }

@@ -17,6 +17,7 @@
 
 #include "ce/files.h"
 #include "files/attribute_store.h"
+#include "files/contents_cache.h"
 #include "files/path_map.h"
 #include "kernel/core.h"
 
@@ -35,16 +36,18 @@ struct timespec to_timespec(std::uint64_t file_time);
 // fixed for the object's life.
 class FileObject : public KernelObject {
 public:
-    FileObject(int fd, DWORD access, DWORD share, std::u16string key)
-        : fd(fd), access(access), share(share), key(std::move(key)) {}
+    FileObject(int fd, DWORD access, DWORD share, std::u16string key, std::shared_ptr<ContentsCache> cache);
     ~FileObject() override;
-    bool snapshot(std::vector<std::byte>& out) override;
+    std::shared_ptr<const std::vector<std::byte>> contents() override;
 
     const int fd;
     const DWORD access;
     const DWORD share;
     const std::u16string key;
     std::uint64_t position = 0;
+
+private:
+    std::shared_ptr<ContentsCache> cache_;  // shared: a handle may outlive the area
 };
 
 // A search: its results, taken when it started.
@@ -93,6 +96,9 @@ public:
         return core_.object_as<T>(h);
     }
     HANDLE open_file(const Resolved& r, DWORD access, DWORD share, int host_flags, DWORD& error);
+
+    // Bytes of files mapped read-only (its own lock; any thread).
+    const std::shared_ptr<ContentsCache> contents = std::make_shared<ContentsCache>();
 
     // Space: the profile's free bytes at boot, less what the files grew since.
     std::uint64_t free_bytes();

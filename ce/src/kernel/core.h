@@ -42,8 +42,9 @@ public:
     // Takes the object after a satisfied wait; returns true when the wait should
     // report it as abandoned (a mutex whose owner ended).
     virtual bool acquire(Thread&) { return false; }
-    // Whole contents, for read-only file mappings. False when not a file.
-    virtual bool snapshot(std::vector<std::byte>&) { return false; }
+    // Whole contents, for read-only file mappings (shared while the file is unchanged).
+    // nullptr when not a readable file.
+    virtual std::shared_ptr<const std::vector<std::byte>> contents() { return nullptr; }
     std::u16string name;  // named objects only
 };
 
@@ -52,6 +53,15 @@ struct LoadedModule {
     std::u16string path;
     const DllImage* image = nullptr;  // nullptr for the program itself
     int refs = 0;
+};
+
+// A host thread that runs emulated threads one after another. Between them it is
+// parked, so starting an emulated thread rarely starts a host thread, and host threads
+// are joined only when the device shuts down, never on the way of a start.
+struct HostWorker {
+    std::condition_variable cv;
+    std::function<void()> job;  // the next emulated thread; set under the device lock
+    std::thread host;
 };
 
 class Thread {
@@ -70,7 +80,7 @@ public:
 
     DWORD last_error = 0;
     int cleanup_depth = 0;  // > 0 while the ending process cleans up: waits do not throw
-    std::thread host;
+    HostWorker* worker = nullptr;  // the host thread running it
 
     // Per-thread state of areas (message queues, ...), keyed by the area's type.
     std::map<const void*, std::shared_ptr<void>> area_state;
@@ -124,7 +134,8 @@ struct DeviceCore {
     std::map<DWORD, std::shared_ptr<Process>> processes;  // running ones
     std::map<DWORD, std::shared_ptr<KernelObject>> process_objects;  // every one, for the host
     std::vector<Thread*> threads;
-    std::vector<std::thread> finished;  // host threads to join
+    std::vector<std::unique_ptr<HostWorker>> workers;  // every host thread made
+    std::vector<HostWorker*> parked;                    // those free for a new thread
     DWORD next_pid = 100;
     DWORD next_tid = 1000;
     bool shutting_down = false;

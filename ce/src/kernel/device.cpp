@@ -82,15 +82,11 @@ void Device::shutdown() {
         c.idle_cv.wait(lk, [&] { return c.threads.empty(); });
         c.shutting_down = true;
         c.scheduler_cv.notify_all();
+        for (auto& w : c.workers) w->cv.notify_one();
     }
     if (c.scheduler.joinable()) c.scheduler.join();
+    for (auto& w : c.workers) w->host.join();
     for (auto* a : device_areas(c)) a->on_shutdown();
-    std::vector<std::thread> finished;
-    {
-        std::lock_guard lk(c.mu);
-        finished.swap(c.finished);
-    }
-    for (auto& t : finished) t.join();
 }
 
 std::uint64_t Device::now_ms() {

@@ -1,5 +1,5 @@
-// File mappings: named shared memory of the paging file and read-only copies of
-// files. A mapping lives while a handle or a view holds it.
+// File mappings: named shared memory of the paging file and read-only views of
+// files (the bytes shared while the file is unchanged). A mapping lives while a handle or a view holds it.
 #include <cstring>
 
 #include "kernel/objects.h"
@@ -7,10 +7,15 @@
 namespace ce {
 namespace {
 
+// Paging-file mappings own their zero-filled bytes; file mappings share the file's.
 class MappingObject : public KernelObject {
 public:
-    std::vector<std::byte> data;
+    std::vector<std::byte> memory;
+    std::shared_ptr<const std::vector<std::byte>> file;
+    std::size_t size = 0;
     bool read_only = false;
+
+    std::byte* data() { return file ? const_cast<std::byte*>(file->data()) : memory.data(); }
 };
 
 struct View {
@@ -36,16 +41,15 @@ private:
 
 HANDLE create_file_mapping(HANDLE file, DWORD protect, DWORD size, const char16_t* name) {
     DeviceCore& c = this_core();
-    std::vector<std::byte> contents;
+    std::shared_ptr<const std::vector<std::byte>> contents;
     bool from_file = file != INVALID_HANDLE_VALUE;
     std::lock_guard lk(c.mu);
     if (from_file) {
         auto f = c.object_of(file);
-        if (!f || !f->snapshot(contents)) {
+        if (!f || !(contents = f->contents())) {
             set_last_error(ERROR_INVALID_HANDLE);
             return 0;
         }
-        if (size != 0 && size < contents.size()) contents.resize(size);
     } else if (size == 0) {
         set_last_error(ERROR_INVALID_PARAMETER);
         return 0;
@@ -63,7 +67,13 @@ HANDLE create_file_mapping(HANDLE file, DWORD protect, DWORD size, const char16_
     }
     auto m = std::make_shared<MappingObject>();
     m->read_only = from_file || protect == PAGE_READONLY;
-    m->data = from_file ? std::move(contents) : std::vector<std::byte>(size);
+    if (from_file) {
+        m->size = size != 0 && size < contents->size() ? size : contents->size();
+        m->file = std::move(contents);
+    } else {
+        m->size = size;
+        m->memory.resize(size);
+    }
     if (!n.empty()) add_named(c, n, m);
     set_last_error(ERROR_SUCCESS);
     return c.add_handle(m, this_process().pid);
@@ -82,12 +92,12 @@ void* map_view_of_file(HANDLE mapping, DWORD access, DWORD offset, std::size_t b
         set_last_error(ERROR_ACCESS_DENIED);
         return nullptr;
     }
-    if (offset > m->data.size() || bytes > m->data.size() - offset) {
+    if (offset > m->size || bytes > m->size - offset) {
         set_last_error(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     // An empty file maps to a valid, empty view.
-    void* p = m->data.empty() ? static_cast<void*>(m.get()) : m->data.data() + offset;
+    void* p = m->size == 0 ? static_cast<void*>(m.get()) : m->data() + offset;
     area.views.emplace(p, View{m, this_process().pid});
     return p;
 }

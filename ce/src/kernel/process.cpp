@@ -11,7 +11,21 @@ namespace {
 
 void finish_thread(Thread& t, DWORD code);
 
-// Starts a host thread standing for a new emulated thread of `p` (lock held).
+// Runs emulated threads as they are handed over, parked in between, until shutdown.
+void run_worker(DeviceCore& c, HostWorker& w) {
+    std::unique_lock lk(c.mu);
+    for (;;) {
+        w.cv.wait(lk, [&] { return w.job || c.shutting_down; });
+        if (!w.job) return;
+        auto job = std::move(w.job);
+        w.job = nullptr;
+        lk.unlock();
+        job();
+        lk.lock();
+    }
+}
+
+// Hands a new emulated thread of `p` to a parked host thread, or to a new one (lock held).
 Thread* launch_thread(DeviceCore& c, Process& p, std::function<DWORD()> body) {
     auto* t = new Thread;
     t->tid = c.next_tid++;
@@ -24,7 +38,14 @@ Thread* launch_thread(DeviceCore& c, Process& p, std::function<DWORD()> body) {
     p.threads.push_back(t);
     ++c.running;
     c.make_runnable(*t);
-    t->host = std::thread([t, body = std::move(body)] {
+    if (c.parked.empty()) {
+        auto& w = *c.workers.emplace_back(std::make_unique<HostWorker>());
+        w.host = std::thread([&c, &w] { run_worker(c, w); });
+        c.parked.push_back(&w);
+    }
+    t->worker = c.parked.back();
+    c.parked.pop_back();
+    t->worker->job = [t, body = std::move(body)] {
         {
             std::unique_lock lk(t->core->mu);
             t->core->wait_for_turn(lk, *t);
@@ -39,7 +60,8 @@ Thread* launch_thread(DeviceCore& c, Process& p, std::function<DWORD()> body) {
             code = e.code;
         }
         finish_thread(*t, code);
-    });
+    };
+    t->worker->cv.notify_one();
     return t;
 }
 
@@ -99,7 +121,7 @@ void finish_thread(Thread& t, DWORD code) {
     }
     std::unique_lock lk(c.mu);
     std::erase(c.threads, &t);
-    c.finished.push_back(std::move(t.host));
+    c.parked.push_back(t.worker);  // free for the next thread once this one is gone
     c.give_up_turn(t);
     --c.running;
     c.on_block_count_changed();
@@ -107,17 +129,6 @@ void finish_thread(Thread& t, DWORD code) {
     lk.unlock();
     set_this_thread(nullptr);
     delete &t;
-}
-
-// Joins host threads of emulated threads that have ended (lock not held), so a long
-// run does not pile up finished host threads.
-void reap_finished(DeviceCore& c) {
-    std::vector<std::thread> done;
-    {
-        std::lock_guard lk(c.mu);
-        done.swap(c.finished);
-    }
-    for (auto& t : done) t.join();
 }
 
 std::string trace_command(std::u16string_view path, std::u16string_view command_line) {
@@ -145,7 +156,6 @@ std::u16string resolve_program_locked(DeviceCore& c, std::u16string_view name) {
 
 DWORD start_process(DeviceCore& c, std::u16string_view path, std::u16string_view command_line,
                     DWORD caller_pid, ProcessInformation* info) {
-    reap_finished(c);
     std::unique_lock lk(c.mu);
     auto fail = [&](DWORD error) {
         c.trace_locked(caller_pid, "start-failed",
@@ -273,7 +283,6 @@ HANDLE get_current_process() { return kCurrentProcessPseudoHandle; }
 
 HANDLE create_thread(ThreadStart start, DWORD* thread_id) {
     DeviceCore& c = this_core();
-    reap_finished(c);
     std::lock_guard lk(c.mu);
     Process& p = this_process();
     Thread* t = launch_thread(c, p, std::move(start));

@@ -214,6 +214,51 @@ TEST_F(OpenFiles, ReadOnlyMappingCopiesTheContents) {
     });
 }
 
+// Mapped bytes are shared while the file is unchanged, so every way of changing it
+// (at once, to the same size) must show in the next mapping.
+TEST_F(OpenFiles, MappingShowsTheFileAfterEveryChange) {
+    run([&] {
+        auto mapped = [](std::u16string_view path) {
+            HANDLE f = create_file(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, 0);
+            HANDLE m = create_file_mapping(f, PAGE_READONLY, 0, nullptr);
+            close_handle(f);
+            if (!m) return std::string("<no mapping>");
+            auto* p = static_cast<const char*>(map_view_of_file(m, FILE_MAP_READ, 0, 0));
+            std::string bytes = p ? std::string(p, 4) : "<no view>";
+            unmap_view_of_file(p);
+            close_handle(m);
+            return bytes;
+        };
+        ASSERT_TRUE(put(u"\\m.bin", "aaaa"));
+        EXPECT_EQ(mapped(u"\\m.bin"), "aaaa");
+        EXPECT_EQ(mapped(u"\\M.BIN"), "aaaa");
+
+        ASSERT_TRUE(put(u"\\m.bin", "bbbb"));  // rewritten in place
+        EXPECT_EQ(mapped(u"\\m.bin"), "bbbb");
+
+        // Written through a handle that stays open while the file is mapped.
+        HANDLE w = create_file(u"\\m.bin", GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING, 0);
+        DWORD done = 0;
+        ASSERT_TRUE(write_file(w, "cccc", 4, &done));
+        EXPECT_EQ(mapped(u"\\m.bin"), "cccc");
+        set_file_pointer(w, 0, nullptr, FILE_BEGIN);
+        ASSERT_TRUE(write_file(w, "dddd", 4, &done));
+        EXPECT_EQ(mapped(u"\\m.bin"), "dddd");
+        close_handle(w);
+
+        ASSERT_TRUE(put(u"\\other.bin", "eeee"));
+        EXPECT_EQ(mapped(u"\\other.bin"), "eeee");
+        ASSERT_TRUE(copy_file(u"\\other.bin", u"\\m.bin", FALSE));
+        EXPECT_EQ(mapped(u"\\m.bin"), "eeee");
+
+        ASSERT_TRUE(delete_file(u"\\m.bin"));
+        ASSERT_TRUE(put(u"\\new.bin", "ffff"));
+        ASSERT_TRUE(move_file(u"\\new.bin", u"\\m.bin"));
+        EXPECT_EQ(mapped(u"\\m.bin"), "ffff");
+        EXPECT_EQ(mapped(u"\\other.bin"), "eeee");
+    });
+}
+
 TEST_F(OpenFiles, ProcessesWorkOnFilesAtOnce) {
     std::vector<DWORD> pids;
     for (int p = 0; p < 4; ++p) {
