@@ -30,6 +30,7 @@ struct DeviceProfile {
     int bits_per_pixel = 16;
     int logical_dpi = 96;
     std::vector<StorageCard> storage_cards = {{u"Storage Card"}};
+    std::u16string my_documents = u"\\My Documents";  // CSIDL_PERSONAL; may lie on a card
     int time_zone_bias_minutes = 0;  // UTC = local + bias, as the platform defines it
     std::uint64_t free_space_bytes = 64ull * 1024 * 1024;
     // The user's own date and time pictures; an empty one keeps the locale's.

@@ -36,6 +36,8 @@ HANDLE open_process(DWORD access, BOOL inherit, DWORD process_id);
 DWORD get_current_process_id();
 DWORD get_current_thread_id();
 HANDLE get_current_process();  // a pseudo handle, valid in the calling process
+// The tick count (get_tick_count) when the calling process was created.
+DWORD process_start_tick();
 // The module's path (module 0: the program). Also accepts a process handle, for
 // which it gives that process's program path. Returns the length copied, 0 on failure.
 DWORD get_module_file_name(HMODULE module, char16_t* buffer, DWORD size);
@@ -54,6 +56,18 @@ using ThreadStart = std::function<DWORD()>;
 HANDLE create_thread(ThreadStart start, DWORD* thread_id = nullptr);
 [[noreturn]] void exit_thread(DWORD code);
 BOOL get_exit_code_thread(HANDLE thread, DWORD* code);
+// A suspended thread stops at its next wait or sleep (a host thread cannot be stopped
+// between two instructions) until its count is back to 0. Both return the previous
+// suspend count, 0xFFFFFFFF for a bad handle.
+DWORD suspend_thread(HANDLE thread);
+DWORD resume_thread(HANDLE thread);
+// Priorities 0 (time critical) to 7 (idle), 3 normal. Recorded, never acted on.
+inline constexpr int THREAD_PRIORITY_HIGHEST = 1;
+inline constexpr int THREAD_PRIORITY_NORMAL = 3;
+inline constexpr int THREAD_PRIORITY_LOWEST = 5;
+inline constexpr int THREAD_PRIORITY_ERROR_RETURN = 0x7FFFFFFF;
+BOOL set_thread_priority(HANDLE thread, int priority);
+int get_thread_priority(HANDLE thread);  // THREAD_PRIORITY_ERROR_RETURN for a bad handle
 
 // ---- handles and waits
 BOOL close_handle(HANDLE handle);

@@ -13,7 +13,7 @@ namespace ce {
 // ---- folders and shortcuts
 
 inline constexpr int CSIDL_PROGRAMS = 2;        // \Windows\Start Menu\Programs
-inline constexpr int CSIDL_PERSONAL = 5;        // \My Documents
+inline constexpr int CSIDL_PERSONAL = 5;        // the profile's my_documents
 inline constexpr int CSIDL_STARTUP = 7;         // \Windows\StartUp
 inline constexpr int CSIDL_STARTMENU = 11;      // \Windows\Start Menu
 inline constexpr int CSIDL_WINDOWS = 36;        // \Windows

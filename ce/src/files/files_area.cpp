@@ -85,6 +85,7 @@ FilesArea::FilesArea(Device& device)
     meta_ = load_attribute_store(store_file_);
     std::lock_guard lk(mu);
     for (const auto& folder : kSpecialFolders) make_folders(folder.path);
+    make_folders(device.profile().my_documents);
     for (const auto& card : device.profile().storage_cards) {
         Resolved r;
         std::u16string path = u"\\" + card.name;

@@ -1,4 +1,7 @@
 // Special folders and shortcuts.
+#include <optional>
+
+#include "ce/device.h"
 #include "ce/kernel.h"
 #include "ce/shell.h"
 #include "files/files_area.h"
@@ -15,10 +18,11 @@ BOOL fail(DWORD error) {
     return FALSE;
 }
 
-const files::SpecialFolder* special_folder(int csidl) {
+std::optional<std::u16string> special_folder(int csidl) {
+    if (csidl == CSIDL_PERSONAL) return Device::current()->profile().my_documents;
     for (const auto& f : files::kSpecialFolders)
-        if (f.csidl == csidl) return &f;
-    return nullptr;
+        if (f.csidl == csidl) return std::u16string(f.path);
+    return std::nullopt;
 }
 
 // The shortcut's target, or nullopt with the last error set.
@@ -43,13 +47,13 @@ std::optional<std::u16string> read_target(std::u16string_view shortcut_path) {
 BOOL sh_get_special_folder_path(HWND, char16_t* path, int csidl, BOOL create) {
     FilesArea* a = FilesArea::current();
     if (!a) return FALSE;
-    const auto* folder = special_folder(csidl);
+    const auto folder = special_folder(csidl);
     if (!path || !folder) return fail(ERROR_INVALID_PARAMETER);
     if (create) {
         std::lock_guard lk(a->mu);
-        if (DWORD e = a->make_folders(folder->path)) return fail(e);
+        if (DWORD e = a->make_folders(*folder)) return fail(e);
     }
-    path[folder->path.copy(path, MAX_PATH - 1)] = 0;
+    path[folder->copy(path, MAX_PATH - 1)] = 0;
     return TRUE;
 }
 

@@ -1,4 +1,5 @@
-// The device's special folders, made at boot when missing.
+// The device's fixed special folders, made at boot when missing. My Documents is the
+// profile's (DeviceProfile::my_documents), so it may lie on a storage card.
 #pragma once
 
 #include <string_view>
@@ -14,7 +15,6 @@ struct SpecialFolder {
 
 // Parents come before their children.
 inline constexpr SpecialFolder kSpecialFolders[] = {
-    {CSIDL_PERSONAL, u"\\My Documents"},
     {CSIDL_WINDOWS, u"\\Windows"},
     {CSIDL_STARTMENU, u"\\Windows\\Start Menu"},
     {CSIDL_PROGRAMS, u"\\Windows\\Start Menu\\Programs"},

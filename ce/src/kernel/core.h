@@ -99,6 +99,7 @@ public:
     std::shared_ptr<KernelObject> object;  // the process's waitable object
     bool ending = false;
     DWORD exit_code = STILL_ACTIVE;
+    DWORD start_tick = 0;  // get_tick_count at creation
 
     // The process-local table, guarded by a re-entrant lock whose waits go through
     // DeviceCore::block (see LocalsLock).
@@ -185,6 +186,11 @@ struct DeviceCore {
     // timeout. Throws ProcessExit when t's process is ending.
     bool block(std::unique_lock<std::mutex>& lk, Thread& t, std::function<bool()> ready,
                std::uint64_t deadline);
+    // Holds a suspended thread until it is resumed (or its process ends).
+    void hold_while_suspended(std::unique_lock<std::mutex>& lk, Thread& t);
+    // block without the suspension holds.
+    bool wait_until_ready(std::unique_lock<std::mutex>& lk, Thread& t, std::function<bool()> ready,
+                          std::uint64_t deadline);
     // Re-evaluates blocked threads after a change of state.
     void changed();
     // Virtual clock: moves time to `target`, stopping at each due deadline/event.

@@ -17,6 +17,8 @@ public:
 class ThreadObject : public EndObject {
 public:
     DWORD tid = 0;
+    DWORD suspend_count = 0;
+    int priority = THREAD_PRIORITY_NORMAL;
 };
 
 class ProcessObject : public EndObject {

@@ -175,6 +175,7 @@ DWORD start_process(DeviceCore& c, std::u16string_view path, std::u16string_view
     p->image_path = image_path;
     p->command_line = std::u16string(command_line);
     p->image = &image;
+    p->start_tick = DWORD(c.config.tick_start + c.now_locked());
     p->module = c.new_handle_value();
     auto object = std::make_shared<ProcessObject>();
     object->pid = p->pid;
@@ -280,6 +281,7 @@ HANDLE open_process(DWORD, BOOL, DWORD process_id) {
 DWORD get_current_process_id() { return this_process().pid; }
 DWORD get_current_thread_id() { return this_thread().tid; }
 HANDLE get_current_process() { return kCurrentProcessPseudoHandle; }
+DWORD process_start_tick() { return this_process().start_tick; }
 
 HANDLE create_thread(ThreadStart start, DWORD* thread_id) {
     DeviceCore& c = this_core();
@@ -288,6 +290,57 @@ HANDLE create_thread(ThreadStart start, DWORD* thread_id) {
     Thread* t = launch_thread(c, p, std::move(start));
     if (thread_id) *thread_id = t->tid;
     return c.add_handle(t->object, p.pid);
+}
+
+namespace {
+
+// Runs `change` on the thread object behind `thread` (device lock held); `fail` when
+// the handle names no thread.
+template <class R, class F>
+R with_thread_object(HANDLE thread, R fail, F change) {
+    DeviceCore& c = this_core();
+    std::unique_lock lk(c.mu);
+    auto obj = c.object_as<ThreadObject>(thread);
+    if (!obj) {
+        set_last_error(ERROR_INVALID_HANDLE);
+        return fail;
+    }
+    return change(lk, *obj);
+}
+
+}  // namespace
+
+DWORD suspend_thread(HANDLE thread) {
+    return with_thread_object(thread, DWORD(0xFFFFFFFF), [](auto& lk, ThreadObject& obj) {
+        DWORD previous = obj.suspend_count++;
+        Thread& self = this_thread();
+        if (obj.tid == self.tid) self.core->hold_while_suspended(lk, self);
+        return previous;
+    });
+}
+
+DWORD resume_thread(HANDLE thread) {
+    return with_thread_object(thread, DWORD(0xFFFFFFFF), [](auto&, ThreadObject& obj) {
+        DWORD previous = obj.suspend_count;
+        if (previous != 0 && --obj.suspend_count == 0) this_core().changed();
+        return previous;
+    });
+}
+
+BOOL set_thread_priority(HANDLE thread, int priority) {
+    if (priority < 0 || priority > 7) {
+        set_last_error(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return with_thread_object(thread, BOOL(FALSE), [priority](auto&, ThreadObject& obj) {
+        obj.priority = priority;
+        return BOOL(TRUE);
+    });
+}
+
+int get_thread_priority(HANDLE thread) {
+    return with_thread_object(thread, THREAD_PRIORITY_ERROR_RETURN,
+                              [](auto&, ThreadObject& obj) { return obj.priority; });
 }
 
 // ---- host side

@@ -4,7 +4,7 @@
 // the next thing that is due.
 #include <algorithm>
 
-#include "kernel/core.h"
+#include "kernel/objects.h"
 
 namespace ce {
 
@@ -34,6 +34,20 @@ void DeviceCore::on_block_count_changed() {
 
 bool DeviceCore::block(std::unique_lock<std::mutex>& lk, Thread& t, std::function<bool()> ready,
                        std::uint64_t deadline) {
+    hold_while_suspended(lk, t);
+    bool satisfied = wait_until_ready(lk, t, std::move(ready), deadline);
+    hold_while_suspended(lk, t);
+    return satisfied;
+}
+
+void DeviceCore::hold_while_suspended(std::unique_lock<std::mutex>& lk, Thread& t) {
+    const auto& self = static_cast<const ThreadObject&>(*t.object);
+    if (self.suspend_count != 0 && t.cleanup_depth == 0)
+        wait_until_ready(lk, t, [&self] { return self.suspend_count == 0; }, kNoDeadline);
+}
+
+bool DeviceCore::wait_until_ready(std::unique_lock<std::mutex>& lk, Thread& t,
+                                  std::function<bool()> ready, std::uint64_t deadline) {
     throw_if_ending(t);
     if (ready()) return true;
     if (deadline != kNoDeadline && deadline <= now_locked()) return false;
@@ -153,6 +167,7 @@ void sleep(DWORD ms) {
     std::uint64_t deadline = ms == INFINITE ? kNoDeadline : c.now_locked() + ms;
     if (ms == 0) {
         c.throw_if_ending(t);
+        c.hold_while_suspended(lk, t);
         return;
     }
     c.block(lk, t, [] { return false; }, deadline);
