@@ -1,0 +1,37 @@
+// Codec input from outside: base64 text, base-N text over a fuzzed alphabet, UTF-8
+// bytes. Decoding must never read or write out of bounds, and what decodes must
+// encode back to the same text.
+#include <cstddef>
+#include <cstdint>
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+#include "utility/codecs.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view all(reinterpret_cast<const char*>(data), size);
+
+    liba::Bytes bytes;
+    const long expected = liba::base64_decoded_size(all);
+    if (liba::base64_decode(all, bytes)) {
+        if (long(bytes.size()) != expected || liba::base64_encode(bytes) != all) std::abort();
+    }
+
+    // First byte: the alphabet's length; then the alphabet; the rest is the text.
+    if (size >= 1) {
+        const std::size_t n = std::min<std::size_t>(data[0], size - 1);
+        const std::string_view alphabet = all.substr(1, n), text = all.substr(1 + n);
+        if (alphabet.size() >= 2 && liba::from_base_n(text, alphabet, bytes)) {
+            const std::string again = liba::to_base_n(bytes, alphabet);
+            // Leftover bits are dropped, so the text may have had up to one more letter.
+            if (again.size() > text.size() || text.size() - again.size() > 1) std::abort();
+        }
+    }
+
+    const liba::Utf8Char c = liba::utf8_decode(all);
+    if (c.length > int(size)) std::abort();
+    const std::u16string wide = liba::utf8_to_wide(all);
+    if (wide.size() > size) std::abort();
+    return 0;
+}
