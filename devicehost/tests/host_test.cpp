@@ -83,23 +83,12 @@ TEST_F(HostTest, ScriptPrintsTheTraceAndResultsAsItGoes) {
     EXPECT_EQ(o.out, expected);
 }
 
-TEST_F(HostTest, TheDemoPrintsTheSameOnEveryFreshRoot) {
-    std::ifstream in(std::string(KL_SOURCE_DIR) + "/examples/demo.kls");
-    ASSERT_TRUE(in);
-    std::stringstream script;
-    script << in.rdbuf();
-    Output first = run_script(script.str()), second = run_script(script.str());
-    EXPECT_TRUE(first.ok) << first.err;
-    EXPECT_EQ(first.out, second.out);
-    EXPECT_NE(first.out.find("start \\Windows\\calendar.exe"), std::string::npos);
-}
-
 TEST_F(HostTest, HelpListsEveryCommand) {
     const std::string help = host::help_text();
     for (const char* name :
          {"start", "wait", "echo", "registry get", "registry set", "registry delete",
           "registry export", "ls", "trace", "quit", "press", "softkey", "foreground", "rotate",
-          "key", "tap", "answer", "windows", "close-all"})
+          "key", "tap", "answer", "windows", "close-all", "dump", "click", "type", "check", "ok"})
         EXPECT_NE(help.find(std::string("\n  ") + name + " "), std::string::npos) << name;
 }
 

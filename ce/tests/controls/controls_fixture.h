@@ -1,0 +1,115 @@
+// Test support for native controls: a modal dialog made from a template in a process
+// of its own, whose procedure writes down what its controls tell it, driven from the
+// test's thread with the user driver.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ce/controls.h"
+#include "ce/dialog.h"
+#include "ce/input.h"
+#include "ce/kernel.h"
+#include "testing/device_fixture.h"
+#include "testing/ui_driver.h"
+
+namespace ctltest {
+
+using namespace ce;
+
+// What the dialog was told, as text: "command <id> <code>" for WM_COMMAND and
+// "draw <id> <itemState>" for WM_DRAWITEM.
+class Notes {
+  public:
+    void add(std::string line) {
+        std::lock_guard lk(mu_);
+        lines_.push_back(std::move(line));
+    }
+    std::vector<std::string> take() {
+        std::lock_guard lk(mu_);
+        return std::exchange(lines_, {});
+    }
+    HWND dialog = 0;
+
+  private:
+    std::mutex mu_;
+    std::vector<std::string> lines_;
+};
+
+inline BOOL noting_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_INITDIALOG) {
+        set_window_long(h, DWL_USER, l);
+        reinterpret_cast<Notes*>(l)->dialog = h;
+        return TRUE;
+    }
+    auto* notes = reinterpret_cast<Notes*>(get_window_long(h, DWL_USER));
+    if (!notes) return FALSE;
+    if (m == WM_COMMAND) {
+        notes->add("command " + std::to_string(LOWORD(w)) + " " + std::to_string(HIWORD(w)));
+        if (HIWORD(w) == BN_CLICKED && (LOWORD(w) == IDOK || LOWORD(w) == IDCANCEL))
+            end_dialog(h, LOWORD(w));
+        return TRUE;
+    }
+    if (m == WM_DRAWITEM) {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(l);
+        notes->add("draw " + std::to_string(item->CtlID) + " " + std::to_string(item->itemState));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+class ControlsTest : public kltest::DeviceTest {
+  protected:
+    // Opens `t` as a modal dialog in a new process and waits until it shows.
+    HWND open(const DialogTemplate& t) {
+        pid_ = spawn([this, t] { dialog_box_indirect_param(0, &t, 0, noting_proc, LPARAM(&notes_)); });
+        device().wait_idle();
+        return notes_.dialog;
+    }
+    HWND item(int id) { return kltest::find_control(device(), notes_.dialog, id); }
+    LRESULT send(int id, UINT message, WPARAM w = 0, LPARAM l = 0) {
+        HostScope scope(device());
+        return send_message(item(id), message, w, l);
+    }
+    // The notes so far, only those of `kind` ("command", "draw") when given.
+    std::vector<std::string> notes(const std::string& kind = "") {
+        std::vector<std::string> out;
+        for (auto& n : notes_.take())
+            if (kind.empty() || n.rfind(kind, 0) == 0) out.push_back(n);
+        return out;
+    }
+    // Stylus down and up at the centre of item `id`, each followed by idle; `off` moves
+    // the stylus outside the item before lifting it.
+    void press_and_lift(int id, bool off) {
+        RECT r;
+        {
+            HostScope scope(device());
+            get_window_rect(item(id), &r);
+        }
+        auto at = [](LONG v, LONG n) { return DWORD(v) * (65535 / DWORD(n)); };
+        const LONG x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+        HostScope scope(device());
+        mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN, at(x, 240), at(y, 320), 0, 0);
+        device().wait_idle();
+        const LONG lift_y = off ? r.bottom + 20 : y;
+        if (off) {
+            mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE, at(x, 240), at(lift_y, 320), 0, 0);
+            device().wait_idle();
+        }
+        mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP, at(x, 240), at(lift_y, 320), 0, 0);
+        device().wait_idle();
+    }
+
+    Notes notes_;
+    DWORD pid_ = 0;
+};
+
+inline DialogItem item_of(const char16_t* cls, const char16_t* text, int id, DWORD style, int y,
+                          int cx = 80, int cy = 12) {
+    return DialogItem{cls, text, id, WS_CHILD | WS_VISIBLE | style, 0, 4, y, cx, cy};
+}
+
+}  // namespace ctltest

@@ -1,0 +1,38 @@
+// STATIC: taps told only with SS_NOTIFY, and a bitmap static that takes its bitmap's size.
+#include "controls_fixture.h"
+
+namespace ctltest {
+namespace {
+
+TEST_F(ControlsTest, OnlyANotifyingStaticTellsATap) {
+    DialogTemplate t;
+    t.cx = 120;
+    t.cy = 60;
+    t.items = {item_of(WC_STATIC, u"Quiet", 20, SS_LEFT, 4),
+               item_of(WC_STATIC, u"Told", 21, SS_NOTIFY, 24)};
+    open(t);
+    kltest::click(device(), item(20));
+    kltest::click(device(), item(21));
+    EXPECT_EQ(notes("command"), std::vector<std::string>{"command 21 " + std::to_string(STN_CLICKED)});
+}
+
+TEST_F(ControlsTest, ABitmapStaticMadeEmptyTakesItsBitmapsSize) {
+    DialogTemplate t;
+    t.cx = 120;
+    t.cy = 80;
+    t.items = {DialogItem{WC_STATIC, u"", 22, WS_CHILD | WS_VISIBLE | SS_BITMAP, 0, 4, 4, 0, 0}};
+    open(t);
+    HostScope scope(device());
+    const HWND s = item(22);
+    const HBITMAP bitmap = create_bitmap(30, 20, 1, 32, nullptr);
+    EXPECT_EQ(send_message(s, STM_SETIMAGE, IMAGE_BITMAP, LPARAM(bitmap)), 0);
+    RECT r;
+    get_client_rect(s, &r);
+    EXPECT_EQ(r.right, 30);
+    EXPECT_EQ(r.bottom, 20);
+    EXPECT_EQ(send_message(s, STM_GETIMAGE, IMAGE_BITMAP, 0), LRESULT(bitmap));
+    EXPECT_EQ(send_message(s, STM_SETIMAGE, IMAGE_BITMAP, 0), LRESULT(bitmap));
+}
+
+}  // namespace
+}  // namespace ctltest

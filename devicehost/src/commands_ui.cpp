@@ -1,0 +1,74 @@
+// Commands that use the device's screen as its user would: read it as text, tap a
+// control, type, tick a box, press the title-bar OK. They are the user driver's helpers
+// (testing/ui_driver.h), so a script acts as a test does.
+#include <charconv>
+
+#include "ce/text.h"
+#include "host.h"
+#include "testing/ui_driver.h"
+
+namespace host {
+namespace {
+
+// CONTROL as the commands take it: a decimal id, a class name or a control's text, in
+// the foreground window.
+ce::HWND control(Host& host, const std::string& what) {
+    return kltest::find_control(host.device(), 0, ce::from_utf8(what));
+}
+
+bool dump(Host& host, const std::vector<std::string>& args) {
+    ce::HWND top = 0;
+    if (args.size() > 1) return host.usage();
+    if (args.size() == 1) {
+        std::string_view s = args[0];
+        if (s.size() < 3 || s.substr(0, 2) != "0x") return host.usage();
+        auto [end, ec] = std::from_chars(s.data() + 2, s.data() + s.size(), top, 16);
+        if (ec != std::errc() || end != s.data() + s.size()) return host.usage();
+    }
+    const auto lines = kltest::dump(host.device(), top);
+    if (lines.empty()) return host.fail("dump: no such window");
+    for (const auto& line : lines) host.print(line);
+    return true;
+}
+
+bool click(Host& host, const std::vector<std::string>& args) {
+    if (args.size() != 1) return host.usage();
+    const ce::HWND c = control(host, args[0]);
+    if (!c) return host.fail("click: no control " + args[0]);
+    return kltest::click(host.device(), c) || host.fail("click: " + args[0] + " is not shown");
+}
+
+bool type(Host& host, const std::vector<std::string>& args) {
+    if (args.empty()) return host.usage();
+    kltest::type(host.device(), ce::from_utf8(joined(args, 0)));
+    return true;
+}
+
+bool check(Host& host, const std::vector<std::string>& args) {
+    if (args.size() != 2 || (args[1] != "on" && args[1] != "off")) return host.usage();
+    const ce::HWND c = control(host, args[0]);
+    if (!c) return host.fail("check: no control " + args[0]);
+    return kltest::set_check(host.device(), c, args[1] == "on") ||
+           host.fail("check: " + args[0] + " cannot be turned " + args[1]);
+}
+
+bool ok(Host& host, const std::vector<std::string>& args) {
+    if (!args.empty()) return host.usage();
+    return kltest::press_ok(host.device()) || host.fail("ok: no window in front");
+}
+
+}  // namespace
+
+const std::vector<Command>& ui_commands() {
+    static const std::vector<Command> commands = {
+        {"dump", "[0xHWND]", "the window in front (or HWND) and its controls, one line each",
+         dump},
+        {"click", "CONTROL", "tap a control (a decimal id, a class name or its text)", click},
+        {"type", "TEXT", "type TEXT where the keyboard goes, as the input panel does", type},
+        {"check", "CONTROL on|off", "tap a check box or radio button until it shows that", check},
+        {"ok", "", "press the title-bar OK of the window in front", ok},
+    };
+    return commands;
+}
+
+}  // namespace host

@@ -1,0 +1,73 @@
+// Every story in examples/: NAME.kls runs on a fresh root with the virtual clock and
+// what it prints (results, trace and errors, in order) must be NAME.out, line by line.
+// KL_UPDATE_SCENARIOS=1 writes the .out files from what the scripts print instead.
+#include "host.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "testing/device_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kExamples = fs::path(KL_SOURCE_DIR) / "examples";
+
+std::vector<std::string> scripts() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(kExamples))
+        if (e.path().extension() == ".kls") names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+class Scenario : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Scenario, PrintsWhatItsOutFileSays) {
+    std::ifstream script(kExamples / (GetParam() + ".kls"));
+    ASSERT_TRUE(script);
+    kltest::TempDir dir;
+    std::ostringstream printed;
+    {
+        host::Host h({dir.path() / "device", true}, printed, printed);
+        h.run_script(script);
+    }
+    const fs::path expected_file = kExamples / (GetParam() + ".out");
+    if (std::getenv("KL_UPDATE_SCENARIOS")) {
+        std::ofstream(expected_file) << printed.str();
+        GTEST_SKIP() << "wrote " << expected_file;
+    }
+    std::ifstream in(expected_file);
+    ASSERT_TRUE(in) << "no " << expected_file << "; it would read:\n" << printed.str();
+    std::stringstream expected;
+    expected << in.rdbuf();
+    const auto want = lines_of(expected.str()), got = lines_of(printed.str());
+    for (std::size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
+        const std::string w = i < want.size() ? want[i] : "<end>";
+        const std::string g = i < got.size() ? got[i] : "<end>";
+        ASSERT_EQ(g, w) << GetParam() << ".out line " << i + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, Scenario, ::testing::ValuesIn(scripts()),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::replace_if(name.begin(), name.end(),
+                                             [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                             return name;
+                         });
+
+}  // namespace

@@ -1,0 +1,36 @@
+// The user driver: what a person does to the device's screen — tap a control, type,
+// tick a box, press the title-bar OK — and the screen read back as text. Tests call
+// these from their host thread; the device host's commands are made of them, so a
+// script and a test act alike. Each acts through the stylus and the keyboard as a
+// user would and waits until the device is idle before returning.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ce/device.h"
+#include "ce/window.h"
+
+namespace kltest {
+
+// The first control (depth first, in z-order) under `top` (0: the foreground window)
+// with that id; 0 when none.
+ce::HWND find_control(ce::Device& device, ce::HWND top, int id);
+// The first control whose class is `what` (compared without case), else the first
+// whose text is `what`; a text of decimal digits is taken as an id. 0 when none.
+ce::HWND find_control(ce::Device& device, ce::HWND top, std::u16string_view what);
+
+// A tap at the control's centre. False when it is not shown.
+bool click(ce::Device& device, ce::HWND control);
+// Each character as the input panel sends it, to where the keyboard goes now.
+void type(ce::Device& device, std::u16string_view text);
+// Taps a check box or radio button until it shows `on`. False when it does not get
+// there (a radio button cannot be unchecked by a tap) or is not shown.
+bool set_check(ce::Device& device, ce::HWND control, bool on);
+// The title-bar OK of the foreground window. False when there is none.
+bool press_ok(ce::Device& device);
+// The screen as text (ce::dump_windows).
+std::vector<std::string> dump(ce::Device& device, ce::HWND top = 0);
+
+}  // namespace kltest
