@@ -1,6 +1,9 @@
 // Dates and times as text in the device's locale, English (United States): the date
-// and time pictures, the locale's own formats and the user's from the profile.
+// and time pictures, the locale's own formats and the user's from the profile; and the
+// locale's order of texts, which sorted and searched controls use.
 #pragma once
+
+#include <string_view>
 
 #include "ce/time.h"
 #include "ce/types.h"
@@ -37,5 +40,20 @@ int get_date_format(LCID locale, DWORD flags, const SYSTEMTIME* time, const char
 // element together with the separator in front of it.
 int get_time_format(LCID locale, DWORD flags, const SYSTEMTIME* time, const char16_t* picture,
                     char16_t* buffer, int count);
+
+// ---- comparing texts
+inline constexpr DWORD NORM_IGNORECASE = 0x00000001;
+inline constexpr DWORD NORM_IGNORESYMBOLS = 0x00000004;
+inline constexpr int CSTR_LESS_THAN = 1;
+inline constexpr int CSTR_EQUAL = 2;
+inline constexpr int CSTR_GREATER_THAN = 3;
+
+// The locale's order: symbols (blanks and punctuation included) first, then digits,
+// then letters compared by their lower-case form; a text that is the start of the
+// other comes first. Without NORM_IGNORECASE two texts that differ only in case are
+// told apart by their first such difference, lower case first. NORM_IGNORESYMBOLS
+// skips symbols. Returns CSTR_LESS_THAN, CSTR_EQUAL or CSTR_GREATER_THAN; 0 with
+// ERROR_INVALID_PARAMETER for an unknown locale, ERROR_INVALID_FLAGS for other flags.
+int compare_string(LCID locale, DWORD flags, std::u16string_view a, std::u16string_view b);
 
 }  // namespace ce

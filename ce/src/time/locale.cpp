@@ -1,12 +1,14 @@
 // get_date_format and get_time_format: flags, locales, the profile's formats and the
-// platform's sizing rules around the picture reader.
+// platform's sizing rules around the picture reader; compare_string, the locale's order.
 #include "ce/locale.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "ce/device.h"
 #include "ce/kernel.h"
+#include "ce/text.h"
 #include "time/locale_picture.h"
 
 namespace ce {
@@ -78,7 +80,36 @@ bool common_checks(LCID locale, const SYSTEMTIME* time, char16_t* buffer, int co
     return true;
 }
 
+// A character's place in the order, case aside: symbols, then digits, then letters.
+std::uint32_t weight(char16_t c) {
+    if (is_alpha(c)) return 0x20000u | to_lower(c);
+    if (is_digit(c)) return 0x10000u | c;
+    return c;
+}
+
 }  // namespace
+
+int compare_string(LCID locale, DWORD flags, std::u16string_view a, std::u16string_view b) {
+    if (!known_locale(locale)) return fail(ERROR_INVALID_PARAMETER);
+    if (flags & ~(NORM_IGNORECASE | NORM_IGNORESYMBOLS)) return fail(ERROR_INVALID_FLAGS);
+    const bool skip_symbols = flags & NORM_IGNORESYMBOLS;
+    auto symbol = [&](char16_t c) { return skip_symbols && weight(c) < 0x10000u; };
+    int case_order = CSTR_EQUAL;  // the first difference in case alone
+    std::size_t i = 0, j = 0;
+    for (;;) {
+        while (i < a.size() && symbol(a[i])) ++i;
+        while (j < b.size() && symbol(b[j])) ++j;
+        if (i == a.size() || j == b.size()) break;
+        const std::uint32_t x = weight(a[i]), y = weight(b[j]);
+        if (x != y) return x < y ? CSTR_LESS_THAN : CSTR_GREATER_THAN;
+        if (case_order == CSTR_EQUAL && a[i] != b[j])
+            case_order = is_lower(a[i]) ? CSTR_LESS_THAN : CSTR_GREATER_THAN;
+        ++i, ++j;
+    }
+    if (i < a.size()) return CSTR_GREATER_THAN;
+    if (j < b.size()) return CSTR_LESS_THAN;
+    return (flags & NORM_IGNORECASE) ? CSTR_EQUAL : case_order;
+}
 
 int get_date_format(LCID locale, DWORD flags, const SYSTEMTIME* time, const char16_t* picture,
                     char16_t* buffer, int count) {

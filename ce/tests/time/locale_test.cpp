@@ -127,4 +127,43 @@ TEST_F(DeviceLocale, UsesTheProfileAndTheDeviceClock) {
     });
 }
 
+// Sorted controls and searches rest on this order: symbols, digits, letters without
+// case; case decides only between texts otherwise equal.
+TEST(Locale, ComparesTexts) {
+    const struct {
+        const char16_t* a;
+        const char16_t* b;
+        ce::DWORD flags;
+        int want;
+    } cases[] = {
+        {u"notes", u"Notes", ce::NORM_IGNORECASE, ce::CSTR_EQUAL},
+        {u"*Notes", u"apps", ce::NORM_IGNORECASE, ce::CSTR_LESS_THAN},
+        {u"apps", u"Notes", ce::NORM_IGNORECASE, ce::CSTR_LESS_THAN},
+        {u"Zebra", u"apple", ce::NORM_IGNORECASE, ce::CSTR_GREATER_THAN},
+        {u"9 lives", u"a", ce::NORM_IGNORECASE, ce::CSTR_LESS_THAN},
+        {u"_x", u"0", ce::NORM_IGNORECASE, ce::CSTR_LESS_THAN},
+        {u"<Default>", u"Calendar", ce::NORM_IGNORECASE, ce::CSTR_LESS_THAN},
+        {u"Note", u"notes", ce::NORM_IGNORECASE, ce::CSTR_LESS_THAN},
+        {u"", u"", ce::NORM_IGNORECASE, ce::CSTR_EQUAL},
+        {u"\u00e9t\u00e9", u"\u00c9T\u00c9", ce::NORM_IGNORECASE, ce::CSTR_EQUAL},
+        {u"notes", u"Notes", 0, ce::CSTR_LESS_THAN},
+        {u"Notes", u"notes", 0, ce::CSTR_GREATER_THAN},
+        {u"Notes", u"nptes", 0, ce::CSTR_LESS_THAN},  // letters first, case after
+        {u"a-b", u"ab", ce::NORM_IGNORESYMBOLS, ce::CSTR_EQUAL},
+        {u"a-b", u"ab", 0, ce::CSTR_LESS_THAN},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ce::compare_string(ce::LOCALE_USER_DEFAULT, c.flags, c.a, c.b), c.want)
+            << ce::to_utf8(c.a) << " vs " << ce::to_utf8(c.b) << " flags " << c.flags;
+}
+
+TEST_F(DeviceLocale, RefusesUnknownLocalesAndFlags) {
+    run([] {
+        EXPECT_EQ(ce::compare_string(0x411, 0, u"a", u"b"), 0);
+        EXPECT_EQ(ce::get_last_error(), ce::ERROR_INVALID_PARAMETER);
+        EXPECT_EQ(ce::compare_string(ce::LOCALE_SYSTEM_DEFAULT, 0x10000, u"a", u"b"), 0);
+        EXPECT_EQ(ce::get_last_error(), ce::ERROR_INVALID_FLAGS);
+    });
+}
+
 }  // namespace
