@@ -100,6 +100,19 @@ HFONT font(int height, bool bold) {
 HFONT dialog_font() { return font(kTextHeight, false); }
 HFONT bold_font() { return font(kTextHeight, true); }
 
+int text_width(std::u16string_view text, HFONT font) {
+    if (text.empty()) return 0;
+    const HDC dc = create_compatible_dc(0);
+    if (!dc) return 0;
+    const HGDIOBJ old = select_object(dc, font ? font : dialog_font());
+    SIZE size;
+    const std::u16string copy(text);
+    if (!get_text_extent_point32(dc, copy.c_str(), int(copy.size()), &size)) size.cx = 0;
+    select_object(dc, old);
+    delete_dc(dc);
+    return size.cx;
+}
+
 void fill(HDC dc, const RECT& rect, COLORREF color) {
     const HBRUSH brush = create_solid_brush(color);
     fill_rect(dc, &rect, brush);

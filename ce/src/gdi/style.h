@@ -25,6 +25,9 @@ HFONT bold_font();
 // The device's face at `height` pixels.
 HFONT font(int height, bool bold);
 
+// The width in pixels of `text` on one line in `font` (0: the dialog font).
+int text_width(std::u16string_view text, HFONT font = 0);
+
 // ---- drawing
 void fill(HDC dc, const RECT& rect, COLORREF color);
 // A one-pixel frame just inside `rect`.

@@ -95,6 +95,9 @@ HWND create_dialog_locked(Ctx& c, Lock& lk, HINSTANCE instance, const DialogTemp
     if (focus && first && a.is_descendant(h, first)) {
         w->dialog()->saved_focus = first;
         if (a.foreground == h) set_focus_locked(c, lk, first);
+    } else if (const HWND chosen = a.queue(*c.thread).focus; a.is_descendant(h, chosen)) {
+        // The procedure set the focus itself: the dialog keeps it when it activates.
+        w->dialog()->saved_focus = chosen;
     }
     if (!modal && (w = a.find(h)) && (t.style & WS_VISIBLE) && !w->dialog()->hid_itself &&
         !w->dialog()->ended)

@@ -1,5 +1,4 @@
-// Dialog items by id: lookup, text and numbers, and is_dialog_message (Enter and
-// Escape become the default command and IDCANCEL unless the item wants the key).
+// Dialog items by id: lookup, text and numbers.
 #include <cstdint>
 #include <string>
 
@@ -7,9 +6,6 @@
 
 namespace ce {
 namespace {
-
-inline constexpr WPARAM kReturn = 0x0D;
-inline constexpr WPARAM kEscape = 0x1B;
 
 bool blank(char16_t ch) { return ch == u' ' || ch == u'\t'; }
 
@@ -87,35 +83,6 @@ BOOL set_dlg_item_int(HWND dialog, int id, UINT value, BOOL is_signed) {
 LRESULT send_dlg_item_message(HWND dialog, int id, UINT message, WPARAM wparam, LPARAM lparam) {
     HWND item = get_dlg_item(dialog, id);
     return item ? send_message(item, message, wparam, lparam) : 0;
-}
-
-BOOL is_dialog_message(HWND dialog, MSG* msg) {
-    auto c = thread_ctx();
-    if (!c || !msg) return FALSE;
-    {
-        Lock lk(c->core.mu);
-        if (!c->area.find(dialog) ||
-            (msg->hwnd != dialog && !c->area.is_descendant(dialog, msg->hwnd)))
-            return FALSE;
-    }
-    if (msg->message == WM_KEYDOWN && (msg->wParam == kReturn || msg->wParam == kEscape)) {
-        LRESULT wants = msg->hwnd == dialog
-                            ? 0
-                            : send_message(msg->hwnd, WM_GETDLGCODE, msg->wParam, LPARAM(msg));
-        if (!(wants & DLGC_WANTALLKEYS)) {
-            int id = IDCANCEL;
-            if (msg->wParam == kReturn) {
-                LRESULT def = send_message(dialog, DM_GETDEFID, 0, 0);
-                id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
-            }
-            send_message(dialog, WM_COMMAND, MAKEWPARAM(WORD(id), 0),
-                         LPARAM(get_dlg_item(dialog, id)));
-            return TRUE;
-        }
-    }
-    translate_message(msg);
-    dispatch_message(msg);
-    return TRUE;
 }
 
 }  // namespace ce

@@ -2,6 +2,8 @@
 // return convention (TRUE: handled, the result is DWL_MSGRESULT, or the returned
 // value itself for the few messages that return one), otherwise the default
 // dialog handling: focus kept across activation, WM_CLOSE as IDCANCEL, default id.
+#include "ce/controls.h"
+#include "ce/text.h"
 #include "ui/window_area.h"
 
 namespace ce {
@@ -11,6 +13,13 @@ namespace {
 bool returns_value(UINT m) {
     return m == WM_INITDIALOG || m == WM_COMPAREITEM || m == WM_VKEYTOITEM || m == WM_CHARTOITEM ||
            (m >= WM_CTLCOLORMSGBOX && m <= WM_CTLCOLORSTATIC);
+}
+
+// BS_PUSHBUTTON or BS_DEFPUSHBUTTON for a push button, else -1.
+DWORD push_kind(const Window& w) {
+    const DWORD kind = w.style & BS_TYPEMASK;
+    const bool push = kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON;
+    return push && equal_no_case(w.cls->name, WC_BUTTON) ? kind : DWORD(-1);
 }
 
 // Default handling; lock held.
@@ -41,11 +50,29 @@ LRESULT default_dialog(Ctx& c, Lock& lk, HWND hwnd, UINT message, WPARAM wparam,
                         LPARAM(cancel ? cancel->hwnd : 0));
             return 0;
         }
-        case DM_GETDEFID:
-            return MAKELONG(dp->def_id ? dp->def_id : WORD(IDOK), DC_HASDEFID);
-        case DM_SETDEFID:
+        case DM_GETDEFID: {
+            // Set by DM_SETDEFID, else the template's default push button, else IDOK.
+            WORD id = dp->def_id;
+            for (HWND h : w->children)
+                if (const Window* item = a.find(h); !id && push_kind(*item) == BS_DEFPUSHBUTTON)
+                    id = WORD(item->id);
+            return MAKELONG(id ? id : WORD(IDOK), DC_HASDEFID);
+        }
+        case DM_SETDEFID: {
             dp->def_id = WORD(wparam);
+            // The push buttons show which one is the default now.
+            std::vector<std::pair<HWND, DWORD>> restyle;
+            for (HWND h : w->children) {
+                const Window* item = a.find(h);
+                const bool chosen = item->id == LONG_PTR(wparam);
+                if (push_kind(*item) == (chosen ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON))
+                    restyle.emplace_back(h, chosen ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+            }
+            lk.unlock();
+            for (auto [h, kind] : restyle) send_message(h, BM_SETSTYLE, kind, TRUE);
+            lk.lock();
             return TRUE;
+        }
         default:
             break;
     }

@@ -12,7 +12,9 @@
 #include "ce/controls.h"
 #include "ce/dialog.h"
 #include "ce/input.h"
+#include "ce/inspect.h"
 #include "ce/kernel.h"
+#include "ce/text.h"
 #include "testing/device_fixture.h"
 #include "testing/ui_driver.h"
 
@@ -101,6 +103,30 @@ class ControlsTest : public kltest::DeviceTest {
         }
         mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP, at(x, 240), at(lift_y, 320), 0, 0);
         device().wait_idle();
+    }
+
+    // A key pressed and released (with Shift held around it when `shift`), as the
+    // keyboard sends it to the focus.
+    void key(BYTE vk, bool shift = false) {
+        auto event = [&](BYTE k, DWORD flags) {
+            {
+                HostScope scope(device());
+                keybd_event(k, 0, flags, 0);
+            }
+            device().wait_idle();
+        };
+        if (shift) event(VK_SHIFT, 0);
+        event(vk, 0);
+        event(vk, KEYEVENTF_KEYUP);
+        if (shift) event(VK_SHIFT, KEYEVENTF_KEYUP);
+    }
+    HWND focus() {
+        HostScope scope(device());
+        return keyboard_target(device());
+    }
+    std::string text(int id) {
+        HostScope scope(device());
+        return to_utf8(get_window_text(item(id)));
     }
 
     Notes notes_;
