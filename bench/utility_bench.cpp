@@ -1,11 +1,13 @@
-// The utility library's codecs next to OpenSSL's on the same 1 MiB input, in the
-// same run: MD5 and base64 both ways.
+// The utility library's codecs next to OpenSSL's and zlib's on the same 1 MiB input,
+// in the same run: MD5, base64 both ways, CRC-32.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
+#include <zlib.h>
 
 #include <random>
 
 #include "utility/codecs.h"
+#include "utility/octet_stream.h"
 
 namespace {
 
@@ -87,6 +89,16 @@ void BM_Base64DecodeOpenSsl(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * kSize);
 }
 
+void BM_Crc32Own(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(liba::crc32(0, input().data(), kSize));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * kSize);
+}
+
+void BM_Crc32Zlib(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(::crc32(0, input().data(), uInt(kSize)));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * kSize);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Md5Own);
@@ -95,4 +107,6 @@ BENCHMARK(BM_Base64EncodeOwn);
 BENCHMARK(BM_Base64EncodeOpenSsl);
 BENCHMARK(BM_Base64DecodeOwn);
 BENCHMARK(BM_Base64DecodeOpenSsl);
+BENCHMARK(BM_Crc32Own);
+BENCHMARK(BM_Crc32Zlib);
 BENCHMARK_MAIN();
