@@ -1,5 +1,5 @@
 // Commands that use the device's screen as its user would: read it as text, tap a
-// control, type, tick a box, press the title-bar OK. They are the user driver's helpers
+// control, type, tick a box, choose inside a control, press the title-bar OK. They are the user driver's helpers
 // (testing/ui_driver.h), so a script acts as a test does.
 #include <charconv>
 
@@ -52,6 +52,15 @@ bool check(Host& host, const std::vector<std::string>& args) {
            host.fail("check: " + args[0] + " cannot be turned " + args[1]);
 }
 
+bool select(Host& host, const std::vector<std::string>& args) {
+    if (args.size() < 2) return host.usage();
+    const ce::HWND c = control(host, args[0]);
+    if (!c) return host.fail("select: no control " + args[0]);
+    const std::string what = joined(args, 1);
+    return kltest::select(host.device(), c, ce::from_utf8(what)) ||
+           host.fail("select: " + args[0] + " has no " + what);
+}
+
 bool ok(Host& host, const std::vector<std::string>& args) {
     if (!args.empty()) return host.usage();
     return kltest::press_ok(host.device()) || host.fail("ok: no window in front");
@@ -66,6 +75,8 @@ const std::vector<Command>& ui_commands() {
         {"click", "CONTROL", "tap a control (a decimal id, a class name or its text)", click},
         {"type", "TEXT", "type TEXT where the keyboard goes, as the input panel does", type},
         {"check", "CONTROL on|off", "tap a check box or radio button until it shows that", check},
+        {"select", "CONTROL ROW|TEXT",
+         "choose a tab, a combo box's entry or a tree's node (its path) by index or text", select},
         {"ok", "", "press the title-bar OK of the window in front", ok},
     };
     return commands;

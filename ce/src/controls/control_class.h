@@ -33,6 +33,7 @@ struct ControlClass {
 const ControlClass& button_class();
 const ControlClass& static_class();
 const ControlClass& edit_class();
+const ControlClass& tab_class();
 
 // Every native class, in atom order, then the common controls.
 const std::vector<const ControlClass*>& all_classes();

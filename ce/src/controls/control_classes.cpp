@@ -13,6 +13,7 @@ const std::vector<const ControlClass*>& all_classes() {
         &button_class(),
         &edit_class(),
         &static_class(),
+        &tab_class(),
     };
     return classes;
 }

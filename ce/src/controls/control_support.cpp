@@ -1,6 +1,9 @@
 // Shared behaviour of the native controls (see control_support.h).
 #include "controls/control_support.h"
 
+#include <algorithm>
+
+#include "ce/system.h"
 #include "ce/text.h"
 
 namespace ce::controls {
@@ -34,6 +37,38 @@ void notify_parent(HWND control, WORD code) {
     if (!parent) return;
     const WORD id = WORD(get_dlg_ctrl_id(control));
     send_message(parent, WM_COMMAND, MAKEWPARAM(id, code), LPARAM(control));
+}
+
+LRESULT notify_parent(HWND control, UINT code, NMHDR& header) {
+    const HWND parent = get_parent(control);
+    if (!parent) return 0;
+    header.hwndFrom = control;
+    header.idFrom = UINT_PTR(get_dlg_ctrl_id(control));
+    header.code = code;
+    return send_message(parent, WM_NOTIFY, WPARAM(header.idFrom), reinterpret_cast<LPARAM>(&header));
+}
+
+LRESULT notify_parent(HWND control, UINT code) {
+    NMHDR header;
+    return notify_parent(control, code, header);
+}
+
+int copy_text(std::u16string_view text, char16_t* buffer, int count) {
+    if (!buffer || count < 1) return 0;
+    const std::size_t n = std::min(text.size(), std::size_t(count - 1));
+    std::copy_n(text.data(), n, buffer);
+    buffer[n] = 0;
+    return int(n);
+}
+
+int text_width(HWND hwnd, HFONT font, std::u16string_view text) {
+    const HDC dc = get_dc(hwnd);
+    const HGDIOBJ old = select_object(dc, font);
+    SIZE size{};
+    get_text_extent_point32(dc, text.data(), int(text.size()), &size);
+    select_object(dc, old);
+    release_dc(hwnd, dc);
+    return size.cx;
 }
 
 HBRUSH parent_brush(HWND control, HDC dc, UINT ctlcolor, HBRUSH fallback) {

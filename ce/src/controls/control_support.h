@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ce/commctrl.h"
 #include "ce/controls.h"
 #include "gdi/style.h"
 #include "ui/window_area.h"
@@ -40,6 +41,18 @@ std::unique_ptr<WindowState> make_state() {
 // WM_COMMAND (id, code) from the control to its parent. The control may be gone when
 // this returns (the parent destroyed it): callers look their state up again.
 void notify_parent(HWND control, WORD code);
+
+// WM_NOTIFY with `header` (its hwndFrom, idFrom and code filled in here) to the parent;
+// the parent's answer. As with notify_parent, the control may be gone afterwards.
+LRESULT notify_parent(HWND control, UINT code, NMHDR& header);
+LRESULT notify_parent(HWND control, UINT code);
+
+// `text` into a caller's buffer of `count` units: at most count - 1 of them and a
+// terminator. Returns the units copied; nothing is written when count < 1.
+int copy_text(std::u16string_view text, char16_t* buffer, int count);
+
+// The width in pixels of `text` in `font` as drawn in the window's DCs.
+int text_width(HWND hwnd, HFONT font, std::u16string_view text);
 
 // The brush the parent answers WM_CTLCOLOR* with (it may also set the DC's colours);
 // `fallback` when it answers none.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ce/commctrl.h"
 #include "ce/controls.h"
 #include "ce/dialog.h"
 #include "ce/input.h"
@@ -22,7 +23,8 @@ namespace ctltest {
 
 using namespace ce;
 
-// What the dialog was told, as text: "command <id> <code>" for WM_COMMAND and
+// What the dialog was told, as text: "command <id> <code>" for WM_COMMAND,
+// "notify <id> <code>" for WM_NOTIFY (code as a signed number) and
 // "draw <id> <itemState>" for WM_DRAWITEM.
 class Notes {
   public:
@@ -35,6 +37,7 @@ class Notes {
         return std::exchange(lines_, {});
     }
     HWND dialog = 0;
+    UINT refuse = 0;  // a WM_NOTIFY code the dialog answers with TRUE
 
   private:
     std::mutex mu_;
@@ -53,6 +56,13 @@ inline BOOL noting_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
         notes->add("command " + std::to_string(LOWORD(w)) + " " + std::to_string(HIWORD(w)));
         if (HIWORD(w) == BN_CLICKED && (LOWORD(w) == IDOK || LOWORD(w) == IDCANCEL))
             end_dialog(h, LOWORD(w));
+        return TRUE;
+    }
+    if (m == WM_NOTIFY) {
+        const auto* header = reinterpret_cast<const NMHDR*>(l);
+        notes->add("notify " + std::to_string(header->idFrom) + " " + std::to_string(int(header->code)));
+        if (header->code != notes->refuse) return FALSE;
+        set_window_long(h, DWL_MSGRESULT, TRUE);
         return TRUE;
     }
     if (m == WM_DRAWITEM) {
@@ -76,7 +86,7 @@ class ControlsTest : public kltest::DeviceTest {
         HostScope scope(device());
         return send_message(item(id), message, w, l);
     }
-    // The notes so far, only those of `kind` ("command", "draw") when given.
+    // The notes so far, only those of `kind` ("command", "notify", "draw") when given.
     std::vector<std::string> notes(const std::string& kind = "") {
         std::vector<std::string> out;
         for (auto& n : notes_.take())

@@ -21,6 +21,8 @@ ce::HWND find_control(ce::Device& device, ce::HWND top, int id);
 // whose text is `what`; a text of decimal digits is taken as an id. 0 when none.
 ce::HWND find_control(ce::Device& device, ce::HWND top, std::u16string_view what);
 
+// A tap at `at`, in the window's client coordinates. False when it is not shown.
+bool tap(ce::Device& device, ce::HWND window, ce::POINT at);
 // A tap at the control's centre. False when it is not shown.
 bool click(ce::Device& device, ce::HWND control);
 // Each character as the input panel sends it, to where the keyboard goes now.
@@ -28,6 +30,14 @@ void type(ce::Device& device, std::u16string_view text);
 // Taps a check box or radio button until it shows `on`. False when it does not get
 // there (a radio button cannot be unchecked by a tap) or is not shown.
 bool set_check(ce::Device& device, ce::HWND control, bool on);
+// A tap on tab `index` of a tab control. False when it has no such tab or is not shown.
+bool choose_tab(ce::Device& device, ce::HWND tabs, int index);
+// Selects what `what` names in `control`, as a user would, by the control's class: a
+// tab control's tab, a combo box's entry, a tree view's node by its path (its parents
+// expanded first). `what` is an index in decimal, else an entry's text (a node's path
+// of texts joined by "\"). False when the control has no such thing or takes no
+// selection.
+bool select(ce::Device& device, ce::HWND control, std::u16string_view what);
 // The title-bar OK of the foreground window. False when there is none.
 bool press_ok(ce::Device& device);
 // The screen as text (ce::dump_windows).

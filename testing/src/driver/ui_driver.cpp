@@ -1,6 +1,8 @@
 // The user driver (see ui_driver.h).
 #include "testing/ui_driver.h"
 
+#include "driver/driver_support.h"
+
 #include <functional>
 
 #include "ce/controls.h"
@@ -24,14 +26,14 @@ ce::HWND first_under(ce::HWND top, const std::function<bool(ce::HWND)>& match) {
 
 ce::HWND top_or_foreground(ce::HWND top) { return top ? top : ce::get_foreground_window(); }
 
+}  // namespace
+
 bool decimal(std::u16string_view s) {
     if (s.empty() || s.size() > 9) return false;
     for (char16_t ch : s)
         if (ch < u'0' || ch > u'9') return false;
     return true;
 }
-
-}  // namespace
 
 ce::HWND find_control(ce::Device& device, ce::HWND top, int id) {
     ce::HostScope scope(device);
@@ -47,20 +49,28 @@ ce::HWND find_control(ce::Device& device, ce::HWND top, std::u16string_view what
     return first_under(top, [&](ce::HWND h) { return ce::get_window_text(h) == what; });
 }
 
-bool click(ce::Device& device, ce::HWND control) {
-    ce::RECT r;
+bool tap(ce::Device& device, ce::HWND window, ce::POINT at) {
     {
         ce::HostScope scope(device);
-        if (!ce::is_window_visible(control) || !ce::get_window_rect(control, &r)) return false;
+        if (!ce::is_window_visible(window) || !ce::client_to_screen(window, &at)) return false;
         const ce::ScreenInfo s = ce::screen_info(device);
-        const ce::DWORD x = ce::DWORD(r.left + r.right) / 2 * (65535 / ce::DWORD(s.width));
-        const ce::DWORD y = ce::DWORD(r.top + r.bottom) / 2 * (65535 / ce::DWORD(s.height));
+        const ce::DWORD x = ce::DWORD(at.x) * (65535 / ce::DWORD(s.width));
+        const ce::DWORD y = ce::DWORD(at.y) * (65535 / ce::DWORD(s.height));
         ce::mouse_event(ce::MOUSEEVENTF_ABSOLUTE | ce::MOUSEEVENTF_LEFTDOWN, x, y, 0, 0);
         device.wait_idle();
         ce::mouse_event(ce::MOUSEEVENTF_ABSOLUTE | ce::MOUSEEVENTF_LEFTUP, x, y, 0, 0);
     }
     device.wait_idle();
     return true;
+}
+
+bool click(ce::Device& device, ce::HWND control) {
+    ce::RECT r;
+    {
+        ce::HostScope scope(device);
+        if (!ce::get_client_rect(control, &r)) return false;
+    }
+    return tap(device, control, ce::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
 }
 
 void type(ce::Device& device, std::u16string_view text) {
