@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ce/text.h"
+#include "utility/conversions.h"
 #include "utility/log.h"
 
 namespace liba {
@@ -118,12 +118,12 @@ std::u16string utf16_after_mark(const std::string& bytes) {
 
 std::u16string read_file_as_wide(StreamReader& in, std::uint32_t limit) {
     std::string bytes = read_rest(in, limit);
-    return is_utf16(bytes) ? utf16_after_mark(bytes) : ce::from_cp1252(bytes);
+    return is_utf16(bytes) ? utf16_after_mark(bytes) : widen(bytes);
 }
 
 std::string read_file_as_narrow(StreamReader& in, std::uint32_t limit) {
     std::string bytes = read_rest(in, limit);
-    return is_utf16(bytes) ? ce::to_cp1252(utf16_after_mark(bytes)) : bytes;
+    return is_utf16(bytes) ? narrow(utf16_after_mark(bytes)) : bytes;
 }
 
 }  // namespace liba

@@ -4,7 +4,7 @@
 #include "ce/kernel.h"
 #include "ce/process_local.h"
 #include "ce/shell.h"
-#include "ce/text.h"
+#include "utility/conversions.h"
 
 namespace os {
 namespace {
@@ -29,7 +29,7 @@ struct FolderTextsSlot {
 constexpr ce::ProcessLocal<FolderTextsSlot> kFolderTexts;
 
 std::u16string comparable(std::u16string_view path) {
-    return ce::to_lower(strip_trailing_separator(expand_path_macros(path)));
+    return liba::to_lower(strip_trailing_separator(expand_path_macros(path)));
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ std::u16string join_path(std::u16string_view folder, std::u16string_view name) {
 bool same_path(std::u16string_view a, std::u16string_view b) { return comparable(a) == comparable(b); }
 
 bool path_starts_with(std::u16string_view path, std::u16string_view folder) {
-    const std::u16string p = ce::to_lower(expand_path_macros(path));
+    const std::u16string p = liba::to_lower(expand_path_macros(path));
     const std::u16string f = comparable(folder);
     return p.starts_with(f) && (p.size() == f.size() || p[f.size()] == u'\\');
 }

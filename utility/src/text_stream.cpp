@@ -1,51 +1,29 @@
 #include "utility/text_stream.h"
 
-#include <cstdio>
 #include <string>
 
-#include "ce/text.h"
+#include "utility/conversions.h"
 
 namespace liba {
 namespace {
 
-WideStream& write_ascii(WideStream& out, const char* text, int length) {
-    std::u16string wide(text, text + length);
-    out.write(wide.data(), wide.data() + wide.size());
+// Writes what the string writers append for `value`.
+template <class T>
+WideStream& write_appended(WideStream& out, T value) {
+    std::u16string text;
+    append(text, value);
+    out.write(text.data(), text.data() + text.size());
     return out;
 }
 
 }  // namespace
 
-WideStream& operator<<(WideStream& out, const char16_t* text) {
-    return text ? out << std::u16string_view(text) : out;
-}
-
-WideStream& operator<<(WideStream& out, std::u16string_view text) {
-    out.write(text.data(), text.data() + text.size());
-    return out;
-}
-
-WideStream& operator<<(WideStream& out, const std::u16string& text) { return out << std::u16string_view(text); }
-
-WideStream& operator<<(WideStream& out, const char* text) {
-    return text ? out << ce::from_cp1252(text) : out;
-}
-
-WideStream& operator<<(WideStream& out, int value) {
-    char text[16];
-    return write_ascii(out, text, std::snprintf(text, sizeof text, "%d", value));
-}
-
-WideStream& operator<<(WideStream& out, long value) {
-    char text[24];
-    return write_ascii(out, text, std::snprintf(text, sizeof text, "%ld", value));
-}
-
-WideStream& operator<<(WideStream& out, double value) {
-    std::string text(std::snprintf(nullptr, 0, "%f", value) + 1, '\0');
-    return write_ascii(out, text.data(), std::snprintf(text.data(), text.size(), "%f", value));
-}
-
+WideStream& operator<<(WideStream& out, const char16_t* text) { return write_appended(out, text); }
+WideStream& operator<<(WideStream& out, std::u16string_view text) { return write_appended(out, text); }
+WideStream& operator<<(WideStream& out, const char* text) { return write_appended(out, text); }
+WideStream& operator<<(WideStream& out, int value) { return write_appended(out, std::int32_t(value)); }
+WideStream& operator<<(WideStream& out, long value) { return write_appended(out, value); }
+WideStream& operator<<(WideStream& out, double value) { return write_appended(out, value); }
 WideStream& operator<<(WideStream& out, bool value) { return out << (value ? u"true" : u"false"); }
 
 }  // namespace liba

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "ce/com.h"
+
 namespace os {
 
 CriticalSection::CriticalSection() : section_(std::make_unique<ce::CriticalSection>()) {}
@@ -36,8 +38,10 @@ bool Thread::start() {
     finished_.store(false);
     handle_ = ce::create_thread(
         [this]() -> ce::DWORD {
+            ce::co_initialize_ex(nullptr, ce::COINIT_MULTITHREADED);
             run();
             finished_.store(true);
+            ce::co_uninitialize();
             return 0;
         },
         &id_);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "ce/com.h"
 #include "testing/device_fixture.h"
 
 namespace {
@@ -44,6 +45,23 @@ TEST_F(Threads, StartStopJoinAndStartAgain) {
                   if (!counter.start()) ce::exit_process(6);
                   os::sleep(50);
                   if (counter.steps <= before) ce::exit_process(7);
+              }),
+              0u);
+}
+
+TEST_F(Threads, RunsWithTheComponentRuntimeInitialised) {
+    class Probe : public os::Thread {
+    public:
+        int count = -1;
+
+    protected:
+        void run() override { count = ce::co_initialize_count(); }
+    };
+    EXPECT_EQ(run([] {
+                  Probe probe;
+                  probe.start();
+                  probe.join();
+                  if (probe.count != 1 || ce::co_initialize_count() != 0) ce::exit_process(1);
               }),
               0u);
 }

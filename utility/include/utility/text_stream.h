@@ -26,12 +26,11 @@ public:
 
 using WideStream = TextOStream<char16_t>;
 
-// Texts as they are (a null C string writes nothing); 8-bit text through the device's
-// code page; numbers as "%d", "%ld" and "%f" would print them; truth values as
-// "true" or "false".
+// What the string writers (utility/conversions.h) append: texts as they are (a null C
+// string writes nothing), 8-bit text through the device's code page, numbers as "%d",
+// "%ld" and "%f" print them; and truth values as "true" or "false".
 WideStream& operator<<(WideStream& out, const char16_t* text);
 WideStream& operator<<(WideStream& out, std::u16string_view text);
-WideStream& operator<<(WideStream& out, const std::u16string& text);
 WideStream& operator<<(WideStream& out, const char* text);
 WideStream& operator<<(WideStream& out, int value);
 WideStream& operator<<(WideStream& out, long value);

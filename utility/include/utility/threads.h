@@ -57,8 +57,8 @@ private:
     ce::HANDLE handle_ = 0;
 };
 
-// Work on an emulated thread of the calling process. A subclass puts the work in run()
-// and polls stop_requested() there. The handle is closed only by join() and the
+// Work on an emulated thread of the calling process, with the component runtime
+// initialised there. A subclass puts the work in run() and polls stop_requested(). The handle is closed only by join() and the
 // destructor, so is_running() and join() never meet a stale handle.
 class Thread {
 public:
