@@ -180,10 +180,12 @@ void paint_check(HWND hwnd, HDC dc, const ButtonState& s, DWORD style, const REC
     paint_mark(dc, s, is_radio(style & BS_TYPEMASK), box, enabled);
     RECT text = left_text ? RECT{r.left, r.top, box.left - style::kGap, r.bottom}
                           : RECT{box.right + style::kGap, r.top, r.right, r.bottom};
-    style::draw_label(dc, label_of(hwnd), text, text_format(style, DT_LEFT), ink, font_of(s));
-    if (s.focus)
-        style::frame(dc, RECT{text.left - 1, r.top, text.right, r.bottom},
-                     get_sys_color(COLOR_BTNSHADOW));
+    const std::u16string label = label_of(hwnd);
+    style::draw_label(dc, label, text, text_format(style, DT_LEFT), ink, font_of(s));
+    if (s.focus) {
+        const LONG right = std::min<LONG>(text.right, text.left + style::text_width(label, font_of(s)) + 2);
+        style::frame(dc, RECT{text.left - 2, r.top, right, r.bottom}, get_sys_color(COLOR_BTNSHADOW));
+    }
 }
 
 void paint_group(HWND hwnd, HDC dc, const ButtonState& s, const RECT& r) {

@@ -16,6 +16,7 @@
 #include "ce/inspect.h"
 #include "ce/kernel.h"
 #include "ce/text.h"
+#include "gdi/style.h"
 #include "testing/device_fixture.h"
 #include "testing/ui_driver.h"
 

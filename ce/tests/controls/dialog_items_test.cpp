@@ -68,3 +68,37 @@ TEST_F(ControlsTest, TheScreenReadsBackAsOneLinePerControl) {
 
 }  // namespace
 }  // namespace ctltest
+
+namespace ctltest {
+namespace {
+
+// Destroys whichever control tells it of a click or a change.
+BOOL destroying_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_COMMAND && (HIWORD(w) == BN_CLICKED || HIWORD(w) == EN_CHANGE) && l) {
+        destroy_window(HWND(l));
+        return TRUE;
+    }
+    return noting_proc(h, m, w, l);
+}
+
+TEST_F(ControlsTest, AControlDestroyedByItsOwnNotificationIsLeftAlone) {
+    DialogTemplate t;
+    t.cx = 140;
+    t.cy = 80;
+    t.items = {item_of(WC_EDIT, u"", 70, WS_TABSTOP, 4), item_of(WC_BUTTON, u"Gone", 71, BS_AUTOCHECKBOX, 20),
+               item_of(WC_BUTTON, u"Drawn", 72, BS_OWNERDRAW, 36)};
+    spawn([&] { dialog_box_indirect_param(0, &t, 0, destroying_proc, LPARAM(&notes_)); });
+    device().wait_idle();
+    const HWND edit = item(70), box = item(71), drawn = item(72);
+    kltest::type(device(), u"x");
+    kltest::click(device(), box);
+    kltest::click(device(), drawn);
+    HostScope scope(device());
+    EXPECT_FALSE(is_window(edit));
+    EXPECT_FALSE(is_window(box));
+    EXPECT_FALSE(is_window(drawn));
+    EXPECT_TRUE(is_window(notes_.dialog));
+}
+
+}  // namespace
+}  // namespace ctltest

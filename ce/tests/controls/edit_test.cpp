@@ -96,6 +96,17 @@ TEST_F(ControlsTest, WhatDoesNotFitOrIsNotADigitIsNotTaken) {
     EXPECT_EQ(text(kEdit), "a long line that runs well past the right edge of the box");
 }
 
+TEST_F(ControlsTest, LeavingTheEditTellsItsLossBeforeTheNextControlTellsItsGain) {
+    DialogTemplate t = edits();
+    t.items.push_back(item_of(WC_BUTTON, u"Next", 54, BS_PUSHBUTTON | BS_NOTIFY, 68));
+    open(t);
+    notes();
+    kltest::click(device(), item(54));
+    EXPECT_EQ(notes("command"), (std::vector<std::string>{"command 50 " + std::to_string(EN_KILLFOCUS),
+                                                          "command 54 " + std::to_string(BN_SETFOCUS),
+                                                          "command 54 0"}));
+}
+
 TEST_F(ControlsTest, DraggingTheStylusSelects) {
     open(edits());
     {
