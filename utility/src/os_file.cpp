@@ -103,7 +103,9 @@ FileEntry::FileEntry(std::u16string_view path) : path_(full_path(path)) {
     ce::find_close(search);
     attributes_ = data.dwFileAttributes;
     size_ = data.nFileSizeLow;
-    ce::file_time_to_local_file_time(&data.ftLastWriteTime, &last_write_);
+    ce::FILETIME local;
+    if (ce::file_time_to_local_file_time(&data.ftLastWriteTime, &local))
+        last_write_ = liba::DateTime::from_file_time(local);
 }
 
 bool FileEntry::record(ce::BOOL ok) {

@@ -6,7 +6,6 @@
 
 #include "ce/files.h"
 #include "ce/kernel.h"
-#include "ce/time.h"
 #include "testing/device_fixture.h"
 
 namespace {
@@ -94,10 +93,7 @@ TEST_F(Files, EntriesQueryAndChangeOnePath) {
         EXPECT_FALSE(file.is_folder());
         EXPECT_FALSE(file.is_read_only());
         EXPECT_EQ(file.size(), 5u);
-        ce::SYSTEMTIME local;
-        ASSERT_TRUE(ce::file_time_to_system_time(&file.last_write_time(), &local));
-        EXPECT_EQ(std::vector<int>({local.wYear, local.wMonth, local.wDay, local.wHour}),
-                  std::vector<int>({2027, 1, 1, 1}));
+        EXPECT_EQ(file.last_write_time().display_text(), u"2027-01-01 01:00:00");
 
         EXPECT_TRUE(file.set_read_only(true));
         EXPECT_TRUE(os::FileEntry(u"\\My Documents\\f.txt").is_read_only());

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "ce/files.h"
-#include "ce/time.h"
 #include "ce/types.h"
+#include "utility/date_time.h"
 #include "utility/octet_stream.h"
 
 namespace os {
@@ -59,7 +59,7 @@ public:
     bool is_read_only() const { return exists() && (attributes_ & ce::FILE_ATTRIBUTE_READONLY); }
     ce::DWORD size() const { return size_; }
     // Last write time, local.
-    const ce::FILETIME& last_write_time() const { return last_write_; }
+    const liba::DateTime& last_write_time() const { return last_write_; }
     ce::DWORD last_error() const { return last_error_; }
 
     bool create_folder(std::u16string_view name);
@@ -73,7 +73,7 @@ private:
     std::u16string path_;
     ce::DWORD attributes_ = ce::INVALID_FILE_ATTRIBUTES;
     ce::DWORD size_ = 0;
-    ce::FILETIME last_write_{};
+    liba::DateTime last_write_;
     ce::DWORD last_error_ = 0;
 };
 
