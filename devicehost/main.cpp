@@ -1,4 +1,5 @@
 // keyloom-device [--root DIR] [--virtual-clock] (COMMAND ARGS... | --script FILE)
+#include <csignal>
 #include <fstream>
 #include <iostream>
 
@@ -29,7 +30,17 @@ int main(int argc, char** argv) {
         std::cerr << host::help_text();
         return 2;
     }
-    host::Host h(options, std::cout, std::cerr);
+    // A reader that goes away (output piped into head) must not end the run before the
+    // device has written its state.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::unique_ptr<host::Host> booted;
+    try {
+        booted = std::make_unique<host::Host>(options, std::cout, std::cerr);
+    } catch (const ce::BootError& e) {
+        std::cerr << "keyloom-device: " << e.what() << "\n";
+        return 2;
+    }
+    host::Host& h = *booted;
     bool ok = true;
     if (has_script) {
         if (script == "-") {
@@ -44,5 +55,6 @@ int main(int argc, char** argv) {
         }
     }
     if (!words.empty()) ok = h.run(words) && ok;
+    ok = h.finish() && ok;
     return ok ? 0 : 1;
 }

@@ -44,19 +44,32 @@ Host::Host(Options options, std::ostream& out, std::ostream& err)
     ce::DeviceConfig config;
     config.root = options_.root;
     config.virtual_clock = options_.virtual_clock;
+    config.sync_writes = options_.sync_writes;
     config.auto_advance = false;  // time moves only where the commands move it
+    config.report = [this](const std::string& message, bool failure) {
+        std::lock_guard lk(out_mu_);
+        err_ << "keyloom-device: " << message << "\n" << std::flush;
+        save_failed_ = save_failed_ || failure;
+    };
     device_ = std::make_unique<ce::Device>(config);
     device_->set_trace_sink([this](const std::string& line) { print(line); });
     ce::standins::boot(*device_);
     suite::install(*device_);
 }
 
-Host::~Host() {
-    device_->wait_idle();
-    if (ce::answer_all_message_boxes(*device_) > 0) device_->wait_idle();
-    ce::end_all_processes(*device_);
-    device_->shutdown();
-    device_->set_trace_sink(nullptr);
+Host::~Host() { finish(); }
+
+bool Host::finish() {
+    if (device_) {
+        device_->wait_idle();
+        if (ce::answer_all_message_boxes(*device_) > 0) device_->wait_idle();
+        ce::end_all_processes(*device_);
+        device_->shutdown();
+        device_->set_trace_sink(nullptr);
+        device_.reset();
+    }
+    std::lock_guard lk(out_mu_);
+    return !save_failed_;
 }
 
 void Host::print(const std::string& line) {

@@ -16,15 +16,22 @@ namespace host {
 struct Options {
     std::filesystem::path root = "device";
     bool virtual_clock = false;
+    bool sync_writes = true;  // see ce::DeviceConfig::sync_writes
 };
 
 class Host {
 public:
+    // Throws ce::BootError when the device cannot boot (its root cannot be made or
+    // written, a state file cannot be read). Problems the device reports (a damaged
+    // file kept aside, a failed save) go to `err` as they happen.
     Host(Options options, std::ostream& out, std::ostream& err);
-    ~Host();  // answers boxes still open, then shuts the device down (registry saved)
+    ~Host();  // finish() when not yet done
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
+    // Answers boxes still open, ends the programs and shuts the device down (its state
+    // written). False when a save of the device's state failed during the run.
+    bool finish();
     // Runs one command given as words; false when it failed (reported on `err`).
     bool run(const std::vector<std::string>& words);
     // Runs a script, one command per line, until its end or `quit`; false when any
@@ -46,6 +53,7 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     std::mutex out_mu_;  // trace lines come from device threads
+    bool save_failed_ = false;  // under out_mu_
     std::unique_ptr<ce::Device> device_;
 };
 

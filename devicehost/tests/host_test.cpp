@@ -29,7 +29,7 @@ protected:
         std::ostringstream out, err;
         bool ok;
         {
-            host::Host h({root, true}, out, err);
+            host::Host h({root, true, false}, out, err);
             if (setup) setup(h.device());
             std::istringstream in(script);
             ok = h.run_script(in);

@@ -22,6 +22,7 @@ HostDevice::HostDevice() {
     ce::DeviceConfig config;
     config.root = root();
     config.virtual_clock = true;
+    config.sync_writes = false;
     device_ = std::make_unique<ce::Device>(config);
     scope_ = std::make_unique<ce::HostScope>(*device_);
 }
@@ -32,6 +33,7 @@ DeviceTest::DeviceTest(bool standins) : standins_(standins) {
     config_.root = root_.path() / "device";
     config_.virtual_clock = true;
     config_.auto_advance = true;
+    config_.sync_writes = false;
     boot();
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,26 @@ struct DeviceConfig {
     std::uint32_t tick_start = 0;              // get_tick_count at boot
     std::int64_t virtual_start_unix_ms = 1798761600000;  // 2027-01-01 00:00 UTC
     DeviceProfile profile;
+    // Sync the files that hold the device's state (registry, attributes) to the disk
+    // as they are written. Tests may turn it off for speed: the files are still written
+    // at every idle point, only a host crash could lose them.
+    bool sync_writes = true;
+    // Told at once what the device's user must know: a damaged file kept aside, a save
+    // that failed (`failure`). Each report is traced as well.
+    std::function<void(const std::string& message, bool failure)> report;
 };
+
+// Thrown by Device's constructor when the device cannot boot: its root cannot be made
+// or written, or a file of its state cannot be read (for another reason than damage,
+// which is reported and kept aside instead).
+class BootError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The device clock's top, in milliseconds since boot (about 139 years): no time,
+// deadline or hold may reach it, so sums of times never wrap.
+inline constexpr std::uint64_t kDeviceClockTop = std::uint64_t(1) << 42;
 
 class Process;
 class Thread;
@@ -61,6 +81,10 @@ public:
     // Called with no lock held, in the context of the ending thread.
     virtual void on_thread_end(Thread&) {}
     virtual void on_process_end(Process&) {}
+    // Called at each idle point of the device (no emulated thread running) with the
+    // device lock held: takes what changed since the last one and returns the work that
+    // writes it to disk, run once the lock is released (empty: nothing to write).
+    virtual std::function<void()> on_idle() { return {}; }
     virtual void on_shutdown() {}
 };
 
@@ -93,7 +117,8 @@ public:
     // Virtual clock: move time forward by ms, stopping at each due deadline and letting
     // the device go idle after each. Real clock: sleeps.
     void advance(std::uint64_t ms);
-    // Blocks the calling host thread until every emulated thread is blocked.
+    // Blocks the calling host thread until every emulated thread is blocked, then has
+    // the areas write what changed to disk.
     void wait_idle();
     // Virtual clock: the calling host thread acts alone on the device until
     // release_turn; emulated threads it wakes meanwhile wait their turn, so what the
@@ -109,6 +134,8 @@ public:
     void trace(DWORD pid, std::string_view event, std::string_view details);
     std::vector<std::string> trace_lines();
     void set_trace_sink(std::function<void(const std::string&)> sink);
+    // Tells the user (DeviceConfig::report) and traces "<event> <message>".
+    void report(std::string_view event, const std::string& message, bool failure);
 
     // Typed area state, created on first use and kept until the device is destroyed.
     template <class T>

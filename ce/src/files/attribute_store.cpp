@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <sstream>
 
 #include "ce/device_path.h"
@@ -27,24 +26,38 @@ bool take_hex(std::string_view& text, T& value) {
 
 }  // namespace
 
-MetaMap parse_attribute_store(std::string_view text) {
+MetaMap parse_attribute_store(std::string_view text, std::string* problem) {
     MetaMap out;
+    std::size_t number = 0;
+    auto damaged = [&](const char* what) {
+        if (problem && problem->empty()) *problem = "line " + std::to_string(number) + ": " + what;
+    };
+    if (problem) problem->clear();
     while (!text.empty()) {
         std::size_t eol = text.find('\n');
         std::string_view line = text.substr(0, eol);
         text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
         if (line.ends_with('\r')) line.remove_suffix(1);
+        ++number;
         if (line == kHeader) continue;
+        if (number == 1) damaged("not an attribute store");
+        if (line.empty()) continue;
         FileMeta meta;
-        if (!take_hex(line, meta.attributes) || !take_hex(line, meta.created) || line.empty()) continue;
+        if (!take_hex(line, meta.attributes) || !take_hex(line, meta.created) || line.empty()) {
+            damaged("unreadable entry");
+            continue;
+        }
         meta.attributes &= kKeptBits;
         std::u16string path = from_utf8(line);
         // No device name holds control characters: such a line is damage.
         if ((meta.attributes == 0 && meta.created == 0) ||
-            std::any_of(path.begin(), path.end(), [](char16_t c) { return c < 0x20; }))
+            std::any_of(path.begin(), path.end(), [](char16_t c) { return c < 0x20; })) {
+            damaged("unreadable entry");
             continue;
+        }
         out[device_path_key(path)] = meta;
     }
+    if (number == 0 && problem) *problem = "empty file";
     return out;
 }
 
@@ -56,27 +69,6 @@ std::string format_attribute_store(const MetaMap& entries) {
         out << meta.attributes << ' ' << meta.created << ' ' << to_utf8(key) << '\n';
     }
     return out.str();
-}
-
-MetaMap load_attribute_store(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse_attribute_store(text.str());
-}
-
-bool save_attribute_store(const std::filesystem::path& file, const MetaMap& entries) {
-    std::filesystem::path temp = file;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << format_attribute_store(entries);
-        if (!out.flush()) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    return !ec;
 }
 
 }  // namespace ce::files

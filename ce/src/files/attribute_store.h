@@ -2,11 +2,11 @@
 // time, by folded device path. Stored as text in the device root ("attributes.dat"):
 //   ce-attributes 1
 //   <attributes, hex> <creation FILETIME, hex; 0 unknown> <folded device path>
-// Unreadable lines are skipped; a damaged file loses only those entries.
+// Unreadable lines are skipped; a damaged file loses only those entries (the device
+// keeps the damaged file aside and reports it).
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -23,12 +23,9 @@ struct FileMeta {
 
 using MetaMap = std::map<std::u16string, FileMeta>;
 
-MetaMap parse_attribute_store(std::string_view text);
+// `problem`, when given, is set to what is wrong with the first unreadable line
+// ("line 3: unreadable entry"), and left empty for a sound store.
+MetaMap parse_attribute_store(std::string_view text, std::string* problem = nullptr);
 std::string format_attribute_store(const MetaMap& entries);
-
-// Reads the store; a missing or unreadable file gives an empty map.
-MetaMap load_attribute_store(const std::filesystem::path& file);
-// Writes through a temporary file and a rename. False when the host refused.
-bool save_attribute_store(const std::filesystem::path& file, const MetaMap& entries);
 
 }  // namespace ce::files

@@ -9,6 +9,7 @@
 #include "ce/device_path.h"
 #include "ce/text.h"
 #include "files/special_folders.h"
+#include "kernel/durable_file.h"
 
 namespace ce::files {
 namespace fs = std::filesystem;
@@ -82,7 +83,7 @@ FilesArea::FilesArea(Device& device)
       store_file_(device.config().root / "attributes.dat") {
     std::error_code ec;
     fs::create_directories(files_root_, ec);
-    meta_ = load_attribute_store(store_file_);
+    load();
     std::lock_guard lk(mu);
     for (const auto& folder : kSpecialFolders) make_folders(folder.path);
     make_folders(device.profile().my_documents);
@@ -93,6 +94,33 @@ FilesArea::FilesArea(Device& device)
         if (resolve(path, r) == ERROR_SUCCESS && !r.is_root() && r.device.rfind(u'\\') == 0)
             make_folders(r.device);
     }
+}
+
+void FilesArea::load() {
+    durable::remove_leftover(store_file_);
+    std::string bytes, problem;
+    if (int error = durable::read_file(store_file_, bytes); error == ENOENT) {
+        return;
+    } else if (error) {
+        throw BootError(store_file_.string() + " cannot be read: " + durable::error_text(error));
+    }
+    meta_ = parse_attribute_store(bytes, &problem);
+    if (problem.empty()) return;
+    const fs::path bad = durable::set_aside(store_file_);
+    const std::string where = bad.empty() ? "could not be kept aside" : "kept as " + bad.string();
+    device_.report("attributes-corrupt",
+                   store_file_.string() + " is damaged (" + problem + "); " + where + "; " +
+                       std::to_string(meta_.size()) + " readable entries kept",
+                   false);
+    dirty_ = true;
+}
+
+std::function<void()> FilesArea::on_idle() {
+    if (!dirty_) return {};
+    return [this] {
+        std::lock_guard lk(mu);
+        if (dirty_) save();
+    };
 }
 
 void FilesArea::on_shutdown() {
@@ -106,7 +134,14 @@ FilesArea* FilesArea::current() {
 }
 
 void FilesArea::save() {
-    if (save_attribute_store(store_file_, meta_)) dirty_ = false;
+    const int error = durable::write_atomically(store_file_, format_attribute_store(meta_),
+                                                device_.config().sync_writes);
+    dirty_ = error != 0;
+    if (error && !failing_)
+        device_.report("attributes-save-failed",
+                       store_file_.string() + " could not be written: " + durable::error_text(error),
+                       true);
+    failing_ = error != 0;
 }
 
 bool FilesArea::is_card(std::u16string_view key) {

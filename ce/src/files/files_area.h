@@ -5,6 +5,7 @@
 // give their contents to a mapping).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -59,7 +60,10 @@ public:
 
 class FilesArea : public DeviceArea {
 public:
+    // Reads attributes.dat: a damaged one is kept aside and reported (its readable
+    // entries kept); one that cannot be read throws BootError.
     explicit FilesArea(Device& device);
+    std::function<void()> on_idle() override;
     void on_shutdown() override;
 
     // The area of the calling thread's device; nullptr outside any device.
@@ -77,8 +81,8 @@ public:
     bool is_card(std::u16string_view key);
     void fill_find_data(const Resolved& r, std::u16string_view name, WIN32_FIND_DATA& out);
 
-    // Attribute store. `persist` saves now; otherwise the change is saved with the
-    // next saved change or at shutdown.
+    // Attribute store. `persist` saves now; otherwise the change is saved at the next
+    // idle point.
     FileMeta meta(std::u16string_view key) const;
     void set_meta(const std::u16string& key, FileMeta m, bool persist);
     void born(const std::u16string& key, DWORD attributes);  // a new file or folder
@@ -111,6 +115,7 @@ public:
     DWORD make_folders(std::u16string_view folder);  // creates what is missing
 
 private:
+    void load();
     void save();
 
     Device& device_;
@@ -118,7 +123,8 @@ private:
     std::filesystem::path files_root_;
     std::filesystem::path store_file_;
     MetaMap meta_;
-    bool dirty_ = false;
+    std::atomic<bool> dirty_ = false;  // read without `mu` at idle points
+    bool failing_ = false;              // the last save failed and was reported
     std::multimap<std::u16string, std::weak_ptr<FileObject>> open_;
 };
 

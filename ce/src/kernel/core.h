@@ -199,6 +199,9 @@ struct DeviceCore {
     void throw_if_ending(const Thread& t) const;
 
     void on_block_count_changed();
+    // At an idle point: the areas' writes of what changed (DeviceArea::on_idle), to run
+    // once the lock is released.
+    std::vector<std::function<void()>> idle_writes();
 
     // Turn-taking on the virtual clock (no-ops on the real clock).
     bool one_at_a_time() const { return config.virtual_clock; }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ce/text.h"
+#include "files/files_area.h"
 #include "kernel/core.h"
 #include "registry/registry_area.h"
 
@@ -12,8 +13,15 @@ DeviceCore::DeviceCore(Device& d, DeviceConfig c)
     : device(d), config(std::move(c)), boot_time(std::chrono::steady_clock::now()) {}
 
 Device::Device(DeviceConfig config) : core_(std::make_unique<DeviceCore>(*this, std::move(config))) {
-    std::filesystem::create_directories(core_->config.root);
-    area<RegistryArea>().boot();  // a damaged registry file is reported at boot
+    const std::filesystem::path& root = core_->config.root;
+    std::error_code ec;
+    std::filesystem::create_directories(root, ec);
+    if (!ec && !std::filesystem::is_directory(root, ec) && !ec)
+        ec = std::make_error_code(std::errc::not_a_directory);
+    if (ec) throw BootError("device root " + root.string() + " cannot be made: " + ec.message());
+    // The state files are read now, so what is wrong with them is known at boot.
+    area<RegistryArea>().boot();
+    area<files::FilesArea>();
     if (!core_->config.virtual_clock) {
         core_->scheduler = std::thread([c = core_.get()] {
             std::unique_lock lk(c->mu);
@@ -116,10 +124,22 @@ TurnPause::~TurnPause() {
     c_.runner = &c_.host_turn;
 }
 
+std::vector<std::function<void()>> DeviceCore::idle_writes() {
+    std::vector<std::function<void()>> writes;
+    for (DeviceArea* a : device_areas(*this))
+        if (auto w = a->on_idle()) writes.push_back(std::move(w));
+    return writes;
+}
+
 void Device::wait_idle() {
-    std::unique_lock lk(core_->mu);
-    TurnPause pause(*core_, lk);
-    core_->idle_cv.wait(lk, [&] { return core_->running == 0; });
+    std::vector<std::function<void()>> writes;
+    {
+        std::unique_lock lk(core_->mu);
+        TurnPause pause(*core_, lk);
+        core_->idle_cv.wait(lk, [&] { return core_->running == 0; });
+        writes = core_->idle_writes();
+    }
+    for (auto& w : writes) w();
 }
 
 void Device::take_turn() {
@@ -138,7 +158,20 @@ void Device::release_turn() {
 void Device::advance(std::uint64_t ms) {
     DeviceCore& c = *core_;
     if (!c.config.virtual_clock) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        // In slices, so that what programs change meanwhile reaches the disk at the idle
+        // points between.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (auto now = std::chrono::steady_clock::now(); now < end;
+             now = std::chrono::steady_clock::now()) {
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+                end - now, std::chrono::milliseconds(50)));
+            std::vector<std::function<void()>> writes;
+            {
+                std::lock_guard lk(c.mu);
+                if (c.running == 0) writes = c.idle_writes();
+            }
+            for (auto& w : writes) w();
+        }
         wait_idle();
         return;
     }
@@ -147,6 +180,14 @@ void Device::advance(std::uint64_t ms) {
     const std::uint64_t target = c.virtual_now + ms;
     for (;;) {
         c.idle_cv.wait(lk, [&] { return c.running == 0; });
+        // Nothing runs until time moves on: write what changed with the lock released.
+        auto writes = c.idle_writes();
+        if (!writes.empty()) {
+            lk.unlock();
+            for (auto& w : writes) w();
+            lk.lock();
+            continue;
+        }
         std::uint64_t next = c.next_due();
         if (next > target) break;
         c.advance_to(std::max(next, c.virtual_now));
@@ -179,6 +220,11 @@ void Device::trace(DWORD pid, std::string_view event, std::string_view details) 
 std::vector<std::string> Device::trace_lines() {
     std::lock_guard lk(core_->mu);
     return core_->trace_lines;
+}
+
+void Device::report(std::string_view event, const std::string& message, bool failure) {
+    trace(0, event, message);
+    if (core_->config.report) core_->config.report(message, failure);
 }
 
 void Device::set_trace_sink(std::function<void(const std::string&)> sink) {

@@ -1,84 +1,14 @@
 // Boot, persistence and the handle table of the registry.
 #include "registry/registry_area.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "kernel/core.h"
+#include "kernel/durable_file.h"
 #include "registry/registry_file.h"
 
 namespace ce {
 namespace {
-
-constexpr const char* kFileName = "registry.dat";
-
-bool write_all(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += std::size_t(n);
-    }
-    return true;
-}
-
-bool read_file(const std::filesystem::path& file, std::string& bytes) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char buffer[65536];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
-        bytes.append(buffer, std::size_t(n));
-    }
-    ::close(fd);
-    return n == 0;
-}
-
-LONG error_from_errno(int e) {
-    return e == ENOSPC || e == EDQUOT ? LONG(ERROR_DISK_FULL) : LONG(ERROR_ACCESS_DENIED);
-}
-
-// Writes `bytes` to a temporary file beside `file`, syncs it and renames it over `file`,
-// so a crash leaves either the old file or the new one.
-LONG write_atomically(const std::filesystem::path& file, const std::string& bytes) {
-    std::filesystem::path tmp = file;
-    tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return error_from_errno(errno);
-    bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
-    int e = errno;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(tmp.c_str(), file.c_str()) != 0) {
-        if (ok) e = errno;
-        ::unlink(tmp.c_str());
-        return error_from_errno(e);
-    }
-    int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return ERROR_SUCCESS;
-}
-
-// Renames a bad file to the first free "<file>.bad", "<file>.bad1", ...; returns the
-// new name, empty when it could not be moved.
-std::filesystem::path set_aside(const std::filesystem::path& file) {
-    for (int i = 0; i < 10000; ++i) {
-        std::filesystem::path bad = file;
-        bad += i ? ".bad" + std::to_string(i) : std::string(".bad");
-        std::error_code ec;
-        if (std::filesystem::exists(bad, ec) || ec) continue;
-        std::filesystem::rename(file, bad, ec);
-        return ec ? std::filesystem::path() : bad;
-    }
-    return {};
-}
 
 DWORD current_pid() {
     Thread* t = this_thread_or_null();
@@ -88,61 +18,83 @@ DWORD current_pid() {
 }  // namespace
 
 RegistryArea::RegistryArea(Device& device)
-    : device_(device), file_(device.config().root / kFileName) {}
+    : device_(device), store_(device, device.config().root) {}
 
 void RegistryArea::boot() {
-    std::call_once(booted_, [this] { load(); });
-}
-
-void RegistryArea::load() {
-    std::error_code ec;
-    if (!std::filesystem::exists(file_, ec) && !ec) return;  // a fresh device
-    std::string bytes, problem;
-    if (!read_file(file_, bytes)) {
-        problem = "cannot be read";
-    } else {
+    std::call_once(booted_, [this] {
+        std::lock_guard order(save_mu_);
         RegistryTree tree;
-        if (parse_registry_file(bytes, tree, problem)) {
-            std::lock_guard lk(mu_);
-            tree_ = std::move(tree);
-            dirty_ = false;
-            return;
-        }
-    }
-    std::filesystem::path bad = set_aside(file_);
-    std::string details = std::string(kFileName) + " " + problem + "; ";
-    if (bad.empty()) {
-        // Keep the file as it is rather than overwrite it later.
+        store_.load(tree);
         std::lock_guard lk(mu_);
-        writable_ = false;
-        details += "could not be set aside, changes will not be saved";
-    } else {
-        details += "kept as " + bad.filename().string() + ", starting empty";
-    }
-    device_.trace(0, "registry-corrupt", details);
+        tree_ = std::move(tree);
+    });
 }
 
-LONG RegistryArea::save() {
+bool RegistryArea::cut(bool whole) {
+    if (!store_.writable()) {
+        log_.clear();
+        return false;
+    }
+    if (whole || store_.outgrown()) {
+        base_ = format_registry_file(tree_);
+        log_.clear();
+        lines_.clear();
+        return true;
+    }
+    if (!log_.empty()) lines_ += log_.take();
+    return base_ || !lines_.empty();
+}
+
+int RegistryArea::write() {
     std::lock_guard order(save_mu_);
-    std::string bytes;
+    std::optional<std::string> base;
+    std::string lines;
     {
         std::lock_guard lk(mu_);
-        if (!writable_) return ERROR_ACCESS_DENIED;
-        if (!dirty_) return ERROR_SUCCESS;
-        bytes = format_registry_file(tree_);
-        dirty_ = false;
+        base.swap(base_);
+        lines.swap(lines_);
     }
-    LONG rc = write_atomically(file_, bytes);
-    if (rc != ERROR_SUCCESS) {
+    if (!base && lines.empty()) return 0;
+    int error = base ? store_.compact(*base) : 0;
+    if (!error && !lines.empty()) error = store_.append(lines);
+    if (!error) {
+        failing_ = false;
+        return 0;
+    }
+    {
+        // Kept for the next idle point, before what was cut since; a whole tree cut
+        // since holds all of it.
         std::lock_guard lk(mu_);
-        dirty_ = true;
+        if (!base_) {
+            if (base && store_.writable()) base_ = std::move(base);
+            lines_ = lines + lines_;
+        }
     }
-    return rc;
+    if (!failing_) {
+        failing_ = true;
+        device_.report("registry-save-failed",
+                       "registry changes could not be written to " +
+                           store_.file().parent_path().string() + ": " +
+                           durable::error_text(error),
+                       true);
+    }
+    return error;
+}
+
+std::function<void()> RegistryArea::on_idle() {
+    std::lock_guard lk(mu_);
+    if (!cut(false)) return {};
+    return [this] { write(); };
 }
 
 void RegistryArea::on_shutdown() {
     boot();
-    save();
+    {
+        std::lock_guard lk(mu_);
+        if (!store_.behind() && log_.empty() && lines_.empty() && !base_) return;
+        cut(true);
+    }
+    write();
 }
 
 void RegistryArea::on_process_end(Process& process) {

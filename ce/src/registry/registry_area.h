@@ -1,5 +1,5 @@
-// The device's registry state: the key tree, the table of open key handles and the
-// registry file. One mutex of its own guards tree and handles; the device lock is
+// The device's registry state: the key tree, the table of open key handles and what
+// changed since the files were last written. One mutex of its own guards tree and handles; the device lock is
 // taken only to draw a new handle value (never while the registry mutex is held), so
 // the registry can be read from code that holds the device lock.
 // The reg_* functions (registry.h) are thin wrappers over the methods below.
@@ -8,10 +8,13 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "ce/device.h"
+#include "registry/registry_journal.h"
+#include "registry/registry_store.h"
 #include "registry/registry_tree.h"
 
 namespace ce {
@@ -20,12 +23,16 @@ class RegistryArea : public DeviceArea {
   public:
     explicit RegistryArea(Device& device);
 
-    // Loads registry.dat the first time it is called; later calls return at once. A
-    // file that does not parse is renamed aside (registry.dat.bad, .bad1, ...), traced
-    // as "registry-corrupt", and the registry starts empty.
+    // Loads registry.dat and its journal the first time it is called; later calls
+    // return at once. A file that does not parse is renamed aside (registry.dat.bad,
+    // .bad1, ...), reported as "registry-corrupt", and the registry starts empty. Throws
+    // BootError when the files cannot be read or written.
     void boot();
 
     void on_process_end(Process& process) override;
+    // Appends what changed since the last idle point to the journal.
+    std::function<void()> on_idle() override;
+    // Writes the whole tree to registry.dat.
     void on_shutdown() override;
 
     LONG create_key(HKEY key, const char16_t* sub_key, HKEY* result, DWORD* disposition);
@@ -40,7 +47,7 @@ class RegistryArea : public DeviceArea {
                     BYTE* data, DWORD* data_size);
     LONG query_info(HKEY key, DWORD* sub_keys, DWORD* max_sub_key_len, DWORD* values,
                     DWORD* max_value_name_len, DWORD* max_value_len);
-    // Writes registry.dat when anything changed since it was last read or written.
+    // Puts every change so far on disk.
     LONG flush(HKEY key);
 
     // Calls fn with the key `sub_key` under `key`, the registry locked (exports, device
@@ -55,13 +62,19 @@ class RegistryArea : public DeviceArea {
     LONG resolve(HKEY key, RegNode*& node);
     HKEY add_handle(HKEY value, RegNode& node);
 
-    LONG save();
-    void load();
+    // Moves what changed into the writes waiting for the disk: the journal lines, or
+    // with `whole` (or a journal grown past the file) the whole tree. True when there
+    // is something to write.
+    bool cut(bool whole);
+
+    // Not under mu_: writes what cut() took, in the order it was taken. 0 or errno.
+    int write();
 
     Device& device_;
-    std::filesystem::path file_;
     std::once_flag booted_;
-    std::mutex save_mu_;  // orders whole saves; taken before mu_
+    std::mutex save_mu_;  // orders the writes; taken before mu_
+    RegistryStore store_;  // under save_mu_ once booted
+    bool failing_ = false;  // under save_mu_: the last write failed and was reported
 
     std::mutex mu_;
     RegistryTree tree_;
@@ -70,8 +83,9 @@ class RegistryArea : public DeviceArea {
         DWORD owner_pid;
     };
     std::unordered_map<HKEY, OpenKey> open_;
-    bool dirty_ = true;     // the file does not hold the current tree
-    bool writable_ = true;  // false when a bad file could not be set aside
+    ChangeLog log_;                    // changes not yet cut
+    std::string lines_;                // cut, waiting for the journal
+    std::optional<std::string> base_;  // a whole tree waiting for registry.dat
 };
 
 // The booted registry of Device::current(); nullptr without a device.

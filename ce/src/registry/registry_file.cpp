@@ -68,27 +68,31 @@ bool parse_name(std::string_view text, std::u16string& out) {
     return append_utf8(out, text.substr(run));
 }
 
+void append_value_name(std::string& out, std::u16string_view name) {
+    if (name.empty()) {
+        out += '@';
+    } else {
+        out += '"';
+        append_name(out, name);
+        out += '"';
+    }
+}
+
+void append_path(std::string& out, const RegNode& node) {
+    if (node.parent()) {
+        append_path(out, *node.parent());
+        out += '\\';
+        append_name(out, node.name());
+    } else {
+        out += to_utf8(node.name());
+    }
+}
+
 void format_key(std::string& out, const RegNode& node, std::string& path) {
     out += '[';
     out += path;
     out += "]\n";
-    for (const auto& v : node.values()) {
-        if (v->name.empty()) {
-            out += '@';
-        } else {
-            out += '"';
-            append_name(out, v->name);
-            out += '"';
-        }
-        out += '=';
-        out += std::to_string(v->type);
-        out += ':';
-        for (BYTE b : v->data) {
-            out += kHex[b >> 4];
-            out += kHex[b & 0xF];
-        }
-        out += '\n';
-    }
+    for (const auto& v : node.values()) append_value_line(out, *v);
     for (const auto& k : node.keys()) {
         std::size_t keep = path.size();
         path += '\\';
@@ -100,17 +104,24 @@ void format_key(std::string& out, const RegNode& node, std::string& path) {
 
 class Parser {
   public:
-    explicit Parser(RegistryTree& tree) : tree_(tree) {}
+    Parser(RegistryTree& tree, bool removals) : tree_(tree), removals_(removals) {}
 
     // Returns an empty string when the line was understood, else what is wrong.
     const char* line(std::string_view s) {
         if (s.front() == '[') return key_line(s);
         if (s.front() == '"' || s.front() == '@') return value_line(s);
+        if (removals_ && s.size() > 1 && s.front() == '-') {
+            s.remove_prefix(1);
+            if (s.front() == '[') return key_removal(s);
+            if (s.front() == '"' || s.front() == '@') return value_removal(s);
+        }
         return "unknown line";
     }
 
   private:
-    const char* key_line(std::string_view s) {
+    // Walks "[root\path]" from its root, making the keys that are missing when `make`;
+    // `node` is nullptr when a key is missing and not made.
+    const char* walk(std::string_view s, bool make, RegNode*& node) {
         if (s.back() != ']') return "key line without ]";
         s = s.substr(1, s.size() - 2);
         std::size_t cut = s.find('\\');
@@ -118,33 +129,71 @@ class Parser {
         if (!parse_name(s.substr(0, cut), root_name)) return "bad key name";
         HKEY root = registry_root_from_name(root_name);
         if (!root) return "unknown root key";
-        RegNode* node = tree_.root(root);
+        node = tree_.root(root);
         while (cut != std::string_view::npos) {
             s.remove_prefix(cut + 1);
             cut = s.find('\\');
             if (!parse_name(s.substr(0, cut), name_) || name_.empty() ||
                 name_.size() > kMaxKeyNameLength || name_.find(u'\\') != std::u16string::npos)
                 return "bad key name";
+            if (!node) continue;  // the rest is still checked
             if (node->depth() >= kMaxKeyDepth) return "keys nested too deep";
-            node = &node->add_key(name_);
+            node = make ? &node->add_key(name_) : node->find_key(name_);
         }
-        current_ = node;
+        return "";
+    }
+
+    const char* key_line(std::string_view s) {
+        RegNode* node;
+        const char* problem = walk(s, true, node);
+        if (!*problem) current_ = node;
+        return problem;
+    }
+
+    const char* key_removal(std::string_view s) {
+        RegNode* node;
+        const char* problem = walk(s, false, node);
+        if (*problem) return problem;
+        if (node && !node->parent()) return "a root key cannot be removed";
+        if (node) node->parent()->remove_key(node->name());
+        current_ = nullptr;
+        return "";
+    }
+
+    // Reads the "name" or @ that starts `s`; returns where the rest starts, npos when
+    // the name is bad (`problem` says why).
+    std::size_t value_name(std::string_view s, const char*& problem) {
+        if (s.front() == '@') {
+            name_.clear();
+            return 1;
+        }
+        std::size_t close = s.find('"', 1);
+        if (close == std::string_view::npos) {
+            problem = "value name without closing quote";
+            return close;
+        }
+        if (!parse_name(s.substr(1, close - 1), name_) || name_.size() > kMaxValueNameLength) {
+            problem = "bad value name";
+            return std::string_view::npos;
+        }
+        return close + 1;
+    }
+
+    const char* value_removal(std::string_view s) {
+        if (!current_) return "value before the first key";
+        const char* problem = "";
+        std::size_t end = value_name(s, problem);
+        if (end == std::string_view::npos) return problem;
+        if (end != s.size()) return "text after the value name";
+        current_->remove_value(name_);
         return "";
     }
 
     const char* value_line(std::string_view s) {
         if (!current_) return "value before the first key";
-        std::size_t eq;
-        if (s.front() == '@') {
-            name_.clear();
-            eq = 1;
-        } else {
-            std::size_t close = s.find('"', 1);
-            if (close == std::string_view::npos) return "value name without closing quote";
-            if (!parse_name(s.substr(1, close - 1), name_) || name_.size() > kMaxValueNameLength)
-                return "bad value name";
-            eq = close + 1;
-        }
+        const char* problem = "";
+        std::size_t eq = value_name(s, problem);
+        if (eq == std::string_view::npos) return problem;
         if (eq >= s.size() || s[eq] != '=') return "value without =";
         std::string_view rest = s.substr(eq + 1);
         DWORD type = 0;
@@ -165,10 +214,20 @@ class Parser {
     }
 
     RegistryTree& tree_;
+    const bool removals_;
     RegNode* current_ = nullptr;
     std::u16string name_;
     std::vector<BYTE> data_;
 };
+
+// Cuts the next line off `bytes` (without its line break).
+std::string_view next_line(std::string_view& bytes) {
+    std::size_t cut = bytes.find('\n');
+    std::string_view s = bytes.substr(0, cut);
+    bytes.remove_prefix(cut == std::string_view::npos ? bytes.size() : cut + 1);
+    if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
+    return s;
+}
 
 }  // namespace
 
@@ -189,14 +248,11 @@ std::string format_registry_file(const RegistryTree& tree) {
 
 bool parse_registry_file(std::string_view bytes, RegistryTree& tree, std::string& error) {
     tree = RegistryTree();
-    Parser parser(tree);
+    Parser parser(tree, false);
     bool ended = false;
     std::size_t number = 0;
     while (!bytes.empty()) {
-        std::size_t cut = bytes.find('\n');
-        std::string_view s = bytes.substr(0, cut);
-        bytes.remove_prefix(cut == std::string_view::npos ? bytes.size() : cut + 1);
-        if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
+        std::string_view s = next_line(bytes);
         ++number;
         const char* problem = "";
         if (number == 1) {
@@ -224,6 +280,51 @@ bool parse_registry_file(std::string_view bytes, RegistryTree& tree, std::string
         error = number == 0 ? "empty file" : "cut short (no end line)";
         tree = RegistryTree();
         return false;
+    }
+    return true;
+}
+
+void append_value_line(std::string& out, const RegValue& value) {
+    append_value_name(out, value.name);
+    out += '=';
+    out += std::to_string(value.type);
+    out += ':';
+    for (BYTE b : value.data) {
+        out += kHex[b >> 4];
+        out += kHex[b & 0xF];
+    }
+    out += '\n';
+}
+
+void append_key_line(std::string& out, const RegNode& node) {
+    out += '[';
+    append_path(out, node);
+    out += "]\n";
+}
+
+void append_key_removal(std::string& out, const RegNode& parent, std::u16string_view name) {
+    out += "-[";
+    append_path(out, parent);
+    out += '\\';
+    append_name(out, name);
+    out += "]\n";
+}
+
+void append_value_removal(std::string& out, std::u16string_view name) {
+    out += '-';
+    append_value_name(out, name);
+    out += '\n';
+}
+
+bool apply_change_lines(std::string_view lines, RegistryTree& tree, std::string& error) {
+    Parser parser(tree, true);
+    for (std::size_t number = 1; !lines.empty(); ++number) {
+        std::string_view s = next_line(lines);
+        if (s.empty()) continue;
+        if (const char* problem = parser.line(s); *problem) {
+            error = "line " + std::to_string(number) + ": " + problem;
+            return false;
+        }
     }
     return true;
 }

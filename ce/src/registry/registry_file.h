@@ -29,4 +29,15 @@ inline constexpr int kRegistryFileVersion = 1;
 bool parse_registry_file(std::string_view bytes, RegistryTree& tree, std::string& error);
 std::string format_registry_file(const RegistryTree& tree);
 
+// The lines of the change journal: the file's key and value lines (a key line makes the
+// key), and removals: "-[root\\path]" removes a key, "-\"name\"" or "-@" a value of the
+// current key.
+void append_key_line(std::string& out, const RegNode& node);
+void append_value_line(std::string& out, const RegValue& value);
+void append_key_removal(std::string& out, const RegNode& parent, std::u16string_view name);
+void append_value_removal(std::string& out, std::u16string_view name);
+// Applies such lines to `tree` in order. On a line it does not understand, returns false
+// with `error` ("line 3: bad value data"), the lines before it applied.
+bool apply_change_lines(std::string_view lines, RegistryTree& tree, std::string& error);
+
 }  // namespace ce

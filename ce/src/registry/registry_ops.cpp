@@ -1,5 +1,6 @@
 // Key and value operations of the registry, with the platform's sizing rules.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "kernel/core.h"
@@ -40,7 +41,7 @@ LONG RegistryArea::create_key(HKEY key, const char16_t* sub_key, HKEY* result, D
     bool created = false;
     for (auto name : names) {
         node = &node->add_key(name, &created);
-        dirty_ = dirty_ || created;
+        if (created) log_.key_added(*node);
     }
     if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     *result = add_handle(value, *node);
@@ -94,8 +95,7 @@ LONG RegistryArea::set_value(HKEY key, const char16_t* name, DWORD type, const B
     std::lock_guard lk(mu_);
     RegNode* node;
     if (LONG rc = resolve(key, node)) return rc;
-    node->set_value(n, type, data, size);
-    dirty_ = true;
+    log_.value_set(*node, node->set_value(n, type, data, size));
     return ERROR_SUCCESS;
 }
 
@@ -103,8 +103,9 @@ LONG RegistryArea::delete_value(HKEY key, const char16_t* name) {
     std::lock_guard lk(mu_);
     RegNode* node;
     if (LONG rc = resolve(key, node)) return rc;
-    if (!node->remove_value(text_of(name))) return ERROR_FILE_NOT_FOUND;
-    dirty_ = true;
+    if (!node->find_value(text_of(name))) return ERROR_FILE_NOT_FOUND;
+    log_.value_removed(*node, text_of(name));
+    node->remove_value(text_of(name));
     return ERROR_SUCCESS;
 }
 
@@ -121,8 +122,9 @@ LONG RegistryArea::delete_key(HKEY key, const char16_t* sub_key) {
     }
     for (std::size_t i = 0; i + 1 < names.size(); ++i)
         if (!(node = node->find_key(names[i]))) return ERROR_FILE_NOT_FOUND;
-    if (!node->remove_key(names.back())) return ERROR_FILE_NOT_FOUND;
-    dirty_ = true;
+    if (!node->find_key(names.back())) return ERROR_FILE_NOT_FOUND;
+    log_.key_removed(*node, names.back());
+    node->remove_key(names.back());
     return ERROR_SUCCESS;
 }
 
@@ -186,8 +188,12 @@ LONG RegistryArea::flush(HKEY key) {
         std::lock_guard lk(mu_);
         RegNode* node;
         if (LONG rc = resolve(key, node)) return rc;
+        if (!store_.writable()) return ERROR_ACCESS_DENIED;
+        cut(false);
     }
-    return save();
+    const int error = write();
+    if (!error) return ERROR_SUCCESS;
+    return error == ENOSPC || error == EDQUOT ? LONG(ERROR_DISK_FULL) : LONG(ERROR_ACCESS_DENIED);
 }
 
 LONG RegistryArea::visit(HKEY key, std::u16string_view sub_key,

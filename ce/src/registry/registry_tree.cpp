@@ -53,7 +53,8 @@ const RegValue* RegNode::find_value(std::u16string_view name) const {
     return it == value_index_.end() ? nullptr : it->second;
 }
 
-void RegNode::set_value(std::u16string_view name, DWORD type, const BYTE* data, std::size_t size) {
+RegValue& RegNode::set_value(std::u16string_view name, DWORD type, const BYTE* data,
+                             std::size_t size) {
     auto [it, inserted] = value_index_.try_emplace(to_lower(name), nullptr);
     if (inserted) {
         values_.push_back(std::make_unique<RegValue>());
@@ -62,6 +63,7 @@ void RegNode::set_value(std::u16string_view name, DWORD type, const BYTE* data, 
     }
     it->second->type = type;
     it->second->data.assign(data, data + size);
+    return *it->second;
 }
 
 bool RegNode::remove_value(std::u16string_view name) {

@@ -24,6 +24,7 @@ struct RegValue {
     std::u16string name;
     DWORD type = REG_NONE;
     std::vector<BYTE> data;
+    bool logged = false;  // changed since the change log was last taken
 };
 
 class RegNode : public std::enable_shared_from_this<RegNode> {
@@ -50,8 +51,10 @@ class RegNode : public std::enable_shared_from_this<RegNode> {
     const RegValue* find_value(std::u16string_view name) const;
     // Replaces the data of an existing value in place (its name keeps its case and its
     // place in the order), or appends a new value.
-    void set_value(std::u16string_view name, DWORD type, const BYTE* data, std::size_t size);
+    RegValue& set_value(std::u16string_view name, DWORD type, const BYTE* data, std::size_t size);
     bool remove_value(std::u16string_view name);
+
+    bool logged = false;  // in the change log since it was last taken
 
   private:
     void mark_deleted();

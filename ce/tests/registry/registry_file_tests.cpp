@@ -10,17 +10,6 @@
 namespace ce::test {
 namespace {
 
-std::string read_host_file(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_host_file(const std::filesystem::path& p, std::string_view bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
-
 std::string export_text(HKEY root, std::u16string_view sub_key) {
     std::ostringstream out;
     EXPECT_EQ(export_registry_text(root, sub_key, out), LONG(ERROR_SUCCESS));
@@ -45,13 +34,18 @@ TEST_F(RegistryTest, EverythingWrittenReadsBackAfterAReboot) {
     fill(create(u"Software\\zz [odd] \\%41 ü", HKEY_CURRENT_USER));
     create(u"Empty\\Leaf", HKEY_USERS);
     fill(create(u"Last", HKEY_CLASSES_ROOT));
-    ASSERT_EQ(reg_flush_key(key), LONG(ERROR_SUCCESS));
-    const std::string flushed = read_host_file(file());
     std::vector<std::string> before;
     for (HKEY root : kRootOrder) before.push_back(export_text(root, u""));
 
-    reboot();
-    EXPECT_EQ(read_host_file(file()), flushed);
+    // A flush puts everything on disk: the files as they stand then boot the same tree.
+    ASSERT_EQ(reg_flush_key(key), LONG(ERROR_SUCCESS));
+    const auto saved = root_.parent_path() / (root_.filename().string() + "-saved");
+    std::filesystem::remove_all(saved);
+    std::filesystem::copy(root_, saved, std::filesystem::copy_options::recursive);
+    halt();
+    std::filesystem::remove_all(root_);
+    std::filesystem::rename(saved, root_);
+    boot();
     for (std::size_t i = 0; i < kRootOrder.size(); ++i)
         EXPECT_EQ(export_text(kRootOrder[i], u""), before[i]);
     HKEY again = 0;
@@ -62,10 +56,14 @@ TEST_F(RegistryTest, EverythingWrittenReadsBackAfterAReboot) {
     // Later changes reach the file at shutdown without a flush.
     ASSERT_EQ(set_dword(again, u"Version", 43), LONG(ERROR_SUCCESS));
     reboot();
+    const std::string compacted = read_host_file(file());
+    EXPECT_NE(compacted.find("\"Version\"=4:2b000000"), std::string::npos);
     ASSERT_EQ(reg_open_key_ex(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Koru\\Keyloom", 0, &again),
               LONG(ERROR_SUCCESS));
     EXPECT_EQ(query(again, u"Version"), (std::vector<BYTE>{43, 0, 0, 0}));
     EXPECT_FALSE(std::filesystem::exists(root_ / "registry.dat.tmp"));
+    reboot();  // nothing changed: the file is not rewritten
+    EXPECT_EQ(read_host_file(file()), compacted);
 }
 
 TEST_F(RegistryTest, ADamagedFileBootsEmptyAndIsKeptAside) {
@@ -100,9 +98,10 @@ TEST_F(RegistryTest, ADamagedFileBootsEmptyAndIsKeptAside) {
         const std::string bad_name = "registry.dat.bad" + std::to_string(++n);
         bool traced = false;
         for (const auto& line : device_->trace_lines())
-            traced =
-                traced || (line.find(" 0 registry-corrupt registry.dat ") != std::string::npos &&
-                           line.find(bad_name) != std::string::npos);
+            traced = traced || (line.find(" 0 registry-corrupt " + file().string() +
+                                          " is damaged (") != std::string::npos &&
+                                line.find("kept as " + (root_ / bad_name).string()) !=
+                                    std::string::npos);
         EXPECT_TRUE(traced);
         EXPECT_EQ(read_host_file(root_ / bad_name), c.bytes);
         EXPECT_FALSE(std::filesystem::exists(file()));

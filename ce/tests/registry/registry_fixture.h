@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,17 @@
 #include "ce/text.h"
 
 namespace ce::test {
+
+inline std::string read_host_file(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void write_host_file(const std::filesystem::path& p, std::string_view bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
 
 class RegistryTest : public ::testing::Test {
   public:
@@ -33,6 +46,10 @@ class RegistryTest : public ::testing::Test {
         DeviceConfig config;
         config.root = root_;
         config.virtual_clock = true;
+        config.sync_writes = false;
+        config.report = [this](const std::string& message, bool failure) {
+            reports_.push_back((failure ? "failure: " : "") + message);
+        };
         device_ = std::make_unique<Device>(config);
         scope_ = std::make_unique<HostScope>(*device_);
     }
@@ -81,6 +98,7 @@ class RegistryTest : public ::testing::Test {
     }
 
     std::filesystem::path root_;
+    std::vector<std::string> reports_;  // what the device told its user
     std::unique_ptr<Device> device_;
     std::unique_ptr<HostScope> scope_;
 };

@@ -1,0 +1,73 @@
+// The registry's change journal ("registry.journal" beside registry.dat): what changed
+// since the file was last written, appended at each idle point of the device and
+// replayed at boot. Pure functions over bytes and the change log; the store
+// (registry_store.h) does the file I/O.
+//
+//   ce-journal 1 <checksum of the registry.dat it follows, 16 hex digits>
+//   [HKEY_LOCAL_MACHINE\SOFTWARE\Koru]
+//   "Lang"=1:45006e0000000000
+//   -"Old"
+//   -[HKEY_CURRENT_USER\Gone]
+//   commit <checksum of the record's lines above, 16 hex digits>
+//
+// A record is the changes of one idle point; it counts only when its commit line is
+// there and its checksum matches, so a record cut by a crash is ignored whole. A
+// journal whose first line names another registry.dat (the file was written, the
+// journal not yet restarted) is stale and ignored.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "registry/registry_tree.h"
+
+namespace ce {
+
+// What changed in the tree since the log was last taken, kept cheaply as the calls
+// happen (a flag on the changed key and value) and written out as journal lines only
+// when taken.
+class ChangeLog {
+  public:
+    void key_added(RegNode& node);
+    void value_set(RegNode& node, RegValue& value);
+    // Called before the removal, while `node` still holds the value or subkey.
+    void value_removed(const RegNode& node, std::u16string_view name);
+    void key_removed(const RegNode& parent, std::u16string_view name);
+
+    bool empty() const { return removals_.empty() && nodes_.empty(); }
+    // The journal lines of everything logged, in an order whose replay gives the same
+    // tree: removals as they happened, then each changed key (parents before children)
+    // with its changed values. Clears the log.
+    std::string take();
+    void clear();
+
+  private:
+    void mark(RegNode& node);
+
+    std::string removals_;
+    std::vector<std::shared_ptr<RegNode>> nodes_;  // in the order they first changed
+};
+
+// The journal's first line for a registry.dat with these bytes' checksum.
+std::string journal_header(std::uint64_t base_checksum);
+// `lines` framed as one record (commit line added).
+std::string journal_record(std::string_view lines);
+
+struct JournalReplay {
+    bool stale = false;       // follows another registry.dat: ignore it whole
+    std::size_t good = 0;     // bytes of the header and the whole records applied
+    std::size_t records = 0;  // whole records applied
+    std::string problem;      // why replay stopped early: the record cut short or damaged
+    bool part_applied = false;  // a record that checked out failed halfway: reload and
+                                // replay only the `good` bytes
+};
+
+// Applies the whole records of `bytes` to `tree` (loaded from a registry.dat whose
+// checksum is `base_checksum`) and stops at the first torn or damaged one.
+JournalReplay replay_journal(std::string_view bytes, std::uint64_t base_checksum,
+                             RegistryTree& tree);
+
+}  // namespace ce

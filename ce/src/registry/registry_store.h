@@ -1,0 +1,65 @@
+// The registry's files in the device root: registry.dat holds the whole tree (written
+// atomically, see registry_file.h), registry.journal the changes since (records
+// appended at idle points, see registry_journal.h). Boot reads both; a write costs what
+// changed, and the journal is folded into registry.dat once it outgrows it.
+// Not locked: the area (registry_area.h) orders the calls.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "ce/device.h"
+#include "registry/registry_tree.h"
+
+namespace ce {
+
+class RegistryStore {
+  public:
+    RegistryStore(Device& device, const std::filesystem::path& root);
+    ~RegistryStore();
+    RegistryStore(const RegistryStore&) = delete;
+    RegistryStore& operator=(const RegistryStore&) = delete;
+
+    // Removes what unfinished writes left, loads registry.dat into `tree` and replays
+    // the journal. A damaged registry.dat is kept aside and reported, and the registry
+    // starts empty; a record cut short is ignored and reported. Throws BootError when a
+    // file cannot be read for another reason than damage, or the journal cannot be
+    // written.
+    void load(RegistryTree& tree);
+
+    // False when a damaged file could not be kept aside: nothing is written over it.
+    bool writable() const { return fd_.load() >= 0; }
+    // True when registry.dat does not hold everything: the journal has records, or
+    // there is no registry.dat yet.
+    bool behind() const;
+    // True when the journal has outgrown registry.dat: time to write the whole tree.
+    bool outgrown() const;
+
+    // Appends one record. 0 or errno; on failure the journal is left as it was.
+    int append(std::string_view lines);
+    // Writes `base` (a formatted tree) as registry.dat and restarts the journal after
+    // it. 0 or errno.
+    int compact(std::string_view base);
+
+    const std::filesystem::path& file() const { return file_; }
+
+  private:
+    int restart_journal();
+    int open_journal();
+
+    Device& device_;
+    const std::filesystem::path file_;
+    const std::filesystem::path journal_;
+    const bool sync_;
+    std::atomic<int> fd_ = -1;
+    std::uint64_t base_checksum_ = 0;
+    std::atomic<std::size_t> base_size_ = 0;
+    std::atomic<std::size_t> journal_size_ = 0;
+    std::atomic<std::size_t> header_size_ = 0;
+    std::atomic<bool> base_exists_ = false;
+};
+
+}  // namespace ce
