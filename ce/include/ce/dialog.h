@@ -161,7 +161,18 @@ HWND get_next_dlg_tab_item(HWND dialog, HWND control, BOOL previous);
 // failure.
 int message_box(HWND owner, std::u16string_view text, std::u16string_view caption, UINT style);
 
-// The responder. Callable from host threads (no HostScope needed) and emulated threads.
+// The responder answers everything that waits for a user — message boxes now, popup
+// menus too — by the word of one of its choices (a button's word, a menu item's text),
+// compared without case. Callable from host threads (no HostScope needed) and
+// emulated threads. Every answer is traced by what it answers.
+//
+// Scripts `word` for the next one that opens (caption nullopt; answers queue in order),
+// or for every one with that caption (kept until replaced; compared exactly). A caption
+// answer wins over a queued one; one that is not among the choices is dropped.
+void script_answer(Device& device, std::optional<std::u16string> caption, std::u16string word);
+// Answers the oldest open one. False when none is open or `word` is not one of its choices.
+bool answer_open(Device& device, std::u16string_view word);
+
 struct OpenMessageBox {
     HWND hwnd = 0;
     DWORD pid = 0;
@@ -169,15 +180,13 @@ struct OpenMessageBox {
     std::u16string text;
     UINT style = 0;
 };
-// Scripts the answer for the next box that opens (caption nullopt; answers queue in
-// order), or for every box with that caption (kept until replaced; compared exactly).
-// A caption answer wins over a queued one.
+// script_answer and answer_open with the word of button `id`.
 void script_message_box_answer(Device& device, std::optional<std::u16string> caption, int id);
-void clear_message_box_answers(Device& device);
-// Answers the oldest open box. False when none is open or `id` is not one of its buttons.
 bool answer_open_message_box(Device& device, int id);
+// Forgets every scripted answer.
+void clear_message_box_answers(Device& device);
 std::vector<OpenMessageBox> open_message_boxes(Device& device);
-// Answers every open box with its first button; returns how many.
+// Answers everything open with its first choice; returns how many.
 int answer_all_message_boxes(Device& device);
 // The buttons of a style, in order (MB_YESNO: IDYES, IDNO).
 std::vector<int> message_box_buttons(UINT style);

@@ -93,7 +93,7 @@ void finish(HWND box, const BoxInfo& info, int id) {
         close_waiting(*c, box,
                       "\"" + to_utf8(info.caption) + "\" \"" + to_utf8(info.text) + "\" " +
                           hex(info.style),
-                      message_box_answer_word(id));
+                      id);
     }
     end_dialog(box, id);
 }
@@ -121,8 +121,9 @@ BOOL box_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             set_window_long(hwnd, DWL_USER, lparam);
             auto c = current_ctx();
             Lock lk(c->core.mu);
-            Waiting w{hwnd, c->pid(), "message-box", info->caption, info->text, info->style,
-                      message_box_buttons(info->style)};
+            Waiting w{hwnd, c->pid(), "message-box", info->caption, info->text, info->style, {}};
+            for (int id : message_box_buttons(info->style))
+                w.choices.emplace_back(id, from_utf8(message_box_answer_word(id)));
             if (auto answer = open_waiting(c->area, std::move(w)))
                 post_locked(*c, hwnd, WM_COMMAND, MAKEWPARAM(WORD(*answer), 0), 0);
             return TRUE;

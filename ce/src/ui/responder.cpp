@@ -17,8 +17,11 @@ constexpr std::pair<int, const char*> kWords[] = {
     {IDNO, "No"},       {IDCLOSE, "Close"},   {IDHELP, "Help"},
 };
 
-bool takes(const Waiting& w, int id) {
-    return std::find(w.choices.begin(), w.choices.end(), id) != w.choices.end();
+// The id of the choice `word` names; nullopt when none.
+std::optional<int> choice(const Waiting& w, std::u16string_view word) {
+    for (const auto& [id, text] : w.choices)
+        if (equal_no_case(text, word)) return id;
+    return std::nullopt;
 }
 
 bool answer(WindowArea& a, Waiting& w, int id) {
@@ -32,22 +35,24 @@ bool answer(WindowArea& a, Waiting& w, int id) {
 std::optional<int> open_waiting(WindowArea& a, Waiting w) {
     std::optional<int> due;
     if (auto it = a.caption_answers.find(w.caption); it != a.caption_answers.end()) {
-        due = it->second;
+        due = choice(w, it->second);
     } else if (!a.next_answers.empty()) {
-        due = a.next_answers.front();
+        due = choice(w, a.next_answers.front());
         a.next_answers.pop_front();
     }
-    if (due && !takes(w, *due)) due.reset();
     w.answered = due.has_value();
     a.waiting.push_back(std::move(w));
     return due;
 }
 
-void close_waiting(Ctx& c, HWND hwnd, const std::string& details, const std::string& word) {
+void close_waiting(Ctx& c, HWND hwnd, const std::string& details, int id) {
     auto it = std::find_if(c.area.waiting.begin(), c.area.waiting.end(),
                            [&](const Waiting& w) { return w.hwnd == hwnd; });
     if (it == c.area.waiting.end()) return;
-    c.core.trace_locked(c.pid(), it->kind, details + " -> " + word);
+    std::u16string word;
+    for (const auto& [choice_id, text] : it->choices)
+        if (choice_id == id) word = text;
+    c.core.trace_locked(c.pid(), it->kind, details + " -> " + to_utf8(word));
     c.area.waiting.erase(it);
 }
 
@@ -80,13 +85,32 @@ std::string message_box_answer_word(int id) {
     return {};
 }
 
-void script_message_box_answer(Device& device, std::optional<std::u16string> caption, int id) {
+void script_answer(Device& device, std::optional<std::u16string> caption, std::u16string word) {
     WindowArea& a = device.area<WindowArea>();
     std::lock_guard lk(a.core.mu);
     if (caption)
-        a.caption_answers[*caption] = id;
+        a.caption_answers[*caption] = std::move(word);
     else
-        a.next_answers.push_back(id);
+        a.next_answers.push_back(std::move(word));
+}
+
+bool answer_open(Device& device, std::u16string_view word) {
+    WindowArea& a = device.area<WindowArea>();
+    std::lock_guard lk(a.core.mu);
+    for (Waiting& w : a.waiting) {
+        if (w.answered) continue;
+        const auto id = choice(w, word);
+        return id && answer(a, w, *id);
+    }
+    return false;
+}
+
+void script_message_box_answer(Device& device, std::optional<std::u16string> caption, int id) {
+    script_answer(device, std::move(caption), from_utf8(message_box_answer_word(id)));
+}
+
+bool answer_open_message_box(Device& device, int id) {
+    return answer_open(device, from_utf8(message_box_answer_word(id)));
 }
 
 void clear_message_box_answers(Device& device) {
@@ -96,22 +120,13 @@ void clear_message_box_answers(Device& device) {
     a.next_answers.clear();
 }
 
-bool answer_open_message_box(Device& device, int id) {
-    WindowArea& a = device.area<WindowArea>();
-    std::lock_guard lk(a.core.mu);
-    for (Waiting& w : a.waiting) {
-        if (w.answered) continue;
-        return takes(w, id) && answer(a, w, id);
-    }
-    return false;
-}
-
 std::vector<OpenMessageBox> open_message_boxes(Device& device) {
     WindowArea& a = device.area<WindowArea>();
     std::lock_guard lk(a.core.mu);
     std::vector<OpenMessageBox> out;
     for (const Waiting& w : a.waiting)
-        if (!w.answered) out.push_back(OpenMessageBox{w.hwnd, w.pid, w.caption, w.text, w.style});
+        if (!w.answered && w.kind == "message-box")
+            out.push_back(OpenMessageBox{w.hwnd, w.pid, w.caption, w.text, w.style});
     return out;
 }
 
@@ -120,7 +135,7 @@ int answer_all_message_boxes(Device& device) {
     std::lock_guard lk(a.core.mu);
     int n = 0;
     for (Waiting& w : a.waiting)
-        if (!w.answered && !w.choices.empty() && answer(a, w, w.choices.front())) ++n;
+        if (!w.answered && !w.choices.empty() && answer(a, w, w.choices.front().first)) ++n;
     return n;
 }
 

@@ -137,7 +137,8 @@ struct Waiting {
     std::u16string caption;  // what scripts name it by
     std::u16string text;
     UINT style = 0;
-    std::vector<int> choices;  // the answers it takes; the first is the default
+    // The answers it takes, each an id and its word; the first is the default.
+    std::vector<std::pair<int, std::u16string>> choices;
     bool answered = false;
 };
 
@@ -171,8 +172,8 @@ class WindowArea : public DeviceArea {
 
     // The responder (responder.cpp): what waits, oldest first, and scripted answers.
     std::vector<Waiting> waiting;
-    std::deque<int> next_answers;
-    std::map<std::u16string, int> caption_answers;
+    std::deque<std::u16string> next_answers;
+    std::map<std::u16string, std::u16string> caption_answers;
 
     // ---- lock held
     Window* find(HWND h) const;
@@ -269,8 +270,8 @@ INT_PTR run_modal(Ctx& c, Lock& lk, HWND dialog, HWND owner);
 // its caption, else the next queued one), which is then marked answered, when that
 // answer is one of its choices.
 std::optional<int> open_waiting(WindowArea& a, Waiting w);
-// Traces "<kind> <details> -> <answer>" for the waiting window and forgets it.
-void close_waiting(Ctx& c, HWND hwnd, const std::string& details, const std::string& answer);
+// Traces "<kind> <details> -> <word of id>" for the waiting window and forgets it.
+void close_waiting(Ctx& c, HWND hwnd, const std::string& details, int id);
 
 // ---- classes (classes.cpp)
 // Registers a class every process can use (dialogs, native controls), with its
