@@ -28,6 +28,11 @@ DialogTemplate every_control() {
     return t;
 }
 
+// A COLORREF as the screen holds it (0x00RRGGBB).
+std::uint32_t rgb(COLORREF c) {
+    return std::uint32_t(GetRValue(c)) << 16 | std::uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+}
+
 bool dark(std::uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 0x60; }
 
 int dark_pixels(const ScreenCapture& s, const RECT& r) {
@@ -58,6 +63,9 @@ TEST_F(LookTest, EveryControlDrawsItselfInBothOrientations) {
     open(every_control());
     kltest::set_check(device(), item(62), true);
     kltest::set_check(device(), item(64), true);
+    kltest::click(device(), item(61));
+    key(VK_END);
+    for (int i = 0; i < 2; ++i) key(VK_LEFT, true);  // "me" selected
     for (const char* name : {"controls-portrait.png", "controls-landscape.png"}) {
         SCOPED_TRACE(name);
         const ScreenCapture s = shot(name);
@@ -68,6 +76,12 @@ TEST_F(LookTest, EveryControlDrawsItselfInBothOrientations) {
         const int mark = style::kMarkSize + 1;
         EXPECT_GT(dark_pixels(s, RECT{two.left, two.top, two.left + mark, two.bottom}),
                   dark_pixels(s, RECT{one.left, one.top, one.left + mark, one.bottom}));
+        // The selection shows in the highlight colour.
+        const RECT edit = rect(61);
+        int highlight = 0;
+        for (LONG x = edit.left; x < edit.right; ++x)
+            highlight += s.at(x, (edit.top + edit.bottom) / 2) == rgb(get_sys_color(COLOR_HIGHLIGHT));
+        EXPECT_GT(highlight, 4);
         // The disabled box writes grey, never dark.
         const RECT off = rect(65);
         EXPECT_EQ(dark_pixels(s, RECT{off.left + mark, off.top, off.right, off.bottom}), 0);
