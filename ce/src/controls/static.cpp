@@ -13,6 +13,9 @@ struct StaticState : ControlState {
 
 DWORD kind(HWND hwnd) { return DWORD(get_window_long(hwnd, GWL_STYLE)) & SS_TYPEMASK; }
 
+// The layer draws no frames outside a window: WS_BORDER is a line inside it.
+int border(HWND hwnd) { return (get_window_long(hwnd, GWL_STYLE) & WS_BORDER) ? 1 : 0; }
+
 UINT text_format(DWORD style) {
     switch (style & SS_TYPEMASK) {
         case SS_CENTER: return DT_CENTER | DT_WORDBREAK;
@@ -34,19 +37,22 @@ LRESULT set_image(HWND hwnd, StaticState& s, WPARAM type, LPARAM image) {
     if (type != IMAGE_BITMAP) return 0;
     const HGDIOBJ old = s.image;
     s.image = HGDIOBJ(image);
-    // The control takes its bitmap's size, so a control made 0 x 0 shows it whole.
+    // The control takes its bitmap's size (and its border's), so a control made 0 x 0
+    // shows it whole.
     const SIZE size = bitmap_size(s.image);
+    const int edge = 2 * border(hwnd);
     if (size.cx > 0 && size.cy > 0)
-        set_window_pos(hwnd, 0, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        set_window_pos(hwnd, 0, 0, 0, size.cx + edge, size.cy + edge,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     invalidate_rect(hwnd, nullptr, TRUE);
     return LRESULT(old);
 }
 
-void paint_bitmap(HDC dc, HGDIOBJ image) {
+void paint_bitmap(HDC dc, HGDIOBJ image, int at) {
     const SIZE size = bitmap_size(image);
     const HDC memory = create_compatible_dc(dc);
     const HGDIOBJ old = select_object(memory, image);
-    bit_blt(dc, 0, 0, size.cx, size.cy, memory, 0, 0, SRCCOPY);
+    bit_blt(dc, at, at, size.cx, size.cy, memory, 0, 0, SRCCOPY);
     select_object(memory, old);
     delete_dc(memory);
 }
@@ -60,13 +66,17 @@ void paint(HWND hwnd, HDC dc) {
     const HBRUSH back =
         parent_brush(hwnd, dc, WM_CTLCOLORSTATIC, get_sys_color_brush(COLOR_STATIC));
     fill_rect(dc, &r, back);
+    const int edge = border(hwnd);
+    if (edge) style::frame(dc, r, get_sys_color(COLOR_WINDOWFRAME));
     if (StaticState* s = state_of<StaticState>(hwnd)) {
         if ((style & SS_TYPEMASK) == SS_BITMAP) {
-            if (s->image) paint_bitmap(dc, s->image);
+            if (s->image) paint_bitmap(dc, s->image, edge);
         } else {
             const COLORREF ink =
                 (style & WS_DISABLED) ? get_sys_color(COLOR_GRAYTEXT) : get_text_color(dc);
-            style::draw_label(dc, get_window_text(hwnd), r, text_format(style), ink, font_of(*s));
+            style::draw_label(dc, get_window_text(hwnd),
+                              RECT{r.left + edge, r.top + edge, r.right - edge, r.bottom - edge},
+                              text_format(style), ink, font_of(*s));
         }
     }
 }

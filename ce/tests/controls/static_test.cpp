@@ -20,7 +20,8 @@ TEST_F(ControlsTest, ABitmapStaticMadeEmptyTakesItsBitmapsSize) {
     DialogTemplate t;
     t.cx = 120;
     t.cy = 80;
-    t.items = {DialogItem{WC_STATIC, u"", 22, WS_CHILD | WS_VISIBLE | SS_BITMAP, 0, 4, 4, 0, 0}};
+    t.items = {DialogItem{WC_STATIC, u"", 22, WS_CHILD | WS_VISIBLE | SS_BITMAP, 0, 4, 4, 0, 0},
+               DialogItem{WC_STATIC, u"", 23, WS_CHILD | WS_VISIBLE | WS_BORDER | SS_NOTIFY | SS_BITMAP, 0, 4, 40, 0, 0}};
     open(t);
     HostScope scope(device());
     const HWND s = item(22);
@@ -32,6 +33,11 @@ TEST_F(ControlsTest, ABitmapStaticMadeEmptyTakesItsBitmapsSize) {
     EXPECT_EQ(r.bottom, 20);
     EXPECT_EQ(send_message(s, STM_GETIMAGE, IMAGE_BITMAP, 0), LRESULT(bitmap));
     EXPECT_EQ(send_message(s, STM_SETIMAGE, IMAGE_BITMAP, 0), LRESULT(bitmap));
+    // A border is drawn inside the window, so the window grows by it.
+    send_message(item(23), STM_SETIMAGE, IMAGE_BITMAP, LPARAM(bitmap));
+    get_client_rect(item(23), &r);
+    EXPECT_EQ(r.right, 32);
+    EXPECT_EQ(r.bottom, 22);
 }
 
 }  // namespace
