@@ -25,11 +25,7 @@ void Event::close() {
 
 Thread::~Thread() noexcept(false) {
     request_stop();
-    if (std::uncaught_exceptions() == 0) {
-        join();
-    } else if (handle_) {
-        ce::close_handle(handle_);
-    }
+    join();
 }
 
 bool Thread::start() {
@@ -50,7 +46,9 @@ bool Thread::start() {
 
 void Thread::join() {
     if (!handle_) return;
-    ce::wait_for_single_object(handle_, ce::INFINITE);
+    // While the process unwinds at its end a wait would unwind again; its end stops
+    // the thread anyway.
+    if (std::uncaught_exceptions() == 0) ce::wait_for_single_object(handle_, ce::INFINITE);
     ce::close_handle(handle_);
     handle_ = 0;
 }

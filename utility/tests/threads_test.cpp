@@ -5,6 +5,8 @@
 #include <atomic>
 
 #include "ce/com.h"
+#include "ce/dialog.h"
+#include "utility/log.h"
 #include "testing/device_fixture.h"
 
 namespace {
@@ -64,6 +66,17 @@ TEST_F(Threads, RunsWithTheComponentRuntimeInitialised) {
                   if (probe.count != 1 || ce::co_initialize_count() != 0) ce::exit_process(1);
               }),
               0u);
+}
+
+TEST_F(Threads, AFatalErrorEndsTheProcessWithItsThreadRunning) {
+    ce::script_message_box_answer(device(), std::nullopt, ce::IDOK);
+    EXPECT_EQ(run([] {
+                  Counter counter;
+                  counter.start();
+                  os::sleep(30);
+                  os::fatal_error(u"here", u"broken");
+              }),
+              1u);
 }
 
 TEST_F(Threads, PrioritiesAreClampedToThePlatformRange) {

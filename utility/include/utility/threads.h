@@ -63,9 +63,8 @@ private:
 class Thread {
 public:
     Thread() = default;
-    // Requests a stop and waits for the thread (a subclass whose run() uses its own
-    // members joins in its own destructor). While the process unwinds at its end, the
-    // thread is not waited for: the process's end stops it.
+    // Requests a stop and joins (a subclass whose run() uses its own members joins in
+    // its own destructor).
     virtual ~Thread() noexcept(false);
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;
@@ -73,7 +72,8 @@ public:
     // False while a thread is held (started and not joined); otherwise clears the stop
     // request and starts one.
     bool start();
-    // Waits for the thread's end and lets it go; nothing when none is held.
+    // Waits for the thread's end and lets it go; nothing when none is held. While the
+    // process unwinds at its end it does not wait: the process's end stops the thread.
     void join();
     void request_stop() { stop_.store(true); }
     bool stop_requested() const { return stop_.load(); }
