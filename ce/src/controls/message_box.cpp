@@ -35,6 +35,11 @@ const char16_t* button_text(int id) {
     }
 }
 
+// The place of the MB_DEFBUTTONn button among the box's buttons.
+std::size_t default_button(UINT style) {
+    return std::min<std::size_t>((style >> 8) & 0xF, message_box_buttons(style).size() - 1);
+}
+
 bool fits(UINT style, int id) {
     auto b = message_box_buttons(style);
     return std::find(b.begin(), b.end(), id) != b.end();
@@ -74,7 +79,7 @@ DialogTemplate box_template(const BoxInfo& info, int screen_height) {
     t.cy = buttons_top + button_height + margin;
     const auto buttons = message_box_buttons(info.style);
     const int n = int(buttons.size()), width = 40, gap = 5;
-    const int def = std::min(int((info.style >> 8) & 0xF), n - 1);
+    const int def = int(default_button(info.style));
     int x = (t.cx - (n * width + (n - 1) * gap)) / 2;
     for (int i = 0; i < n; ++i) {
         const DWORD kind = i == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
@@ -126,7 +131,10 @@ BOOL box_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
                 w.choices.emplace_back(id, from_utf8(message_box_answer_word(id)));
             if (auto answer = open_waiting(c->area, std::move(w)))
                 post_locked(*c, hwnd, WM_COMMAND, MAKEWPARAM(WORD(*answer), 0), 0);
-            return TRUE;
+            lk.unlock();
+            // The default button (MB_DEFBUTTONn) has the focus, so Enter answers with it.
+            set_focus(get_dlg_item(hwnd, message_box_buttons(info->style)[default_button(info->style)]));
+            return FALSE;
         }
         case WM_COMMAND:
         case WM_CLOSE: {

@@ -124,3 +124,31 @@ TEST_F(ControlsTest, TheNamingDialogCyclesEditCancelEdit) {
 
 }  // namespace
 }  // namespace ctltest
+
+namespace ctltest {
+namespace {
+
+TEST_F(ControlsTest, AMessageBoxAnswersEnterTabAndEscapeWithItsButtons) {
+    struct Case {
+        UINT style;
+        std::vector<BYTE> keys;
+        int answer;
+    };
+    const Case cases[] = {
+        {MB_YESNOCANCEL | MB_DEFBUTTON2, {VK_RETURN}, IDNO},   // the default button has the focus
+        {MB_YESNOCANCEL | MB_DEFBUTTON2, {VK_TAB, VK_RETURN}, IDCANCEL},
+        {MB_YESNO, {VK_TAB, VK_SPACE}, IDNO},
+        {MB_OKCANCEL, {VK_ESCAPE}, IDCANCEL},
+        {MB_OK, {VK_ESCAPE}, IDOK},  // its only button
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.style << " answer " << c.answer);
+        const DWORD pid = spawn([style = c.style] { exit_process(UINT(message_box(0, u"Sure?", u"Question", style))); });
+        device().wait_idle();
+        for (BYTE vk : c.keys) key(vk);
+        EXPECT_EQ(device().wait_process(pid), DWORD(c.answer));
+    }
+}
+
+}  // namespace
+}  // namespace ctltest
