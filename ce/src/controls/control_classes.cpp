@@ -13,6 +13,8 @@ const std::vector<const ControlClass*>& all_classes() {
         &button_class(),
         &edit_class(),
         &static_class(),
+        &combo_class(),
+        &combo_list_class(),
         &tab_class(),
     };
     return classes;

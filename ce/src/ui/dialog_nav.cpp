@@ -14,6 +14,14 @@ std::vector<HWND> items(WindowArea& a, HWND dialog) {
     return d ? d->children : std::vector<HWND>{};
 }
 
+// The dialog's item that is `control` or holds it (a combo box's text field has the
+// focus for its combo).
+HWND item_holding(WindowArea& a, HWND dialog, HWND control) {
+    for (const Window* w = a.find(control); w; w = a.find(w->parent))
+        if (w->parent == dialog) return w->hwnd;
+    return control;
+}
+
 }  // namespace
 
 std::vector<HWND> dialog_group(WindowArea& a, HWND dialog, HWND item) {
@@ -48,6 +56,7 @@ HWND get_next_dlg_group_item(HWND dialog, HWND control, BOOL previous) {
     if (!c) return 0;
     Lock lk(c->core.mu);
     if (!c->area.find_or_fail(dialog)) return 0;
+    control = item_holding(c->area, dialog, control);
     const auto group = dialog_group(c->area, dialog, control);
     if (group.empty()) return 0;
     const HWND next = next_in(c->area, group, control, previous != 0, 0);
@@ -59,7 +68,8 @@ HWND get_next_dlg_tab_item(HWND dialog, HWND control, BOOL previous) {
     if (!c) return 0;
     Lock lk(c->core.mu);
     if (!c->area.find_or_fail(dialog)) return 0;
-    return next_in(c->area, items(c->area, dialog), control, previous != 0, WS_TABSTOP);
+    return next_in(c->area, items(c->area, dialog), item_holding(c->area, dialog, control), previous != 0,
+                   WS_TABSTOP);
 }
 
 }  // namespace ce

@@ -38,7 +38,8 @@ class Notes {
         return std::exchange(lines_, {});
     }
     HWND dialog = 0;
-    UINT refuse = 0;  // a WM_NOTIFY code the dialog answers with TRUE
+    UINT refuse = 0;       // a WM_NOTIFY code the dialog answers with TRUE
+    int destroy_on = -1;   // a WM_COMMAND code on which the dialog destroys the control
 
   private:
     std::mutex mu_;
@@ -55,6 +56,7 @@ inline BOOL noting_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (!notes) return FALSE;
     if (m == WM_COMMAND) {
         notes->add("command " + std::to_string(LOWORD(w)) + " " + std::to_string(HIWORD(w)));
+        if (int(HIWORD(w)) == notes->destroy_on) destroy_window(HWND(l));
         if (HIWORD(w) == BN_CLICKED && (LOWORD(w) == IDOK || LOWORD(w) == IDCANCEL))
             end_dialog(h, LOWORD(w));
         return TRUE;

@@ -21,7 +21,8 @@ ce::HWND find_control(ce::Device& device, ce::HWND top, int id);
 // whose text is `what`; a text of decimal digits is taken as an id. 0 when none.
 ce::HWND find_control(ce::Device& device, ce::HWND top, std::u16string_view what);
 
-// A tap at `at`, in the window's client coordinates. False when it is not shown.
+// A tap at `at`, in the window's client coordinates (the screen's for window 0). False
+// when the window is not shown.
 bool tap(ce::Device& device, ce::HWND window, ce::POINT at);
 // A tap at the control's centre. False when it is not shown.
 bool click(ce::Device& device, ce::HWND control);
@@ -32,6 +33,9 @@ void type(ce::Device& device, std::u16string_view text);
 bool set_check(ce::Device& device, ce::HWND control, bool on);
 // A tap on tab `index` of a tab control. False when it has no such tab or is not shown.
 bool choose_tab(ce::Device& device, ce::HWND tabs, int index);
+// Picks entry `index` of a combo box: a tap on its arrow drops the list, the list is
+// scrolled to the entry, which is tapped. False when there is no such entry.
+bool pick(ce::Device& device, ce::HWND combo, int index);
 // Selects what `what` names in `control`, as a user would, by the control's class: a
 // tab control's tab, a combo box's entry, a tree view's node by its path (its parents
 // expanded first). `what` is an index in decimal, else an entry's text (a node's path

@@ -1,8 +1,10 @@
 // Choosing inside a control as a user does: a tab, and `select`, which finds what a
 // text or an index names and chooses it the way the control's class is chosen in.
+#include <algorithm>
 #include <string>
 
 #include "ce/commctrl.h"
+#include "ce/controls.h"
 #include "ce/text.h"
 #include "driver/driver_support.h"
 #include "testing/ui_driver.h"
@@ -41,6 +43,20 @@ bool select_tab(ce::Device& device, ce::HWND tabs, std::u16string_view what) {
     return index >= 0 && choose_tab(device, tabs, index);
 }
 
+bool select_entry(ce::Device& device, ce::HWND combo, std::u16string_view what) {
+    int index = -1;
+    {
+        ce::HostScope scope(device);
+        const int count = int(ce::send_message(combo, ce::CB_GETCOUNT, 0, 0));
+        index = index_of(what, count, [&](int i) {
+            std::u16string text(std::size_t(std::max<ce::LRESULT>(ce::send_message(combo, ce::CB_GETLBTEXTLEN, ce::WPARAM(i), 0), 0)), u'\0');
+            ce::send_message(combo, ce::CB_GETLBTEXT, ce::WPARAM(i), reinterpret_cast<ce::LPARAM>(text.data()));
+            return text;
+        });
+    }
+    return index >= 0 && pick(device, combo, index);
+}
+
 struct Selector {
     const char16_t* cls;
     bool (*select)(ce::Device&, ce::HWND, std::u16string_view);
@@ -49,6 +65,7 @@ struct Selector {
 // One line per class that takes a selection.
 const Selector kSelectors[] = {
     {ce::WC_TABCONTROL, select_tab},
+    {ce::WC_COMBOBOX, select_entry},
 };
 
 }  // namespace
@@ -61,6 +78,32 @@ bool choose_tab(ce::Device& device, ce::HWND tabs, int index) {
             return false;
     }
     return tap(device, tabs, ce::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
+bool pick(ce::Device& device, ce::HWND combo, int index) {
+    ce::RECT field;
+    {
+        ce::HostScope scope(device);
+        if (index < 0 || index >= int(ce::send_message(combo, ce::CB_GETCOUNT, 0, 0))) return false;
+        if (!ce::get_client_rect(combo, &field)) return false;
+    }
+    if (!tap(device, combo, ce::POINT{field.right - 4, (field.top + field.bottom) / 2})) return false;
+    ce::RECT list;
+    int row = 0;
+    {
+        ce::HostScope scope(device);
+        if (!ce::send_message(combo, ce::CB_GETDROPPEDSTATE, 0, 0)) return false;
+        // As the scroll bar would: the entry comes into view.
+        const int top = int(ce::send_message(combo, ce::CB_GETTOPINDEX, 0, 0));
+        ce::send_message(combo, ce::CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<ce::LPARAM>(&list));
+        const int height = int(ce::send_message(combo, ce::CB_GETITEMHEIGHT, 0, 0));
+        const int rows = std::max(1, int(list.bottom - list.top - 2) / height);
+        if (index < top || index >= top + rows)
+            ce::send_message(combo, ce::CB_SETTOPINDEX, ce::WPARAM(std::max(0, index - rows + 1)), 0);
+        const int shown_at = index - int(ce::send_message(combo, ce::CB_GETTOPINDEX, 0, 0));
+        row = list.top + 1 + shown_at * height + height / 2;
+    }
+    return tap(device, 0, ce::POINT{(list.left + list.right) / 2 - 6, row});
 }
 
 bool select(ce::Device& device, ce::HWND control, std::u16string_view what) {

@@ -52,7 +52,7 @@ ce::HWND find_control(ce::Device& device, ce::HWND top, std::u16string_view what
 bool tap(ce::Device& device, ce::HWND window, ce::POINT at) {
     {
         ce::HostScope scope(device);
-        if (!ce::is_window_visible(window) || !ce::client_to_screen(window, &at)) return false;
+        if (window && (!ce::is_window_visible(window) || !ce::client_to_screen(window, &at))) return false;
         const ce::ScreenInfo s = ce::screen_info(device);
         const ce::DWORD x = ce::DWORD(at.x) * (65535 / ce::DWORD(s.width));
         const ce::DWORD y = ce::DWORD(at.y) * (65535 / ce::DWORD(s.height));
