@@ -242,7 +242,6 @@ void paint(HWND hwnd, HDC dc) {
 
 LRESULT handle(HWND hwnd, ButtonState& state, UINT message, WPARAM wparam, LPARAM lparam) {
     ButtonState* s = &state;
-    LRESULT result = 0;
     const bool group_box = kind(hwnd) == BS_GROUPBOX;
     switch (message) {
         case WM_GETDLGCODE:
@@ -295,9 +294,7 @@ LRESULT handle(HWND hwnd, ButtonState& state, UINT message, WPARAM wparam, LPARA
             if (get_window_long(hwnd, GWL_STYLE) & BS_NOTIFY) notify_parent(hwnd, BN_KILLFOCUS);
             return 0;
         case WM_SETTEXT:
-            result = def_window_proc(hwnd, message, wparam, lparam);
-            invalidate_rect(hwnd, nullptr, TRUE);
-            return result;
+            return set_text(hwnd, wparam, lparam);
         case WM_PAINT:
             style::paint_window(hwnd, paint);
             return 0;

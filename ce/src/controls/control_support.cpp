@@ -30,6 +30,12 @@ bool handle_common(ControlState& s, HWND hwnd, UINT message, WPARAM wparam, LPAR
     }
 }
 
+LRESULT set_text(HWND hwnd, WPARAM wparam, LPARAM lparam) {
+    const LRESULT result = def_window_proc(hwnd, WM_SETTEXT, wparam, lparam);
+    invalidate_rect(hwnd, nullptr, TRUE);
+    return result;
+}
+
 HFONT font_of(const ControlState& s) { return s.font ? s.font : style::dialog_font(); }
 
 void notify_parent(HWND control, WORD code) {

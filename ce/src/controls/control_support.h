@@ -38,6 +38,9 @@ std::unique_ptr<WindowState> make_state() {
     return std::make_unique<State>();
 }
 
+// WM_SETTEXT: the text is kept as any window keeps it, then drawn again.
+LRESULT set_text(HWND hwnd, WPARAM wparam, LPARAM lparam);
+
 // WM_COMMAND (id, code) from the control to its parent. The control may be gone when
 // this returns (the parent destroyed it): callers look their state up again.
 void notify_parent(HWND control, WORD code);

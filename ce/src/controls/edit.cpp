@@ -267,9 +267,8 @@ LRESULT handle(HWND hwnd, EditState& state, UINT message, WPARAM wparam, LPARAM 
             notify_parent(hwnd, EN_KILLFOCUS);
             return 0;
         case WM_SETTEXT: {
-            const LRESULT result = def_window_proc(hwnd, message, wparam, lparam);
             s->anchor = s->caret = s->scroll = 0;
-            invalidate_rect(hwnd, nullptr, TRUE);
+            const LRESULT result = set_text(hwnd, wparam, lparam);
             notify_parent(hwnd, EN_CHANGE);
             return result;
         }

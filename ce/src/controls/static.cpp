@@ -83,7 +83,6 @@ void paint(HWND hwnd, HDC dc) {
 
 LRESULT handle(HWND hwnd, StaticState& state, UINT message, WPARAM wparam, LPARAM lparam) {
     StaticState* s = &state;
-    LRESULT result = 0;
     switch (message) {
         case WM_GETDLGCODE:
             return DLGC_STATIC;
@@ -94,9 +93,7 @@ LRESULT handle(HWND hwnd, StaticState& state, UINT message, WPARAM wparam, LPARA
             if (get_window_long(hwnd, GWL_STYLE) & SS_NOTIFY) notify_parent(hwnd, STN_DBLCLK);
             return 0;
         case WM_SETTEXT:
-            result = def_window_proc(hwnd, message, wparam, lparam);
-            invalidate_rect(hwnd, nullptr, TRUE);
-            return result;
+            return set_text(hwnd, wparam, lparam);
         case STM_SETIMAGE:
             return kind(hwnd) == SS_BITMAP ? set_image(hwnd, *s, wparam, lparam) : 0;
         case STM_GETIMAGE:
