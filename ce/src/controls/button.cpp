@@ -171,7 +171,7 @@ void paint_check(HWND hwnd, HDC dc, const ButtonState& s, DWORD style, const REC
     const bool enabled = !(style & WS_DISABLED);
     set_text_color(dc, get_sys_color(COLOR_STATICTEXT));
     set_bk_color(dc, get_sys_color(COLOR_STATIC));
-    fill_rect(dc, &r, parent_brush(hwnd, dc, WM_CTLCOLORBTN, get_sys_color_brush(COLOR_STATIC)));
+    fill_rect(dc, &r, parent_brush(hwnd, dc, WM_CTLCOLORSTATIC, get_sys_color_brush(COLOR_STATIC)));
     const COLORREF ink = enabled ? get_text_color(dc) : get_sys_color(COLOR_GRAYTEXT);
     const int m = style::kMarkSize, top = (r.top + r.bottom - m) / 2;
     const bool left_text = (style & BS_LEFTTEXT) != 0;

@@ -92,3 +92,31 @@ TEST_F(LookTest, EveryControlDrawsItselfInBothOrientations) {
 
 }  // namespace
 }  // namespace ctltest
+
+namespace ctltest {
+namespace {
+
+// Answers WM_CTLCOLORSTATIC with a red brush, as a page with its own background does
+// (the brushes go with the process).
+BOOL red_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_CTLCOLORSTATIC) return BOOL(create_solid_brush(RGB(255, 0, 0)));
+    return noting_proc(h, m, w, l);
+}
+
+TEST_F(LookTest, StaticsAndBoxesTakeTheBackgroundTheirDialogGives) {
+    DialogTemplate t;
+    t.cx = 120;
+    t.cy = 60;
+    t.items = {item_of(WC_STATIC, u"Label", 80, SS_LEFT, 4), item_of(WC_BUTTON, u"Box", 81, BS_AUTOCHECKBOX, 20),
+               item_of(WC_BUTTON, u"Push", 82, BS_PUSHBUTTON, 36)};
+    spawn([&] { dialog_box_indirect_param(0, &t, 0, red_proc, LPARAM(&notes_)); });
+    device().wait_idle();
+    const ScreenCapture s = shot("ctlcolor.png");
+    for (int id : {80, 81, 82}) {
+        const RECT r = rect(id);
+        EXPECT_EQ(s.at(r.right - 2, r.bottom - 3) == 0xFF0000, id != 82) << id;  // a push button keeps its face
+    }
+}
+
+}  // namespace
+}  // namespace ctltest
