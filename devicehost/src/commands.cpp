@@ -26,6 +26,7 @@ bool wait(Host& host, const std::vector<std::string>& args) {
     if (args.size() != 1) return host.usage();
     auto [end, ec] = std::from_chars(args[0].data(), args[0].data() + args[0].size(), ms);
     if (ec != std::errc() || end != args[0].data() + args[0].size()) return host.usage();
+    if (!host.fits_clock(ms)) return false;
     host.device().advance(ms);
     host.device().wait_idle();
     return true;
@@ -104,6 +105,14 @@ bool Host::run(const std::vector<std::string>& words) {
             return ok;
         }
     return fail("unknown command: " + words[0] + " (see --help)");
+}
+
+bool Host::fits_clock(std::uint64_t ms) {
+    const std::uint64_t now = device_->now_ms();
+    if (ms < ce::kDeviceClockTop - now) return true;
+    return fail(std::string(current_->name) + ": " + std::to_string(ms) +
+                " ms from now (" + std::to_string(now) + ") would reach the end of the device clock (" +
+                std::to_string(ce::kDeviceClockTop) + " ms)");
 }
 
 bool Host::usage() {

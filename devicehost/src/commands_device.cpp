@@ -41,10 +41,12 @@ void run_until(Host& host, std::uint64_t since, ce::DWORD ms) {
 }
 
 // Holds a button `hold_ms` device-clock milliseconds, as the shell sees a press.
-void hold_button(Host& host, ce::BYTE vk, ce::DWORD hold_ms) {
+bool hold_button(Host& host, ce::BYTE vk, ce::DWORD hold_ms) {
+    if (!host.fits_clock(hold_ms)) return false;
     const std::uint64_t since = host.device().now_ms();
     ce::press_button(host.device(), vk, hold_ms);
     run_until(host, since, hold_ms);
+    return true;
 }
 
 bool press(Host& host, const std::vector<std::string>& args) {
@@ -53,8 +55,7 @@ bool press(Host& host, const std::vector<std::string>& args) {
     if (args.empty() || args.size() > 2 || !parse_code(args[0], vk) ||
         (args.size() == 2 && !parse_number(args[1], ms)))
         return host.usage();
-    hold_button(host, vk, ms);
-    return true;
+    return hold_button(host, vk, ms);
 }
 
 bool softkey(Host& host, const std::vector<std::string>& args) {
@@ -62,8 +63,7 @@ bool softkey(Host& host, const std::vector<std::string>& args) {
     if (args.empty() || args.size() > 2 || (args[0] != "left" && args[0] != "right") ||
         (args.size() == 2 && !parse_number(args[1], ms)))
         return host.usage();
-    hold_button(host, args[0] == "left" ? ce::VK_TSOFT1 : ce::VK_TSOFT2, ms);
-    return true;
+    return hold_button(host, args[0] == "left" ? ce::VK_TSOFT1 : ce::VK_TSOFT2, ms);
 }
 
 bool key(Host& host, const std::vector<std::string>& args) {
@@ -76,17 +76,47 @@ bool key(Host& host, const std::vector<std::string>& args) {
     return true;
 }
 
-bool tap(Host& host, const std::vector<std::string>& args) {
-    ce::DWORD x, y, ms = 0;
-    if (args.size() < 2 || args.size() > 3 || !parse_number(args[0], x) ||
-        !parse_number(args[1], y) || (args.size() == 3 && !parse_number(args[2], ms)))
-        return host.usage();
+// A screen pixel as the stylus's absolute 0..65535 coordinates; false (with an error)
+// when the point is off the current screen.
+bool stylus_point(Host& host, const std::string& x_text, const std::string& y_text,
+                  ce::DWORD& ax, ce::DWORD& ay) {
+    ce::DWORD x, y;
+    if (!parse_number(x_text, x) || !parse_number(y_text, y)) return host.usage();
     const ce::ScreenInfo s = ce::screen_info(host.device());
-    const ce::DWORD ax = x * (65535 / ce::DWORD(s.width)), ay = y * (65535 / ce::DWORD(s.height));
+    if (s.width <= 0 || s.height <= 0 || x >= ce::DWORD(s.width) || y >= ce::DWORD(s.height))
+        return host.fail(x_text + " " + y_text + " is off the screen (" + std::to_string(s.width) +
+                         "x" + std::to_string(s.height) + ")");
+    ax = ce::DWORD(std::uint64_t(x) * (65535 / std::uint64_t(s.width)));
+    ay = ce::DWORD(std::uint64_t(y) * (65535 / std::uint64_t(s.height)));
+    return true;
+}
+
+bool tap(Host& host, const std::vector<std::string>& args) {
+    ce::DWORD ax, ay, ms = 0;
+    if (args.size() < 2 || args.size() > 3 || (args.size() == 3 && !parse_number(args[2], ms)))
+        return host.usage();
+    if (!stylus_point(host, args[0], args[1], ax, ay) || !host.fits_clock(ms)) return false;
     const std::uint64_t since = host.device().now_ms();
     ce::mouse_event(ce::MOUSEEVENTF_ABSOLUTE | ce::MOUSEEVENTF_LEFTDOWN, ax, ay, 0, 0);
     run_until(host, since, ms);
     ce::mouse_event(ce::MOUSEEVENTF_ABSOLUTE | ce::MOUSEEVENTF_LEFTUP, ax, ay, 0, 0);
+    host.device().wait_idle();
+    return true;
+}
+
+bool drag(Host& host, const std::vector<std::string>& args) {
+    ce::DWORD ax, ay, bx, by, ms = 0;
+    if (args.size() < 4 || args.size() > 5 || (args.size() == 5 && !parse_number(args[4], ms)))
+        return host.usage();
+    if (!stylus_point(host, args[0], args[1], ax, ay) ||
+        !stylus_point(host, args[2], args[3], bx, by) || !host.fits_clock(ms))
+        return false;
+    const std::uint64_t since = host.device().now_ms();
+    ce::mouse_event(ce::MOUSEEVENTF_ABSOLUTE | ce::MOUSEEVENTF_LEFTDOWN, ax, ay, 0, 0);
+    run_until(host, since, ms);
+    ce::mouse_event(ce::MOUSEEVENTF_ABSOLUTE | ce::MOUSEEVENTF_MOVE, bx, by, 0, 0);
+    host.device().wait_idle();
+    ce::mouse_event(ce::MOUSEEVENTF_ABSOLUTE | ce::MOUSEEVENTF_LEFTUP, bx, by, 0, 0);
     host.device().wait_idle();
     return true;
 }
@@ -199,6 +229,8 @@ const std::vector<Command>& device_commands() {
         {"softkey", "left|right [MS]", "hold a soft key for MS ms (100)", softkey},
         {"key", "VK", "press and release virtual key VK, sent to the focus", key},
         {"tap", "X Y [MS]", "tap the stylus at screen pixel X Y, held MS ms (0)", tap},
+        {"drag", "X1 Y1 X2 Y2 [MS]",
+         "put the stylus down at X1 Y1, after MS ms (0) move it to X2 Y2 and lift it", drag},
         {"rotate", "0|90|180|270", "turn the screen to that orientation", rotate},
         {"foreground", "today|PATH",
          "bring the Today screen, or a running program's window, to the front", foreground},

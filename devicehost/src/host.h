@@ -46,6 +46,9 @@ public:
     bool fail(const std::string& message);
     // Reports the running command's usage as its error.
     bool usage();
+    // True when `ms` from now stays below the top of the device clock; else reports
+    // it as the running command's error.
+    bool fits_clock(std::uint64_t ms);
 
 private:
     Options options_;

@@ -157,6 +157,7 @@ void Device::release_turn() {
 
 void Device::advance(std::uint64_t ms) {
     DeviceCore& c = *core_;
+    ms = std::min(ms, kDeviceClockTop - 1 - std::min(now_ms(), kDeviceClockTop - 1));
     if (!c.config.virtual_clock) {
         // In slices, so that what programs change meanwhile reaches the disk at the idle
         // points between.

@@ -97,6 +97,22 @@ void set_button_handler(Device& device, HWND hwnd, UINT message, std::function<b
     a.button_claims = std::move(claims);
 }
 
+namespace {
+
+// Ends the scripted press that holds `vk` (device lock held).
+void release_button(InputArea& a, BYTE vk) {
+    input::KeyState& key = a.keys[vk];
+    a.set_key(vk, false);
+    key.press = 0;
+    a.windows.core.trace_locked(0, "button-up", input::key_text(vk));
+    if (key.to_focus) {
+        Ctx release{a.windows, a.windows.core, nullptr};
+        a.post_key(release, vk, false, false);
+    }
+}
+
+}  // namespace
+
 void press_button(Device& device, BYTE vk, DWORD hold_ms) {
     HostScope scope(device);
     auto& a = device.area<InputArea>();
@@ -111,6 +127,8 @@ void press_button(Device& device, BYTE vk, DWORD hold_ms) {
     std::lock_guard lk(c.mu);
     Ctx ctx{a.windows, c, nullptr};
     input::KeyState& k = a.keys[vk];
+    // A button still held from an earlier press comes up before it goes down again.
+    if (k.press) release_button(a, vk);
     a.set_key(vk, true);
     const std::uint64_t press = a.next_press++;
     k.press = press;
@@ -122,15 +140,7 @@ void press_button(Device& device, BYTE vk, DWORD hold_ms) {
         k.to_focus = a.post_key(ctx, vk, true, false);
     }
     input::schedule_locked(c, c.now_locked() + hold_ms, [&a, vk, press] {
-        input::KeyState& key = a.keys[vk];
-        if (key.press != press) return;  // a later press holds the key now
-        a.set_key(vk, false);
-        key.press = 0;
-        a.windows.core.trace_locked(0, "button-up", input::key_text(vk));
-        if (key.to_focus) {
-            Ctx release{a.windows, a.windows.core, nullptr};
-            a.post_key(release, vk, false, false);
-        }
+        if (a.keys[vk].press == press) release_button(a, vk);  // else released already
     });
 }
 

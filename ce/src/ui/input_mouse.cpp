@@ -1,5 +1,6 @@
 // Stylus input, send_input and the cursor.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -14,10 +15,15 @@ using input::InputArea;
 namespace {
 
 // Absolute 0..65535 to a pixel: p * (65535 / n) maps back to p; beyond the screen clamps.
-LONG to_pixel(LONG v, int n) {
+// In 64 bits, so that no value wraps onto the screen.
+LONG to_pixel(std::int64_t v, int n) {
     if (n <= 0) return 0;
-    LONG step = std::max<LONG>(1, 65535 / n);
-    return std::clamp<LONG>(v / step, 0, n - 1);
+    const std::int64_t step = std::max(1, 65535 / n);
+    return LONG(std::clamp<std::int64_t>(v / step, 0, n - 1));
+}
+
+LONG moved(LONG from, std::int64_t by, int n) {
+    return LONG(std::clamp<std::int64_t>(from + by, 0, std::max(0, n - 1)));
 }
 
 std::string point_text(POINT p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
@@ -56,7 +62,7 @@ void button_down(InputArea& a, Ctx& c, Lock& lk, HWND under, POINT p, int slop) 
                 client_point(w, target, p));
 }
 
-void stylus(InputArea& a, DWORD flags, LONG dx, LONG dy) {
+void stylus(InputArea& a, DWORD flags, std::int64_t dx, std::int64_t dy) {
     Ctx c = input::context(a);
     WindowArea& w = a.windows;
     const ScreenInfo s = screen_info(a.device);
@@ -68,8 +74,7 @@ void stylus(InputArea& a, DWORD flags, LONG dx, LONG dy) {
         if (flags & MOUSEEVENTF_ABSOLUTE) {
             p = POINT{to_pixel(dx, s.width), to_pixel(dy, s.height)};
         } else if (flags & MOUSEEVENTF_MOVE) {
-            p = POINT{std::clamp<LONG>(p.x + dx, 0, s.width - 1),
-                      std::clamp<LONG>(p.y + dy, 0, s.height - 1)};
+            p = POINT{moved(p.x, dx, s.width), moved(p.y, dy, s.height)};
         }
         w.cursor = p;
     }
@@ -99,7 +104,11 @@ void stylus(InputArea& a, DWORD flags, LONG dx, LONG dy) {
 }  // namespace
 
 void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD, ULONG_PTR) {
-    if (InputArea* a = input::current_area()) stylus(*a, flags, LONG(dx), LONG(dy));
+    // Relative moves are signed, absolute positions are not.
+    const bool absolute = flags & MOUSEEVENTF_ABSOLUTE;
+    if (InputArea* a = input::current_area())
+        stylus(*a, flags, absolute ? std::int64_t(dx) : std::int64_t(LONG(dx)),
+               absolute ? std::int64_t(dy) : std::int64_t(LONG(dy)));
 }
 
 UINT send_input(UINT count, const INPUT* inputs, int size) {

@@ -73,7 +73,7 @@ TEST_F(KeysTest, UnclaimedButtonGoesToTheFocusAsKeyMessagesUntilItsRelease) {
     device().wait_idle();
     const auto pressed_at = device().now_ms();
     run([&] {
-        // Pressed again while held: the release moves to the second press's time.
+        // Pressed again while held: it comes up first, so every down has its up.
         press_button(device(), VK_TSOFT1, 50);
         press_button(device(), VK_TSOFT1, 200);
     });
@@ -81,11 +81,12 @@ TEST_F(KeysTest, UnclaimedButtonGoesToTheFocusAsKeyMessagesUntilItsRelease) {
     EXPECT_EQ(std::stoull(trace().back()), pressed_at + 200);
     auto downs = log.of(WM_KEYDOWN), ups = log.of(WM_KEYUP);
     ASSERT_EQ(downs.size(), 2u);
-    ASSERT_EQ(ups.size(), 1u);
+    ASSERT_EQ(ups.size(), 2u);
     EXPECT_EQ(downs[0].wparam, VK_TSOFT1);
     EXPECT_EQ(DWORD(ups[0].lparam) >> 30, 3u);  // previously down, going up
     EXPECT_EQ(events_starting("button-"),
-              (std::vector<std::string>{"button-down 70", "button-down 70", "button-up 70"}));
+              (std::vector<std::string>{"button-down 70", "button-up 70", "button-down 70",
+                                        "button-up 70"}));
 }
 
 TEST_F(KeysTest, SyntheticKeysReachTheFocusOfTheForegroundThread) {
