@@ -2,6 +2,7 @@
 #include "utility/active.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "ce/process_local.h"
 #include "utility/log.h"
@@ -22,8 +23,8 @@ CActiveScheduler* process_scheduler() { return *g_scheduler; }
 
 CActive::CActive() : scheduler_(process_scheduler()) {}
 
-CActive::~CActive() {
-    if (active_) os::fatal_error(u"CActive::~CActive()", u"Active object is already active");
+CActive::~CActive() noexcept(false) {
+    if (active_ && !std::uncaught_exceptions()) os::fatal_error(u"CActive::~CActive()", u"Active object is already active");
 }
 
 void CActive::set_active() { scheduler_->set_active(*this); }
@@ -44,8 +45,8 @@ CActiveScheduler::CActiveScheduler(ce::HINSTANCE instance) {
     ce::set_window_long(window_, ce::GWL_USERDATA, reinterpret_cast<ce::LONG_PTR>(this));
 }
 
-CActiveScheduler::~CActiveScheduler() {
-    if (!active_.empty()) os::fatal_error(u"", u"Some active objects still live while scheduler is terminating");
+CActiveScheduler::~CActiveScheduler() noexcept(false) {
+    if (!active_.empty() && !std::uncaught_exceptions()) os::fatal_error(u"", u"Some active objects still live while scheduler is terminating");
     ce::destroy_window(window_);
 }
 

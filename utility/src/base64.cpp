@@ -1,7 +1,9 @@
 // Base64 over the URL-safe alphabet.
 #include <array>
 
+#include "ce/kernel.h"
 #include "utility/codecs.h"
+#include "utility/log.h"
 
 namespace liba {
 namespace {
@@ -41,6 +43,7 @@ std::string base64_encode(ByteView bytes) {
 }
 
 long base64_decoded_size(std::string_view text) {
+    if (ce::is_emulated_thread()) os::Log::instance() << "BASE64 6 string_szie = " << long(text.size()) << "\n";
     if (text.empty()) return 0;
     if (text.size() % 4) return -1;
     const long pads = (text[text.size() - 1] == '=') + (text[text.size() - 2] == '=');
@@ -48,7 +51,11 @@ long base64_decoded_size(std::string_view text) {
 }
 
 bool base64_decode(std::string_view text, Bytes& bytes) {
+    // The log belongs to a program; host tools decode without one.
+    const bool log = ce::is_emulated_thread();
+    if (log) os::Log::instance() << "BASE64 1\n";
     const long size = base64_decoded_size(text);
+    if (log) os::Log::instance() << "BASE64 1 size = '" << size << "'\n";
     if (size < 0) return false;
     bytes.resize(std::size_t(size));
     const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "ce/text.h"
+#include "utility/octet_stream.h"
 
 namespace liba {
 
@@ -48,5 +49,18 @@ Point min_point(Point a, Point b) { return {std::min(a.x, b.x), std::min(a.y, b.
 Point max_point(Point a, Point b) { return {std::max(a.x, b.x), std::max(a.y, b.y)}; }
 std::string to_text(Point p) { return number_text(std::int64_t(p.x)) + ' ' + number_text(std::int64_t(p.y)); }
 std::u16string to_wide_text(Point p) { return widen(to_text(p)); }
+
+void write_point(StreamWriter& out, Point p) {
+    Stream::write_integer(out, std::uint32_t(p.x), 4);
+    Stream::write_integer(out, std::uint32_t(p.y), 4);
+}
+
+bool read_point(StreamReader& in, Point& p) {
+    const auto x = std::int32_t(Stream::read_integer(in, 4));
+    const auto y = std::int32_t(Stream::read_integer(in, 4));
+    if (!in.good()) return false;
+    p = {x, y};
+    return true;
+}
 
 }  // namespace liba

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "ce/kernel.h"
+#include "utility/octet_stream.h"
 
 namespace liba {
 namespace {
@@ -101,6 +102,17 @@ bool DateTime::add_days(long long days) { return add_units(days, 86400); }
 bool DateTime::add_hours(long long hours) { return add_units(hours, 3600); }
 bool DateTime::add_minutes(long long minutes) { return add_units(minutes, 60); }
 bool DateTime::add_seconds(long long seconds) { return add_units(seconds, 1); }
+
+void DateTime::write(StreamWriter& out) const {
+    Stream::write_integer(out, file_time_.dwHighDateTime, 4);
+    Stream::write_integer(out, file_time_.dwLowDateTime, 4);
+}
+
+bool DateTime::read(StreamReader& in) {
+    const ce::DWORD high = Stream::read_integer(in, 4);
+    const ce::DWORD low = Stream::read_integer(in, 4);
+    return in.good() ? set_file_time({low, high}) : fail(ce::ERROR_HANDLE_EOF);
+}
 
 int DateTime::compare(const DateTime& o) const { return ce::compare_file_time(&file_time_, &o.file_time_); }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "utility/conversions.h"
+#include "utility/octet_stream.h"
 
 namespace {
 
@@ -111,6 +112,16 @@ TEST(Conversions, WritersAndPoints) {
     EXPECT_EQ(back, b);
     EXPECT_FALSE(liba::read_point(u"5", u"5" + 1, back));
     EXPECT_EQ(back, b);
+
+    // Stored as two's complement, so a negative number comes back negative.
+    liba::MemoryStream stream;
+    liba::write_point(stream, a);
+    EXPECT_EQ(stream.bytes(), (std::vector<std::uint8_t>{3, 0, 0, 0, 0xFC, 0xFF, 0xFF, 0xFF}));
+    stream.seek(0);
+    ASSERT_TRUE(liba::read_point(stream, back));
+    EXPECT_EQ(back, a);
+    EXPECT_FALSE(liba::read_point(stream, back));  // nothing left
+    EXPECT_EQ(back, a);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "ce/text.h"
 #include "testing/device_fixture.h"
 #include "utility/date_time.h"
+#include "utility/octet_stream.h"
 
 namespace {
 
@@ -115,6 +116,21 @@ TEST(DateTime, Arithmetic) {
     EXPECT_EQ(edge.error(), ce::ERROR_INVALID_PARAMETER);
     const ce::FILETIME ft = y.file_time();
     EXPECT_EQ(liba::DateTime::from_file_time(ft), y);
+}
+
+TEST(DateTime, StreamRoundTripKeepsTheFileTime) {
+    liba::DateTime t = liba::DateTime::from_file_time({0x12345679u, 0x01D2ABCDu});  // not whole milliseconds
+    liba::MemoryStream stream;
+    t.write(stream);
+    EXPECT_EQ(stream.bytes(), (std::vector<std::uint8_t>{0xCD, 0xAB, 0xD2, 0x01, 0x79, 0x56, 0x34, 0x12}));
+    stream.seek(0);
+    liba::DateTime back;
+    ASSERT_TRUE(back.read(stream));
+    EXPECT_EQ(value(back.file_time()), value(t.file_time()));
+    EXPECT_EQ(back.display_text(), t.display_text());
+    liba::MemoryStream short_stream(std::vector<std::uint8_t>{1, 2, 3});
+    EXPECT_FALSE(back.read(short_stream));
+    EXPECT_EQ(value(back.file_time()), value(t.file_time()));
 }
 
 using DateTimeOnDevice = kltest::DeviceTest;

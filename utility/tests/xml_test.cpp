@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "testing/device_fixture.h"
 #include "utility/xml.h"
 
 namespace {
@@ -99,6 +100,30 @@ TEST(Xml, DocumentBytesLoadBack) {
     // UTF-16 bytes with their mark load too.
     const std::string utf16("\xFF\xFE<\0a\0/\0>\0", 10);
     EXPECT_EQ(XmlNode::load_bytes(utf16).get_xml(), u"<a/>");
+}
+
+using XmlFiles = kltest::DeviceTest;
+
+TEST_F(XmlFiles, SavedToMyDocumentsAndLoadedBack) {
+    run([] {
+        XmlNode doc = XmlNode::new_document();
+        XmlNode root = doc.new_element_child(u"buttons");
+        XmlNode b = root.new_element_child(u"button");
+        b.set_attribute(u"id", u"c1");
+        b.new_element_child(u"hold").new_text_child(u"500");
+        root.new_element_child(u"note").new_text_child(u"Grüße");
+        ASSERT_TRUE(doc.save(u"%my_documents%\\a.xml"));
+        const XmlNode back = XmlNode::load_file(u"%my_documents%\\a.xml");
+        ASSERT_FALSE(back.empty());
+        EXPECT_EQ(back.get_xml(), doc.get_xml());
+        std::int32_t hold = 0;
+        EXPECT_TRUE(back.document_element().find_child(u"button").get_value(u"hold", hold));
+        EXPECT_EQ(hold, 500);
+        const XmlNode same = XmlNode::load_file(u"\\My Documents\\a.xml");
+        EXPECT_EQ(same.get_xml(), doc.get_xml());
+        EXPECT_TRUE(XmlNode::load_file(u"%my_documents%\\missing.xml").empty());
+        EXPECT_FALSE(XmlNode().save(u"%my_documents%\\b.xml"));
+    });
 }
 
 }  // namespace

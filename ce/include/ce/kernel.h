@@ -36,6 +36,8 @@ HANDLE open_process(DWORD access, BOOL inherit, DWORD process_id);
 DWORD get_current_process_id();
 DWORD get_current_thread_id();
 HANDLE get_current_process();  // a pseudo handle, valid in the calling process
+// False on host threads (tools, benchmarks), which belong to no emulated process.
+bool is_emulated_thread();
 // The tick count (get_tick_count) when the calling process was created.
 DWORD process_start_tick();
 // The module's path (module 0: the program). Also accepts a process handle, for

@@ -10,6 +10,7 @@ thread_local Device* t_host_device = nullptr;  // set by HostScope on host threa
 }  // namespace
 
 Thread* this_thread_or_null() { return t_thread; }
+bool is_emulated_thread() { return t_thread != nullptr; }
 void set_this_thread(Thread* t) { t_thread = t; }
 
 Thread& this_thread() {

@@ -18,7 +18,9 @@ class CActiveScheduler;
 class CActive {
 public:
     CActive();  // belongs to the process's scheduler
-    virtual ~CActive();
+    // Destroying an active object is a misuse (the report ends the program), unless
+    // the program is ending already.
+    virtual ~CActive() noexcept(false);
     CActive(const CActive&) = delete;
     CActive& operator=(const CActive&) = delete;
 
@@ -45,7 +47,8 @@ public:
     static constexpr ce::UINT kCompletion = ce::WM_USER + 5;
 
     explicit CActiveScheduler(ce::HINSTANCE instance);
-    virtual ~CActiveScheduler();
+    // Active objects still listed are a misuse, unless the program is ending already.
+    virtual ~CActiveScheduler() noexcept(false);
     CActiveScheduler(const CActiveScheduler&) = delete;
     CActiveScheduler& operator=(const CActiveScheduler&) = delete;
 

@@ -10,6 +10,9 @@
 
 namespace liba {
 
+class StreamReader;
+class StreamWriter;
+
 std::u16string widen(std::string_view text);
 // Characters the code page lacks become '?'.
 std::string narrow(std::u16string_view text);
@@ -86,5 +89,9 @@ std::u16string to_wide_text(Point p);
 // Two numbers as parse_int reads them; false (and `p` unchanged) when either is missing.
 template <class Char>
 bool read_point(const Char* first, const Char* last, Point& p);
+// Stored form: x then y, each as 4 little-endian bytes of its two's complement. A
+// read that fails leaves `p` unchanged.
+void write_point(StreamWriter& out, Point p);
+bool read_point(StreamReader& in, Point& p);
 
 }  // namespace liba

@@ -10,6 +10,9 @@
 
 namespace liba {
 
+class StreamReader;
+class StreamWriter;
+
 class DateTime {
 public:
     DateTime() = default;  // all zeros
@@ -63,6 +66,11 @@ public:
     // The device locale's short date and its time without seconds.
     std::u16string platform_date_text() const;
     std::u16string platform_time_text() const;
+
+    // Stored form: the file time's high 32 bits, then its low 32 bits, as 4-octet
+    // integers. A read that fails leaves the value unchanged.
+    void write(StreamWriter& out) const;
+    bool read(StreamReader& in);
 
 private:
     int compare(const DateTime& o) const;

@@ -69,6 +69,9 @@ public:
     static XmlNode load_text(std::u16string_view text);
     // A document from bytes in any encoding an XML file may declare or mark.
     static XmlNode load_bytes(std::string_view bytes);
+    // A device file (the path may begin with a path macro), and back to one.
+    static XmlNode load_file(std::u16string_view path);
+    bool save(std::u16string_view path) const;
 
 private:
     XmlNode(std::shared_ptr<pugi::xml_document> doc, pugi::xml_node_struct* node)
