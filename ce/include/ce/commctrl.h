@@ -1,7 +1,9 @@
 // The platform's common controls as programs use them: their initialisation and the
-// WM_NOTIFY header and codes they share. Each common control adds its own names here
-// (list view, tree view, tab control, image lists as drawn by them).
+// WM_NOTIFY header and codes they share, and each common control's names (tab control,
+// tree view, list view).
 #pragma once
+
+#include <cstdint>
 
 #include "ce/controls.h"
 
@@ -81,6 +83,119 @@ struct TCHITTESTINFO {
 inline constexpr UINT TCN_FIRST = 0u - 550u;
 inline constexpr UINT TCN_SELCHANGE = TCN_FIRST - 1;
 inline constexpr UINT TCN_SELCHANGING = TCN_FIRST - 2;
+
+// ---- SysTreeView32
+inline constexpr char16_t WC_TREEVIEW[] = u"SysTreeView32";
+
+struct TreeNodeTag;
+using HTREEITEM = TreeNodeTag*;
+inline const HTREEITEM TVI_ROOT = reinterpret_cast<HTREEITEM>(-std::intptr_t(0x10000));
+inline const HTREEITEM TVI_FIRST = reinterpret_cast<HTREEITEM>(-std::intptr_t(0xFFFF));
+inline const HTREEITEM TVI_LAST = reinterpret_cast<HTREEITEM>(-std::intptr_t(0xFFFE));
+inline const HTREEITEM TVI_SORT = reinterpret_cast<HTREEITEM>(-std::intptr_t(0xFFFD));
+
+inline constexpr DWORD TVS_HASBUTTONS = 0x0001;
+inline constexpr DWORD TVS_HASLINES = 0x0002;
+inline constexpr DWORD TVS_LINESATROOT = 0x0004;
+inline constexpr DWORD TVS_SHOWSELALWAYS = 0x0020;
+
+inline constexpr UINT TV_FIRST = 0x1100;
+inline constexpr UINT TVM_DELETEITEM = TV_FIRST + 1;
+inline constexpr UINT TVM_EXPAND = TV_FIRST + 2;
+inline constexpr UINT TVM_GETITEMRECT = TV_FIRST + 4;
+inline constexpr UINT TVM_GETCOUNT = TV_FIRST + 5;
+inline constexpr UINT TVM_GETIMAGELIST = TV_FIRST + 8;
+inline constexpr UINT TVM_SETIMAGELIST = TV_FIRST + 9;
+inline constexpr UINT TVM_GETNEXTITEM = TV_FIRST + 10;
+inline constexpr UINT TVM_SELECTITEM = TV_FIRST + 11;
+inline constexpr UINT TVM_GETVISIBLECOUNT = TV_FIRST + 16;
+inline constexpr UINT TVM_HITTEST = TV_FIRST + 17;
+inline constexpr UINT TVM_ENSUREVISIBLE = TV_FIRST + 20;
+inline constexpr UINT TVM_INSERTITEM = TV_FIRST + 50;
+inline constexpr UINT TVM_GETITEM = TV_FIRST + 62;
+inline constexpr UINT TVM_SETITEM = TV_FIRST + 63;
+
+inline constexpr WPARAM TVE_COLLAPSE = 0x0001;
+inline constexpr WPARAM TVE_EXPAND = 0x0002;
+inline constexpr WPARAM TVE_TOGGLE = 0x0003;
+
+inline constexpr WPARAM TVGN_ROOT = 0x0000;
+inline constexpr WPARAM TVGN_NEXT = 0x0001;
+inline constexpr WPARAM TVGN_PREVIOUS = 0x0002;
+inline constexpr WPARAM TVGN_PARENT = 0x0003;
+inline constexpr WPARAM TVGN_CHILD = 0x0004;
+inline constexpr WPARAM TVGN_FIRSTVISIBLE = 0x0005;
+inline constexpr WPARAM TVGN_NEXTVISIBLE = 0x0006;
+inline constexpr WPARAM TVGN_PREVIOUSVISIBLE = 0x0007;
+inline constexpr WPARAM TVGN_CARET = 0x0009;
+
+inline constexpr WPARAM TVSIL_NORMAL = 0;
+
+inline constexpr UINT TVIF_TEXT = 0x0001;
+inline constexpr UINT TVIF_IMAGE = 0x0002;
+inline constexpr UINT TVIF_PARAM = 0x0004;
+inline constexpr UINT TVIF_STATE = 0x0008;
+inline constexpr UINT TVIF_HANDLE = 0x0010;
+inline constexpr UINT TVIF_SELECTEDIMAGE = 0x0020;
+inline constexpr UINT TVIF_CHILDREN = 0x0040;
+
+inline constexpr UINT TVIS_SELECTED = 0x0002;
+inline constexpr UINT TVIS_BOLD = 0x0010;
+inline constexpr UINT TVIS_EXPANDED = 0x0020;
+inline constexpr UINT TVIS_EXPANDEDONCE = 0x0040;
+
+struct TVITEM {
+    UINT mask = 0;
+    HTREEITEM hItem = nullptr;
+    UINT state = 0;
+    UINT stateMask = 0;
+    char16_t* pszText = nullptr;
+    int cchTextMax = 0;
+    int iImage = 0;
+    int iSelectedImage = 0;
+    int cChildren = 0;  // 1: has children to come, before they are inserted
+    LPARAM lParam = 0;
+};
+
+struct TVINSERTSTRUCT {
+    HTREEITEM hParent = nullptr;  // nullptr or TVI_ROOT: a top-level node
+    HTREEITEM hInsertAfter = TVI_LAST;
+    TVITEM item;
+};
+
+inline constexpr UINT TVHT_NOWHERE = 0x0001;
+inline constexpr UINT TVHT_ONITEMICON = 0x0002;
+inline constexpr UINT TVHT_ONITEMLABEL = 0x0004;
+inline constexpr UINT TVHT_ONITEMINDENT = 0x0008;
+inline constexpr UINT TVHT_ONITEMBUTTON = 0x0010;
+inline constexpr UINT TVHT_ONITEMRIGHT = 0x0020;
+inline constexpr UINT TVHT_ONITEM = TVHT_ONITEMICON | TVHT_ONITEMLABEL;
+
+struct TVHITTESTINFO {
+    POINT pt;
+    UINT flags = 0;
+    HTREEITEM hItem = nullptr;
+};
+
+inline constexpr UINT TVC_UNKNOWN = 0x0000;
+inline constexpr UINT TVC_BYMOUSE = 0x0001;
+inline constexpr UINT TVC_BYKEYBOARD = 0x0002;
+
+inline constexpr UINT TVN_FIRST = 0u - 400u;
+inline constexpr UINT TVN_SELCHANGING = TVN_FIRST - 50;
+inline constexpr UINT TVN_SELCHANGED = TVN_FIRST - 51;
+inline constexpr UINT TVN_ITEMEXPANDING = TVN_FIRST - 54;
+inline constexpr UINT TVN_ITEMEXPANDED = TVN_FIRST - 55;
+
+// TVN_SELCHANGING/ED: action is TVC_*; TVN_ITEMEXPANDING/ED: action is TVE_*, the node
+// is itemNew.
+struct NMTREEVIEW {
+    NMHDR hdr;
+    UINT action = 0;
+    TVITEM itemOld;
+    TVITEM itemNew;
+    POINT ptDrag;
+};
 
 // The classes are the device's from its start, so these only check their argument.
 void init_common_controls();

@@ -10,7 +10,6 @@ namespace ce::controls {
 namespace {
 
 constexpr char16_t kClass[] = u"ComboLBox";
-constexpr int kBar = 11;  // the scroll bar's width
 
 struct ListState : ControlState {
     HWND combo = 0;
@@ -30,7 +29,7 @@ int entry_at(HWND list, const ComboState& s, POINT p, bool* bar) {
     get_client_rect(list, &r);
     *bar = false;
     if (p.x < r.left || p.x >= r.right || p.y < r.top || p.y >= r.bottom) return -1;
-    if (scrolls(s) && p.x >= r.right - kBar - 1) {
+    if (scrolls(s) && p.x >= r.right - kScrollBarWidth - 1) {
         *bar = true;
         return -1;
     }
@@ -46,7 +45,7 @@ void paint(HWND list, HDC dc) {
     style::fill(dc, r, get_sys_color(COLOR_WINDOW));
     style::frame(dc, r, get_sys_color(COLOR_WINDOWFRAME));
     const bool bar = scrolls(*s);
-    const int right = bar ? r.right - kBar - 1 : r.right - 1;
+    const int right = bar ? r.right - kScrollBarWidth - 1 : r.right - 1;
     const int rows = rows_shown(*s);
     for (int row = 0; row < rows && s->top + row < int(s->entries.size()); ++row) {
         const int i = s->top + row;
@@ -56,24 +55,8 @@ void paint(HWND list, HDC dc) {
                           DT_LEFT | DT_VCENTER | DT_SINGLELINE,
                           get_sys_color(i == s->hot ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT), font_of(*s));
     }
-    if (!bar) return;
-    // The scroll bar: its track, and a thumb as long as the share of entries shown.
-    const RECT track{right, r.top + 1, r.right - 1, r.bottom - 1};
-    style::fill(dc, track, get_sys_color(COLOR_SCROLLBAR));
-    style::fill(dc, RECT{track.left, track.top, track.left + 1, track.bottom}, get_sys_color(COLOR_WINDOWFRAME));
-    const int n = int(s->entries.size()), span = track.bottom - track.top;
-    const int from = track.top + span * s->top / n, to = track.top + span * (s->top + rows) / n;
-    style::fill(dc, RECT{track.left + 2, from + 1, track.right - 1, std::max(to - 1, from + 4)},
-                get_sys_color(COLOR_BTNSHADOW));
-}
-
-void page(HWND list, ComboState& s, int y) {
-    RECT r;
-    get_client_rect(list, &r);
-    const int rows = rows_shown(s), n = int(s.entries.size());
-    const int thumb = r.top + (r.bottom - r.top) * s.top / n;
-    s.top = std::clamp(s.top + (y < thumb ? -rows : rows), 0, std::max(0, n - rows));
-    invalidate_rect(list, nullptr, FALSE);
+    if (bar)
+        paint_scroll_bar(dc, RECT{right, r.top + 1, r.right - 1, r.bottom - 1}, s->top, rows, int(s->entries.size()));
 }
 
 LRESULT handle(HWND list, ListState& l, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -92,7 +75,10 @@ LRESULT handle(HWND list, ListState& l, UINT message, WPARAM wparam, LPARAM lpar
             bool bar = false;
             const int i = entry_at(list, *s, p, &bar);
             if (bar) {
-                page(list, *s, p.y);
+                RECT r;
+                get_client_rect(list, &r);
+                s->top = page_scroll(r, p.y, s->top, rows_shown(*s), int(s->entries.size()));
+                invalidate_rect(list, nullptr, FALSE);
             } else if (i >= 0) {
                 l.pressed = true;
                 s->hot = i;

@@ -16,6 +16,7 @@ const std::vector<const ControlClass*>& all_classes() {
         &combo_class(),
         &combo_list_class(),
         &tab_class(),
+        &tree_class(),
     };
     return classes;
 }

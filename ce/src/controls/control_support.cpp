@@ -77,6 +77,21 @@ int text_width(HWND hwnd, HFONT font, std::u16string_view text) {
     return size.cx;
 }
 
+void paint_scroll_bar(HDC dc, const RECT& track, int first, int shown, int total) {
+    style::fill(dc, track, get_sys_color(COLOR_SCROLLBAR));
+    style::fill(dc, RECT{track.left, track.top, track.left + 1, track.bottom}, get_sys_color(COLOR_WINDOWFRAME));
+    if (total <= 0) return;
+    const int span = track.bottom - track.top;
+    const int from = track.top + span * first / total, to = track.top + span * (first + shown) / total;
+    style::fill(dc, RECT{track.left + 2, from + 1, track.right - 1, std::max(to - 1, from + 4)},
+                get_sys_color(COLOR_BTNSHADOW));
+}
+
+int page_scroll(const RECT& track, int y, int first, int shown, int total) {
+    const int thumb = total > 0 ? track.top + (track.bottom - track.top) * first / total : track.top;
+    return std::clamp(first + (y < thumb ? -shown : shown), 0, std::max(0, total - shown));
+}
+
 HBRUSH parent_brush(HWND control, HDC dc, UINT ctlcolor, HBRUSH fallback) {
     const HWND parent = get_parent(control);
     const LRESULT r = parent ? send_message(parent, ctlcolor, WPARAM(dc), LPARAM(control)) : 0;

@@ -57,6 +57,12 @@ int copy_text(std::u16string_view text, char16_t* buffer, int count);
 // The width in pixels of `text` in `font` as drawn in the window's DCs.
 int text_width(HWND hwnd, HFONT font, std::u16string_view text);
 
+// A vertical scroll bar in `track` over `total` rows of which `shown` from `first` show,
+// and the first row after a tap at `y` on it: a page back above the thumb, on below.
+inline constexpr int kScrollBarWidth = 11;
+void paint_scroll_bar(HDC dc, const RECT& track, int first, int shown, int total);
+int page_scroll(const RECT& track, int y, int first, int shown, int total);
+
 // The brush the parent answers WM_CTLCOLOR* with (it may also set the DC's colours);
 // `fallback` when it answers none.
 HBRUSH parent_brush(HWND control, HDC dc, UINT ctlcolor, HBRUSH fallback);

@@ -25,7 +25,8 @@ namespace ctltest {
 using namespace ce;
 
 // What the dialog was told, as text: "command <id> <code>" for WM_COMMAND,
-// "notify <id> <code>" for WM_NOTIFY (code as a signed number) and
+// "notify <id> <code>" for WM_NOTIFY (code as a signed number; a tree view's with its
+// action after it) and
 // "draw <id> <itemState>" for WM_DRAWITEM.
 class Notes {
   public:
@@ -63,7 +64,10 @@ inline BOOL noting_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     if (m == WM_NOTIFY) {
         const auto* header = reinterpret_cast<const NMHDR*>(l);
-        notes->add("notify " + std::to_string(header->idFrom) + " " + std::to_string(int(header->code)));
+        std::string line = "notify " + std::to_string(header->idFrom) + " " + std::to_string(int(header->code));
+        if (header->code <= TVN_FIRST && header->code > TVN_FIRST - 100)  // a tree's: how it came
+            line += " " + std::to_string(reinterpret_cast<const NMTREEVIEW*>(l)->action);
+        notes->add(line);
         if (header->code != notes->refuse) return FALSE;
         set_window_long(h, DWL_MSGRESULT, TRUE);
         return TRUE;

@@ -36,6 +36,10 @@ bool choose_tab(ce::Device& device, ce::HWND tabs, int index);
 // Picks entry `index` of a combo box: a tap on its arrow drops the list, the list is
 // scrolled to the entry, which is tapped. False when there is no such entry.
 bool pick(ce::Device& device, ce::HWND combo, int index);
+// Taps the node at `path` (texts from the top level down, joined by "\\") of a tree
+// view, its parents opened first with taps on their buttons and the node scrolled into
+// view. False when there is no such node.
+bool pick_node(ce::Device& device, ce::HWND tree, std::u16string_view path);
 // Selects what `what` names in `control`, as a user would, by the control's class: a
 // tab control's tab, a combo box's entry, a tree view's node by its path (its parents
 // expanded first). `what` is an index in decimal, else an entry's text (a node's path

@@ -1,6 +1,7 @@
 // Choosing inside a control as a user does: a tab, and `select`, which finds what a
 // text or an index names and chooses it the way the control's class is chosen in.
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "ce/commctrl.h"
@@ -57,6 +58,49 @@ bool select_entry(ce::Device& device, ce::HWND combo, std::u16string_view what) 
     return index >= 0 && pick(device, combo, index);
 }
 
+bool select_node(ce::Device& device, ce::HWND tree, std::u16string_view path) {
+    return pick_node(device, tree, path);
+}
+
+// A tree node's text; empty for none.
+std::u16string node_text(ce::HWND tree, ce::HTREEITEM node) {
+    char16_t text[260] = {};
+    ce::TVITEM item;
+    item.mask = ce::TVIF_TEXT;
+    item.hItem = node;
+    item.pszText = text;
+    item.cchTextMax = 260;
+    ce::send_message(tree, ce::TVM_GETITEM, 0, reinterpret_cast<ce::LPARAM>(&item));
+    return text;
+}
+
+ce::HTREEITEM tree_next(ce::HWND tree, ce::WPARAM how, ce::HTREEITEM node) {
+    return reinterpret_cast<ce::HTREEITEM>(ce::send_message(tree, ce::TVM_GETNEXTITEM, how, reinterpret_cast<ce::LPARAM>(node)));
+}
+
+// The node's label (text_only) or row, in the tree's client coordinates; false when it
+// does not show.
+bool node_rect(ce::HWND tree, ce::HTREEITEM node, bool text_only, ce::RECT& r) {
+    std::memcpy(static_cast<void*>(&r), &node, sizeof node);
+    return ce::send_message(tree, ce::TVM_GETITEMRECT, text_only, reinterpret_cast<ce::LPARAM>(&r)) != 0;
+}
+
+// Where the node's button is, found as a user sees it: left of its label, on its row.
+bool button_of(ce::HWND tree, ce::HTREEITEM node, ce::POINT& at) {
+    ce::RECT label;
+    if (!node_rect(tree, node, true, label)) return false;
+    for (ce::LONG x = label.left - 1; x >= 0; --x) {
+        ce::TVHITTESTINFO info;
+        info.pt = ce::POINT{x, (label.top + label.bottom) / 2};
+        ce::send_message(tree, ce::TVM_HITTEST, 0, reinterpret_cast<ce::LPARAM>(&info));
+        if (info.hItem == node && info.flags == ce::TVHT_ONITEMBUTTON) {
+            at = info.pt;
+            return true;
+        }
+    }
+    return false;
+}
+
 struct Selector {
     const char16_t* cls;
     bool (*select)(ce::Device&, ce::HWND, std::u16string_view);
@@ -66,6 +110,7 @@ struct Selector {
 const Selector kSelectors[] = {
     {ce::WC_TABCONTROL, select_tab},
     {ce::WC_COMBOBOX, select_entry},
+    {ce::WC_TREEVIEW, select_node},
 };
 
 }  // namespace
@@ -104,6 +149,48 @@ bool pick(ce::Device& device, ce::HWND combo, int index) {
         row = list.top + 1 + shown_at * height + height / 2;
     }
     return tap(device, 0, ce::POINT{(list.left + list.right) / 2 - 6, row});
+}
+
+bool pick_node(ce::Device& device, ce::HWND tree, std::u16string_view path) {
+    ce::HTREEITEM node = nullptr;
+    for (std::size_t from = 0; from <= path.size();) {
+        std::size_t end = path.find(u'\\', from);
+        if (end == std::u16string_view::npos) end = path.size();
+        const std::u16string_view name = path.substr(from, end - from);
+        ce::POINT button;
+        bool open_first = false;
+        {
+            ce::HostScope scope(device);
+            if (node) {
+                ce::TVITEM item;
+                item.mask = ce::TVIF_STATE;
+                item.hItem = node;
+                item.stateMask = ce::TVIS_EXPANDED;
+                ce::send_message(tree, ce::TVM_GETITEM, 0, reinterpret_cast<ce::LPARAM>(&item));
+                if (!(item.state & ce::TVIS_EXPANDED)) {
+                    ce::send_message(tree, ce::TVM_ENSUREVISIBLE, 0, reinterpret_cast<ce::LPARAM>(node));
+                    if (!button_of(tree, node, button)) return false;
+                    open_first = true;
+                }
+            }
+        }
+        if (open_first && !tap(device, tree, button)) return false;
+        {
+            ce::HostScope scope(device);
+            ce::HTREEITEM child = tree_next(tree, ce::TVGN_CHILD, node);
+            while (child && node_text(tree, child) != name) child = tree_next(tree, ce::TVGN_NEXT, child);
+            if (!child) return false;
+            node = child;
+        }
+        from = end + 1;
+    }
+    ce::RECT label;
+    {
+        ce::HostScope scope(device);
+        ce::send_message(tree, ce::TVM_ENSUREVISIBLE, 0, reinterpret_cast<ce::LPARAM>(node));
+        if (!node_rect(tree, node, true, label)) return false;
+    }
+    return tap(device, tree, ce::POINT{(label.left + label.right) / 2, (label.top + label.bottom) / 2});
 }
 
 bool select(ce::Device& device, ce::HWND control, std::u16string_view what) {
