@@ -1,8 +1,13 @@
 // Date and time texts of the device's locale next to std::strftime writing the same
-// fields (C locale) in the same run.
+// fields (C locale), and sorting names in the locale's order without case next to
+// ICU's collator at the same strength, in the same run.
 #include <benchmark/benchmark.h>
+#include <unicode/ucol.h>
 
+#include <algorithm>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "ce/locale.h"
 
@@ -42,8 +47,49 @@ void BM_TimeStrftime(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(std::strftime(buf, sizeof buf, "%I:%M:%S %p", &tm));
 }
 
+// 1000 names such as a combo box or a folder list holds: mixed case, digits, symbols.
+std::vector<std::u16string> names() {
+    static const char16_t* const parts[] = {u"Notes", u"*Notes", u"apps", u"Calendar", u"contacts", u"Tasks",
+                                            u"2 Pictures", u"word", u"Pocket", u"_setup", u"Zip", u"excel"};
+    std::vector<std::u16string> out;
+    unsigned seed = 7;
+    for (int i = 0; i < 1000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        out.push_back(std::u16string(parts[(seed >> 8) % 12]) + u" " + std::u16string(1, char16_t(u'a' + (seed >> 16) % 26)) +
+                      std::u16string(1, char16_t(u'A' + (seed >> 20) % 26)));
+    }
+    return out;
+}
+
+void BM_SortNamesOwn(benchmark::State& state) {
+    const auto all = names();
+    for (auto _ : state) {
+        auto v = all;
+        std::sort(v.begin(), v.end(), [](const std::u16string& a, const std::u16string& b) {
+            return ce::compare_string(ce::LOCALE_USER_DEFAULT, ce::NORM_IGNORECASE, a, b) == ce::CSTR_LESS_THAN;
+        });
+        benchmark::DoNotOptimize(v.data());
+    }
+}
+void BM_SortNamesIcu(benchmark::State& state) {
+    const auto all = names();
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* collator = ucol_open("en_US", &status);
+    ucol_setStrength(collator, UCOL_SECONDARY);  // case aside, as NORM_IGNORECASE
+    for (auto _ : state) {
+        auto v = all;
+        std::sort(v.begin(), v.end(), [&](const std::u16string& a, const std::u16string& b) {
+            return ucol_strcoll(collator, a.data(), int32_t(a.size()), b.data(), int32_t(b.size())) == UCOL_LESS;
+        });
+        benchmark::DoNotOptimize(v.data());
+    }
+    ucol_close(collator);
+}
+
 }  // namespace
 
+BENCHMARK(BM_SortNamesOwn);
+BENCHMARK(BM_SortNamesIcu);
 BENCHMARK(BM_LongDateOwn);
 BENCHMARK(BM_LongDateStrftime);
 BENCHMARK(BM_TimeOwn);

@@ -82,6 +82,11 @@ bool common_checks(LCID locale, const SYSTEMTIME* time, char16_t* buffer, int co
 
 // A character's place in the order, case aside: symbols, then digits, then letters.
 std::uint32_t weight(char16_t c) {
+    if (c < 0x80) {  // nearly all text: no table
+        if (c >= u'a' && c <= u'z') return 0x20000u | c;
+        if (c >= u'A' && c <= u'Z') return 0x20000u | (c + 32u);
+        return (c >= u'0' && c <= u'9') ? 0x10000u | c : c;
+    }
     if (is_alpha(c)) return 0x20000u | to_lower(c);
     if (is_digit(c)) return 0x10000u | c;
     return c;
@@ -100,9 +105,13 @@ int compare_string(LCID locale, DWORD flags, std::u16string_view a, std::u16stri
         while (i < a.size() && symbol(a[i])) ++i;
         while (j < b.size() && symbol(b[j])) ++j;
         if (i == a.size() || j == b.size()) break;
+        if (a[i] == b[j]) {
+            ++i, ++j;
+            continue;
+        }
         const std::uint32_t x = weight(a[i]), y = weight(b[j]);
         if (x != y) return x < y ? CSTR_LESS_THAN : CSTR_GREATER_THAN;
-        if (case_order == CSTR_EQUAL && a[i] != b[j])
+        if (case_order == CSTR_EQUAL)
             case_order = is_lower(a[i]) ? CSTR_LESS_THAN : CSTR_GREATER_THAN;
         ++i, ++j;
     }
