@@ -166,11 +166,37 @@ LRESULT dialog_code(HWND hwnd, LRESULT own) {
     return own | DLGC_WANTARROWS | (s && s->list ? DLGC_WANTALLKEYS : 0);
 }
 
+// The text field draws in its combo's font and, with its combo, enabled or not.
+// Both draw again after a change (the combo's paint and the field's call this).
+void follow_combo(HWND edit, HWND combo) {
+    bool changed = false;
+    const HFONT font = HFONT(send_message(combo, WM_GETFONT, 0, 0));
+    if (HFONT(send_message(edit, WM_GETFONT, 0, 0)) != font) {
+        send_message(edit, WM_SETFONT, WPARAM(font), FALSE);
+        changed = true;
+    }
+    const LONG_PTR style = get_window_long(edit, GWL_STYLE);
+    const LONG_PTR disabled = get_window_long(combo, GWL_STYLE) & WS_DISABLED;
+    if ((style & WS_DISABLED) != disabled) {
+        set_window_long(edit, GWL_STYLE, (style & ~LONG_PTR(WS_DISABLED)) | disabled);
+        changed = true;
+    }
+    if (changed) invalidate_rect(edit, nullptr, FALSE);
+}
+
 // The text field's procedure: the edit's, with the combo's keys and focus on top.
 LRESULT edit_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     const WNDPROC base = edit_class().proc;
     const HWND combo = get_parent(hwnd);
     switch (message) {
+        case WM_PAINT:
+            follow_combo(hwnd, combo);
+            break;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_CHAR:
+            if (!is_window_enabled(combo)) return 0;  // a disabled combo's field takes nothing
+            break;
         case WM_GETDLGCODE:
             return dialog_code(combo, base(hwnd, message, wparam, lparam));
         case WM_KEYDOWN:
@@ -217,6 +243,7 @@ void paint(HWND hwnd, HDC dc) {
     const bool enabled = !(get_window_long(hwnd, GWL_STYLE) & WS_DISABLED);
     const COLORREF edge = get_sys_color(COLOR_WINDOWFRAME);
     const RECT button{r.right - kComboButton, r.top, r.right, r.bottom};
+    if (s->edit) follow_combo(s->edit, hwnd);
     const RECT field{r.left, r.top, button.left + 1, r.bottom};
     style::frame(dc, field, edge);
     if (!s->edit) {
@@ -287,8 +314,7 @@ LRESULT handle(HWND hwnd, ComboState& s, UINT message, WPARAM wparam, LPARAM lpa
             return 0;
         case WM_SETTEXT:
             set_field(s, text ? text : u"");
-            invalidate_rect(hwnd, nullptr, FALSE);
-            return def_window_proc(hwnd, message, wparam, lparam);
+            return set_text(hwnd, wparam, lparam);
         case WM_PAINT:
             style::paint_window(hwnd, paint);
             return 0;

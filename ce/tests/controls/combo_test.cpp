@@ -1,6 +1,7 @@
 // COMBOBOX through a user's taps, keys and typing and through its messages: the order
 // of what its dialog is told, entries and their item data, and what it answers.
 #include "controls_fixture.h"
+#include "gdi/style.h"
 
 namespace ctltest {
 namespace {
@@ -167,6 +168,26 @@ TEST_F(ComboTest, TypedTextSelectsNoEntry) {
     key(VK_TAB);
     EXPECT_EQ(focus(), item(IDOK));
     EXPECT_EQ(notes("command"), std::vector<std::string>{said(kTyped, CBN_KILLFOCUS)});
+}
+
+TEST_F(ComboTest, TheTextFieldFollowsItsCombo) {
+    const HWND field = kltest::find_control(device(), item(kTyped), u"EDIT");
+    const HFONT bold = [&] { HostScope scope(device()); return style::bold_font(); }();
+    send(kTyped, WM_SETFONT, WPARAM(bold), TRUE);
+    {
+        HostScope scope(device());
+        enable_window(item(kTyped), FALSE);
+    }
+    device().wait_idle();
+    {
+        HostScope scope(device());
+        EXPECT_EQ(HFONT(send_message(field, WM_GETFONT, 0, 0)), bold);
+        EXPECT_TRUE(get_window_long(field, GWL_STYLE) & WS_DISABLED);
+    }
+    kltest::click(device(), field);  // a disabled combo's field takes no focus and no text
+    kltest::type(device(), u"x");
+    EXPECT_NE(focus(), field);
+    EXPECT_EQ(text(kTyped), "");
 }
 
 TEST_F(ComboTest, TheScreenReadsBackTheEntries) {
