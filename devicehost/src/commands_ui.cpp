@@ -45,11 +45,16 @@ bool type(Host& host, const std::vector<std::string>& args) {
 }
 
 bool check(Host& host, const std::vector<std::string>& args) {
-    if (args.size() != 2 || (args[1] != "on" && args[1] != "off")) return host.usage();
+    if ((args.size() != 2 && args.size() != 3) || (args.back() != "on" && args.back() != "off"))
+        return host.usage();
     const ce::HWND c = control(host, args[0]);
     if (!c) return host.fail("check: no control " + args[0]);
-    return kltest::set_check(host.device(), c, args[1] == "on") ||
-           host.fail("check: " + args[0] + " cannot be turned " + args[1]);
+    const bool on = args.back() == "on";
+    if (args.size() == 3)
+        return kltest::set_row_check(host.device(), c, ce::from_utf8(args[1]), on) ||
+               host.fail("check: " + args[0] + " has no row " + args[1] + " with a check box");
+    return kltest::set_check(host.device(), c, on) ||
+           host.fail("check: " + args[0] + " cannot be turned " + args.back());
 }
 
 bool select(Host& host, const std::vector<std::string>& args) {
@@ -74,9 +79,10 @@ const std::vector<Command>& ui_commands() {
          dump},
         {"click", "CONTROL", "tap a control (a decimal id, a class name or its text)", click},
         {"type", "TEXT", "type TEXT where the keyboard goes, as the input panel does", type},
-        {"check", "CONTROL on|off", "tap a check box or radio button until it shows that", check},
+        {"check", "CONTROL [ROW] on|off",
+         "tap a check box or radio button (or a list row's box) until it shows that", check},
         {"select", "CONTROL ROW|TEXT",
-         "choose a tab, a combo box's entry or a tree's node (its path) by index or text", select},
+         "choose a tab, a list row, a combo box's entry or a tree's node (its path) by index or text", select},
         {"ok", "", "press the title-bar OK of the window in front", ok},
     };
     return commands;

@@ -154,17 +154,7 @@ void paint_mark(HDC dc, const ButtonState& s, bool radio, RECT box, bool enabled
                     get_sys_color(COLOR_GRAYTEXT));
         return;
     }
-    // A tick of two strokes, two pixels thick.
-    const HPEN tick = create_pen(PS_SOLID, 1, ink);
-    const HGDIOBJ old = select_object(dc, tick);
-    for (int d = 0; d < 2; ++d) {
-        const POINT stroke[] = {{box.left + 2, box.top + 5 + d},
-                                {box.left + 4, box.top + 7 + d},
-                                {box.right - 3, box.top + 2 + d}};
-        polyline(dc, stroke, 3);
-    }
-    select_object(dc, old);
-    delete_object(tick);
+    style::tick(dc, box, ink);
 }
 
 void paint_check(HWND hwnd, HDC dc, const ButtonState& s, DWORD style, const RECT& r) {

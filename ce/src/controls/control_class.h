@@ -37,6 +37,7 @@ const ControlClass& combo_class();
 const ControlClass& combo_list_class();  // the combo's drop-down
 const ControlClass& tab_class();
 const ControlClass& tree_class();
+const ControlClass& list_view_class();
 
 // Every native class, in atom order, then the common controls.
 const std::vector<const ControlClass*>& all_classes();

@@ -17,6 +17,7 @@ const std::vector<const ControlClass*>& all_classes() {
         &combo_list_class(),
         &tab_class(),
         &tree_class(),
+        &list_view_class(),
     };
     return classes;
 }

@@ -136,6 +136,19 @@ void draw_label(HDC dc, std::u16string_view text, RECT rect, UINT format, COLORR
     if (old) select_object(dc, old);
 }
 
+void tick(HDC dc, const RECT& box, COLORREF color) {
+    const HPEN pen = create_pen(PS_SOLID, 1, color);
+    const HGDIOBJ old = select_object(dc, pen);
+    for (int d = 0; d < 2; ++d) {
+        const POINT stroke[] = {{box.left + 2, box.top + 5 + d},
+                                {box.left + 4, box.top + 7 + d},
+                                {box.right - 3, box.top + 2 + d}};
+        polyline(dc, stroke, 3);
+    }
+    select_object(dc, old);
+    delete_object(pen);
+}
+
 void paint_window(HWND hwnd, void (*paint)(HWND, HDC)) {
     PAINTSTRUCT ps;
     if (HDC dc = begin_paint(hwnd, &ps)) {

@@ -36,6 +36,8 @@ void frame(HDC dc, const RECT& rect, COLORREF color);
 // over what is there already, with `font` (0: the dialog font).
 void draw_label(HDC dc, std::u16string_view text, RECT rect, UINT format, COLORREF color,
                 HFONT font = 0);
+// The tick of a checked box, two strokes two pixels thick, in a kMarkSize square.
+void tick(HDC dc, const RECT& box, COLORREF color);
 // Runs `paint` on the window's update region between begin_paint and end_paint.
 void paint_window(HWND hwnd, void (*paint)(HWND, HDC));
 

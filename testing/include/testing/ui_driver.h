@@ -40,11 +40,18 @@ bool pick(ce::Device& device, ce::HWND combo, int index);
 // view, its parents opened first with taps on their buttons and the node scrolled into
 // view. False when there is no such node.
 bool pick_node(ce::Device& device, ce::HWND tree, std::u16string_view path);
+// Row `row` of a list view scrolled into view, then tapped. False when there is no
+// such row or the list is not shown.
+bool select_row(ce::Device& device, ce::HWND list, int row);
+// Taps the check box of the list view's row `row` (an index in decimal, else the text
+// of its first column) until it shows `on`. False when there is no such row or it has
+// no check box.
+bool set_row_check(ce::Device& device, ce::HWND list, std::u16string_view row, bool on);
 // Selects what `what` names in `control`, as a user would, by the control's class: a
-// tab control's tab, a combo box's entry, a tree view's node by its path (its parents
-// expanded first). `what` is an index in decimal, else an entry's text (a node's path
-// of texts joined by "\"). False when the control has no such thing or takes no
-// selection.
+// tab control's tab, a list view's row (by its first column), a combo box's entry, a
+// tree view's node by its path (its parents expanded first). `what` is an index in
+// decimal, else an entry's text (a node's path of texts joined by "\"). False when the
+// control has no such thing or takes no selection.
 bool select(ce::Device& device, ce::HWND control, std::u16string_view what);
 // The title-bar OK of the foreground window. False when there is none.
 bool press_ok(ce::Device& device);

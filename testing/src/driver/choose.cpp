@@ -101,6 +101,39 @@ bool button_of(ce::HWND tree, ce::HTREEITEM node, ce::POINT& at) {
     return false;
 }
 
+// The text of a list view's row in its first column.
+std::u16string row_text(ce::HWND list, int row) {
+    char16_t text[256] = {};
+    ce::LVITEM item;
+    item.pszText = text;
+    item.cchTextMax = 256;
+    ce::send_message(list, ce::LVM_GETITEMTEXT, ce::WPARAM(row), reinterpret_cast<ce::LPARAM>(&item));
+    return text;
+}
+
+int row_index(ce::Device& device, ce::HWND list, std::u16string_view what) {
+    ce::HostScope scope(device);
+    const int count = int(ce::send_message(list, ce::LVM_GETITEMCOUNT, 0, 0));
+    return index_of(what, count, [&](int i) { return row_text(list, i); });
+}
+
+// Row `row` scrolled into view; its rectangle's part `part` (LVIR_*) afterwards.
+bool row_in_view(ce::Device& device, ce::HWND list, int row, int part, ce::RECT& r) {
+    {
+        ce::HostScope scope(device);
+        if (!ce::send_message(list, ce::LVM_ENSUREVISIBLE, ce::WPARAM(row), 0)) return false;
+    }
+    device.wait_idle();
+    ce::HostScope scope(device);
+    r.left = part;
+    return ce::send_message(list, ce::LVM_GETITEMRECT, ce::WPARAM(row), reinterpret_cast<ce::LPARAM>(&r));
+}
+
+bool select_list_row(ce::Device& device, ce::HWND list, std::u16string_view what) {
+    const int row = row_index(device, list, what);
+    return row >= 0 && select_row(device, list, row);
+}
+
 struct Selector {
     const char16_t* cls;
     bool (*select)(ce::Device&, ce::HWND, std::u16string_view);
@@ -111,6 +144,7 @@ const Selector kSelectors[] = {
     {ce::WC_TABCONTROL, select_tab},
     {ce::WC_COMBOBOX, select_entry},
     {ce::WC_TREEVIEW, select_node},
+    {ce::WC_LISTVIEW, select_list_row},
 };
 
 }  // namespace
@@ -191,6 +225,28 @@ bool pick_node(ce::Device& device, ce::HWND tree, std::u16string_view path) {
         if (!node_rect(tree, node, true, label)) return false;
     }
     return tap(device, tree, ce::POINT{(label.left + label.right) / 2, (label.top + label.bottom) / 2});
+}
+
+bool select_row(ce::Device& device, ce::HWND list, int row) {
+    ce::RECT r;
+    if (!row_in_view(device, list, row, ce::LVIR_LABEL, r)) return false;
+    return tap(device, list, ce::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
+bool set_row_check(ce::Device& device, ce::HWND list, std::u16string_view what, bool on) {
+    const int row = row_index(device, list, what);
+    auto state = [&] {
+        ce::HostScope scope(device);
+        return ce::UINT(ce::send_message(list, ce::LVM_GETITEMSTATE, ce::WPARAM(row), ce::LVIS_STATEIMAGEMASK));
+    };
+    const ce::UINT wanted = ce::INDEXTOSTATEIMAGEMASK(on ? 2 : 1);
+    if (row < 0 || !state()) return false;  // no such row, or no check box
+    if (state() == wanted) return true;
+    // The state box stands just left of the row's icon.
+    ce::RECT icon;
+    if (!row_in_view(device, list, row, ce::LVIR_ICON, icon)) return false;
+    tap(device, list, ce::POINT{icon.left - 8, (icon.top + icon.bottom) / 2});
+    return state() == wanted;
 }
 
 bool select(ce::Device& device, ce::HWND control, std::u16string_view what) {
