@@ -1,5 +1,6 @@
 // Base64 over the URL-safe alphabet.
 #include <array>
+#include <cstring>
 
 #include "ce/kernel.h"
 #include "utility/codecs.h"
@@ -18,6 +19,13 @@ constexpr std::array<std::uint8_t, 256> kDecode = [] {
     return t;
 }();
 
+// Two letters for each 12 bits, so a group of three bytes takes two look-ups.
+constexpr std::array<std::array<char, 2>, 4096> kPairs = [] {
+    std::array<std::array<char, 2>, 4096> t{};
+    for (int i = 0; i < 4096; ++i) t[i] = {kAlphabet[i >> 6], kAlphabet[i & 63]};
+    return t;
+}();
+
 }  // namespace
 
 std::string base64_encode(ByteView bytes) {
@@ -28,10 +36,8 @@ std::string base64_encode(ByteView bytes) {
     std::size_t i = 0;
     for (; i + 3 <= n; i += 3, p += 4) {
         const std::uint32_t v = std::uint32_t(s[i]) << 16 | std::uint32_t(s[i + 1]) << 8 | s[i + 2];
-        p[0] = kAlphabet[v >> 18];
-        p[1] = kAlphabet[(v >> 12) & 63];
-        p[2] = kAlphabet[(v >> 6) & 63];
-        p[3] = kAlphabet[v & 63];
+        std::memcpy(p, kPairs[v >> 12].data(), 2);
+        std::memcpy(p + 2, kPairs[v & 0xFFF].data(), 2);
     }
     if (i < n) {
         const std::uint32_t v = std::uint32_t(s[i]) << 16 | (i + 1 < n ? std::uint32_t(s[i + 1]) << 8 : 0);
