@@ -24,8 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view alphabet = all.substr(1, n), text = all.substr(1 + n);
         if (alphabet.size() >= 2 && liba::from_base_n(text, alphabet, bytes)) {
             const std::string again = liba::to_base_n(bytes, alphabet);
-            // Leftover bits are dropped, so the text may have had up to one more letter.
-            if (again.size() > text.size() || text.size() - again.size() > 1) std::abort();
+            // Leftover bits (fewer than 8) are dropped, so the text may have had a few
+            // more letters; the bytes come back the same.
+            if (again.size() > text.size() || text.size() - again.size() >= 8) std::abort();
+            liba::Bytes back;
+            if (!liba::from_base_n(again, alphabet, back) || back != bytes) std::abort();
         }
     }
 
