@@ -202,6 +202,29 @@ TEST_F(ComboTest, TheScreenReadsBackTheEntries) {
     EXPECT_FALSE(kltest::pick(device(), item(kList), 3));
 }
 
+TEST_F(ComboTest, AProcessEndedWithItsDropDownOpenTakesItAlong) {
+    fill_list();
+    kltest::click(device(), item(kList));
+    RECT dropped;
+    send(kList, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    const HWND list = [&] {
+        HostScope scope(device());
+        return window_from_point(POINT{dropped.left + 4, dropped.top + 4});
+    }();
+    {
+        HostScope scope(device());
+        ASSERT_EQ(get_class_name(list), u"ComboLBox");
+    }
+    run([&] {
+        const HANDLE process = open_process(0, FALSE, pid_);
+        terminate_process(process, 3);
+        close_handle(process);
+    });
+    device().wait_process(pid_);
+    HostScope scope(device());
+    EXPECT_FALSE(is_window(list));
+}
+
 TEST_F(ComboTest, AComboDestroyedByItsOwnNotificationIsLeftAlone) {
     fill_list();
     notes_.destroy_on = CBN_CLOSEUP;

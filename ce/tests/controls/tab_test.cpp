@@ -71,6 +71,15 @@ TEST_F(TabTest, MessagesSelectSilentlyAndRefuseWhatIsNotThere) {
     EXPECT_EQ(current(), -1);
 }
 
+TEST(CommonControls, InitialisingChecksItsRecord) {
+    INITCOMMONCONTROLSEX init;
+    init.dwICC = ICC_TAB_CLASSES | ICC_TREEVIEW_CLASSES;
+    EXPECT_EQ(init_common_controls_ex(&init), TRUE);
+    init.dwSize = 0;
+    EXPECT_EQ(init_common_controls_ex(&init), FALSE);
+    EXPECT_EQ(init_common_controls_ex(nullptr), FALSE);
+}
+
 TEST_F(TabTest, TheScreenReadsBackEveryTab) {
     kltest::select(device(), item(kTabs), u"About");
     const auto lines = kltest::dump(device());
