@@ -133,9 +133,12 @@ BOOL end_dialog(HWND dialog, INT_PTR result);
 HWND create_dialog_indirect_param(HINSTANCE instance, const DialogTemplate* dialog_template,
                                   HWND owner, DLGPROC proc, LPARAM init_param);
 HWND create_dialog_param(HINSTANCE instance, int id, HWND owner, DLGPROC proc, LPARAM init_param);
-// Handles a message meant for a modeless dialog (TRUE) or leaves it (FALSE). The
-// layer has no keyboard navigation yet: a message for the dialog or one of its
-// items is dispatched.
+// Handles a message meant for a dialog or one of its items (TRUE) or leaves it
+// (FALSE). The dialog's keys, as modal loops use them too: Tab and Shift+Tab move over
+// WS_TABSTOP items, arrows within a WS_GROUP run (an automatic radio button reached is
+// clicked), Enter sends the focused push button's id, else the default id, else IDOK,
+// and Escape sends IDCANCEL, unless the focused item claims the key in its
+// WM_GETDLGCODE answer. Other messages are translated and dispatched.
 BOOL is_dialog_message(HWND dialog, MSG* msg);
 LRESULT def_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 
