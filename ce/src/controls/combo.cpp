@@ -218,14 +218,27 @@ LRESULT edit_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     return base(hwnd, message, wparam, lparam);
 }
 
+constexpr int kField = kComboRow + 4;
+
+// The platform counts the drop-down in a combo's height: a height past the field's is
+// the drop-down's, and the window keeps the field's. A smaller one leaves the drop-down
+// as it was.
+void sized(HWND hwnd, ComboState& s, int cx, int cy) {
+    if (cy > kField) {
+        s.list_height = cy - kField;
+        set_window_pos(hwnd, 0, 0, 0, cx, kField, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return;  // the field follows in the WM_SIZE this sends
+    }
+    if (s.edit) move_window(s.edit, 1, 1, std::max(cx - kComboButton - 1, 0), std::max(cy - 2, 0), TRUE);
+}
+
+// The window shrinks to its field in the WM_SIZE that follows.
 void create(HWND hwnd, ComboState& s, const CREATESTRUCT* cs) {
-    const int field = kComboRow + 4;
-    s.list_height = std::max(cs->cy - field, kComboRow + 2);
-    set_window_pos(hwnd, 0, 0, 0, cs->cx, field, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    s.list_height = std::max(cs->cy - kField, kComboRow + 2);
     if (!editable(hwnd)) return;
     // Inside the combo's frame, left of the arrow.
     const HWND edit = create_window_ex(0, WC_EDIT, u"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 1, 1,
-                                       std::max(cs->cx - kComboButton - 1, 0), field - 2, hwnd, HMENU(kEditId), 0, nullptr);
+                                       std::max(cs->cx - kComboButton - 1, 0), kField - 2, hwnd, HMENU(kEditId), 0, nullptr);
     if (ComboState* now = state_of<ComboState>(hwnd); now && edit) {
         now->edit = edit;
         set_window_long(edit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&edit_proc));
@@ -279,6 +292,9 @@ LRESULT handle(HWND hwnd, ComboState& s, UINT message, WPARAM wparam, LPARAM lpa
     switch (message) {
         case WM_CREATE:
             create(hwnd, s, reinterpret_cast<const CREATESTRUCT*>(lparam));
+            return 0;
+        case WM_SIZE:
+            sized(hwnd, s, LOWORD(std::uintptr_t(lparam)), HIWORD(std::uintptr_t(lparam)));
             return 0;
         case WM_DESTROY:
             if (s.list) destroy_window(std::exchange(s.list, HWND(0)));

@@ -190,6 +190,35 @@ TEST_F(ComboTest, TheTextFieldFollowsItsCombo) {
     EXPECT_EQ(text(kTyped), "");
 }
 
+// As on the platform, a combo's height holds its drop-down's; the window keeps its field's.
+TEST_F(ComboTest, AHeightPastTheFieldIsTheDropDowns) {
+    for (int i = 0; i < 12; ++i) add(kTyped, u"entry", i);
+    auto dropped_height = [&] {
+        RECT r;
+        send(kTyped, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&r));
+        return r.bottom - r.top;
+    };
+    EXPECT_EQ(dropped_height(), 90 - 20);
+    auto move = [&](HWND h, int cx, int cy) {
+        {
+            HostScope scope(device());
+            move_window(item(kTyped), 6, 165, cx, cy, TRUE);
+        }
+        device().wait_idle();
+        RECT r;
+        HostScope scope(device());
+        get_window_rect(h, &r);
+        return r;
+    };
+    RECT field = move(item(kTyped), 150, 200);
+    EXPECT_EQ(field.bottom - field.top, 20);
+    EXPECT_EQ(dropped_height(), 180);
+    field = move(kltest::find_control(device(), item(kTyped), u"EDIT"), 120, 18);  // smaller: the drop-down stays
+    EXPECT_EQ(dropped_height(), 180);
+    EXPECT_EQ(field.right - field.left, 120 - 16);
+    EXPECT_EQ(field.bottom - field.top, 16);
+}
+
 TEST_F(ComboTest, TheScreenReadsBackTheEntries) {
     fill_list();
     send(kList, CB_SETCURSEL, 2);
