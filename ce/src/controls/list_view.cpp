@@ -44,7 +44,7 @@ bool apply_state(HWND hwnd, int index, UINT state, UINT mask) {
     nm.uOldState = old;
     nm.uChanged = LVIF_STATE;
     nm.lParam = row.param;
-    invalidate_rect(hwnd, nullptr, FALSE);
+    redraw(hwnd, *s);
     notify_parent(hwnd, LVN_ITEMCHANGED, nm.hdr);
     return state_of<ListState>(hwnd) != nullptr;
 }
@@ -109,7 +109,7 @@ LRESULT insert_item(HWND hwnd, ListState& s, const LVITEM* item) {
     if ((s.extended & LVS_EX_CHECKBOXES) && !(row.state & LVIS_STATEIMAGEMASK)) row.state |= kUnchecked;
     const int index = insert_position(hwnd, s, item->iItem, row.cells[0].text);
     s.rows.insert(s.rows.begin() + index, std::move(row));
-    invalidate_rect(hwnd, nullptr, FALSE);
+    redraw(hwnd, s);
     return index;
 }
 
@@ -119,7 +119,7 @@ LRESULT set_item(HWND hwnd, ListState& s, const LVITEM* item) {
     if (item->mask & LVIF_TEXT) set_cell(row, item->iSubItem, cell_of(item->pszText));
     if ((item->mask & LVIF_IMAGE) && item->iSubItem == 0) row.image = item->iImage;
     if (item->mask & LVIF_PARAM) row.param = item->lParam;
-    invalidate_rect(hwnd, nullptr, FALSE);
+    redraw(hwnd, s);
     if (item->mask & LVIF_STATE) return set_state(hwnd, item->iItem, item->state, item->stateMask);
     return TRUE;
 }
@@ -152,7 +152,7 @@ LRESULT get_item_text(HWND hwnd, const ListState& s, int index, LVITEM* item) {
 LRESULT set_item_text(HWND hwnd, ListState& s, int index, const LVITEM* item) {
     if (!item || !in_range(s, index) || item->iSubItem < 0) return FALSE;
     set_cell(s.rows[std::size_t(index)], item->iSubItem, cell_of(item->pszText));
-    invalidate_rect(hwnd, nullptr, FALSE);
+    redraw(hwnd, s);
     return TRUE;
 }
 
@@ -160,7 +160,7 @@ LRESULT delete_item(HWND hwnd, ListState& s, int index) {
     if (!in_range(s, index)) return FALSE;
     s.rows.erase(s.rows.begin() + index);
     s.top = clamp_top(s, s.top, layout_of(hwnd, s).per_page);
-    invalidate_rect(hwnd, nullptr, FALSE);
+    redraw(hwnd, s);
     return TRUE;
 }
 
@@ -224,7 +224,7 @@ LRESULT sort_items(HWND hwnd, LPARAM sort, PFNLVCOMPARE compare_rows) {
     rows.reserve(count);
     for (std::size_t i : order) rows.push_back(std::move(now->rows[i]));
     now->rows = std::move(rows);
-    invalidate_rect(hwnd, nullptr, FALSE);
+    redraw(hwnd, *now);
     return TRUE;
 }
 
@@ -238,7 +238,7 @@ LRESULT insert_column(HWND hwnd, ListState& s, int index, const LVCOLUMN* column
     if (column->mask & LVCF_FMT) c.format = column->fmt;
     if (column->mask & LVCF_SUBITEM) c.subitem = std::max(0, column->iSubItem);
     s.columns.insert(s.columns.begin() + index, std::move(c));
-    invalidate_rect(hwnd, nullptr, FALSE);
+    redraw(hwnd, s);
     return index;
 }
 
@@ -259,7 +259,7 @@ LRESULT set_column(HWND hwnd, ListState& s, int index, const LVCOLUMN* column) {
     if (column->mask & LVCF_WIDTH) c.width = std::max(0, column->cx);
     if (column->mask & LVCF_FMT) c.format = column->fmt;
     if (column->mask & LVCF_SUBITEM) c.subitem = std::max(0, column->iSubItem);
-    invalidate_rect(hwnd, nullptr, FALSE);
+    redraw(hwnd, s);
     return TRUE;
 }
 
@@ -272,7 +272,7 @@ LRESULT ensure_visible(HWND hwnd, ListState& s, int index) {
     top = clamp_top(s, top, page);
     if (top != s.top) {
         s.top = top;
-        invalidate_rect(hwnd, nullptr, FALSE);
+        redraw(hwnd, s);
     }
     return TRUE;
 }
@@ -289,7 +289,7 @@ LRESULT redraw_items(HWND hwnd, const ListState& s, int first, int last) {
 LRESULT set_image_list(HWND hwnd, ListState& s, int kind, HIMAGELIST list) {
     if (kind < LVSIL_NORMAL || kind > LVSIL_STATE) return 0;
     const HIMAGELIST previous = std::exchange(s.images[kind], list);
-    invalidate_rect(hwnd, nullptr, FALSE);
+    redraw(hwnd, s);
     return LRESULT(previous);
 }
 
@@ -300,7 +300,7 @@ LRESULT set_extended(HWND hwnd, ListState& s, DWORD mask, DWORD style) {
     if ((s.extended & LVS_EX_CHECKBOXES) && !(previous & LVS_EX_CHECKBOXES))
         for (Row& r : s.rows)
             if (!(r.state & LVIS_STATEIMAGEMASK)) r.state |= kUnchecked;
-    invalidate_rect(hwnd, nullptr, FALSE);
+    redraw(hwnd, s);
     return LRESULT(previous);
 }
 
@@ -395,7 +395,7 @@ LRESULT handle(HWND hwnd, ListState& s, UINT message, WPARAM wparam, LPARAM lpar
             return DLGC_WANTARROWS | DLGC_WANTCHARS;
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
-            invalidate_rect(hwnd, nullptr, FALSE);
+            redraw(hwnd, s);
             return 0;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
@@ -432,7 +432,7 @@ LRESULT handle(HWND hwnd, ListState& s, UINT message, WPARAM wparam, LPARAM lpar
         case LVM_DELETEALLITEMS:
             s.rows.clear();
             s.top = 0;
-            invalidate_rect(hwnd, nullptr, FALSE);
+            redraw(hwnd, s);
             return TRUE;
         case LVM_GETITEMTEXT:
             return get_item_text(hwnd, s, index, reinterpret_cast<LVITEM*>(lparam));
@@ -455,7 +455,7 @@ LRESULT handle(HWND hwnd, ListState& s, UINT message, WPARAM wparam, LPARAM lpar
         case LVM_DELETECOLUMN:
             if (index < 0 || index >= int(s.columns.size())) return FALSE;
             s.columns.erase(s.columns.begin() + index);
-            invalidate_rect(hwnd, nullptr, FALSE);
+            redraw(hwnd, s);
             return TRUE;
         case LVM_GETCOLUMN:
             return get_column(s, index, reinterpret_cast<LVCOLUMN*>(lparam));

@@ -37,6 +37,7 @@ struct ListState : ControlState {
     HIMAGELIST images[3] = {};  // by LVSIL_*
     int top = 0;             // the first row shown
     int grab = -1;           // while the stylus drags the scroll box: its offset in the box
+    bool redraw_pending = false;  // the whole list is to be painted already
 };
 
 inline constexpr int kRowHeight = 17;
@@ -72,6 +73,8 @@ std::optional<std::u16string> cell_text(HWND hwnd, int row, int subitem);
 // A row's image, asked of the parent when it is a callback; nullopt as above.
 std::optional<int> row_image(HWND hwnd, int row);
 
+// The whole list painted again at the next WM_PAINT (asked of the window once until then).
+void redraw(HWND hwnd, ListState& s);
 void paint(HWND hwnd, HDC dc);
 // A stylus press on the scroll bar: steps, pages, or starts a drag of the box.
 void press_bar(HWND hwnd, ListState& s, POINT p);

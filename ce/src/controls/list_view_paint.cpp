@@ -3,6 +3,7 @@
 // list), its label, then in report view one cell per further column. A vertical scroll
 // bar stands at the right when the rows do not fit.
 #include <algorithm>
+#include <utility>
 
 #include "controls/list_view.h"
 
@@ -38,7 +39,7 @@ void scroll_to(HWND hwnd, ListState& s, int top, int per_page) {
     top = clamp_top(s, top, per_page);
     if (top == s.top) return;
     s.top = top;
-    invalidate_rect(hwnd, nullptr, FALSE);
+    redraw(hwnd, s);
 }
 
 // A triangle pointing up or down, centred in `r`.
@@ -242,12 +243,18 @@ void drag_bar(HWND hwnd, ListState& s, int y) {
     scroll_to(hwnd, s, (at * rows + range / 2) / range, l.per_page);
 }
 
+void redraw(HWND hwnd, ListState& s) {
+    if (std::exchange(s.redraw_pending, true)) return;
+    invalidate_rect(hwnd, nullptr, FALSE);
+}
+
 void paint(HWND hwnd, HDC dc) {
     int first = 0, last = 0;
     std::vector<int> subitems;
     {
-        const ListState* s = state_of<ListState>(hwnd);
+        ListState* s = state_of<ListState>(hwnd);
         if (!s) return;
+        s->redraw_pending = false;
         const Layout l = layout_of(hwnd, *s);
         first = s->top;
         last = std::min<int>(int(s->rows.size()), first + l.per_page + 1);

@@ -272,7 +272,7 @@ TEST_F(ListTest, SortedInsertsFindingAndSortingGoByTheLocalesOrder) {
     EXPECT_EQ(send(kList, LVM_GETITEMCOUNT), 4);
 }
 
-TEST_F(ListTest, CallbacksAreAskedAndAListDestroyedInItsNotificationIsLeftAlone) {
+TEST_F(ListTest, CallbacksAreAskedAndAListDestroyedInItsNotificationIsLeftAloneWithItsImagesFreed) {
     open_list(LVS_REPORT | LVS_SHOWSELALWAYS, LVS_EX_FULLROWSELECT);
     add(u"", u"", 0, 0, LPSTR_TEXTCALLBACK);
     add(u"Plain", u"", 1);
@@ -291,16 +291,22 @@ TEST_F(ListTest, CallbacksAreAskedAndAListDestroyedInItsNotificationIsLeftAlone)
     send(kList, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&lv));
     EXPECT_EQ(lv.iImage, 0);  // the parent's answer: the row's number
 
+    HIMAGELIST icons = 0;
     {
         HostScope scope(device());
         set_window_long(item(kList), GWL_USERDATA, 1);
+        icons = image_list_create(16, 16, ILC_MASK, 0, 1);
     }
+    send(kList, LVM_SETIMAGELIST, LVSIL_SMALL, LPARAM(icons));
     const HWND list = item(kList);
     notes();
     kltest::select_row(device(), list, 1);
-    EXPECT_EQ(notes("notify"), std::vector<std::string>{kChanged});  // nothing after the first
+    auto told = notes("notify");
+    std::erase(told, "notify 40 " + std::to_string(int(LVN_GETDISPINFO)));  // painting asks too
+    EXPECT_EQ(told, std::vector<std::string>{kChanged});  // nothing after the first change
     HostScope scope(device());
     EXPECT_FALSE(is_window(list));
+    EXPECT_FALSE(image_list_get_icon_size(icons, nullptr, nullptr));  // not shared: gone with the list
 }
 
 TEST_F(ListTest, TheScrollBarScrollsAndARowIsScrolledIntoViewBeforeItIsTapped) {
