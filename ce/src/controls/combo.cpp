@@ -1,8 +1,8 @@
 // COMBOBOX: a drop-down list (CBS_DROPDOWNLIST) or an editable drop-down (CBS_DROPDOWN,
 // and a combo without type bits), sorted with CBS_SORT in the locale's order without
 // case. Each entry carries its item data wherever it moves. Messages set the selection
-// silently; a user's choice (a pick in the drop-down, arrows on the closed combo) sends
-// CBN_SELCHANGE, and typed text leaves no entry selected.
+// silently; a user's choice (a pick in the drop-down, arrows or a letter on the closed
+// combo) sends CBN_SELCHANGE, and typed text leaves no entry selected.
 #include "controls/combo.h"
 
 #include <algorithm>
@@ -319,6 +319,21 @@ LRESULT handle(HWND hwnd, ComboState& s, UINT message, WPARAM wparam, LPARAM lpa
         case WM_KEYDOWN:
             on_key(hwnd, wparam);
             return 0;
+        case WM_CHAR: {
+            // A drop-down list goes to the next entry starting with the letter typed.
+            const char16_t typed[2] = {char16_t(wparam), 0};
+            if (s.edit || typed[0] < 0x20) return 0;
+            const LRESULT found = find_prefix(s, WPARAM(s.list ? s.hot : s.selected), typed);
+            if (found == CB_ERR) return 0;
+            if (!s.list) {
+                if (found != s.selected) choose(hwnd, s, int(found));
+                return 0;
+            }
+            s.hot = int(found);
+            scroll_to(s, s.hot);
+            invalidate_rect(s.list, nullptr, FALSE);
+            return 0;
+        }
         case WM_COMMAND:
             // The text field's edits: the typed text is no entry's.
             if (s.edit && !s.quiet && HWND(lparam) == s.edit && HIWORD(wparam) == EN_CHANGE) {

@@ -121,6 +121,9 @@ TEST_F(ComboTest, APickSelectsThenClosesUpThenTellsTheChange) {
     EXPECT_EQ(selected(kList), 2);
     key(VK_DOWN);  // the last: nothing changes
     EXPECT_TRUE(notes("command").empty());
+    kltest::type(device(), u"A");  // the next entry starting with the letter
+    EXPECT_EQ(notes("command"), std::vector<std::string>{said(kList, CBN_SELCHANGE)});
+    EXPECT_EQ(selected(kList), 1);
 }
 
 TEST_F(ComboTest, ATapOutsideOrEscapeClosesWithoutAPick) {
@@ -244,12 +247,7 @@ TEST_F(ComboTest, AProcessEndedWithItsDropDownOpenTakesItAlong) {
         HostScope scope(device());
         ASSERT_EQ(get_class_name(list), u"ComboLBox");
     }
-    run([&] {
-        const HANDLE process = open_process(0, FALSE, pid_);
-        terminate_process(process, 3);
-        close_handle(process);
-    });
-    device().wait_process(pid_);
+    terminate_dialog_process();
     HostScope scope(device());
     EXPECT_FALSE(is_window(list));
 }

@@ -88,6 +88,15 @@ class ControlsTest : public kltest::DeviceTest {
         device().wait_idle();
         return notes_.dialog;
     }
+    // Ends the dialog's process from outside, as a fatal error or a task manager would.
+    void terminate_dialog_process() {
+        run([&] {
+            const HANDLE process = open_process(0, FALSE, pid_);
+            terminate_process(process, 3);
+            close_handle(process);
+        });
+        device().wait_process(pid_);
+    }
     HWND item(int id) { return kltest::find_control(device(), notes_.dialog, id); }
     LRESULT send(int id, UINT message, WPARAM w = 0, LPARAM l = 0) {
         HostScope scope(device());

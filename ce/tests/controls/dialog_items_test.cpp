@@ -33,12 +33,7 @@ TEST_F(ControlsTest, AProcessEndedInsideADialogTakesItsControlsAlong) {
     const HWND dialog = open(t);
     const HWND edit = item(2);
     ASSERT_NE(edit, 0u);
-    run([&] {
-        const HANDLE process = open_process(0, FALSE, pid_);
-        terminate_process(process, 3);
-        close_handle(process);
-    });
-    device().wait_process(pid_);
+    terminate_dialog_process();
     HostScope scope(device());
     EXPECT_FALSE(is_window(dialog));
     EXPECT_FALSE(is_window(edit));
