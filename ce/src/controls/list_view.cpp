@@ -419,6 +419,9 @@ LRESULT handle(HWND hwnd, ListState& s, UINT message, WPARAM wparam, LPARAM lpar
         case WM_DESTROY:
             destroy_lists(hwnd, s);
             return 0;
+        case WM_CONTEXTMENU:  // the parent's menu to show, as for any child window
+            if (const HWND parent = get_parent(hwnd)) send_message(parent, WM_CONTEXTMENU, wparam, lparam);
+            return 0;
         case LVM_GETITEMCOUNT:
             return LRESULT(s.rows.size());
         case LVM_INSERTITEM:

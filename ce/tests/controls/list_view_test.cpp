@@ -14,7 +14,8 @@ const std::string kActivate = "notify 40 " + std::to_string(int(LVN_ITEMACTIVATE
 
 // The test dialog's procedure with what a list's parent does besides: it answers
 // LVN_GETDISPINFO with "cb <row>.<subitem>" and the row's number as its image, and
-// destroys a list whose user data is set when the list tells it of a change.
+// destroys a list whose user data is set when the list tells it of a change; it notes
+// the context menus asked of it.
 BOOL list_parent_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_NOTIFY) {
         const auto* header = reinterpret_cast<const NMHDR*>(l);
@@ -29,6 +30,9 @@ BOOL list_parent_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
         if (header->code == LVN_ITEMCHANGED && get_window_long(header->hwndFrom, GWL_USERDATA))
             destroy_window(header->hwndFrom);
     }
+    if (m == WM_CONTEXTMENU)
+        if (auto* notes = reinterpret_cast<Notes*>(get_window_long(h, DWL_USER)))
+            notes->add("context menu " + std::to_string(get_dlg_ctrl_id(HWND(w))) + " " + std::to_string(l));
     return noting_proc(h, m, w, l);
 }
 
@@ -161,13 +165,13 @@ TEST_F(ListTest, MessagesAnswerAndWhatIsNotThereChangesNothing) {
     add(u"Notes", u"3 K", 5, 8);  // past the end: appended
     notes();
     const auto before = rows();
-    LVITEM item;
-    item.mask = LVIF_TEXT | LVIF_STATE;
-    item.iItem = 2;
-    item.state = item.stateMask = LVIS_SELECTED;
+    LVITEM lv;
+    lv.mask = LVIF_TEXT | LVIF_STATE;
+    lv.iItem = 2;
+    lv.state = lv.stateMask = LVIS_SELECTED;
     char16_t text[8] = u"######";
-    item.pszText = text;
-    item.cchTextMax = 4;
+    lv.pszText = text;
+    lv.cchTextMax = 4;
     LVFINDINFO find;
     find.flags = LVFI_STRING;
     find.psz = u"Notes";
@@ -177,12 +181,12 @@ TEST_F(ListTest, MessagesAnswerAndWhatIsNotThereChangesNothing) {
         LPARAM l;
         LRESULT answer;
     } missing[] = {
-        {LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&item), FALSE},
+        {LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&lv), FALSE},
         {LVM_GETITEMSTATE, 2, LVIS_SELECTED, 0},
-        {LVM_SETITEMTEXT, 2, reinterpret_cast<LPARAM>(&item), FALSE},
-        {LVM_GETITEMTEXT, 2, reinterpret_cast<LPARAM>(&item), 0},
-        {LVM_SETITEM, 0, reinterpret_cast<LPARAM>(&item), FALSE},
-        {LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item), FALSE},
+        {LVM_SETITEMTEXT, 2, reinterpret_cast<LPARAM>(&lv), FALSE},
+        {LVM_GETITEMTEXT, 2, reinterpret_cast<LPARAM>(&lv), 0},
+        {LVM_SETITEM, 0, reinterpret_cast<LPARAM>(&lv), FALSE},
+        {LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&lv), FALSE},
         {LVM_DELETEITEM, 2, 0, FALSE},
         {LVM_DELETEITEM, WPARAM(-1), 0, FALSE},
         {LVM_ENSUREVISIBLE, 2, 0, FALSE},
@@ -197,16 +201,20 @@ TEST_F(ListTest, MessagesAnswerAndWhatIsNotThereChangesNothing) {
     EXPECT_TRUE(notes("notify").empty());
 
     // A text reply fits the caller's count with its terminator.
-    item.iSubItem = 0;
-    EXPECT_EQ(send(kList, LVM_GETITEMTEXT, 0, reinterpret_cast<LPARAM>(&item)), 3);
+    lv.iSubItem = 0;
+    EXPECT_EQ(send(kList, LVM_GETITEMTEXT, 0, reinterpret_cast<LPARAM>(&lv)), 3);
     EXPECT_EQ(std::u16string(text), u"Cal");
     EXPECT_EQ(text[4], u'#');
-    item.mask = LVIF_PARAM | LVIF_STATE;
-    item.iItem = 1;
-    item.stateMask = LVIS_SELECTED;
-    EXPECT_EQ(send(kList, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item)), TRUE);
-    EXPECT_EQ(item.lParam, 8);
-    EXPECT_EQ(item.state, 0u);
+    lv.mask = LVIF_PARAM | LVIF_STATE;
+    lv.iItem = 1;
+    lv.stateMask = LVIS_SELECTED;
+    EXPECT_EQ(send(kList, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&lv)), TRUE);
+    EXPECT_EQ(lv.lParam, 8);
+    EXPECT_EQ(lv.state, 0u);
+
+    // A request for a context menu (a keyboard's, as the action kind asks) reaches the parent.
+    send(kList, WM_CONTEXTMENU, WPARAM(item(kList)), -1);
+    EXPECT_EQ(notes(), std::vector<std::string>{"context menu 40 -1"});
 
     // Image lists come and go; 0 detaches.
     HostScope scope(device());
