@@ -7,6 +7,7 @@
 #include "ce/system.h"
 #include "ce/text.h"
 #include "gdi/style.h"
+#include "registry/registry_area.h"
 #include "standins_internal.h"
 
 namespace ce::standins {
@@ -14,6 +15,8 @@ namespace {
 
 // Posted to the Today window with wParam = the button's key code.
 inline constexpr UINT kButtonMessage = WM_APP + 1;
+// Posted to the Today window when a soft key's label or command changed.
+inline constexpr UINT kTodayKeysChanged = WM_APP + 2;
 inline constexpr char16_t kButtonKeys[] = u"SOFTWARE\\Microsoft\\Shell\\Keys";
 inline constexpr char16_t kTodayKeys[] = u"Software\\Microsoft\\Today\\Keys\\";
 
@@ -85,6 +88,9 @@ LRESULT today_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
                 run_soft_key(GET_X_LPARAM(lparam) < r.right / 2 ? 112 : 113);
             return 0;
         }
+        case kTodayKeysChanged:
+            invalidate_rect(hwnd, nullptr, TRUE);
+            return 0;
         case WM_SETTINGCHANGE:
             // The soft-key labels or the screen may have changed.
             if (wparam == SETTINGCHANGE_ORIENTATION) place(hwnd);
@@ -161,6 +167,9 @@ int shell_main(Instance instance, std::u16string_view, int) {
     set_button_handler(*Device::current(), today, kButtonMessage,
                        [](BYTE vk) { return !button_key(vk).empty(); });
 
+    // The soft-key labels are the Today\Keys values: the page is repainted when they change.
+    Device::current()->area<RegistryArea>().watch(
+        HKEY_CURRENT_USER, kTodayKeys, [today] { post_message(today, kTodayKeysChanged, 0, 0); });
     return run_message_loop();
 }
 

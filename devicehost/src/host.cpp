@@ -39,6 +39,21 @@ std::vector<std::string> split_words(const std::string& line) {
     return words;
 }
 
+namespace {
+
+// Programs of the tool family that a device with it installed has beside the suite; the
+// suite starts them but does not contain them. They only start and end, so their starts
+// show in the trace.
+void install_companions(ce::Device& device) {
+    for (const char16_t* path : {u"\\Program Files\\KORU\\Keyloom\\portside.exe"}) {
+        ce::ProgramImage image;
+        image.entry = [](ce::Instance, std::u16string_view, int) { return 0; };
+        device.install_program(path, std::move(image));
+    }
+}
+
+}  // namespace
+
 Host::Host(Options options, std::ostream& out, std::ostream& err)
     : options_(std::move(options)), out_(out), err_(err) {
     ce::DeviceConfig config;
@@ -55,6 +70,7 @@ Host::Host(Options options, std::ostream& out, std::ostream& err)
     device_->set_trace_sink([this](const std::string& line) { print(line); });
     ce::standins::boot(*device_);
     suite::install(*device_);
+    install_companions(*device_);
 }
 
 Host::~Host() { finish(); }

@@ -74,4 +74,5 @@ LONG reg_query_info_key(HKEY key, DWORD* sub_keys, DWORD* max_sub_key_len, DWORD
 // Writes the whole registry to its file now (atomically; nothing when it is unchanged).
 LONG reg_flush_key(HKEY key);
 
+
 }  // namespace ce

@@ -42,6 +42,7 @@ Device::Device(DeviceConfig config) : core_(std::make_unique<DeviceCore>(*this, 
                 c->scheduled.erase(it);
                 fn();
                 c->changed();
+                c->idle_cv.notify_all();  // advance waits for what was due
             }
         });
     }
@@ -172,6 +173,15 @@ void Device::advance(std::uint64_t ms) {
                 if (c.running == 0) writes = c.idle_writes();
             }
             for (auto& w : writes) w();
+        }
+        {
+            // What was due by now (a key's release) has happened when advance returns.
+            std::unique_lock lk(c.mu);
+            const std::uint64_t now = c.now_locked();
+            c.idle_cv.wait(lk, [&] {
+                return std::none_of(c.scheduled.begin(), c.scheduled.end(),
+                                    [&](const ScheduledEvent& e) { return e.at <= now; });
+            });
         }
         wait_idle();
         return;

@@ -5,7 +5,10 @@ namespace ce {
 
 LONG reg_create_key_ex(HKEY key, const char16_t* sub_key, DWORD, HKEY* result, DWORD* disposition) {
     RegistryArea* r = current_registry();
-    return r ? r->create_key(key, sub_key, result, disposition) : LONG(ERROR_INVALID_HANDLE);
+    if (!r) return ERROR_INVALID_HANDLE;
+    const LONG rc = r->create_key(key, sub_key, result, disposition);
+    r->signal_changes();
+    return rc;
 }
 
 LONG reg_open_key_ex(HKEY key, const char16_t* sub_key, DWORD, HKEY* result) {
@@ -27,17 +30,26 @@ LONG reg_query_value_ex(HKEY key, const char16_t* value_name, DWORD* type, BYTE*
 LONG reg_set_value_ex(HKEY key, const char16_t* value_name, DWORD type, const BYTE* data,
                       DWORD data_size) {
     RegistryArea* r = current_registry();
-    return r ? r->set_value(key, value_name, type, data, data_size) : LONG(ERROR_INVALID_HANDLE);
+    if (!r) return ERROR_INVALID_HANDLE;
+    const LONG rc = r->set_value(key, value_name, type, data, data_size);
+    r->signal_changes();
+    return rc;
 }
 
 LONG reg_delete_value(HKEY key, const char16_t* value_name) {
     RegistryArea* r = current_registry();
-    return r ? r->delete_value(key, value_name) : LONG(ERROR_INVALID_HANDLE);
+    if (!r) return ERROR_INVALID_HANDLE;
+    const LONG rc = r->delete_value(key, value_name);
+    r->signal_changes();
+    return rc;
 }
 
 LONG reg_delete_key(HKEY key, const char16_t* sub_key) {
     RegistryArea* r = current_registry();
-    return r ? r->delete_key(key, sub_key) : LONG(ERROR_INVALID_HANDLE);
+    if (!r) return ERROR_INVALID_HANDLE;
+    const LONG rc = r->delete_key(key, sub_key);
+    r->signal_changes();
+    return rc;
 }
 
 LONG reg_enum_key_ex(HKEY key, DWORD index, char16_t* name, DWORD* name_size) {

@@ -5,6 +5,7 @@
 // The reg_* functions (registry.h) are thin wrappers over the methods below.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -57,10 +58,23 @@ class RegistryArea : public DeviceArea {
 
     std::size_t open_handle_count();
 
+    // Change notification (registry_watch.cpp), as the platform's shell watches its
+    // settings: `on_change` runs after each change of the key `sub_key` of `root` (made
+    // when missing) or of a key below it, with no registry lock held. signal_changes runs
+    // what is due; the changing calls call it once they have released the mutex.
+    void watch(HKEY root, std::u16string_view sub_key, std::function<void()> on_change);
+    void signal_changes() {
+        if (changes_to_signal_.load(std::memory_order_relaxed)) signal_pending();
+    }
+
   private:
     // All below with mu_ held.
     LONG resolve(HKEY key, RegNode*& node);
     HKEY add_handle(HKEY value, RegNode& node);
+
+    // A change of `node`'s values or subkeys: the watches it reaches are to be signalled.
+    void note_change(const RegNode& node);
+    void signal_pending();
 
     // Moves what changed into the writes waiting for the disk: the journal lines, or
     // with `whole` (or a journal grown past the file) the whole tree. True when there
@@ -86,6 +100,13 @@ class RegistryArea : public DeviceArea {
     ChangeLog log_;                    // changes not yet cut
     std::string lines_;                // cut, waiting for the journal
     std::optional<std::string> base_;  // a whole tree waiting for registry.dat
+    struct Watch {
+        std::weak_ptr<RegNode> node;
+        std::shared_ptr<std::function<void()>> on_change;
+    };
+    std::vector<Watch> watches_;
+    std::vector<std::shared_ptr<std::function<void()>>> to_signal_;
+    std::atomic<bool> changes_to_signal_ = false;
 };
 
 // The booted registry of Device::current(); nullptr without a device.

@@ -41,7 +41,10 @@ LONG RegistryArea::create_key(HKEY key, const char16_t* sub_key, HKEY* result, D
     bool created = false;
     for (auto name : names) {
         node = &node->add_key(name, &created);
-        if (created) log_.key_added(*node);
+        if (created) {
+            log_.key_added(*node);
+            note_change(*node->parent());
+        }
     }
     if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     *result = add_handle(value, *node);
@@ -96,6 +99,7 @@ LONG RegistryArea::set_value(HKEY key, const char16_t* name, DWORD type, const B
     RegNode* node;
     if (LONG rc = resolve(key, node)) return rc;
     log_.value_set(*node, node->set_value(n, type, data, size));
+    note_change(*node);
     return ERROR_SUCCESS;
 }
 
@@ -106,6 +110,7 @@ LONG RegistryArea::delete_value(HKEY key, const char16_t* name) {
     if (!node->find_value(text_of(name))) return ERROR_FILE_NOT_FOUND;
     log_.value_removed(*node, text_of(name));
     node->remove_value(text_of(name));
+    note_change(*node);
     return ERROR_SUCCESS;
 }
 
@@ -125,6 +130,7 @@ LONG RegistryArea::delete_key(HKEY key, const char16_t* sub_key) {
     if (!node->find_key(names.back())) return ERROR_FILE_NOT_FOUND;
     log_.key_removed(*node, names.back());
     node->remove_key(names.back());
+    note_change(*node);
     return ERROR_SUCCESS;
 }
 

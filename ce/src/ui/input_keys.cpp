@@ -1,5 +1,7 @@
 // Key state, synthetic key presses and hardware buttons.
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "ce/kernel.h"
 #include "ui/input_area.h"
@@ -52,12 +54,21 @@ SHORT read_key(int vk, bool with_toggle) {
     InputArea* a = current_area();
     if (!a || vk < 0 || vk > 255) return 0;
     DeviceCore& c = a->device.core();
-    std::lock_guard lk(c.mu);
-    const KeyState& k = a->keys[vk];
-    SHORT v = k.down ? SHORT(0x8000) : SHORT(0);
-    if (with_toggle && k.toggled) v = SHORT(v | 1);
-    // A poll of a held key costs time, so it reaches the release or its own limit.
-    if (k.down && c.config.virtual_clock) c.advance_to(c.virtual_now + 1);
+    SHORT v;
+    {
+        std::lock_guard lk(c.mu);
+        const KeyState& k = a->keys[vk];
+        v = k.down ? SHORT(0x8000) : SHORT(0);
+        if (with_toggle && k.toggled) v = SHORT(v | 1);
+        // A poll of a held key costs time, so it reaches the release or its own limit.
+        if (!k.down) return v;
+        if (c.config.virtual_clock) {
+            c.advance_to(c.virtual_now + 1);
+            return v;
+        }
+    }
+    // On the real clock the time is spent asleep, so a busy poll does not hold a core.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return v;
 }
 

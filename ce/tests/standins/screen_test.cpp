@@ -107,15 +107,12 @@ TEST_F(ScreenTest, BootedDeviceShowsTheTaskbarTodayAndTheSoftKeyLabelsInSmoothTe
     }
 }
 
-TEST_F(ScreenTest, SoftKeyLabelsFollowTheRegistryAfterASettingChange) {
+TEST_F(ScreenTest, SoftKeyLabelsFollowTheRegistryAsTheyChange) {
     const Count before =
         count(shot("labels-before.png"), soft_half(capture_screen(device()), false), bright);
+    // No message tells the shell: it watches its keys.
     set_label(u"Software\\Microsoft\\Today\\Keys\\112", u"");
     set_label(u"Software\\Microsoft\\Today\\Keys\\113", u"Appointments");
-    {
-        HostScope scope(device());
-        post_message(HWND_BROADCAST, WM_SETTINGCHANGE, 0, 0);
-    }
     const ScreenCapture s = shot("labels-after.png");
     EXPECT_EQ(count(s, soft_half(s, true), bright).hits, 0);
     const Count after = count(s, soft_half(s, false), bright);
