@@ -410,6 +410,13 @@ LRESULT handle(HWND hwnd, ListState& s, UINT message, WPARAM wparam, LPARAM lpar
                 release_capture();
             }
             return 0;
+        case WM_CAPTURECHANGED:  // the drag ends however the stylus was taken away
+            s.grab = -1;
+            return 0;
+        case WM_SIZE:
+            s.top = clamp_top(s, s.top, layout_of(hwnd, s).per_page);
+            redraw(hwnd, s);
+            return 0;
         case WM_KEYDOWN:
             key(hwnd, s, wparam);
             return 0;

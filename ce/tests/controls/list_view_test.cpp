@@ -343,6 +343,16 @@ TEST_F(ListTest, TheScrollBarScrollsAndARowIsScrolledIntoViewBeforeItIsTapped) {
     EXPECT_EQ(send(kList, LVM_GETTOPINDEX), page);
     drag(POINT{bar, 24}, POINT{bar, 24});  // the up arrow
     EXPECT_EQ(send(kList, LVM_GETTOPINDEX), page - 1);
+
+    // Grown, the list shows as many rows as now fit, the last at the bottom.
+    kltest::select_row(device(), item(kList), 29);
+    {
+        HostScope scope(device());
+        move_window(item(kList), 6, 6, r.right, r.bottom + 4 * 17, TRUE);
+    }
+    device().wait_idle();
+    EXPECT_EQ(send(kList, LVM_GETTOPINDEX), 30 - int(send(kList, LVM_GETCOUNTPERPAGE)));
+    EXPECT_EQ(send(kList, LVM_GETCOUNTPERPAGE), page + 4);
 }
 
 TEST_F(ListTest, AListWithIconsCheckBoxesAndAScrollBarLooksRight) {
