@@ -15,7 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     liba::Bytes bytes;
     const long expected = liba::base64_decoded_size(all);
     if (liba::base64_decode(all, bytes)) {
-        if (long(bytes.size()) != expected || liba::base64_encode(bytes) != all) std::abort();
+        // Unused low bits of the last letter are not checked, so only the bytes must
+        // come back through a fresh encoding.
+        liba::Bytes again;
+        if (long(bytes.size()) != expected || !liba::base64_decode(liba::base64_encode(bytes), again) ||
+            again != bytes)
+            std::abort();
     }
 
     // First byte: the alphabet's length; then the alphabet; the rest is the text.
@@ -25,10 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (alphabet.size() >= 2 && liba::from_base_n(text, alphabet, bytes)) {
             const std::string again = liba::to_base_n(bytes, alphabet);
             // Leftover bits (fewer than 8) are dropped, so the text may have had a few
-            // more letters; the bytes come back the same.
+            // more letters.
             if (again.size() > text.size() || text.size() - again.size() >= 8) std::abort();
+            // With distinct letters, the bytes come back the same.
+            std::size_t used = 2;
+            while (used * 2 <= alphabet.size() && used < 256) used *= 2;
+            std::string letters(alphabet.substr(0, used));
+            std::sort(letters.begin(), letters.end());
             liba::Bytes back;
-            if (!liba::from_base_n(again, alphabet, back) || back != bytes) std::abort();
+            if (std::adjacent_find(letters.begin(), letters.end()) == letters.end() &&
+                (!liba::from_base_n(again, alphabet, back) || back != bytes))
+                std::abort();
         }
     }
 
