@@ -88,7 +88,7 @@ TEST_F(HostTest, HelpListsEveryCommand) {
     for (const char* name :
          {"start", "wait", "echo", "registry get", "registry set", "registry delete",
           "registry export", "ls", "trace", "quit", "press", "softkey", "foreground", "rotate",
-          "key", "tap", "answer", "windows", "close-all", "dump", "click", "type", "check", "select", "ok"})
+          "key", "tap", "answer", "windows", "close-all", "dump", "click", "type", "check", "select", "ok", "locale"})
         EXPECT_NE(help.find(std::string("\n  ") + name + " "), std::string::npos) << name;
 }
 
