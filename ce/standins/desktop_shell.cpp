@@ -3,6 +3,7 @@
 #include "ce/dialog.h"
 #include "ce/input.h"
 #include "ce/kernel.h"
+#include "ce/shell.h"
 #include "ce/standins.h"
 #include "ce/system.h"
 #include "ce/text.h"
@@ -17,6 +18,8 @@ namespace {
 inline constexpr UINT kButtonMessage = WM_APP + 1;
 // Posted to the Today window when a soft key's label or command changed.
 inline constexpr UINT kTodayKeysChanged = WM_APP + 2;
+// Posted to the taskbar when what it shows changes.
+inline constexpr UINT kTaskbarChanged = WM_APP + 3;
 inline constexpr char16_t kButtonKeys[] = u"SOFTWARE\\Microsoft\\Shell\\Keys";
 inline constexpr char16_t kTodayKeys[] = u"Software\\Microsoft\\Today\\Keys\\";
 
@@ -123,6 +126,7 @@ LRESULT taskbar_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_CREATE:
         case WM_SIZE:
+        case kTaskbarChanged:
             invalidate_rect(hwnd, nullptr, TRUE);
             return 0;
         case WM_PAINT:
@@ -133,15 +137,17 @@ LRESULT taskbar_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
         default:
             return def_window_proc(hwnd, message, wparam, lparam);
     }
-    // The right end holds the foreground window's OK button when it has one; every
-    // other tap opens the Start menu.
-    HWND fg = get_foreground_window();
+    // The right end holds the foreground window's OK or close button; every other tap
+    // opens the Start menu.
     RECT r;
     get_client_rect(hwnd, &r);
-    const bool ok_button = fg && (DWORD(get_window_long(fg, GWL_EXSTYLE)) & WS_EX_CAPTIONOKBTN);
-    if (ok_button && GET_X_LPARAM(lparam) >= r.right - 2 * bar_height()) {
-        post_message(fg, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
-    } else {
+    const TitleBar title = title_bar();
+    if (title.button != TitleButton::none && GET_X_LPARAM(lparam) >= r.right - title_button_width()) {
+        if (title.button == TitleButton::ok)
+            post_message(title.window, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+        else
+            show_window(title.window, SW_MINIMIZE);  // to the back, as the platform closes
+    } else if (!full_screen_state(*Device::current()).start_icon_hidden) {
         Device::current()->trace(get_current_process_id(), "start-menu", "");
     }
     return 0;
@@ -160,8 +166,9 @@ int shell_main(Instance instance, std::u16string_view, int) {
     const int w = get_system_metrics(SM_CXSCREEN), h = get_system_metrics(SM_CYSCREEN);
     HWND today = create_window_ex(0, kTodayClass, kTodayTitle, WS_POPUP | WS_VISIBLE, 0,
                                   bar_height(), w, h - bar_height(), 0, 0, instance, nullptr);
-    create_window_ex(WS_EX_TOPMOST | WS_EX_NOACTIVATE, kTaskbarClass, u"", WS_POPUP | WS_VISIBLE, 0,
-                     0, w, bar_height(), 0, 0, instance, nullptr);
+    const HWND taskbar = create_window_ex(WS_EX_TOPMOST | WS_EX_NOACTIVATE, kTaskbarClass, u"",
+                                          WS_POPUP | WS_VISIBLE, 0, 0, w, bar_height(), 0, 0, instance, nullptr);
+    set_taskbar_window(taskbar, kTaskbarChanged);
     if (!today) return 1;
     set_foreground_window(today);
     set_button_handler(*Device::current(), today, kButtonMessage,
@@ -174,6 +181,21 @@ int shell_main(Instance instance, std::u16string_view, int) {
 }
 
 }  // namespace
+
+TitleBar title_bar() {
+    TitleBar t;
+    t.window = get_foreground_window();
+    if (!t.window || get_class_name(t.window) == kTodayClass) {
+        t.text = u"Start";
+        return t;
+    }
+    t.text = get_window_text(t.window);
+    t.button = (DWORD(get_window_long(t.window, GWL_EXSTYLE)) & WS_EX_CAPTIONOKBTN) ? TitleButton::ok
+                                                                                  : TitleButton::close;
+    return t;
+}
+
+int title_button_width() { return bar_height() + 8; }
 
 void install_desktop_shell(Device& device) {
     ProgramImage image;

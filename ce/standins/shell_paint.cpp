@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "ce/shell.h"
 #include "ce/system.h"
 #include "ce/text.h"
 #include "ce/time.h"
@@ -63,15 +64,29 @@ void paint_taskbar(HWND bar, HDC dc) {
     style::fill(dc, r, kBar);
     const int h = r.bottom - r.top;
     const int flag = h / 2;
-    draw_flag(dc, 6, (h - flag) / 2, flag);
+    const TitleBar title = title_bar();
+    if (!full_screen_state(*Device::current()).start_icon_hidden) draw_flag(dc, 6, (h - flag) / 2, flag);
     const HFONT bold = style::font(h / 2, true);
-    style::draw_label(dc, u"Start", RECT{flag + 12, 0, r.right / 2, h},
-               DT_LEFT | DT_VCENTER | DT_SINGLELINE, kBarText, bold);
+    const int button_left = r.right - title_button_width();
     SYSTEMTIME t;
     get_local_time(&t);
-    style::draw_label(dc, number(t.wHour, 1) + u":" + number(t.wMinute, 2),
-               RECT{r.right / 2, 0, r.right - 8, h}, DT_RIGHT | DT_VCENTER | DT_SINGLELINE,
-               kBarText, bold);
+    const std::u16string clock = number(t.wHour, 1) + u":" + number(t.wMinute, 2);
+    const RECT clock_rect{button_left - 44, 0, button_left - 6, h};
+    style::draw_label(dc, title.text, RECT{flag + 12, 0, clock_rect.left - 4, h},
+                      DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS, kBarText, bold);
+    style::draw_label(dc, clock, clock_rect, DT_RIGHT | DT_VCENTER | DT_SINGLELINE, kBarText, bold);
+    // The title-bar button: "ok" in a box, or the close cross.
+    const RECT button{button_left + 4, 4, r.right - 4, h - 4};
+    if (title.button == TitleButton::ok) {
+        style::frame(dc, button, kBarText);
+        style::draw_label(dc, u"ok", button, DT_CENTER | DT_VCENTER | DT_SINGLELINE, kBarText, bold);
+    } else if (title.button == TitleButton::close) {
+        const int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;
+        for (int i = -5; i <= 5; ++i) {
+            style::fill(dc, RECT{cx + i - 1, cy + i - 1, cx + i + 1, cy + i + 1}, kBarText);
+            style::fill(dc, RECT{cx + i - 1, cy - i - 1, cx + i + 1, cy - i + 1}, kBarText);
+        }
+    }
 }
 
 void paint_today(HWND today, HDC dc) {

@@ -15,6 +15,7 @@ namespace ce::standins {
 void install_desktop_shell(Device& device);
 void install_stub_applications(Device& device);
 void install_coredll(Device& device);
+void install_tapres(Device& device);
 void write_default_registry(Device& device);
 
 // A REG_SZ value up to its first 0; nullopt when the key or value is missing.
@@ -24,6 +25,17 @@ std::optional<std::u16string> read_text(HKEY root, std::u16string_view key, cons
 void run_command(std::u16string_view command);
 // The calling thread's message loop, until WM_QUIT; returns the program's exit code 0.
 int run_message_loop();
+
+// What the taskbar shows for the foreground window: its title, and at the right end
+// its OK button, or a close button for a program's window.
+enum class TitleButton { none, ok, close };
+struct TitleBar {
+    std::u16string text;
+    TitleButton button = TitleButton::none;
+    HWND window = 0;
+};
+TitleBar title_bar();
+int title_button_width();
 
 // The desktop shell's drawing: the whole taskbar, the whole Today window.
 void paint_taskbar(HWND bar, HDC dc);

@@ -2,7 +2,9 @@
 // until it is closed; a second start brings the running one to the front. A few only
 // start and end (their real work belongs to what they host).
 #include "ce/device_path.h"
+#include "ce/dialog.h"
 #include "ce/kernel.h"
+#include "ce/shell.h"
 #include "ce/standins.h"
 #include "ce/system.h"
 #include "gdi/style.h"
@@ -25,11 +27,23 @@ constexpr Stub kStubs[] = {
     {u"\\Windows\\peghelp.exe", nullptr},        {u"\\Windows\\iexplore.exe", nullptr},
 };
 
-// Application windows fill the screen below the taskbar.
+constexpr int kBarResource = 100;
+
+// Application windows fill the screen between the taskbar and the menu bar.
 void place(HWND hwnd) {
     const int bar = get_system_metrics(SM_CYCAPTION);
     move_window(hwnd, 0, bar, get_system_metrics(SM_CXSCREEN),
-                get_system_metrics(SM_CYSCREEN) - bar, TRUE);
+                get_system_metrics(SM_CYSCREEN) - 2 * bar, TRUE);
+}
+
+MenuBarResource stub_bar() {
+    MenuBarResource bar;
+    bar.buttons = {
+        {I_IMAGENONE, kStubNew, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, u"New", {}},
+        {I_IMAGENONE, kStubMenu, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE | TBSTYLE_DROPDOWN, u"Menu",
+         {{u"About", UINT(kStubAbout), MF_STRING, {}}, {u"Exit", UINT(kStubExit), MF_STRING, {}}}},
+    };
+    return bar;
 }
 
 // A white page under a caption line with the window's title, so that one can tell
@@ -51,6 +65,12 @@ LRESULT stub_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_DESTROY:
             post_quit_message(0);
+            return 0;
+        case WM_COMMAND:
+            if (LOWORD(wparam) == kStubAbout)
+                message_box(hwnd, u"A program of the device.", get_window_text(hwnd), MB_OK);
+            else if (LOWORD(wparam) == kStubExit)
+                destroy_window(hwnd);
             return 0;
         case WM_SETTINGCHANGE:
             if (wparam == SETTINGCHANGE_ORIENTATION) {
@@ -97,6 +117,11 @@ int run_stub(const Stub& stub, Instance instance, std::u16string_view arguments)
         create_window_ex(0, cls, title, WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0, 0, instance, nullptr);
     if (!hwnd) return 1;
     place(hwnd);
+    SHMENUBARINFO bar;
+    bar.hwndParent = hwnd;
+    bar.nToolBarId = kBarResource;
+    bar.hInstRes = instance;
+    sh_create_menu_bar(&bar);
     set_foreground_window(hwnd);
     invalidate_rect(hwnd, nullptr, TRUE);
     return run_message_loop();
@@ -107,6 +132,7 @@ int run_stub(const Stub& stub, Instance instance, std::u16string_view arguments)
 void install_stub_applications(Device& device) {
     for (const Stub& stub : kStubs) {
         ProgramImage image;
+        image.resources[{RT_RCDATA, kBarResource}] = stub_bar();
         image.entry = [&stub](Instance instance, std::u16string_view arguments, int) {
             return run_stub(stub, instance, arguments);
         };

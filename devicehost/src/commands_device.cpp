@@ -163,13 +163,14 @@ bool foreground(Host& host, const std::vector<std::string>& args) {
     if (args[0] == "today") {
         target = ce::find_window(ce::standins::kTodayClass, ce::standins::kTodayTitle);
     } else {
-        // The program's first visible window, else its first one.
+        // The program's first visible window of its own (not one it owns, such as its
+        // menu bar), else its first one.
         const std::u16string key = ce::device_path_key(ce::from_utf8(args[0]));
         ce::HWND first = 0, visible = 0;
         for (const TopWindow& w : top_windows(host)) {
             if (w.image.empty() || ce::device_path_key(w.image) != key) continue;
             if (!first) first = w.hwnd;
-            if (!visible && ce::is_window_visible(w.hwnd)) visible = w.hwnd;
+            if (!visible && ce::is_window_visible(w.hwnd) && !ce::get_parent(w.hwnd)) visible = w.hwnd;
         }
         target = visible ? visible : first;
     }

@@ -70,7 +70,7 @@ TEST_F(ScreenshotCommandTest, SavesTheScreenOfTheDeviceAsAnRgbPng) {
     const ce::ScreenCapture screen = ce::capture_screen(host_.device());
     EXPECT_EQ(png.pixels, screen.pixels);
     EXPECT_LT(png.pixels[5 * 240 + 120] & 0x808080, 0x808080u);   // the dark taskbar
-    EXPECT_EQ(png.pixels[300 * 240 + 120], 0xFFFFFFu);            // Notes' page
+    EXPECT_EQ(png.pixels[200 * 240 + 120], 0xFFFFFFu);            // Notes' page
     EXPECT_EQ(out_.str().find("screenshot"), std::string::npos);  // nothing to print
 }
 

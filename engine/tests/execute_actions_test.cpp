@@ -245,8 +245,9 @@ TEST_F(ExecuteTest, StylusKindsTapTheirPointWithTheirPause) {
 }
 
 // The taps land on what the screen shows there: the Today screen's soft keys, and the
-// taskbar, which opens the Start menu unless the window in front has an OK button.
-// A bottom or right edge past the last pixel lands on the last pixel.
+// taskbar's close button, which sends the program in front to the back, so Today's
+// soft keys are there again. A bottom or right edge past the last pixel lands on the
+// last pixel.
 TEST_F(ExecuteTest, CornerTapsHitWhatIsThereInEitherOrientation) {
     EXPECT_EQ(effects_of_kind(kKindSoftKeyLeft),
               (std::vector<std::string>{"mouse-down 0 319", "start \\Windows\\calendar.exe",
@@ -257,9 +258,10 @@ TEST_F(ExecuteTest, CornerTapsHitWhatIsThereInEitherOrientation) {
     }
     device().wait_idle();  // the shell lays its bars out for the turned screen
     EXPECT_EQ(effects_of_kind(kKindOkClose),
-              (std::vector<std::string>{"mouse-down 308 12", "start-menu", "mouse-up 308 12"}));
+              (std::vector<std::string>{"mouse-down 308 12", "mouse-up 308 12"}));
     EXPECT_EQ(effects_of_kind(kKindSoftKeyRight),
-              (std::vector<std::string>{"mouse-down 319 239", "mouse-up 319 239"}));
+              (std::vector<std::string>{"mouse-down 319 239", "start \\Windows\\poutlook.exe Contacts",
+                                        "mouse-up 319 239"}));
 }
 
 TEST_F(ExecuteTest, OkCloseAnswersTheOkButtonOfTheWindowInFront) {

@@ -153,3 +153,179 @@ DWORD_PTR sh_get_file_info(std::u16string_view path, DWORD attributes, SHFILEINF
                            UINT info_size, UINT flags);
 
 }  // namespace ce
+
+// ---- menu bar, soft keys and the title bar
+// Callable from emulated threads.
+
+#include "ce/menu.h"
+
+namespace ce {
+
+// A menu-bar resource: a module's RT_RCDATA payload with the bar's id.
+struct MenuItemResource {
+    std::u16string text;
+    UINT id = 0;
+    UINT flags = MF_STRING;                // MF_GRAYED, MF_CHECKED, MF_SEPARATOR
+    std::vector<MenuItemResource> items;  // not empty: a submenu
+};
+struct MenuBarButtonResource {
+    int image = -2;  // index in the bar's images; -2: none
+    int command = 0;
+    BYTE state = 0x04;  // TBSTATE_ENABLED
+    BYTE style = 0;     // TBSTYLE_* / BTNS_*
+    std::u16string text;
+    std::vector<MenuItemResource> popup;  // a drop-down button's menu
+};
+struct MenuBarResource {
+    std::vector<MenuBarButtonResource> buttons;
+};
+
+inline constexpr DWORD SHCMBF_EMPTYBAR = 0x0001;
+inline constexpr DWORD SHCMBF_HIDDEN = 0x0002;
+inline constexpr DWORD SHCMBF_HIDESIPBUTTON = 0x0004;
+
+struct SHMENUBARINFO {
+    DWORD cbSize = sizeof(SHMENUBARINFO);
+    HWND hwndParent = 0;
+    DWORD dwFlags = 0;
+    UINT nToolBarId = 0;
+    HINSTANCE hInstRes = 0;
+    int nBmpId = 0;
+    int cBmpImages = 0;
+    HWND hwndMB = 0;  // out: the bar
+    DWORD clrBk = 0;
+};
+static_assert(sizeof(SHMENUBARINFO) == 36);
+
+// The bar's window class.
+inline constexpr char16_t kMenuBarClass[] = u"MenuBar";
+
+// Makes the bar of `hwndParent`: a window across the bottom of the screen, owned by
+// the parent and shown when the parent is (unless SHCMBF_HIDDEN). With
+// SHCMBF_EMPTYBAR it starts without buttons; otherwise its buttons come from the
+// MenuBarResource `nToolBarId` of `hInstRes` (a drop-down button's popup becomes a
+// menu handle in its dwData), and `nBmpId` adds `cBmpImages` images. A Pocket PC bar
+// holds the input-panel button in its middle, which shows and hides the panel.
+// FALSE with ERROR_INVALID_PARAMETER for a bad record or parent, with
+// ERROR_RESOURCE_NAME_NOT_FOUND for a missing resource.
+BOOL sh_create_menu_bar(SHMENUBARINFO* info);
+
+// The bar's messages, sent to hwndMB.
+inline constexpr BYTE TBSTATE_CHECKED = 0x01;
+inline constexpr BYTE TBSTATE_PRESSED = 0x02;
+inline constexpr BYTE TBSTATE_ENABLED = 0x04;
+inline constexpr BYTE TBSTATE_HIDDEN = 0x08;
+inline constexpr BYTE TBSTATE_INDETERMINATE = 0x10;
+inline constexpr BYTE TBSTYLE_BUTTON = 0x00;
+inline constexpr BYTE TBSTYLE_SEP = 0x01;
+inline constexpr BYTE TBSTYLE_DROPDOWN = 0x08;
+inline constexpr BYTE TBSTYLE_AUTOSIZE = 0x10;
+inline constexpr BYTE BTNS_WHOLEDROPDOWN = 0x80;
+inline constexpr int I_IMAGENONE = -2;
+
+struct TBADDBITMAP {
+    HINSTANCE hInst = 0;
+    UINT_PTR nID = 0;  // a bitmap resource of hInst
+};
+struct TBBUTTON {
+    int iBitmap = I_IMAGENONE;
+    int idCommand = 0;
+    BYTE fsState = TBSTATE_ENABLED;
+    BYTE fsStyle = TBSTYLE_BUTTON;
+    BYTE bReserved[2] = {};
+    DWORD_PTR dwData = 0;  // a drop-down button's popup menu
+    INT_PTR iString = 0;   // the text (const char16_t*), or 0
+};
+inline constexpr DWORD TBIF_IMAGE = 0x00000001;
+inline constexpr DWORD TBIF_TEXT = 0x00000002;
+inline constexpr DWORD TBIF_STATE = 0x00000004;
+inline constexpr DWORD TBIF_STYLE = 0x00000008;
+inline constexpr DWORD TBIF_LPARAM = 0x00000010;
+inline constexpr DWORD TBIF_COMMAND = 0x00000020;
+inline constexpr DWORD TBIF_BYINDEX = 0x80000000;
+struct TBBUTTONINFO {
+    UINT cbSize = sizeof(TBBUTTONINFO);
+    DWORD dwMask = 0;
+    int idCommand = 0;
+    int iImage = 0;
+    BYTE fsState = 0;
+    BYTE fsStyle = 0;
+    WORD cx = 0;
+    DWORD_PTR lParam = 0;
+    char16_t* pszText = nullptr;
+    int cchText = 0;
+};
+
+// wParam: the number of images; lParam: TBADDBITMAP*. The bitmap is cut into
+// squares of the bar's image size (16); returns the first new index, -1 on failure.
+inline constexpr UINT TB_ADDBITMAP = WM_USER + 19;
+// wParam: the position; TRUE when it was there.
+inline constexpr UINT TB_DELETEBUTTON = WM_USER + 22;
+inline constexpr UINT TB_BUTTONCOUNT = WM_USER + 24;
+// wParam: the command (or the position with TBIF_BYINDEX); lParam: TBBUTTONINFO*.
+// Get returns the position, -1 when there is none; set returns TRUE.
+inline constexpr UINT TB_GETBUTTONINFO = WM_USER + 63;
+inline constexpr UINT TB_SETBUTTONINFO = WM_USER + 64;
+// wParam: the position (past the end appends); lParam: TBBUTTON*.
+inline constexpr UINT TB_INSERTBUTTON = WM_USER + 67;
+
+// Has the bar pass key `wParam` (VK_ESCAPE, the Back key) to its owner: lParam
+// MAKELPARAM(SHMBOF_NODEFAULT | SHMBOF_NOTIFY, the same) sends each press to the owner
+// as WM_HOTKEY with MAKELPARAM(0, vk), and each release with MAKELPARAM(0x1000, vk).
+inline constexpr UINT SHCMBM_OVERRIDEKEY = WM_USER + 403;
+inline constexpr WORD SHMBOF_NODEFAULT = 0x0001;
+inline constexpr WORD SHMBOF_NOTIFY = 0x0002;
+// Hands a Back press the owner got as WM_HOTKEY to the calling thread's focus window
+// as a VK_BACK key press (a release for 0x1000); FALSE when there is no focus.
+BOOL sh_send_back_to_focus_window(UINT message, WPARAM wparam, LPARAM lparam);
+
+// The title bar (the taskbar shows the foreground window's title): SHDB_SHOW gives the
+// window the OK button (WS_EX_CAPTIONOKBTN), SHDB_HIDE takes it away; without it the
+// taskbar shows a close button that sends the window to the back.
+inline constexpr DWORD SHDB_SHOW = 0x0001;
+inline constexpr DWORD SHDB_HIDE = 0x0002;
+BOOL sh_done_button(HWND hwnd, DWORD state);
+// Replaces the title the taskbar shows for the window (its window text).
+BOOL sh_set_nav_bar_text(HWND hwnd, std::u16string_view text);
+
+// Hides or shows the taskbar (neither drawn nor tapped while hidden), its Start icon and
+// the bars' input-panel button. Traced "full-screen 0x<flags>".
+inline constexpr DWORD SHFS_SHOWTASKBAR = 0x0001;
+inline constexpr DWORD SHFS_HIDETASKBAR = 0x0002;
+inline constexpr DWORD SHFS_SHOWSIPBUTTON = 0x0004;
+inline constexpr DWORD SHFS_HIDESIPBUTTON = 0x0008;
+inline constexpr DWORD SHFS_SHOWSTARTICON = 0x0010;
+inline constexpr DWORD SHFS_HIDESTARTICON = 0x0020;
+BOOL sh_full_screen(HWND hwnd, DWORD flags);
+// What sh_full_screen hides now (host side too).
+struct FullScreenState {
+    bool taskbar_hidden = false;
+    bool start_icon_hidden = false;
+    bool sip_button_hidden = false;
+};
+FullScreenState full_screen_state(Device& device);
+
+// Tap and hold, asked at WM_LBUTTONDOWN: follows the stylus on the device clock.
+// A release or a move of more than 5 pixels gives 0 and the window gets the rest of
+// the touch; a 500 ms hold draws the ring of dots and gives GN_CONTEXTMENU, and the
+// rest of the touch goes nowhere. Without SHRG_RETURNCMD the window also gets
+// WM_CONTEXTMENU at the point.
+inline constexpr DWORD SHRG_RETURNCMD = 0x00000001;
+inline constexpr DWORD GN_CONTEXTMENU = 1000;
+struct SHRGINFO {
+    DWORD cbSize = sizeof(SHRGINFO);
+    HWND hwndClient = 0;
+    POINT ptDown;  // client coordinates of the touch
+    DWORD dwFlags = 0;
+};
+static_assert(sizeof(SHRGINFO) == 20);
+DWORD sh_recognize_gesture(SHRGINFO* info);
+
+}  // namespace ce
+
+namespace ce {
+// ---- device side: the taskbar
+// The taskbar window hears `message` whenever the foreground window, its title, its
+// title-bar OK or the full-screen state changes. Call from the taskbar's thread.
+void set_taskbar_window(HWND taskbar, UINT message);
+}  // namespace ce

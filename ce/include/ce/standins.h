@@ -19,6 +19,17 @@ inline constexpr char16_t kDesktopShellPath[] = u"\\Windows\\shell32.exe";
 inline constexpr char16_t kTodayClass[] = u"DesktopExplorerWindow";
 inline constexpr char16_t kTodayTitle[] = u"Desktop";
 inline constexpr char16_t kTaskbarClass[] = u"HHTaskBar";
+// A Smartphone's \Windows\tapres.dll holds the soft-key menu bar (RT_RCDATA) with
+// the left (OK) and right (menu) keys' commands.
+inline constexpr int kSmartphoneSoftKeyBar = 18100;
+inline constexpr int kSmartphoneLeftKey = 18201;
+inline constexpr int kSmartphoneRightKey = 18200;
+// The stub applications' bar: "New" (does nothing) and "Menu" with "About" (a message
+// box captioned with the program's title) and "Exit".
+inline constexpr int kStubNew = 1001;
+inline constexpr int kStubMenu = 1002;
+inline constexpr int kStubAbout = 1003;
+inline constexpr int kStubExit = 1004;
 
 // Installs the stand-ins, writes the registry values of a fresh device that are missing
 // (values already there are kept), starts the desktop shell and waits until its windows

@@ -33,6 +33,8 @@ struct ControlClass {
 const ControlClass& button_class();
 const ControlClass& static_class();
 const ControlClass& edit_class();
+const ControlClass& popup_menu_class();
+const ControlClass& menu_bar_class();
 const ControlClass& combo_class();
 const ControlClass& combo_list_class();  // the combo's drop-down
 const ControlClass& tab_class();

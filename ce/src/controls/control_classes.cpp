@@ -15,6 +15,8 @@ const std::vector<const ControlClass*>& all_classes() {
         &static_class(),
         &combo_class(),
         &combo_list_class(),
+        &popup_menu_class(),
+        &menu_bar_class(),
         &tab_class(),
         &tree_class(),
         &list_view_class(),

@@ -31,6 +31,7 @@ void activate(Ctx& c, Lock& lk, HWND hwnd, WORD how) {
     std::string details = hex(hwnd);
     if (n) details += " " + image_of(c.core, n->pid);
     c.core.trace_locked(n ? n->pid : 0, "foreground", details);
+    tell_taskbar(c, 0);
 
     Window* o = a.find(old);
     HWND killed = 0;

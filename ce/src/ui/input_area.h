@@ -35,6 +35,7 @@ public:
     UINT button_message = 0;
     std::function<bool(BYTE)> button_claims;
     bool left_down = false;
+    bool touch_taken = false;  // a hold took the touch: its moves and lift go nowhere
     HWND last_click = 0;
     std::uint64_t last_click_ms = 0;
     POINT last_click_at;

@@ -1,4 +1,5 @@
 // Key state, synthetic key presses and hardware buttons.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -24,6 +25,16 @@ bool InputArea::post_key(Ctx& c, BYTE vk, bool down, bool extended) {
     if (!fg) return false;
     ThreadQueue& q = windows.queue_of(*fg);
     HWND target = q.focus && windows.find(q.focus) ? q.focus : fg->hwnd;
+    // A window the foreground window owns may take the key first (its menu bar takes
+    // the soft keys).
+    for (HWND h : windows.top) {
+        const Window* o = windows.find(h);
+        if (o && o->owner == fg->hwnd && o->visible() &&
+            std::find(o->taken_keys.begin(), o->taken_keys.end(), vk) != o->taken_keys.end()) {
+            target = h;
+            break;
+        }
+    }
     const bool alt = keys[VK_MENU].down;
     const bool sys = alt || vk == VK_MENU;
     UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);

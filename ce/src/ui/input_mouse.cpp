@@ -83,12 +83,13 @@ void stylus(InputArea& a, DWORD flags, std::int64_t dx, std::int64_t dy) {
     Lock lk(c.core.mu);
     if (flags & MOUSEEVENTF_MOVE) {
         c.core.trace_locked(c.pid(), "mouse-move", point_text(p));
-        if (HWND t = stylus_target(w, under))
+        if (HWND t = stylus_target(w, under); t && !a.touch_taken)
             post_locked(c, t, WM_MOUSEMOVE, a.left_down ? MK_LBUTTON : 0, client_point(w, t, p));
     }
     if (flags & MOUSEEVENTF_LEFTDOWN) {
         a.set_key(VK_LBUTTON, true);
         a.left_down = true;
+        a.touch_taken = false;
         c.core.trace_locked(c.pid(), "mouse-down", point_text(p));
         button_down(a, c, lk, under, p, slop);
     }
@@ -96,7 +97,8 @@ void stylus(InputArea& a, DWORD flags, std::int64_t dx, std::int64_t dy) {
         a.set_key(VK_LBUTTON, false);
         a.left_down = false;
         c.core.trace_locked(c.pid(), "mouse-up", point_text(p));
-        if (HWND t = stylus_target(w, under))
+        const bool taken = std::exchange(a.touch_taken, false);
+        if (HWND t = stylus_target(w, under); t && !taken)
             post_locked(c, t, WM_LBUTTONUP, 0, client_point(w, t, p));
     }
 }

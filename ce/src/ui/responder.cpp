@@ -1,10 +1,11 @@
-// The device's one responder for what waits for a user (message boxes; popup menus
-// use it the same way): answers scripted ahead, for the next one to open or for every
-// one of a caption, answers to what is open now, and one trace line per answer.
+// The device's one responder for what waits for a user (message boxes and popup
+// menus): answers scripted ahead, for the next one to open or for every one of a
+// caption, answers to what is open now, and one trace line per answer.
 // Callable from host threads; an answer reaches the waiting window as WM_COMMAND, so
 // its own thread ends it.
 #include <algorithm>
 
+#include "ce/menu.h"
 #include "ce/text.h"
 #include "ui/window_area.h"
 
@@ -49,10 +50,11 @@ void close_waiting(Ctx& c, HWND hwnd, const std::string& details, int id) {
     auto it = std::find_if(c.area.waiting.begin(), c.area.waiting.end(),
                            [&](const Waiting& w) { return w.hwnd == hwnd; });
     if (it == c.area.waiting.end()) return;
-    std::u16string word;
+    std::string word;
     for (const auto& [choice_id, text] : it->choices)
-        if (choice_id == id) word = text;
-    c.core.trace_locked(c.pid(), it->kind, details + " -> " + to_utf8(word));
+        if (choice_id == id) word = to_utf8(text);
+    if (it->quoted && id) word = "\"" + word + "\"";
+    c.core.trace_locked(c.pid(), it->kind, details + " -> " + word);
     c.area.waiting.erase(it);
 }
 
@@ -137,6 +139,26 @@ int answer_all_message_boxes(Device& device) {
     for (Waiting& w : a.waiting)
         if (!w.answered && !w.choices.empty() && answer(a, w, w.choices.front().first)) ++n;
     return n;
+}
+
+bool pick_open_menu(Device& device, std::u16string_view path) {
+    WindowArea& a = device.area<WindowArea>();
+    std::lock_guard lk(a.core.mu);
+    for (Waiting& w : a.waiting) {
+        if (w.answered || w.kind != "popup-menu") continue;
+        const auto id = choice(w, path);
+        return id && answer(a, w, *id);
+    }
+    return false;
+}
+
+void script_menu_pick(Device& device, std::u16string path) { script_answer(device, std::nullopt, std::move(path)); }
+
+bool menu_is_open(Device& device) {
+    WindowArea& a = device.area<WindowArea>();
+    std::lock_guard lk(a.core.mu);
+    return std::any_of(a.waiting.begin(), a.waiting.end(),
+                       [](const Waiting& w) { return !w.answered && w.kind == "popup-menu"; });
 }
 
 }  // namespace ce

@@ -30,6 +30,7 @@ public:
     std::map<int, HICON> system_icons;            // IDI_* -> shared handle
     std::map<std::u16string, int> image_indexes;  // by program key or extension
     DWORD_PTR image_list = 0;
+    FullScreenState full_screen;
 
     HICON add_icon(IconRecord r);
     int image_index(const std::u16string& kind);

@@ -45,7 +45,7 @@ BOOL show_locked(Ctx& c, Lock& lk, HWND hwnd, int command) {
     if (w->is_child()) return was;
     if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE) {
         // No minimized state: the window goes to the back and passes the activation on.
-        restack(a, *w, HWND_BOTTOM);
+        lower(a, hwnd);
         if (a.foreground == hwnd) activate_next(c, lk, hwnd);
         return was;
     }

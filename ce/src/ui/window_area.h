@@ -76,6 +76,9 @@ struct Window {
     LONG_PTR font = 0;
     bool destroying = false;
     std::unique_ptr<WindowState> state;
+    // Keys this window takes before the focus does, while its owner is in front (a
+    // menu bar's soft keys).
+    std::vector<BYTE> taken_keys;
 
     // The dialog's data; nullptr for other windows.
     DialogData* dialog() const { return dynamic_cast<DialogData*>(state.get()); }
@@ -133,12 +136,13 @@ struct ThreadQueue {
 struct Waiting {
     HWND hwnd = 0;
     DWORD pid = 0;
-    std::string kind;        // its trace event: "message-box", "menu"
+    std::string kind;        // its trace event: "message-box", "popup-menu"
     std::u16string caption;  // what scripts name it by
     std::u16string text;
     UINT style = 0;
     // The answers it takes, each an id and its word; the first is the default.
     std::vector<std::pair<int, std::u16string>> choices;
+    bool quoted = false;  // a chosen word is traced in quotes (a popup's item path)
     bool answered = false;
 };
 
@@ -174,6 +178,10 @@ class WindowArea : public DeviceArea {
     std::vector<Waiting> waiting;
     std::deque<std::u16string> next_answers;
     std::map<std::u16string, std::u16string> caption_answers;
+
+    // The taskbar (shell_bars.cpp), told of what changes in what it shows.
+    HWND taskbar = 0;
+    UINT taskbar_message = 0;
 
     // ---- lock held
     Window* find(HWND h) const;
@@ -248,6 +256,8 @@ bool can_activate(WindowArea& a, const Window& w);
 HWND set_focus_locked(Ctx& c, Lock& lk, HWND hwnd);
 BOOL show_locked(Ctx& c, Lock& lk, HWND hwnd, int command);
 void raise(WindowArea& a, HWND hwnd);
+// Sends a top-level window to the bottom with the windows it owns just above it.
+void lower(WindowArea& a, HWND hwnd);
 // Moves the window in its sibling list (HWND_TOP, HWND_BOTTOM, or below `after`).
 void restack(WindowArea& a, Window& w, HWND after);
 
@@ -264,6 +274,10 @@ HWND next_in(WindowArea& a, const std::vector<HWND>& ring, HWND from, bool previ
 HWND create_dialog_locked(Ctx& c, Lock& lk, HINSTANCE instance, const DialogTemplate& t, HWND owner,
                           DLGPROC proc, LPARAM param, bool modal);
 INT_PTR run_modal(Ctx& c, Lock& lk, HWND dialog, HWND owner);
+
+// ---- the taskbar (shell_bars.cpp), lock held
+// Posts the taskbar's message when `about` is the foreground window (0: always).
+void tell_taskbar(Ctx& c, HWND about);
 
 // ---- the responder (responder.cpp), lock held
 // Registers what now waits for a user; returns the scripted answer due for it (one for

@@ -155,6 +155,7 @@ LRESULT def_window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_SETTEXT:
             w->text = lparam ? reinterpret_cast<const char16_t*>(lparam) : u"";
+            tell_taskbar(*c, hwnd);
             return TRUE;
         case WM_GETTEXT:
             return copy_text(w->text, reinterpret_cast<char16_t*>(lparam), int(wparam));

@@ -48,6 +48,21 @@ void restack(WindowArea& a, Window& w, HWND after) {
     list.insert(pos, w.hwnd);
 }
 
+void lower(WindowArea& a, HWND hwnd) {
+    Window* w = a.find(hwnd);
+    if (!w) return;
+    restack(a, *w, HWND_BOTTOM);
+    if (w->is_child()) return;
+    // Its owned windows follow it down, keeping their order above it.
+    std::vector<HWND> owned;
+    for (HWND h : a.top)
+        if (a.find(h)->owner == hwnd && !topmost(a, h)) owned.push_back(h);
+    for (HWND h : owned) {
+        std::erase(a.top, h);
+        a.top.insert(std::find(a.top.begin(), a.top.end(), hwnd), h);
+    }
+}
+
 void raise(WindowArea& a, HWND hwnd) {
     Window* w = a.find(hwnd);
     if (!w) return;

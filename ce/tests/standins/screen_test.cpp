@@ -126,8 +126,8 @@ TEST_F(ScreenTest, AnApplicationInFrontShowsItsTitleAndClosingItBringsTodayBack)
     const RECT caption{0, bar_, s.width, 2 * bar_};
     EXPECT_GT(count(s, caption, dark).hits, 30);  // "Notes"
     EXPECT_LT(count(s, caption, dark).span.right, s.width / 3);
-    EXPECT_GT(count(s, RECT{0, 2 * bar_ + 1, s.width, s.height}, white).share(),
-              0.99);  // soft keys covered
+    EXPECT_GT(count(s, RECT{0, 2 * bar_ + 1, s.width, s.height - bar_}, white).share(),
+              0.99);  // the page, down to its menu bar
     {
         HostScope scope(device());
         post_message(find_window(u"notes", nullptr), WM_CLOSE, 0, 0);

@@ -55,6 +55,16 @@ bool set_row_check(ce::Device& device, ce::HWND list, std::u16string_view row, b
 bool select(ce::Device& device, ce::HWND control, std::u16string_view what);
 // The title-bar OK of the foreground window. False when there is none.
 bool press_ok(ce::Device& device);
+// A soft key (the left one, or the right) held `hold_ms` device milliseconds.
+void press_soft_key(ce::Device& device, bool right, ce::DWORD hold_ms = 100);
+// Picks "Item" or "Parent>Child" ("-" dismisses) in the popup menu open now, or else
+// in the next one to open. False when the open one has no such enabled item.
+bool pick_menu(ce::Device& device, std::u16string_view path);
+// The stylus down at screen pixel (x, y), held `ms` device milliseconds, then lifted.
+void hold(ce::Device& device, int x, int y, ce::DWORD ms);
+// The stylus down at (x1, y1), moved to (x2, y2) over `ms` device milliseconds in
+// steps of 20, then lifted there.
+void drag(ce::Device& device, int x1, int y1, int x2, int y2, ce::DWORD ms);
 // The screen as text (ce::dump_windows).
 std::vector<std::string> dump(ce::Device& device, ce::HWND top = 0);
 

@@ -1,0 +1,264 @@
+// The menu bar as a program builds it and a user presses it: soft keys and taps, the
+// drop-down's popup, the buttons a program rebuilds by messages, and the bar of a
+// Smartphone with its Back key.
+#include <algorithm>
+#include <atomic>
+#include <functional>
+
+#include "ce/menu.h"
+#include "ce/shell.h"
+#include "ce/standins.h"
+#include "ce/system.h"
+#include "controls_fixture.h"
+#include "testing/test_window.h"
+
+namespace ctltest {
+namespace {
+
+constexpr int kGo = 100, kMenu = 101, kOne = 110, kTwo = 120;
+constexpr UINT kBarId = 117;
+
+// A 32 x 16 24-bit BMP file: two 16-pixel images.
+std::vector<std::uint8_t> strip_bmp() {
+    std::vector<std::uint8_t> f = {'B', 'M', 0x36, 6, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,
+                                   40,  0,   0,    0, 32, 0, 0, 0, 16, 0, 0, 0, 1, 0, 24, 0};
+    f.resize(54, 0);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const std::uint8_t px[] = {std::uint8_t(x < 16 ? 0 : 255), 0, std::uint8_t(x < 16 ? 255 : 0)};
+            f.insert(f.end(), std::begin(px), std::end(px));
+        }
+    return f;
+}
+
+// The program's resources: bar 117 with "Go" and the drop-down "Menu" ("One",
+// "More" > "Two"), and the image strip 5.
+DllImage resources() {
+    MenuBarResource bar;
+    bar.buttons = {
+        {I_IMAGENONE, kGo, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, u"Go", {}},
+        {I_IMAGENONE, kMenu, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE | TBSTYLE_DROPDOWN, u"Menu",
+         {{u"One", UINT(kOne), MF_STRING, {}}, {u"More", 0, MF_STRING, {{u"Two", UINT(kTwo), MF_STRING, {}}}}}},
+    };
+    DllImage image;
+    image.resources[{RT_RCDATA, int(kBarId)}] = std::move(bar);
+    image.resources[{RT_BITMAP, 5}] = BitmapResource{strip_bmp()};
+    return image;
+}
+
+// A program window that notes its commands (not its controls' notifications), popups
+// and hot keys, and hands a Back press to its focus.
+LRESULT noting_window(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
+    auto* notes = reinterpret_cast<Notes*>(get_window_long(hwnd, GWL_USERDATA));
+    if (notes && m == WM_COMMAND && !l) notes->add("command " + std::to_string(LOWORD(w)));
+    if (notes && m == WM_INITMENUPOPUP)
+        notes->add("initmenupopup " + std::to_string(get_menu_item_count(HMENU(w))) + " " +
+                   std::to_string(LOWORD(l)));
+    if (notes && m == WM_HOTKEY) {
+        notes->add("hotkey " + std::to_string(HIWORD(l)) + " " + std::to_string(LOWORD(l)));
+        sh_send_back_to_focus_window(m, w, l);
+    }
+    if (m == WM_DESTROY) post_quit_message(0);
+    return def_window_proc(hwnd, m, w, l);
+}
+
+class MenuBarTest : public ControlsTest {
+  protected:
+    // Opens a program window with a bar made by `make` (given the window and the
+    // resources' module) in a process of its own.
+    void open(std::function<void(HWND, HMODULE)> make) {
+        device().install_dll(u"\\Windows\\barres.dll", resources());
+        spawn([this, make] {
+            WNDCLASS wc;
+            wc.lpfnWndProc = noting_window;
+            wc.lpszClassName = u"Noting";
+            register_class(&wc);
+            const HWND hwnd = create_window_ex(0, u"Noting", u"Program", WS_POPUP | WS_VISIBLE, 0, 26, 240,
+                                               268, 0, 0, 0, nullptr);
+            set_window_long(hwnd, GWL_USERDATA, LONG_PTR(&notes_));
+            set_foreground_window(hwnd);
+            make(hwnd, load_library(u"barres.dll"));
+            window_ = hwnd;
+            kltest::run_messages();
+        });
+        device().wait_idle();
+    }
+    static HWND resource_bar(HWND hwnd, HMODULE module) {
+        SHMENUBARINFO info;
+        info.hwndParent = hwnd;
+        info.nToolBarId = kBarId;
+        info.hInstRes = module;
+        EXPECT_TRUE(sh_create_menu_bar(&info));
+        return info.hwndMB;
+    }
+    // The dump from the bar's line on.
+    std::vector<std::string> bar_lines() {
+        auto lines = kltest::dump(device(), window_);
+        auto bar = std::find_if(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.find(" MenuBar ") != std::string::npos; });
+        return std::vector<std::string>(bar, lines.end());
+    }
+
+    std::atomic<HWND> window_{0};
+};
+
+TEST_F(MenuBarTest, SoftKeysAndTapsPressTheButtonsAndADropDownOpensItsPopupAbove) {
+    open([](HWND hwnd, HMODULE module) { resource_bar(hwnd, module); });
+    struct Case {
+        const char* name;
+        std::function<void(Device&)> act;
+        std::vector<std::string> notes;
+    };
+    const std::vector<Case> cases = {
+        {"left soft key", [](Device& d) { kltest::press_soft_key(d, false); }, {"command 100"}},
+        {"right soft key",
+         [](Device& d) {
+             kltest::press_soft_key(d, true);
+             EXPECT_TRUE(menu_is_open(d));
+             EXPECT_TRUE(kltest::pick_menu(d, u"More>Two"));
+         },
+         {"initmenupopup 2 101", "command 120"}},
+        {"tap on Go", [](Device& d) { kltest::hold(d, 50, 307, 0); }, {"command 100"}},
+        {"Go lifted elsewhere",
+         [](Device& d) { kltest::drag(d, 50, 307, 50, 200, 40); },
+         {}},
+        {"tap on Menu, then on One",
+         [](Device& d) {
+             kltest::hold(d, 200, 307, 50);  // the lift leaves it open
+             ASSERT_TRUE(menu_is_open(d));
+             kltest::hold(d, 200, 294 - 2 * 20 + 10, 0);  // "One", the upper row
+         },
+         {"initmenupopup 2 101", "command 110"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act(device());
+        EXPECT_EQ(notes(), c.notes);
+        EXPECT_FALSE(menu_is_open(device()));
+    }
+    const auto lines = bar_lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "  button 100 \"Go\"");
+    EXPECT_EQ(lines[2], "  button 101 \"Menu\" dropdown");
+}
+
+TEST_F(MenuBarTest, AProgramRebuildsItsButtonsByMessagesAndTheDumpShowsThem) {
+    std::atomic<LRESULT> first{-2}, second{-2}, count{-1}, state{-1}, index{-2};
+    open([&](HWND hwnd, HMODULE module) {
+        const HWND bar = resource_bar(hwnd, module);
+        // As the skinned forms do: images, all buttons out, their own in.
+        TBADDBITMAP add{module, 5};
+        first = send_message(bar, TB_ADDBITMAP, 2, LPARAM(&add));
+        second = send_message(bar, TB_ADDBITMAP, 2, LPARAM(&add));
+        while (send_message(bar, TB_BUTTONCOUNT, 0, 0) > 0) send_message(bar, TB_DELETEBUTTON, 0, 0);
+        TBBUTTON file{I_IMAGENONE, 40000, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, {}, 0, INT_PTR(u"File")};
+        TBBUTTON sep{I_IMAGENONE, 0, 0, TBSTYLE_SEP, {}, 0, 0};
+        TBBUTTON edit{1, 40001, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE | TBSTYLE_DROPDOWN | BTNS_WHOLEDROPDOWN, {},
+                      create_popup_menu(), INT_PTR(u"Edit")};
+        send_message(bar, TB_INSERTBUTTON, 0, LPARAM(&file));
+        send_message(bar, TB_INSERTBUTTON, 1, LPARAM(&sep));
+        send_message(bar, TB_INSERTBUTTON, 9, LPARAM(&edit));
+        count = send_message(bar, TB_BUTTONCOUNT, 0, 0);
+        // The soft buttons emptied and greyed until their texts are known.
+        for (int id : {40000, 40001}) {
+            TBBUTTONINFO info;
+            info.dwMask = TBIF_TEXT | TBIF_STATE | TBIF_COMMAND;
+            info.idCommand = id;
+            info.fsState = TBSTATE_INDETERMINATE;
+            info.pszText = const_cast<char16_t*>(u"");
+            send_message(bar, TB_SETBUTTONINFO, WPARAM(id), LPARAM(&info));
+        }
+        TBBUTTONINFO read;
+        read.dwMask = TBIF_STATE;
+        index = send_message(bar, TB_GETBUTTONINFO, 40001, LPARAM(&read));
+        state = read.fsState;
+    });
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 2);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(state, TBSTATE_INDETERMINATE);
+    const auto lines = bar_lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_NE(lines[0].find(" 0,294 240x26"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1], "  button 40000 \"\" disabled");
+    EXPECT_EQ(lines[2], "  separator");
+    EXPECT_EQ(lines[3], "  button 40001 \"\" dropdown disabled");
+    kltest::press_soft_key(device(), false);  // greyed: nothing
+    EXPECT_TRUE(notes().empty());
+}
+
+TEST_F(MenuBarTest, AnEmptyBarShowsAndHidesWithItsWindowsActivationWithoutTakingIt) {
+    std::atomic<HWND> bar{0};
+    open([&](HWND hwnd, HMODULE) {
+        SHMENUBARINFO info;
+        info.hwndParent = hwnd;
+        info.dwFlags = SHCMBF_EMPTYBAR;
+        ASSERT_TRUE(sh_create_menu_bar(&info));
+        bar = info.hwndMB;
+    });
+    HostScope scope(device());
+    EXPECT_TRUE(is_window_visible(bar));
+    EXPECT_EQ(send_message(bar, TB_BUTTONCOUNT, 0, 0), 0);
+    EXPECT_EQ(get_parent(bar), window_.load());  // owned by its window
+    // As a dialog does on WM_ACTIVATE: hidden while another window is in front.
+    show_window(bar, SW_HIDE);
+    EXPECT_FALSE(is_window_visible(bar));
+    show_window(bar, SW_SHOW);
+    EXPECT_TRUE(is_window_visible(bar));
+    EXPECT_EQ(get_foreground_window(), window_.load());
+    SHMENUBARINFO bad;
+    bad.cbSize = 40;
+    bad.hwndParent = window_;
+    EXPECT_FALSE(sh_create_menu_bar(&bad));
+}
+
+class SmartphoneBarTest : public kltest::DeviceTest {
+  protected:
+    SmartphoneBarTest() : DeviceTest(true) {
+        config_.profile.platform = DeviceProfile::Platform::Smartphone;
+        reboot();
+    }
+    Notes notes_;
+};
+
+TEST_F(SmartphoneBarTest, TheSoftKeysAreTheShellsBarAndBackReachesTheOwnerAndTheFocusedEdit) {
+    std::atomic<HWND> edit{0};
+    spawn([&] {
+        WNDCLASS wc;
+        wc.lpfnWndProc = noting_window;
+        wc.lpszClassName = u"Noting";
+        register_class(&wc);
+        const HWND hwnd =
+            create_window_ex(0, u"Noting", u"Phone", WS_POPUP | WS_VISIBLE, 0, 26, 240, 268, 0, 0, 0, nullptr);
+        set_window_long(hwnd, GWL_USERDATA, LONG_PTR(&notes_));
+        set_foreground_window(hwnd);
+        const HMODULE tapres = load_library(u"tapres.dll");
+        SHMENUBARINFO info;
+        info.hwndParent = hwnd;
+        info.nToolBarId = standins::kSmartphoneSoftKeyBar;
+        info.hInstRes = tapres;
+        EXPECT_TRUE(sh_create_menu_bar(&info));
+        free_library(tapres);
+        send_message(info.hwndMB, SHCMBM_OVERRIDEKEY, VK_ESCAPE,
+                     MAKELPARAM(SHMBOF_NODEFAULT | SHMBOF_NOTIFY, SHMBOF_NODEFAULT | SHMBOF_NOTIFY));
+        const HWND e = create_window_ex(0, WC_EDIT, u"abc", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, hwnd, 0, 0,
+                                        nullptr);
+        set_focus(e);
+        send_message(e, EM_SETSEL, 3, 3);
+        edit = e;
+        kltest::run_messages();
+    });
+    device().wait_idle();
+    kltest::press_soft_key(device(), false);
+    kltest::press_soft_key(device(), true);
+    EXPECT_EQ(notes_.take(), (std::vector<std::string>{"command 18201", "command 18200"}));
+    press_button(device(), VK_ESCAPE, 100);
+    device().wait_idle();
+    EXPECT_EQ(notes_.take(), (std::vector<std::string>{"hotkey 27 0", "hotkey 27 4096"}));
+    HostScope scope(device());
+    EXPECT_EQ(get_window_text(edit), u"ab");
+}
+
+}  // namespace
+}  // namespace ctltest
