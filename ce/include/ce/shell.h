@@ -157,6 +157,7 @@ DWORD_PTR sh_get_file_info(std::u16string_view path, DWORD attributes, SHFILEINF
 // ---- menu bar, soft keys and the title bar
 // Callable from emulated threads.
 
+#include "ce/commctrl.h"
 #include "ce/menu.h"
 
 namespace ce {
@@ -221,7 +222,6 @@ inline constexpr BYTE TBSTYLE_SEP = 0x01;
 inline constexpr BYTE TBSTYLE_DROPDOWN = 0x08;
 inline constexpr BYTE TBSTYLE_AUTOSIZE = 0x10;
 inline constexpr BYTE BTNS_WHOLEDROPDOWN = 0x80;
-inline constexpr int I_IMAGENONE = -2;
 
 struct TBADDBITMAP {
     HINSTANCE hInst = 0;
