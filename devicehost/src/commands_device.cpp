@@ -1,5 +1,6 @@
 // Commands that act on the device as its user would: buttons, keys, the stylus, the
 // screen, windows and message boxes.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -66,13 +67,25 @@ bool softkey(Host& host, const std::vector<std::string>& args) {
     return hold_button(host, args[0] == "left" ? ce::VK_TSOFT1 : ce::VK_TSOFT2, ms);
 }
 
+// A chord "11+43": the keys go down in order and come up in reverse.
 bool key(Host& host, const std::vector<std::string>& args) {
-    ce::BYTE vk;
-    if (args.size() != 1 || !parse_code(args[0], vk)) return host.usage();
-    ce::keybd_event(vk, 0, 0, 0);
-    host.device().wait_idle();
-    ce::keybd_event(vk, 0, ce::KEYEVENTF_KEYUP, 0);
-    host.device().wait_idle();
+    if (args.size() != 1) return host.usage();
+    std::vector<ce::BYTE> chord;
+    for (std::size_t from = 0; from <= args[0].size();) {
+        const std::size_t plus = std::min(args[0].find('+', from), args[0].size());
+        ce::BYTE vk;
+        if (!parse_code(args[0].substr(from, plus - from), vk)) return host.usage();
+        chord.push_back(vk);
+        from = plus + 1;
+    }
+    for (ce::BYTE vk : chord) {
+        ce::keybd_event(vk, 0, 0, 0);
+        host.device().wait_idle();
+    }
+    for (auto it = chord.rbegin(); it != chord.rend(); ++it) {
+        ce::keybd_event(*it, 0, ce::KEYEVENTF_KEYUP, 0);
+        host.device().wait_idle();
+    }
     return true;
 }
 
@@ -228,7 +241,8 @@ const std::vector<Command>& device_commands() {
         {"press", "CODE [MS]", "hold hardware button CODE for MS ms (100), as the shell sees it",
          press},
         {"softkey", "left|right [MS]", "hold a soft key for MS ms (100)", softkey},
-        {"key", "VK", "press and release virtual key VK, sent to the focus", key},
+        {"key", "VK[+VK...]",
+         "press virtual keys (hexadecimal) in order, sent to the focus, and release them in reverse", key},
         {"tap", "X Y [MS]", "tap the stylus at screen pixel X Y, held MS ms (0)", tap},
         {"drag", "X1 Y1 X2 Y2 [MS]",
          "put the stylus down at X1 Y1, after MS ms (0) move it to X2 Y2 and lift it", drag},

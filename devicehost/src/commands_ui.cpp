@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "ce/text.h"
+#include "ce/window.h"
 #include "host.h"
 #include "testing/ui_driver.h"
 
@@ -71,6 +72,22 @@ bool ok(Host& host, const std::vector<std::string>& args) {
     return kltest::press_ok(host.device()) || host.fail("ok: no window in front");
 }
 
+bool menu(Host& host, const std::vector<std::string>& args) {
+    if (args.empty()) return host.usage();
+    const std::string path = joined(args, 0);
+    return kltest::pick_menu(host.device(), ce::from_utf8(path)) ||
+           host.fail("menu: the open menu has no item " + path);
+}
+
+bool help(Host& host, const std::vector<std::string>& args) {
+    if (!args.empty()) return host.usage();
+    const ce::HWND fg = ce::get_foreground_window();
+    if (!fg) return host.fail("help: no window in front");
+    ce::post_message(fg, ce::WM_HELP, 0, 0);
+    host.device().wait_idle();
+    return true;
+}
+
 }  // namespace
 
 const std::vector<Command>& ui_commands() {
@@ -84,6 +101,11 @@ const std::vector<Command>& ui_commands() {
         {"select", "CONTROL ROW|TEXT",
          "choose a tab, a list row, a combo box's entry or a tree's node (its path) by index or text", select},
         {"ok", "", "press the title-bar OK of the window in front", ok},
+        {"menu", "TEXT[>TEXT...]|-",
+         "pick an item (a submenu's by its path) in the popup menu open now, else in the next to open; - "
+         "closes it",
+         menu},
+        {"help", "", "ask the window in front for help, as the Start menu's Help does", help},
     };
     return commands;
 }

@@ -6,6 +6,7 @@
 #include "ce/dialog.h"
 #include "ce/input.h"
 #include "ce/kernel.h"
+#include "ce/menu.h"
 #include "ce/registry.h"
 #include "ce/shell.h"
 #include "ce/system.h"
@@ -33,7 +34,8 @@ class ExecuteTest : public kltest::StandardDeviceTest {
             "start",       "start-failed",        "key-down",
             "key-up",      "mouse-down",          "mouse-up",
             "start-menu",  "display-power",       "sip",
-            "message-box", "display-orientation", "foreground"};
+            "message-box", "display-orientation", "foreground",
+            "popup-menu"};
         std::vector<std::string> out;
         const std::vector<std::string> events = trace_events();
         for (std::size_t i = before; i < events.size(); ++i) {
@@ -262,6 +264,25 @@ TEST_F(ExecuteTest, CornerTapsHitWhatIsThereInEitherOrientation) {
     EXPECT_EQ(effects_of_kind(kKindSoftKeyRight),
               (std::vector<std::string>{"mouse-down 319 239", "start \\Windows\\poutlook.exe Contacts",
                                         "mouse-up 319 239"}));
+}
+
+// With a program in front the corners are its bar's buttons and its close button:
+// the right one opens its menu (the lift leaves it open), the left one first closes
+// that menu, then presses "New", and the top-right corner sends the program back.
+TEST_F(ExecuteTest, CornerTapsPressTheBarAndTheCloseButtonOfTheProgramInFront) {
+    ASSERT_NE(device().start(u"\\Windows\\notes.exe"), 0u);
+    device().wait_idle();
+    with_foreground_ = true;
+    EXPECT_EQ(effects_of_kind(kKindSoftKeyRight),
+              (std::vector<std::string>{"mouse-down 239 319", "mouse-up 239 319"}));
+    EXPECT_TRUE(ce::menu_is_open(device()));
+    EXPECT_EQ(effects_of_kind(kKindSoftKeyLeft),
+              (std::vector<std::string>{"mouse-down 0 319", "popup-menu \"About|Exit\" -> -", "mouse-up 0 319"}));
+    EXPECT_EQ(effects_of_kind(kKindSoftKeyLeft), (std::vector<std::string>{"mouse-down 0 319", "mouse-up 0 319"}));
+    const auto closed = effects_of_kind(kKindOkClose);
+    ASSERT_EQ(closed.size(), 3u);
+    EXPECT_EQ(closed[1].substr(0, 13), "foreground 0x");
+    EXPECT_NE(closed[1].find("shell32.exe"), std::string::npos);
 }
 
 TEST_F(ExecuteTest, OkCloseAnswersTheOkButtonOfTheWindowInFront) {
