@@ -43,7 +43,8 @@ bool valid_time(const SYSTEMTIME& t) {
 // The picture given, else the locale's format or the user's from the profile (copied
 // into `keep`) unless told to ignore it.
 std::u16string_view chosen_picture(const char16_t* picture, DWORD flags, std::u16string_view own,
-                                   std::u16string DeviceProfile::LocaleFormats::*user, std::u16string& keep) {
+                                   std::u16string DeviceProfile::LocaleFormats::*user,
+                                   std::u16string& keep) {
     if (picture) return picture;
     if (!(flags & LOCALE_NOUSEROVERRIDE))
         if (Device* d = Device::current(); d && !(d->profile().locale_formats.*user).empty())
@@ -51,19 +52,19 @@ std::u16string_view chosen_picture(const char16_t* picture, DWORD flags, std::u1
     return own;
 }
 
-// The platform's sizing rules: the length with the terminator; count 0 asks for it;
-// a buffer too small gets the text cut to fit, terminated, and the call fails.
-int copy_out(const std::u16string& text, char16_t* buffer, int count) {
-    const std::size_t needed = text.size() + 1;
+// The platform's sizing rules, once the text went to `out` over the caller's buffer:
+// the length with the terminator; count 0 asks for it; a buffer too small keeps the
+// text cut to fit and terminated, and the call fails.
+int finish(const locale::TextSink& out, char16_t* buffer, int count) {
+    const std::size_t needed = out.size() + 1;
     if (count == 0) return int(needed);
     if (needed <= std::size_t(count)) {
-        std::copy_n(text.c_str(), needed, buffer);
+        buffer[out.size()] = 0;
         return int(needed);
     }
     std::size_t fit = std::size_t(count) - 1;
     // Never leave half a surrogate pair at the cut.
-    if (fit > 0 && text[fit - 1] >= 0xD800 && text[fit - 1] < 0xDC00) --fit;
-    std::copy_n(text.data(), fit, buffer);
+    if (fit > 0 && buffer[fit - 1] >= 0xD800 && buffer[fit - 1] < 0xDC00) --fit;
     buffer[fit] = 0;
     return fail(ERROR_INSUFFICIENT_BUFFER);
 }
@@ -131,10 +132,13 @@ int get_date_format(LCID locale, DWORD flags, const SYSTEMTIME* time, const char
     if (!valid_date(when)) return fail(ERROR_INVALID_PARAMETER);
     std::u16string keep;
     const std::u16string_view format =
-        shape == DATE_LONGDATE
-            ? chosen_picture(picture, flags, kLongDate, &DeviceProfile::LocaleFormats::long_date, keep)
-            : chosen_picture(picture, flags, kShortDate, &DeviceProfile::LocaleFormats::short_date, keep);
-    return copy_out(locale::format_date(format, when), buffer, count);
+        shape == DATE_LONGDATE ? chosen_picture(picture, flags, kLongDate,
+                                                &DeviceProfile::LocaleFormats::long_date, keep)
+                               : chosen_picture(picture, flags, kShortDate,
+                                                &DeviceProfile::LocaleFormats::short_date, keep);
+    locale::TextSink out(buffer, std::size_t(count));
+    locale::format_date(format, when, out);
+    return finish(out, buffer, count);
 }
 
 int get_time_format(LCID locale, DWORD flags, const SYSTEMTIME* time, const char16_t* picture,
@@ -149,7 +153,9 @@ int get_time_format(LCID locale, DWORD flags, const SYSTEMTIME* time, const char
     std::u16string keep;
     const std::u16string_view format =
         chosen_picture(picture, flags, kTime, &DeviceProfile::LocaleFormats::time, keep);
-    return copy_out(locale::format_time(format, when, flags), buffer, count);
+    locale::TextSink out(buffer, std::size_t(count));
+    locale::format_time(format, when, flags, out);
+    return finish(out, buffer, count);
 }
 
 }  // namespace ce

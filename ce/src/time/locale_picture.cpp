@@ -20,15 +20,15 @@ int day_of_week(int y, int m, int d) {
     return (y + y / 4 - y / 100 + y / 400 + offsets[m - 1] + d) % 7;
 }
 
-void number(std::u16string& out, unsigned v, bool two_digits) {
+void number(TextSink& out, unsigned v, bool two_digits) {
     char16_t digits[10];
     int n = 0;
     do {
         digits[n++] = char16_t(u'0' + v % 10);
         v /= 10;
     } while (v);
-    if (two_digits && n < 2) out += u'0';
-    while (n) out += digits[--n];
+    if (two_digits && n < 2) out.put(u'0');
+    while (n) out.put(digits[--n]);
 }
 
 // One field of a picture: a run of `count` equal picture letters.
@@ -41,16 +41,14 @@ struct Field {
 // which appends its text or returns false to drop the field. A dropped field takes
 // the separator in front of it (or, when it comes first, the one after it).
 template <class Render>
-std::u16string read(std::u16string_view picture, std::u16string_view letters, Render field) {
-    std::u16string out;
-    out.reserve(picture.size() * 2);
+void read(std::u16string_view picture, std::u16string_view letters, TextSink& out, Render field) {
     std::size_t kept_end = 0;  // where the text after the last kept field begins
     bool any_kept = false;
     bool skip_literal = false;  // a leading field was dropped: drop its separator too
     std::size_t i = 0;
     const std::size_t n = picture.size();
     auto literal = [&](char16_t c) {
-        if (!skip_literal) out += c;
+        if (!skip_literal) out.put(c);
     };
     while (i < n) {
         const char16_t c = picture[i];
@@ -88,24 +86,23 @@ std::u16string read(std::u16string_view picture, std::u16string_view letters, Re
             skip_literal = false;
             kept_end = out.size();
         } else {
-            out.resize(before);
+            out.truncate(before);
             if (any_kept)
-                out.resize(kept_end);
+                out.truncate(kept_end);
             else
                 skip_literal = true;
         }
     }
-    return out;
 }
 
-void name(std::u16string& out, std::u16string_view full, std::size_t count) {
-    out += count >= 4 ? full : full.substr(0, 3);
+void name(TextSink& out, std::u16string_view full, std::size_t count) {
+    out.put(count >= 4 ? full : full.substr(0, 3));
 }
 
 }  // namespace
 
-std::u16string format_date(std::u16string_view picture, const SYSTEMTIME& date) {
-    return read(picture, u"dMy", [&](std::u16string& out, Field f) {
+void format_date(std::u16string_view picture, const SYSTEMTIME& date, TextSink& out) {
+    read(picture, u"dMy", out, [&](TextSink& out, Field f) {
         switch (f.letter) {
             case u'd':
                 if (f.count <= 2)
@@ -129,9 +126,9 @@ std::u16string format_date(std::u16string_view picture, const SYSTEMTIME& date) 
     });
 }
 
-std::u16string format_time(std::u16string_view picture, const SYSTEMTIME& time, DWORD flags) {
+void format_time(std::u16string_view picture, const SYSTEMTIME& time, DWORD flags, TextSink& out) {
     const bool no_minutes = flags & TIME_NOMINUTESORSECONDS;
-    return read(picture, u"hHmst", [&](std::u16string& out, Field f) {
+    read(picture, u"hHmst", out, [&](TextSink& out, Field f) {
         const bool two = f.count >= 2;
         switch (f.letter) {
             case u'h':
@@ -154,7 +151,7 @@ std::u16string format_time(std::u16string_view picture, const SYSTEMTIME& time, 
             default: {  // t
                 if (flags & TIME_NOTIMEMARKER) return false;
                 const std::u16string_view marker = time.wHour < 12 ? u"AM" : u"PM";
-                out += two ? marker : marker.substr(0, 1);
+                out.put(two ? marker : marker.substr(0, 1));
             }
         }
         return true;
