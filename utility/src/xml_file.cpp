@@ -4,11 +4,11 @@
 
 namespace liba {
 
-XmlNode XmlNode::load_file(std::u16string_view path) {
+XmlNode xml_load_file(std::u16string_view path) {
     os::File file(path, os::File::kRead);
     std::string bytes(file.size(), '\0');
     if (!file.good() || file.read(bytes.data(), std::uint32_t(bytes.size())) != bytes.size()) return {};
-    return load_bytes(bytes);
+    return XmlNode::load_bytes(bytes);
 }
 
 bool XmlNode::save(std::u16string_view path) const {

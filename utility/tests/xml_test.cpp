@@ -113,15 +113,15 @@ TEST_F(XmlFiles, SavedToMyDocumentsAndLoadedBack) {
         b.new_element_child(u"hold").new_text_child(u"500");
         root.new_element_child(u"note").new_text_child(u"Grüße");
         ASSERT_TRUE(doc.save(u"%my_documents%\\a.xml"));
-        const XmlNode back = XmlNode::load_file(u"%my_documents%\\a.xml");
+        const XmlNode back = liba::xml_load_file(u"%my_documents%\\a.xml");
         ASSERT_FALSE(back.empty());
         EXPECT_EQ(back.get_xml(), doc.get_xml());
         std::int32_t hold = 0;
         EXPECT_TRUE(back.document_element().find_child(u"button").get_value(u"hold", hold));
         EXPECT_EQ(hold, 500);
-        const XmlNode same = XmlNode::load_file(u"\\My Documents\\a.xml");
+        const XmlNode same = liba::xml_load_file(u"\\My Documents\\a.xml");
         EXPECT_EQ(same.get_xml(), doc.get_xml());
-        EXPECT_TRUE(XmlNode::load_file(u"%my_documents%\\missing.xml").empty());
+        EXPECT_TRUE(liba::xml_load_file(u"%my_documents%\\missing.xml").empty());
         EXPECT_FALSE(XmlNode().save(u"%my_documents%\\b.xml"));
     });
 }

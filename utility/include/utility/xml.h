@@ -69,8 +69,7 @@ public:
     static XmlNode load_text(std::u16string_view text);
     // A document from bytes in any encoding an XML file may declare or mark.
     static XmlNode load_bytes(std::string_view bytes);
-    // A device file (the path may begin with a path macro), and back to one.
-    static XmlNode load_file(std::u16string_view path);
+    // The whole document into a device file (the path may begin with a path macro).
     bool save(std::u16string_view path) const;
 
 private:
@@ -82,5 +81,8 @@ private:
     std::shared_ptr<pugi::xml_document> doc_;
     pugi::xml_node_struct* node_ = nullptr;
 };
+
+// A document from a device file (the path may begin with a path macro).
+XmlNode xml_load_file(std::u16string_view path);
 
 }  // namespace liba
