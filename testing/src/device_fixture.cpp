@@ -18,6 +18,20 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
+void run_as_program(const std::function<void()>& body) {
+    TempDir dir;
+    ce::DeviceConfig config;
+    config.root = dir.path() / "device";
+    ce::Device device(config);
+    ce::ProgramImage image;
+    image.entry = [&body](ce::Instance, std::u16string_view, int) {
+        body();
+        return 0;
+    };
+    device.install_program(u"\\bench.exe", std::move(image));
+    device.wait_process(device.start(u"\\bench.exe"));
+}
+
 HostDevice::HostDevice() {
     ce::DeviceConfig config;
     config.root = root();

@@ -101,6 +101,18 @@ TEST_F(ComboTest, MessagesSelectSilentlyAndRefuseWhatIsNotThere) {
     EXPECT_EQ(selected(kList), 1);
     send(kList, CB_DELETESTRING, 1);
     EXPECT_EQ(selected(kList), -1);
+    EXPECT_EQ(send(kList, CB_SELECTSTRING, WPARAM(-1), LPARAM(u"AP")), 0);
+    EXPECT_EQ(text(kList), "apps");
+
+    // Dropping and closing by message tells the parent, as the platform does.
+    send(kList, CB_SHOWDROPDOWN, TRUE);
+    EXPECT_EQ(send(kList, CB_GETDROPPEDSTATE), TRUE);
+    send(kList, CB_SHOWDROPDOWN, FALSE);
+    EXPECT_EQ(notes("command"), (std::vector<std::string>{said(kList, CBN_DROPDOWN), said(kList, CBN_CLOSEUP)}));
+    EXPECT_EQ(send(kList, CB_RESETCONTENT), CB_OKAY);
+    EXPECT_EQ(send(kList, CB_GETCOUNT), 0);
+    EXPECT_EQ(selected(kList), -1);
+    EXPECT_EQ(text(kList), "");
 }
 
 TEST_F(ComboTest, APickSelectsThenClosesUpThenTellsTheChange) {

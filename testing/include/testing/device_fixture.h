@@ -41,6 +41,10 @@ private:
     std::unique_ptr<ce::HostScope> scope_;
 };
 
+// Runs `body` as the entry of a program on a fresh device with the real clock and waits
+// for it to end: for benchmarks of what needs a process and its windows.
+void run_as_program(const std::function<void()>& body);
+
 class DeviceTest : public ::testing::Test {
 protected:
     DeviceTest();
