@@ -117,6 +117,19 @@ HANDLE create_file_mapping(HANDLE file, DWORD protect, DWORD size, const char16_
 void* map_view_of_file(HANDLE mapping, DWORD access, DWORD offset, std::size_t bytes);
 BOOL unmap_view_of_file(const void* view);
 
+// ---- local memory: blocks of the calling process, freed when it ends at the latest.
+// A block's handle is its address, LMEM_MOVEABLE or not (blocks never move).
+using HLOCAL = void*;
+inline constexpr UINT LMEM_FIXED = 0x0000;
+inline constexpr UINT LMEM_MOVEABLE = 0x0002;
+inline constexpr UINT LMEM_ZEROINIT = 0x0040;
+inline constexpr UINT LPTR = LMEM_FIXED | LMEM_ZEROINIT;
+HLOCAL local_alloc(UINT flags, std::size_t bytes);
+// The size asked for; 0 with ERROR_INVALID_HANDLE for what is not the caller's block.
+std::size_t local_size(HLOCAL block);
+// nullptr when freed (or given nullptr); the block itself when it is not the caller's.
+HLOCAL local_free(HLOCAL block);
+
 // ---- clock
 DWORD get_tick_count();
 void sleep(DWORD ms);
