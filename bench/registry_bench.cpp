@@ -113,11 +113,15 @@ void BM_BaselineMapSetQuery(benchmark::State& state) {
 }
 BENCHMARK(BM_BaselineMapSetQuery);
 
-// Whole-file save of a registry with 1000 keys of 8 values (about 9000 lines).
+// A flush of one change in a registry with 1000 keys of 8 values (about 9000 lines):
+// the change is appended to the journal, the registry file is not rewritten.
 void BM_Flush1000Keys(benchmark::State& state) {
     BenchDevice d;
     populate(1000);
     ce::HKEY key = create(u"SOFTWARE");
+    ce::reg_flush_key(key);
+    const auto journal = d.root() / "registry.journal";
+    const auto before = std::filesystem::file_size(journal);
     ce::DWORD v = 0;
     for (auto _ : state) {
         ++v;  // a change, so the flush writes
@@ -125,8 +129,7 @@ void BM_Flush1000Keys(benchmark::State& state) {
         ce::reg_flush_key(key);
     }
     state.SetItemsProcessed(state.iterations());
-    state.SetBytesProcessed(state.iterations() *
-                            std::int64_t(std::filesystem::file_size(d.root() / "registry.dat")));
+    state.SetBytesProcessed(std::int64_t(std::filesystem::file_size(journal) - before));
 }
 BENCHMARK(BM_Flush1000Keys)->Unit(benchmark::kMillisecond);
 
