@@ -17,6 +17,15 @@ namespace {
 // every few changes.
 constexpr std::size_t kJournalFloor = 256 * 1024;
 
+// Whether `rest` holds a whole commit line: then it is more than the one record a crash
+// cut short.
+bool has_whole_commit_line(std::string_view rest) {
+    for (std::size_t at = 0; (at = rest.find("commit ", at)) != std::string_view::npos; ++at)
+        if ((at == 0 || rest[at - 1] == '\n') && rest.find('\n', at) != std::string_view::npos)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 RegistryStore::RegistryStore(Device& device, const std::filesystem::path& root)
@@ -74,11 +83,24 @@ void RegistryStore::load(RegistryTree& tree) {
             r = replay_journal(std::string_view(journal).substr(0, r.good), base_checksum_, tree);
             r.problem = "a record does not apply";
         }
-        if (!r.stale && !r.problem.empty() && r.good > 0) {
-            device_.report("registry-journal",
-                           journal_.string() + ": " + r.problem + "; the changes after the " +
-                               std::to_string(r.records) + " whole records are ignored",
-                           false);
+        if (!r.stale && !r.problem.empty()) {
+            // A record cut short by a crash is dropped; a journal damaged otherwise is
+            // kept aside as it was, and its whole records are used.
+            const bool torn = r.good > 0 && !r.part_applied &&
+                              !has_whole_commit_line(std::string_view(journal).substr(r.good));
+            std::string text = journal_.string() + ": " + r.problem;
+            if (!torn) {
+                const std::filesystem::path bad = durable::set_aside(journal_);
+                if (bad.empty())
+                    throw BootError(journal_.string() + " is damaged (" + r.problem +
+                                    ") and cannot be kept aside");
+                text += "; kept as " + bad.string();
+                journal.resize(r.good);
+                if (int e = r.good ? durable::write_atomically(journal_, journal, sync_) : 0)
+                    throw BootError(journal_.string() + " cannot be written: " + durable::error_text(e));
+            }
+            text += "; the changes after its " + std::to_string(r.records) + " whole records are ignored";
+            device_.report("registry-journal", text, false);
         }
         if (!r.stale && r.good > 0) {
             if (r.good < journal.size() && ::truncate(journal_.c_str(), off_t(r.good)) != 0)
@@ -90,10 +112,6 @@ void RegistryStore::load(RegistryTree& tree) {
                 throw BootError("device root " + file_.parent_path().string() +
                                 " cannot be written: " + durable::error_text(e));
             return;
-        }
-        if (!r.stale) {
-            device_.report("registry-journal",
-                           journal_.string() + " is damaged (" + r.problem + "); ignored", false);
         }
     }
     if (int e = restart_journal())

@@ -109,7 +109,22 @@ TEST_F(JournalTest, AJournalCutAnywhereBootsTheStateOfAnIdlePoint) {
         boot_after({base, journal.substr(0, cut)});
         const std::string got = whole_registry();
         ASSERT_TRUE(std::find(states.begin(), states.end(), got) != states.end()) << got;
+        // A record cut short is no damage; a cut header is (the header is written whole).
+        EXPECT_EQ(std::filesystem::remove(root_ / "registry.journal.bad"), cut > 0 && cut < 30);
     }
+
+    // A damaged record: the records before it count, the journal is kept aside as it was.
+    std::string damaged = journal;
+    const std::size_t second = damaged.find("commit ") + 30;
+    damaged[second] ^= 0x20;
+    reports_.clear();
+    boot_after({base, damaged});
+    EXPECT_EQ(whole_registry(), states[1]);
+    EXPECT_EQ(read_host_file(root_ / "registry.journal.bad"), damaged);
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_NE(reports_[0].find("kept as " + (root_ / "registry.journal.bad").string()), std::string::npos)
+        << reports_[0];
+
     // A torn tail is dropped at boot, so what comes after it is not hidden behind it.
     boot_after({base, journal.substr(0, journal.size() - 5)});
     EXPECT_EQ(whole_registry(), states[2]);
