@@ -1,18 +1,16 @@
 #include "execute_steps.h"
 
-#include <algorithm>
 #include <string>
 
 #include "ce/input.h"
 #include "ce/kernel.h"
 #include "ce/system.h"
 #include "ce/text.h"
+#include "engine/stylus_units.h"
 
 namespace execute {
 
 namespace {
-
-constexpr std::int64_t kAbsoluteRange = 65535;
 
 void SendKey(ce::BYTE vk, ce::DWORD flags) {
     ce::INPUT input;
@@ -29,18 +27,10 @@ void PressKey(ce::BYTE vk) {
     SendKey(vk, ce::KEYEVENTF_KEYUP);
 }
 
-ce::DWORD AbsoluteUnits(std::int64_t pixel, int extent) {
-    if (extent <= 0) return 0;
-    const std::int64_t scaled = pixel * (kAbsoluteRange / extent);
-    return ce::DWORD(std::clamp<std::int64_t>(scaled, 0, kAbsoluteRange));
-}
-
 void TapAt(std::int64_t x, std::int64_t y, ce::DWORD hold_ms) {
-    const ce::DWORD dx = AbsoluteUnits(x, ce::get_system_metrics(ce::SM_CXSCREEN));
-    const ce::DWORD dy = AbsoluteUnits(y, ce::get_system_metrics(ce::SM_CYSCREEN));
-    ce::mouse_event(ce::MOUSEEVENTF_ABSOLUTE | ce::MOUSEEVENTF_LEFTDOWN, dx, dy, 0, 0);
+    stylus::SendAt(ce::MOUSEEVENTF_LEFTDOWN, x, y);
     ce::sleep(hold_ms);
-    ce::mouse_event(ce::MOUSEEVENTF_ABSOLUTE | ce::MOUSEEVENTF_LEFTUP, dx, dy, 0, 0);
+    stylus::SendAt(ce::MOUSEEVENTF_LEFTUP, x, y);
 }
 
 Resolution ScreenResolution() {

@@ -13,11 +13,6 @@ namespace execute {
 // Key-down, then key-up, as two separate inputs.
 void PressKey(ce::BYTE vk);
 
-// A pixel coordinate on an axis of `extent` pixels in the platform's absolute stylus
-// units (0-65535): p x (65535 / extent), the division first. Kept within the units'
-// range, so no stored point can overflow it; 0 for an axis without pixels.
-ce::DWORD AbsoluteUnits(std::int64_t pixel, int extent);
-
 // Stylus down at the screen pixel (x, y), `hold_ms` of pause, stylus up there.
 void TapAt(std::int64_t x, std::int64_t y, ce::DWORD hold_ms);
 

@@ -9,7 +9,7 @@
 #include "engine/named_actions.h"
 #include "engine/registry_node.h"
 #include "engine_test.h"
-#include "execute_steps.h"
+#include "engine/stylus_units.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ TEST_F(StoredExecuteTest, PointsFarOutsideTheScreenLandOnItsEdge) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pixel);
-        EXPECT_EQ(execute::AbsoluteUnits(c.pixel, c.extent), c.units);
+        EXPECT_EQ(stylus::AbsoluteUnits(c.pixel, c.extent), c.units);
     }
 }
 
