@@ -82,9 +82,10 @@ inline BOOL noting_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 class ControlsTest : public kltest::DeviceTest {
   protected:
-    // Opens `t` as a modal dialog in a new process and waits until it shows.
-    HWND open(const DialogTemplate& t) {
-        pid_ = spawn([this, t] { dialog_box_indirect_param(0, &t, 0, noting_proc, LPARAM(&notes_)); });
+    // Opens `t` as a modal dialog in a new process and waits until it shows;
+    // `proc` (noting_proc or one that hands it what it does not handle) gets the notes.
+    HWND open(const DialogTemplate& t, DLGPROC proc = noting_proc) {
+        pid_ = spawn([this, t, proc] { dialog_box_indirect_param(0, &t, 0, proc, LPARAM(&notes_)); });
         device().wait_idle();
         return notes_.dialog;
     }

@@ -11,20 +11,65 @@ std::string told(UINT code, UINT action) {
     return "notify 40 " + std::to_string(int(code)) + " " + std::to_string(action);
 }
 
+TVINSERTSTRUCT node_record(HTREEITEM parent, const char16_t* text, int children = 0) {
+    TVINSERTSTRUCT in;
+    in.hParent = parent;
+    in.item.mask = TVIF_TEXT | TVIF_CHILDREN;
+    in.item.pszText = const_cast<char16_t*>(text);
+    in.item.cChildren = children;
+    return in;
+}
+
+// A folder tree as the file dialog fills it: each folder shows with one placeholder
+// child, replaced by its subfolders (two, each with its own placeholder) as it opens.
+BOOL folder_filling_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_NOTIFY && reinterpret_cast<const NMHDR*>(l)->code == TVN_ITEMEXPANDING) {
+        const auto* nm = reinterpret_cast<const NMTREEVIEW*>(l);
+        const HWND tree = nm->hdr.hwndFrom;
+        const HTREEITEM node = nm->itemNew.hItem;
+        const auto child = [&] {
+            return reinterpret_cast<HTREEITEM>(send_message(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(node)));
+        };
+        if (nm->action == TVE_EXPAND && child()) {
+            char16_t text[32] = {};
+            TVITEM item;
+            item.mask = TVIF_TEXT;
+            item.hItem = child();
+            item.pszText = text;
+            item.cchTextMax = 32;
+            send_message(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item));
+            if (std::u16string(text) == u"\\Empty") {
+                send_message(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(child()));
+                for (const char16_t* name : {u"Sub B", u"Sub A"}) {
+                    TVINSERTSTRUCT in = node_record(node, name);
+                    in.hInsertAfter = TVI_SORT;
+                    const auto sub = reinterpret_cast<HTREEITEM>(send_message(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&in)));
+                    TVINSERTSTRUCT empty = node_record(sub, u"\\Empty");
+                    send_message(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&empty));
+                }
+            }
+        }
+    }
+    return noting_proc(h, m, w, l);
+}
+
 class TreeTest : public ControlsTest {
   protected:
     void SetUp() override {
         ControlsTest::SetUp();
-        DialogTemplate t;
-        t.cx = 150;
-        t.cy = 200;
-        t.items = {item_of(WC_TREEVIEW, u"", kTree, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | WS_BORDER, 4, 140, 120)};
-        open(t);
+        open(dialog(), proc_);
         documents_ = add(nullptr, u"My Documents");
         add(documents_, u"Pictures");
         add(documents_, u"Notes", TVI_SORT);
         windows_ = add(nullptr, u"Windows");
         add(windows_, u"Fonts");
+    }
+    DialogTemplate dialog() {
+        DialogTemplate t;
+        t.cx = 150;
+        t.cy = 200;
+        t.items = {item_of(WC_TREEVIEW, u"", kTree, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | WS_BORDER, 4, 140, 120)};
+        return t;
     }
     HTREEITEM add(HTREEITEM parent, const char16_t* text, HTREEITEM after = TVI_LAST) {
         TVINSERTSTRUCT in;
@@ -55,7 +100,32 @@ class TreeTest : public ControlsTest {
         return out;
     }
     HTREEITEM documents_ = nullptr, windows_ = nullptr;
+    DLGPROC proc_ = noting_proc;
 };
+
+class FolderTreeTest : public TreeTest {
+  protected:
+    void SetUp() override {
+        proc_ = folder_filling_proc;
+        TreeTest::SetUp();
+    }
+};
+
+TEST_F(FolderTreeTest, ANodeFilledAsItOpensShowsWhatItsParentPutThere) {
+    TVINSERTSTRUCT card = node_record(nullptr, u"Storage Card");
+    const auto node = reinterpret_cast<HTREEITEM>(send(kTree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&card)));
+    TVINSERTSTRUCT empty = node_record(node, u"\\Empty");
+    send(kTree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&empty));
+    ASSERT_TRUE(kltest::select(device(), item(kTree), u"Storage Card\\Sub A\\Sub B"));
+    EXPECT_EQ(node_lines(), (std::vector<std::string>{
+                                "node \"My Documents\"", "node \"Windows\"", "node \"Storage Card\" expanded",
+                                "node \"Storage Card\\Sub A\" expanded", "node \"Storage Card\\Sub A\\Sub A\"",
+                                "node \"Storage Card\\Sub A\\Sub B\" selected", "node \"Storage Card\\Sub B\""}));
+    // A node with children to come has a button before it has any.
+    TVINSERTSTRUCT later = node_record(nullptr, u"Later", 1);
+    const auto later_node = reinterpret_cast<HTREEITEM>(send(kTree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&later)));
+    EXPECT_EQ(send(kTree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(later_node)), TRUE);
+}
 
 TEST_F(TreeTest, ATapOpensThenSelectsAndTheMessageSaysItsActionUnknown) {
     notes();
