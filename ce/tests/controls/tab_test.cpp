@@ -65,6 +65,21 @@ TEST_F(TabTest, MessagesSelectSilentlyAndRefuseWhatIsNotThere) {
     EXPECT_EQ(send(kTabs, TCM_GETITEM, 3, reinterpret_cast<LPARAM>(&tab)), FALSE);
     EXPECT_EQ(send(kTabs, TCM_DELETEITEM, 3), FALSE);
 
+    // The page area of a window rectangle and back; a hit on a tab finds it.
+    RECT area{0, 0, 240, 270};
+    send(kTabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+    EXPECT_LT(area.bottom, 270 - 15);  // the tabs are along the bottom
+    send(kTabs, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&area));
+    EXPECT_EQ((std::vector<LONG>{area.left, area.top, area.right, area.bottom}), (std::vector<LONG>{0, 0, 240, 270}));
+    RECT second;
+    ASSERT_EQ(send(kTabs, TCM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&second)), TRUE);
+    TCHITTESTINFO at;
+    at.pt = POINT{second.left + 2, (second.top + second.bottom) / 2};
+    EXPECT_EQ(send(kTabs, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&at)), 2);
+    at.pt = POINT{second.right + 100, second.top};
+    EXPECT_EQ(send(kTabs, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&at)), -1);
+    EXPECT_EQ(at.flags, TCHT_NOWHERE);
+
     EXPECT_EQ(send(kTabs, TCM_DELETEITEM, 0), TRUE);  // the selection moves with its tab
     EXPECT_EQ(current(), 0);
     EXPECT_EQ(send(kTabs, TCM_DELETEITEM, 0), TRUE);  // the selected tab goes: none
