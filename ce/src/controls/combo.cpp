@@ -9,6 +9,7 @@
 
 #include "ce/input.h"
 #include "ce/locale.h"
+#include "ce/system.h"
 #include "controls/control_class.h"
 
 namespace ce::controls {
@@ -449,7 +450,8 @@ void inspect(HWND hwnd, Inspection& out) {
 }  // namespace
 
 int rows_shown(const ComboState& s) {
-    return std::clamp((s.list_height - 2) / kComboRow, 1, std::max(1, int(s.entries.size())));
+    const int rows = std::clamp((s.list_height - 2) / kComboRow, 1, std::max(1, int(s.entries.size())));
+    return s.fit > 0 ? std::min(rows, s.fit) : rows;
 }
 
 void scroll_to(ComboState& s, int index) {
@@ -459,16 +461,27 @@ void scroll_to(ComboState& s, int index) {
     s.top = std::clamp(s.top, 0, std::max(0, int(s.entries.size()) - rows));
 }
 
+// Under the combo; above it when it does not fit below and fits better there, cut to
+// what the screen holds.
+RECT list_place(const RECT& combo, int height) {
+    const int screen = get_system_metrics(SM_CYSCREEN);
+    const int below = screen - combo.bottom, above = combo.top;
+    if (height <= below || below >= above) return RECT{combo.left, combo.bottom, combo.right, combo.bottom + std::min(height, below)};
+    return RECT{combo.left, combo.top - std::min(height, above), combo.right, combo.top};
+}
+
 void drop(HWND combo) {
     notify_parent(combo, CBN_DROPDOWN);  // the parent may fill the list now
     ComboState* s = state_of<ComboState>(combo);
     if (!s || s->list) return;
     s->hot = s->selected;
-    scroll_to(*s, std::max(s->selected, 0));
     RECT r;
     get_window_rect(combo, &r);
-    const int height = rows_shown(*s) * kComboRow + 2;
-    const HWND list = open_list(combo, RECT{r.left, r.bottom, r.right, r.bottom + height});
+    s->fit = 0;
+    const RECT room = list_place(r, rows_shown(*s) * kComboRow + 2);
+    s->fit = std::max(1, int(room.bottom - room.top - 2) / kComboRow);
+    scroll_to(*s, std::max(s->selected, 0));
+    const HWND list = open_list(combo, list_place(r, rows_shown(*s) * kComboRow + 2));
     if ((s = state_of<ComboState>(combo))) s->list = list;
     invalidate_rect(combo, nullptr, FALSE);
 }

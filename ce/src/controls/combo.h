@@ -23,6 +23,7 @@ struct ComboState : ControlState {
     HWND list = 0;        // the drop-down while it shows
     int hot = -1;         // the entry marked in the drop-down
     int top = 0;          // the first entry the drop-down shows
+    int fit = 0;          // the rows the screen has room for where it dropped (0: any)
     bool focus = false;   // the combo or its text field has the focus
     bool quiet = false;   // the combo itself sets the field's text: no user's edit
 };

@@ -232,6 +232,27 @@ TEST_F(ComboTest, AHeightPastTheFieldIsTheDropDowns) {
     EXPECT_EQ(dropped_height(), 180);
     EXPECT_EQ(field.right - field.left, 120 - 16);
     EXPECT_EQ(field.bottom - field.top, 16);
+    // Near the screen's bottom the drop-down opens above, as much of it as fits.
+    const RECT combo = [&] {
+        {
+            HostScope scope(device());
+            move_window(item(kTyped), 6, 250, 150, 400, TRUE);
+        }
+        device().wait_idle();
+        RECT r;
+        HostScope scope(device());
+        get_window_rect(item(kTyped), &r);
+        return r;
+    }();
+    kltest::tap(device(), item(kTyped), POINT{150 - 4, 10});  // its arrow
+    RECT list{};
+    send(kTyped, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&list));
+    EXPECT_EQ(send(kTyped, CB_GETDROPPEDSTATE), TRUE);
+    EXPECT_EQ(list.bottom, combo.top);
+    EXPECT_GE(list.top, 0);
+    EXPECT_EQ((list.bottom - list.top - 2) % 16, 0);
+    ASSERT_TRUE(kltest::pick(device(), item(kTyped), 11));  // scrolled to, past the first page
+    EXPECT_EQ(selected(kTyped), 11);
 }
 
 TEST_F(ComboTest, TheScreenReadsBackTheEntries) {

@@ -33,8 +33,8 @@ void type(ce::Device& device, std::u16string_view text);
 bool set_check(ce::Device& device, ce::HWND control, bool on);
 // A tap on tab `index` of a tab control. False when it has no such tab or is not shown.
 bool choose_tab(ce::Device& device, ce::HWND tabs, int index);
-// Picks entry `index` of a combo box: a tap on its arrow drops the list, the list is
-// scrolled to the entry, which is tapped. False when there is no such entry.
+// Picks entry `index` of a combo box: a tap on its arrow drops the list (unless it
+// shows already), the list is scrolled to the entry, which is tapped. False when there is no such entry.
 bool pick(ce::Device& device, ce::HWND combo, int index);
 // Taps the node at `path` (texts from the top level down, joined by "\\") of a tree
 // view, its parents opened first with taps on their buttons and the node scrolled into

@@ -161,12 +161,14 @@ bool choose_tab(ce::Device& device, ce::HWND tabs, int index) {
 
 bool pick(ce::Device& device, ce::HWND combo, int index) {
     ce::RECT field;
+    bool dropped = false;
     {
         ce::HostScope scope(device);
         if (index < 0 || index >= int(ce::send_message(combo, ce::CB_GETCOUNT, 0, 0))) return false;
         if (!ce::get_client_rect(combo, &field)) return false;
+        dropped = ce::send_message(combo, ce::CB_GETDROPPEDSTATE, 0, 0) != 0;
     }
-    if (!tap(device, combo, ce::POINT{field.right - 4, (field.top + field.bottom) / 2})) return false;
+    if (!dropped && !tap(device, combo, ce::POINT{field.right - 4, (field.top + field.bottom) / 2})) return false;
     ce::RECT list;
     int row = 0;
     {
