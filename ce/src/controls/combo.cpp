@@ -133,6 +133,9 @@ bool on_key(HWND hwnd, WPARAM key) {
     if (!s) return false;
     const bool dropped = s->list != 0;
     const bool alt = get_key_state(VK_MENU) & 0x8000;
+    // A drop-down list takes Left and Right as Up and Down; a text field keeps them.
+    if (!s->edit && key == VK_LEFT) key = VK_UP;
+    if (!s->edit && key == VK_RIGHT) key = VK_DOWN;
     if (key == VK_F4 || (alt && (key == VK_DOWN || key == VK_UP))) {
         if (dropped) close_up(hwnd, -1);
         else drop(hwnd);

@@ -133,6 +133,11 @@ TEST_F(ComboTest, APickSelectsThenClosesUpThenTellsTheChange) {
     EXPECT_EQ(selected(kList), 2);
     key(VK_DOWN);  // the last: nothing changes
     EXPECT_TRUE(notes("command").empty());
+    key(VK_LEFT);  // as Up on a drop-down list
+    EXPECT_EQ(notes("command"), std::vector<std::string>{said(kList, CBN_SELCHANGE)});
+    EXPECT_EQ(selected(kList), 1);
+    key(VK_RIGHT);
+    notes();
     kltest::type(device(), u"A");  // the next entry starting with the letter
     EXPECT_EQ(notes("command"), std::vector<std::string>{said(kList, CBN_SELCHANGE)});
     EXPECT_EQ(selected(kList), 1);
