@@ -86,6 +86,15 @@ void DeviceTest::reboot() {
     boot();
 }
 
+ce::ScreenCapture DeviceTest::shot(const char* name) {
+    device_->wait_idle();
+    if (const char* dir = std::getenv("KL_SCREENSHOT_DIR")) {
+        std::string error;
+        EXPECT_TRUE(ce::save_screenshot(*device_, std::filesystem::path(dir) / name, &error)) << error;
+    }
+    return ce::capture_screen(*device_);
+}
+
 std::vector<std::string> DeviceTest::trace_events() {
     std::vector<std::string> out;
     for (const auto& line : trace()) {

@@ -72,6 +72,7 @@ class MenuBarTest : public ControlsTest {
             WNDCLASS wc;
             wc.lpfnWndProc = noting_window;
             wc.lpszClassName = u"Noting";
+            wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
             register_class(&wc);
             const HWND hwnd = create_window_ex(0, u"Noting", u"Program", WS_POPUP | WS_VISIBLE, 0, 26, 240,
                                                268, 0, 0, 0, nullptr);
@@ -112,9 +113,11 @@ TEST_F(MenuBarTest, SoftKeysAndTapsPressTheButtonsAndADropDownOpensItsPopupAbove
     const std::vector<Case> cases = {
         {"left soft key", [](Device& d) { kltest::press_soft_key(d, false); }, {"command 100"}},
         {"right soft key",
-         [](Device& d) {
+         [this](Device& d) {
              kltest::press_soft_key(d, true);
              EXPECT_TRUE(menu_is_open(d));
+             const ScreenCapture s = shot("popup-from-right-soft-key.png");
+             EXPECT_EQ(s.at(236, 280) & 0xFFFFFF, get_sys_color(COLOR_MENU) & 0xFFFFFF);  // the popup, above
              EXPECT_TRUE(kltest::pick_menu(d, u"More>Two"));
          },
          {"initmenupopup 2 101", "command 120"}},
@@ -188,6 +191,28 @@ TEST_F(MenuBarTest, AProgramRebuildsItsButtonsByMessagesAndTheDumpShowsThem) {
     EXPECT_TRUE(notes().empty());
 }
 
+TEST_F(MenuBarTest, AnImageBarDrawsItsImagesAndTexts) {
+    open([](HWND hwnd, HMODULE module) {
+        const HWND bar = resource_bar(hwnd, module);
+        TBADDBITMAP add{module, 5};
+        send_message(bar, TB_ADDBITMAP, 2, LPARAM(&add));
+        while (send_message(bar, TB_BUTTONCOUNT, 0, 0) > 0) send_message(bar, TB_DELETEBUTTON, 0, 0);
+        TBBUTTON red{0, 1, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, {}, 0, INT_PTR(u"Red")};
+        TBBUTTON blue{1, 2, TBSTATE_ENABLED, 0, {}, 0, 0};
+        TBBUTTON off{I_IMAGENONE, 3, 0, TBSTYLE_AUTOSIZE, {}, 0, INT_PTR(u"Off")};
+        for (TBBUTTON* b : {&red, &blue, &off}) send_message(bar, TB_INSERTBUTTON, 99, LPARAM(b));
+    });
+    const ScreenCapture s = shot("image-bar.png");
+    int red = 0, blue = 0;
+    for (int y = 294; y < 320; ++y)
+        for (int x = 0; x < 240; ++x) {
+            red += (s.at(x, y) & 0xFFFFFF) == 0xFF0000;  // 0xRRGGBB
+            blue += (s.at(x, y) & 0xFFFFFF) == 0x0000FF;
+        }
+    EXPECT_EQ(red, 16 * 16);
+    EXPECT_EQ(blue, 16 * 16);
+}
+
 TEST_F(MenuBarTest, AnEmptyBarShowsAndHidesWithItsWindowsActivationWithoutTakingIt) {
     std::atomic<HWND> bar{0};
     open([&](HWND hwnd, HMODULE) {
@@ -228,6 +253,7 @@ TEST_F(SmartphoneBarTest, TheSoftKeysAreTheShellsBarAndBackReachesTheOwnerAndThe
         WNDCLASS wc;
         wc.lpfnWndProc = noting_window;
         wc.lpszClassName = u"Noting";
+        wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
         register_class(&wc);
         const HWND hwnd =
             create_window_ex(0, u"Noting", u"Phone", WS_POPUP | WS_VISIBLE, 0, 26, 240, 268, 0, 0, 0, nullptr);
@@ -249,7 +275,7 @@ TEST_F(SmartphoneBarTest, TheSoftKeysAreTheShellsBarAndBackReachesTheOwnerAndThe
         edit = e;
         kltest::run_messages();
     });
-    device().wait_idle();
+    shot("smartphone-keys.png");
     kltest::press_soft_key(device(), false);
     kltest::press_soft_key(device(), true);
     EXPECT_EQ(notes_.take(), (std::vector<std::string>{"command 18201", "command 18200"}));

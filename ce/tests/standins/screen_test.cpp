@@ -52,15 +52,6 @@ class ScreenTest : public kltest::StandardDeviceTest {
         HostScope scope(device());
         bar_ = get_system_metrics(SM_CYCAPTION);
     }
-    ScreenCapture shot(const char* name) {
-        device().wait_idle();
-        if (const char* dir = std::getenv("KL_SCREENSHOT_DIR")) {
-            std::string error;
-            EXPECT_TRUE(save_screenshot(device(), std::filesystem::path(dir) / name, &error))
-                << error;
-        }
-        return capture_screen(device());
-    }
     // The soft-key bar's halves: the left key's label and the right key's.
     RECT soft_half(const ScreenCapture& s, bool left) const {
         return left ? RECT{0, s.height - bar_, s.width / 2, s.height}

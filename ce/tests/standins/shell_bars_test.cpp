@@ -55,12 +55,14 @@ class ShellBarsTest : public kltest::StandardDeviceTest {
             WNDCLASS wc;
             wc.lpfnWndProc = gesture_window;
             wc.lpszClassName = u"Gestures";
+            wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
             register_class(&wc);
             const HWND h = create_window_ex(ex_style, u"Gestures", u"Sketch", WS_POPUP | WS_VISIBLE, rect.left,
                                             rect.top, rect.right - rect.left, rect.bottom - rect.top, 0, 0, 0,
                                             nullptr);
             set_window_long(h, GWL_USERDATA, LONG_PTR(&seen_));
             set_foreground_window(h);
+            invalidate_rect(h, nullptr, TRUE);
             window_ = h;
             kltest::run_messages();
         });
@@ -131,11 +133,13 @@ TEST_F(ShellBarsTest, TheTaskbarsRightEndIsTheOkButtonOrElseCloseWhichSendsTheWi
         HostScope scope(device());
         EXPECT_EQ(get_window_text(w), u"Drawing");
     }
+    shot("taskbar-title-ok.png");
     kltest::hold(device(), 228, 12, 0);  // where the OK button is
     EXPECT_EQ(seen_.take(), (std::vector<std::string>{"command 1"}));
     EXPECT_EQ(foreground(), w);
 
     run([w] { EXPECT_TRUE(sh_done_button(w, SHDB_HIDE)); });
+    shot("taskbar-title-close.png");
     kltest::hold(device(), 228, 12, 0);  // now the close button
     EXPECT_TRUE(seen_.take().empty());
     EXPECT_NE(foreground(), w);

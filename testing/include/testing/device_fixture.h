@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ce/device.h"
+#include "ce/screenshot.h"
 
 namespace kltest {
 
@@ -68,6 +69,9 @@ protected:
     std::vector<std::string> trace() { return device_->trace_lines(); }
     // Trace lines without their leading "<ms> <pid> ".
     std::vector<std::string> trace_events();
+    // The screen once the device is idle; also saved as `name` in $KL_SCREENSHOT_DIR
+    // when that is set, for a person to look at.
+    ce::ScreenCapture shot(const char* name);
 
     ce::DeviceConfig config_;
 
