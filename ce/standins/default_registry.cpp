@@ -42,6 +42,10 @@ std::vector<Value> defaults() {
     v.push_back({HKEY_CURRENT_USER, today113, nullptr, REG_SZ, u"Contacts"});
     v.push_back(
         {HKEY_CURRENT_USER, today113, u"Open", REG_SZ, u"\\Windows\\poutlook.exe Contacts"});
+    // The device's touch calibration: raw units at the default screen points, in
+    // quarter pixels.
+    v.push_back({HKEY_LOCAL_MACHINE, u"HARDWARE\\DEVICEMAP\\TOUCH", u"CalibrationData", REG_SZ,
+                 u"480,640 96,256 96,1024 864,1024 864,256"});
     return v;
 }
 

@@ -10,6 +10,7 @@
 #include "ce/standins.h"
 #include "ce/system.h"
 #include "ce/text.h"
+#include "ce/touch.h"
 #include "host.h"
 
 namespace host {
@@ -89,47 +90,49 @@ bool key(Host& host, const std::vector<std::string>& args) {
     return true;
 }
 
-// A screen pixel as the stylus's absolute 0..65535 coordinates; false (with an error)
-// when the point is off the current screen.
-bool stylus_point(Host& host, const std::string& x_text, const std::string& y_text,
-                  ce::DWORD& ax, ce::DWORD& ay) {
-    ce::DWORD x, y;
-    if (!parse_number(x_text, x) || !parse_number(y_text, y)) return host.usage();
+// A screen pixel; false (with an error) when the point is off the current screen.
+bool stylus_point(Host& host, const std::string& x_text, const std::string& y_text, int& x,
+                  int& y) {
+    ce::DWORD dx, dy;
+    if (!parse_number(x_text, dx) || !parse_number(y_text, dy)) return host.usage();
     const ce::ScreenInfo s = ce::screen_info(host.device());
-    if (s.width <= 0 || s.height <= 0 || x >= ce::DWORD(s.width) || y >= ce::DWORD(s.height))
+    if (s.width <= 0 || s.height <= 0 || dx >= ce::DWORD(s.width) || dy >= ce::DWORD(s.height))
         return host.fail(x_text + " " + y_text + " is off the screen (" + std::to_string(s.width) +
                          "x" + std::to_string(s.height) + ")");
-    ax = ce::DWORD(std::uint64_t(x) * (65535 / std::uint64_t(s.width)));
-    ay = ce::DWORD(std::uint64_t(y) * (65535 / std::uint64_t(s.height)));
+    x = int(dx);
+    y = int(dy);
     return true;
 }
 
+// Through the touch panel: a program that hooked it gets the samples.
 bool tap(Host& host, const std::vector<std::string>& args) {
-    ce::DWORD ax, ay, ms = 0;
+    int x, y;
+    ce::DWORD ms = 0;
     if (args.size() < 2 || args.size() > 3 || (args.size() == 3 && !parse_number(args[2], ms)))
         return host.usage();
-    if (!stylus_point(host, args[0], args[1], ax, ay) || !host.fits_clock(ms)) return false;
+    if (!stylus_point(host, args[0], args[1], x, y) || !host.fits_clock(ms)) return false;
     const std::uint64_t since = host.device().now_ms();
-    ce::mouse_event(ce::MOUSEEVENTF_ABSOLUTE | ce::MOUSEEVENTF_LEFTDOWN, ax, ay, 0, 0);
+    ce::touch_down(x, y);
     run_until(host, since, ms);
-    ce::mouse_event(ce::MOUSEEVENTF_ABSOLUTE | ce::MOUSEEVENTF_LEFTUP, ax, ay, 0, 0);
+    ce::touch_up(x, y);
     host.device().wait_idle();
     return true;
 }
 
 bool drag(Host& host, const std::vector<std::string>& args) {
-    ce::DWORD ax, ay, bx, by, ms = 0;
+    int ax, ay, bx, by;
+    ce::DWORD ms = 0;
     if (args.size() < 4 || args.size() > 5 || (args.size() == 5 && !parse_number(args[4], ms)))
         return host.usage();
     if (!stylus_point(host, args[0], args[1], ax, ay) ||
         !stylus_point(host, args[2], args[3], bx, by) || !host.fits_clock(ms))
         return false;
     const std::uint64_t since = host.device().now_ms();
-    ce::mouse_event(ce::MOUSEEVENTF_ABSOLUTE | ce::MOUSEEVENTF_LEFTDOWN, ax, ay, 0, 0);
+    ce::touch_down(ax, ay);
     run_until(host, since, ms);
-    ce::mouse_event(ce::MOUSEEVENTF_ABSOLUTE | ce::MOUSEEVENTF_MOVE, bx, by, 0, 0);
+    ce::touch_move(bx, by);
     host.device().wait_idle();
-    ce::mouse_event(ce::MOUSEEVENTF_ABSOLUTE | ce::MOUSEEVENTF_LEFTUP, bx, by, 0, 0);
+    ce::touch_up(bx, by);
     host.device().wait_idle();
     return true;
 }

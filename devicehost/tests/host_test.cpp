@@ -65,18 +65,18 @@ TEST_F(HostTest, ScriptPrintsTheTraceAndResultsAsItGoes) {
     EXPECT_EQ(o.err, "");
     const std::string expected =
         "0 100 start \\Windows\\shell32.exe\n"
-        "0 100 foreground 0x107c \\Windows\\shell32.exe\n"
+        "0 100 foreground 0x1080 \\Windows\\shell32.exe\n"
         "hello   there\n"
         "0 0 button-down c1\n"
         "0 101 start \\Windows\\calendar.exe\n"
-        "0 101 foreground 0x1114 \\Windows\\calendar.exe\n"
+        "0 101 foreground 0x1118 \\Windows\\calendar.exe\n"
         "50 0 button-up c1\n"
         "sz two words\n"
         "missing\n"
         "dword 0x2a\n"
         "binary 01 02 ff\n"
         "sz default\n"
-        "1050 100 foreground 0x107c \\Windows\\shell32.exe\n"
+        "1050 100 foreground 0x1080 \\Windows\\shell32.exe\n"
         "1050 101 exit 0\n"
         "1050 0 foreground 0x0\n"
         "1050 100 exit 0\n";
@@ -186,7 +186,7 @@ TEST_F(HostTest, ScreenStylusAndKeyCommandsReachTheDevice) {
         "rotate 45\n");
     EXPECT_FALSE(o.ok);
     for (const char* line :
-         {"100 101 foreground 0x1114 \\Windows\\poutlook.exe", "100 0 display-orientation 90",
+         {"100 101 foreground 0x1118 \\Windows\\poutlook.exe", "100 0 display-orientation 90",
           "100 0 mouse-down 5 5", "100 100 start-menu", "100 0 key-down 28", "100 0 key-up 28"})
         EXPECT_TRUE(has_line(o.out, line)) << line << "\n" << o.out;
     EXPECT_NE(o.err.find("foreground: no window of \\Windows\\nowhere.exe"), std::string::npos);
