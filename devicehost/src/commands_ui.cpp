@@ -3,6 +3,7 @@
 // (testing/ui_driver.h), so a script acts as a test does.
 #include <charconv>
 
+#include "ce/clipboard.h"
 #include "ce/text.h"
 #include "ce/window.h"
 #include "host.h"
@@ -88,6 +89,13 @@ bool help(Host& host, const std::vector<std::string>& args) {
     return true;
 }
 
+bool clipboard(Host& host, const std::vector<std::string>& args) {
+    if (!args.empty()) return host.usage();
+    const auto text = ce::clipboard_text(host.device());
+    host.print(text ? "text \"" + ce::to_utf8(*text) + "\"" : "empty");
+    return true;
+}
+
 }  // namespace
 
 const std::vector<Command>& ui_commands() {
@@ -106,6 +114,7 @@ const std::vector<Command>& ui_commands() {
          "closes it",
          menu},
         {"help", "", "ask the window in front for help, as the Start menu's Help does", help},
+        {"clipboard", "", "print the clipboard's text, or empty", clipboard},
     };
     return commands;
 }

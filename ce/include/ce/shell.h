@@ -25,6 +25,18 @@ BOOL sh_get_special_folder_path(HWND owner, char16_t* path, int csidl, BOOL crea
 // The folder's path; empty for an unknown csidl.
 std::u16string sh_get_special_folder_path(int csidl, BOOL create = FALSE);
 
+// A folder as the shell names it: made by sh_get_special_folder_location, read back by
+// sh_get_path_from_id_list, freed by sh_free.
+struct ITEMIDLIST {
+    std::u16string path;
+};
+// S_OK (0) with a new list in *list; E_INVALIDARG for an unknown csidl or no `list`.
+std::int32_t sh_get_special_folder_location(HWND owner, int csidl, ITEMIDLIST** list);
+// Writes the list's path into `path` (MAX_PATH characters); FALSE for no list, or a
+// path that does not fit.
+BOOL sh_get_path_from_id_list(const ITEMIDLIST* list, char16_t* path);
+void sh_free(ITEMIDLIST* list);
+
 // A shortcut is 8-bit text: "<number of characters of the target>#<target>"; the
 // target is a path, possibly in double quotes and followed by arguments.
 // Fails when the shortcut file exists, and for a target the 8-bit text cannot hold

@@ -62,6 +62,23 @@ std::u16string sh_get_special_folder_path(int csidl, BOOL create) {
     return sh_get_special_folder_path(0, path, csidl, create) ? std::u16string(path) : std::u16string();
 }
 
+std::int32_t sh_get_special_folder_location(HWND, int csidl, ITEMIDLIST** list) {
+    constexpr std::int32_t kInvalidArg = std::int32_t(0x80070057);
+    const auto folder = special_folder(csidl);
+    if (!list || !folder) return kInvalidArg;
+    *list = new ITEMIDLIST{std::u16string(*folder)};
+    return 0;
+}
+
+BOOL sh_get_path_from_id_list(const ITEMIDLIST* list, char16_t* path) {
+    if (!list || !path) return fail(ERROR_INVALID_PARAMETER);
+    if (list->path.size() >= MAX_PATH) return fail(ERROR_INSUFFICIENT_BUFFER);
+    path[list->path.copy(path, MAX_PATH - 1)] = 0;
+    return TRUE;
+}
+
+void sh_free(ITEMIDLIST* list) { delete list; }
+
 BOOL sh_create_shortcut(std::u16string_view shortcut_path, std::u16string_view target) {
     FilesArea* a = FilesArea::current();
     if (!a) return FALSE;

@@ -24,7 +24,17 @@ TEST_F(Shell, SpecialFoldersAndStorageCardsExistAtBoot) {
             ASSERT_TRUE(sh_get_special_folder_path(0, path, c.csidl, FALSE));
             EXPECT_EQ(std::u16string(path), c.path);
             EXPECT_EQ(get_file_attributes(path), FILE_ATTRIBUTE_DIRECTORY) << to_utf8(path);
+            // The same folder through an item id list.
+            ITEMIDLIST* list = nullptr;
+            ASSERT_EQ(sh_get_special_folder_location(0, c.csidl, &list), 0);
+            char16_t again[MAX_PATH];
+            EXPECT_TRUE(sh_get_path_from_id_list(list, again));
+            EXPECT_EQ(std::u16string(again), c.path);
+            sh_free(list);
         }
+        ITEMIDLIST* none = nullptr;
+        EXPECT_NE(sh_get_special_folder_location(0, 99, &none), 0);
+        EXPECT_EQ(none, nullptr);
         EXPECT_EQ(get_file_attributes(u"\\Storage Card"), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_TEMPORARY);
         EXPECT_FALSE(remove_directory(u"\\Storage Card"));
         EXPECT_EQ(get_last_error(), ERROR_ACCESS_DENIED);
