@@ -219,3 +219,30 @@ TEST_F(HostTest, LocalePrintsTheLocalTime) {
               "Week 1, Jan\n"
               "00 05\n") << o.out;
 }
+
+TEST_F(HostTest, KeyChordsMenusHelpAndTheClipboard) {
+    Output o = run_script(
+        "key 11+43\n"
+        "start \\Windows\\notes.exe\n"
+        "menu Exit\n"  // nothing open: the next popup's pick
+        "softkey right\n"
+        "start \\Windows\\notes.exe\n"
+        "softkey right\n"
+        "menu Nothing\n"
+        "menu -\n"
+        "help\n"
+        "clipboard\n"
+        "key 11+\n");
+    EXPECT_FALSE(o.ok);
+    std::vector<std::string> keys;  // down in order, up in reverse
+    std::istringstream lines(o.out);
+    for (std::string l; std::getline(lines, l);)
+        if (l.find(" key-") != std::string::npos) keys.push_back(l.substr(l.find("key-")));
+    EXPECT_EQ(keys, (std::vector<std::string>{"key-down 11", "key-down 43", "key-up 43", "key-up 11"}));
+    EXPECT_TRUE(has_line(o.out, "0 101 popup-menu \"About|Exit\" -> \"Exit\"")) << o.out;
+    EXPECT_TRUE(has_line(o.out, "0 101 exit 0")) << o.out;  // notes ended by its Exit
+    EXPECT_TRUE(has_line(o.out, "200 102 popup-menu \"About|Exit\" -> -")) << o.out;
+    EXPECT_TRUE(has_line(o.out, "empty")) << o.out;
+    EXPECT_NE(o.err.find("menu: the open menu has no item Nothing"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("usage: key"), std::string::npos) << o.err;
+}

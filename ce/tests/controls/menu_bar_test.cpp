@@ -122,6 +122,14 @@ TEST_F(MenuBarTest, SoftKeysAndTapsPressTheButtonsAndADropDownOpensItsPopupAbove
          },
          {"initmenupopup 2 101", "command 120"}},
         {"tap on Go", [](Device& d) { kltest::hold(d, 50, 307, 0); }, {"command 100"}},
+        {"input-panel button",
+         [](Device& d) {
+             kltest::hold(d, 120, 307, 0);
+             EXPECT_TRUE(screen_info(d).sip_shown);
+             kltest::hold(d, 120, 307, 0);
+             EXPECT_FALSE(screen_info(d).sip_shown);
+         },
+         {}},
         {"Go lifted elsewhere",
          [](Device& d) { kltest::drag(d, 50, 307, 50, 200, 40); },
          {}},
