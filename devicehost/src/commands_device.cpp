@@ -35,10 +35,12 @@ bool parse_number(const std::string& text, ce::DWORD& out) {
 
 // Lets the device run until `ms` device-clock milliseconds have passed since `since`
 // (what ran meanwhile, such as a busy poll of a held key, may have moved the clock).
+// What fell due meanwhile (a key's release) has run when it returns, even when the
+// time had passed already.
 void run_until(Host& host, std::uint64_t since, ce::DWORD ms) {
     host.device().wait_idle();
     const std::uint64_t now = host.device().now_ms();
-    if (now < since + ms) host.device().advance(since + ms - now);
+    host.device().advance(now < since + ms ? since + ms - now : 0);
     host.device().wait_idle();
 }
 

@@ -274,12 +274,13 @@ TEST_F(DurabilityTest, NumbersPastTheEndOfTheClockOrTheScreenAreRefused) {
     // At the last millisecond before the end, holds that would pass it are refused too.
     auto r = run_host({"--root", root.string(), "--virtual-clock", "--script", "-"},
                       "wait 4398046510000\npress c1 1200\ntap 1 1 1200\nwait 1000\npress c3 0\n"
-                      "press c3 0\nwait 1\n");
+                      "press c3 0\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("press: 1200 ms from now (4398046510000)"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("tap: 1200 ms from now"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("c1"), std::string::npos);
-    // Pressed again while still held, a button comes up first: every down has its up.
+    // Pressed again while still held, a button comes up first, and a hold of 0 ms ends
+    // with its command: every down has its up.
     EXPECT_TRUE(has_line(r.out, "4398046511000 0 button-down c3")) << r.out;
     std::size_t downs = 0, ups = 0;
     for (std::size_t at = 0; (at = r.out.find("button-down c3", at)) != std::string::npos; ++at) ++downs;
