@@ -11,31 +11,19 @@
 #include "ce/device.h"
 #include "ce/kernel.h"
 #include "ce/locale.h"
+#include "sample_names.h"
 #include "testing/device_fixture.h"
 
 namespace {
 
 using namespace ce;
 
-std::vector<std::u16string> names() {
-    static const char16_t* const parts[] = {u"Notes", u"*Notes", u"apps", u"Calendar", u"contacts", u"Tasks",
-                                            u"2 Pictures", u"word", u"Pocket", u"_setup", u"Zip", u"excel"};
-    std::vector<std::u16string> out;
-    unsigned seed = 7;
-    for (int i = 0; i < 1000; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        out.push_back(std::u16string(parts[(seed >> 8) % 12]) + u" " + std::u16string(1, char16_t(u'a' + (seed >> 16) % 26)) +
-                      std::u16string(1, char16_t(u'A' + (seed >> 20) % 26)));
-    }
-    return out;
-}
-
 bool before(std::u16string_view a, std::u16string_view b) {
     return compare_string(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a, b) == CSTR_LESS_THAN;
 }
 
 void BM_ComboFillAndFind(benchmark::State& state) {
-    const auto all = names();
+    const auto all = sample_names();
     kltest::run_as_program([&] {
         const HWND combo = create_window_ex(0, WC_COMBOBOX, u"", WS_POPUP | CBS_DROPDOWNLIST | CBS_SORT, 0, 0, 100,
                                             100, 0, 0, 0, nullptr);
@@ -51,7 +39,7 @@ void BM_ComboFillAndFind(benchmark::State& state) {
 }
 
 void BM_VectorFillAndFind(benchmark::State& state) {
-    const auto all = names();
+    const auto all = sample_names();
     for (auto _ : state) {
         std::vector<std::u16string> v;
         for (const auto& n : all) v.insert(std::upper_bound(v.begin(), v.end(), n, before), n);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ce/locale.h"
+#include "sample_names.h"
 
 namespace {
 
@@ -47,22 +48,8 @@ void BM_TimeStrftime(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(std::strftime(buf, sizeof buf, "%I:%M:%S %p", &tm));
 }
 
-// 1000 names such as a combo box or a folder list holds: mixed case, digits, symbols.
-std::vector<std::u16string> names() {
-    static const char16_t* const parts[] = {u"Notes", u"*Notes", u"apps", u"Calendar", u"contacts", u"Tasks",
-                                            u"2 Pictures", u"word", u"Pocket", u"_setup", u"Zip", u"excel"};
-    std::vector<std::u16string> out;
-    unsigned seed = 7;
-    for (int i = 0; i < 1000; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        out.push_back(std::u16string(parts[(seed >> 8) % 12]) + u" " + std::u16string(1, char16_t(u'a' + (seed >> 16) % 26)) +
-                      std::u16string(1, char16_t(u'A' + (seed >> 20) % 26)));
-    }
-    return out;
-}
-
 void BM_SortNamesOwn(benchmark::State& state) {
-    const auto all = names();
+    const auto all = sample_names();
     for (auto _ : state) {
         auto v = all;
         std::sort(v.begin(), v.end(), [](const std::u16string& a, const std::u16string& b) {
@@ -72,7 +59,7 @@ void BM_SortNamesOwn(benchmark::State& state) {
     }
 }
 void BM_SortNamesIcu(benchmark::State& state) {
-    const auto all = names();
+    const auto all = sample_names();
     UErrorCode status = U_ZERO_ERROR;
     UCollator* collator = ucol_open("en_US", &status);
     ucol_setStrength(collator, UCOL_SECONDARY);  // case aside, as NORM_IGNORECASE
