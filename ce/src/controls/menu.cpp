@@ -1,7 +1,7 @@
 // Menu handles: made, filled, read and destroyed by their process; dropped when it ends.
 #include <algorithm>
-#include <functional>
 
+#include "ce/kernel.h"
 #include "controls/menu_model.h"
 #include "kernel/core.h"
 

@@ -67,12 +67,6 @@ RECT sip_rect(const BarState& s, const RECT& client) {
     return RECT{mid - kSipWidth / 2, client.top, mid + kSipWidth / 2, client.bottom};
 }
 
-int text_width(HDC dc, const std::u16string& s) {
-    SIZE size{};
-    if (!s.empty()) get_text_extent_point32(dc, s.c_str(), int(s.size()), &size);
-    return size.cx;
-}
-
 // Where each button lies (an empty rectangle for a hidden one). Two text buttons and
 // nothing else share the bar on either side of its middle, as soft keys do; otherwise
 // buttons line up from the left, each as wide as its image and text.
@@ -92,14 +86,12 @@ std::vector<RECT> layout(const BarState& s, const RECT& client) {
         out[shown[1]] = RECT{sip.right > sip.left ? sip.right : mid, client.top, client.right, client.bottom};
         return out;
     }
-    const HDC dc = create_compatible_dc(0);
-    const HGDIOBJ old = select_object(dc, style::bold_font());
     int x = client.left;
     for (std::size_t i : shown) {
         const BarButton& b = s.buttons[i];
         int width = kSeparatorWidth;
         if (!b.separator()) {
-            width = 8 + (b.image >= 0 ? kImageSize : 0) + text_width(dc, b.text);
+            width = 8 + (b.image >= 0 ? kImageSize : 0) + text_width(0, style::bold_font(), b.text);
             if (!b.text.empty()) width += b.image >= 0 ? 12 : 8;
         }
         // Buttons skip over the input-panel button.
@@ -107,8 +99,6 @@ std::vector<RECT> layout(const BarState& s, const RECT& client) {
         out[i] = RECT{x, client.top, x + width, client.bottom};
         x += width;
     }
-    select_object(dc, old);
-    delete_dc(dc);
     return out;
 }
 

@@ -44,24 +44,15 @@ std::u16string shortcut_of(const std::u16string& text) {
     return tab == std::u16string::npos ? std::u16string() : text.substr(tab + 1);
 }
 
-int text_width(HDC dc, const std::u16string& s) {
-    SIZE size{};
-    if (!s.empty()) get_text_extent_point32(dc, s.c_str(), int(s.size()), &size);
-    return size.cx;
-}
-
 SIZE measure(const MenuView& v) {
-    const HDC dc = create_compatible_dc(0);
-    const HGDIOBJ old = select_object(dc, style::dialog_font());
+    const HFONT font = style::dialog_font();
     int label = 0, shortcut = 0, height = 2;
     for (const Item& i : v.items) {
         height += row_height(i);
         if (i.separator()) continue;
-        label = std::max(label, text_width(dc, item_name(i.text)));
-        shortcut = std::max(shortcut, text_width(dc, shortcut_of(i.text)));
+        label = std::max(label, text_width(0, font, item_name(i.text)));
+        shortcut = std::max(shortcut, text_width(0, font, shortcut_of(i.text)));
     }
-    select_object(dc, old);
-    delete_dc(dc);
     const int width = 2 + kMarkColumn + label + (shortcut ? kShortcutGap + shortcut : 0) + kArrowColumn;
     return SIZE{std::max(width, 60), height};
 }
