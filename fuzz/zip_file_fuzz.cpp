@@ -1,0 +1,46 @@
+// Skin archives from any bytes: the walk ends, every read stays within its entry and
+// the file, and a found entry reads as it did when walked.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "skinner/zip_file.h"
+#include "testing/device_fixture.h"
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static kltest::HostDevice host;
+    std::ofstream(host.root() / "z.zip", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    liba::ZipFile zip(u"\\z.zip");
+    std::u16string first;
+    std::string first_bytes;
+    for (std::u16string name = zip.next_entry(); !name.empty(); name = zip.next_entry()) {
+        check(zip.size() <= size && zip.position() == 0);
+        std::string bytes(zip.size(), '\0');
+        check(zip.read(bytes.data(), std::uint32_t(bytes.size()) + 7) == bytes.size());
+        check(zip.seek(zip.size() / 2) && !zip.seek(zip.size() + 1));
+        zip.skip(-3);
+        zip.skip(5);
+        check(zip.position() <= zip.size());
+        if (first.empty()) {
+            first = name;
+            first_bytes = bytes;
+        }
+    }
+    if (!first.empty()) {
+        check(zip.find_entry(first));
+        std::string again(zip.size(), '\0');
+        check(zip.read(again.data(), std::uint32_t(again.size())) == again.size() && again == first_bytes);
+    }
+    return 0;
+}
