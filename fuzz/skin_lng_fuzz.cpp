@@ -9,8 +9,9 @@
 #include "skinner/string_translator.h"
 #include "testing/device_fixture.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static kltest::HostDevice host;
+namespace {
+
+void check(const std::uint8_t* data, std::size_t size) {
     std::u16string wide(size / 2, u'\0');
     for (std::size_t i = 0; i < wide.size(); ++i) wide[i] = char16_t(data[2 * i] | data[2 * i + 1] << 8);
     const std::u16string narrow = ce::from_cp1252({reinterpret_cast<const char*>(data), size});
@@ -23,5 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (translator.translate(key, u"-") != value) std::abort();
         }
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static kltest::HostDevice host;
+    host.run([&] { check(data, size); });
     return 0;
 }

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "skinner/zip_file.h"
@@ -15,17 +14,12 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static kltest::HostDevice host;
-    std::ofstream(host.root() / "z.zip", std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+void walk(std::size_t file_size) {
     liba::ZipFile zip(u"\\z.zip");
     std::u16string first;
     std::string first_bytes;
     for (std::u16string name = zip.next_entry(); !name.empty(); name = zip.next_entry()) {
-        check(zip.size() <= size && zip.position() == 0);
+        check(zip.size() <= file_size && zip.position() == 0);
         std::string bytes(zip.size(), '\0');
         check(zip.read(bytes.data(), std::uint32_t(bytes.size()) + 7) == bytes.size());
         check(zip.seek(zip.size() / 2) && !zip.seek(zip.size() + 1));
@@ -42,5 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string again(zip.size(), '\0');
         check(zip.read(again.data(), std::uint32_t(again.size())) == again.size() && again == first_bytes);
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static kltest::HostDevice host;
+    host.run([&] {
+        os::File(u"\\z.zip", os::File::kCreate).write(data, std::uint32_t(size));
+        walk(size);
+    });
     return 0;
 }

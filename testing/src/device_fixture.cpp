@@ -41,6 +41,21 @@ HostDevice::HostDevice() {
     scope_ = std::make_unique<ce::HostScope>(*device_);
 }
 
+void HostDevice::run(std::function<void()> body) {
+    constexpr std::u16string_view kRunner = u"\\host_run.exe";
+    if (!runner_installed_) {
+        ce::ProgramImage image;
+        image.entry = [this](ce::Instance, std::u16string_view, int) {
+            body_();
+            return 0;
+        };
+        device_->install_program(kRunner, std::move(image));
+        runner_installed_ = true;
+    }
+    body_ = std::move(body);
+    device_->wait_process(device_->start(kRunner));
+}
+
 DeviceTest::DeviceTest() : DeviceTest(false) {}
 
 DeviceTest::DeviceTest(bool standins) : standins_(standins) {

@@ -35,9 +35,13 @@ public:
     HostDevice();
     ce::Device& device() { return *device_; }
     std::filesystem::path root() const { return dir_.path() / "device"; }
+    // Runs `body` in a new emulated process and waits for its end.
+    void run(std::function<void()> body);
 
 private:
     TempDir dir_;
+    std::function<void()> body_;
+    bool runner_installed_ = false;
     std::unique_ptr<ce::Device> device_;
     std::unique_ptr<ce::HostScope> scope_;
 };
