@@ -221,28 +221,59 @@ TEST_F(MenuBarTest, AnImageBarDrawsItsImagesAndTexts) {
     EXPECT_EQ(blue, 16 * 16);
 }
 
-TEST_F(MenuBarTest, AnEmptyBarShowsAndHidesWithItsWindowsActivationWithoutTakingIt) {
-    std::atomic<HWND> bar{0};
-    open([&](HWND hwnd, HMODULE) {
+// A settings dialog as the applet's dialogs are: an empty bar made at WM_INITDIALOG,
+// shown while the dialog is active and hidden while it is not.
+BOOL bar_dialog(HWND dialog, UINT m, WPARAM w, LPARAM) {
+    if (m == WM_INITDIALOG) {
         SHMENUBARINFO info;
-        info.hwndParent = hwnd;
+        info.hwndParent = dialog;
         info.dwFlags = SHCMBF_EMPTYBAR;
-        ASSERT_TRUE(sh_create_menu_bar(&info));
-        bar = info.hwndMB;
+        sh_create_menu_bar(&info);
+        set_window_long(dialog, DWL_USER, LONG_PTR(info.hwndMB));
+        return TRUE;
+    }
+    if (m == WM_ACTIVATE) {
+        const HWND bar = HWND(get_window_long(dialog, DWL_USER));
+        show_window(bar, LOWORD(w) == WA_INACTIVE ? SW_HIDE : SW_SHOW);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST_F(MenuBarTest, AnEmptyBarShowsAndHidesWithItsDialogsActivationWithoutTakingIt) {
+    std::atomic<HWND> dialog{0}, other{0};
+    pid_ = spawn([&] {
+        DialogTemplate t;
+        t.style = WS_POPUP | WS_VISIBLE;
+        t.cx = 160;
+        t.cy = 160;
+        const HWND d = create_dialog_indirect_param(0, &t, 0, bar_dialog, 0);
+        set_foreground_window(d);
+        dialog = d;
+        kltest::run_messages();
     });
+    device().wait_idle();
     HostScope scope(device());
+    const HWND bar = HWND(get_window_long(dialog, DWL_USER));
     EXPECT_TRUE(is_window_visible(bar));
     EXPECT_EQ(send_message(bar, TB_BUTTONCOUNT, 0, 0), 0);
-    EXPECT_EQ(get_parent(bar), window_.load());  // owned by its window
-    // As a dialog does on WM_ACTIVATE: hidden while another window is in front.
-    show_window(bar, SW_HIDE);
+    EXPECT_EQ(get_parent(bar), dialog.load());  // owned by its dialog
+    EXPECT_EQ(get_foreground_window(), dialog.load());
+    spawn([&] {
+        kltest::MessageLog log;
+        other = kltest::make_test_window(log, RECT{0, 26, 240, 294});
+        kltest::run_messages();
+    });
+    device().wait_idle();
+    EXPECT_EQ(get_foreground_window(), other.load());
     EXPECT_FALSE(is_window_visible(bar));
-    show_window(bar, SW_SHOW);
+    set_foreground_window(dialog);
+    device().wait_idle();
     EXPECT_TRUE(is_window_visible(bar));
-    EXPECT_EQ(get_foreground_window(), window_.load());
+    EXPECT_EQ(get_foreground_window(), dialog.load());  // showing the bar took nothing
     SHMENUBARINFO bad;
     bad.cbSize = 40;
-    bad.hwndParent = window_;
+    bad.hwndParent = dialog;
     EXPECT_FALSE(sh_create_menu_bar(&bad));
 }
 
