@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "ce/input.h"
 #include "ce/inspect.h"
 #include "ce/kernel.h"
+#include "ce/screenshot.h"
 #include "ce/text.h"
 #include "gdi/style.h"
 #include "testing/device_fixture.h"
@@ -88,6 +90,14 @@ class ControlsTest : public kltest::DeviceTest {
         pid_ = spawn([this, t, proc] { dialog_box_indirect_param(0, &t, 0, proc, LPARAM(&notes_)); });
         device().wait_idle();
         return notes_.dialog;
+    }
+    // The screen once idle; KL_SCREENSHOT_DIR keeps it as `name` for a person to see.
+    ScreenCapture shot(const char* name) {
+        device().wait_idle();
+        if (const char* dir = std::getenv("KL_SCREENSHOT_DIR")) {
+            EXPECT_TRUE(save_screenshot(device(), std::filesystem::path(dir) / name));
+        }
+        return capture_screen(device());
     }
     // Ends the dialog's process from outside, as a fatal error or a task manager would.
     void terminate_dialog_process() {

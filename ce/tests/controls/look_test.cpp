@@ -44,13 +44,6 @@ int dark_pixels(const ScreenCapture& s, const RECT& r) {
 
 class LookTest : public ControlsTest {
   protected:
-    ScreenCapture shot(const char* name) {
-        device().wait_idle();
-        if (const char* dir = std::getenv("KL_SCREENSHOT_DIR")) {
-            EXPECT_TRUE(save_screenshot(device(), std::filesystem::path(dir) / name));
-        }
-        return capture_screen(device());
-    }
     RECT rect(int id) {
         HostScope scope(device());
         RECT r;
