@@ -10,6 +10,8 @@ void boot(Device& device) {
     if (device.profile().platform == DeviceProfile::Platform::Smartphone) install_tapres(device);
     install_stub_applications(device);
     install_desktop_shell(device);
+    install_control_panel(device);
+    install_platform_applets(device);
     write_default_registry(device);
     device.start(kDesktopShellPath);
     // The shell is up once it waits for its first message.

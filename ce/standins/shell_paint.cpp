@@ -89,6 +89,15 @@ void paint_taskbar(HWND bar, HDC dc) {
     }
 }
 
+void paint_titled(HWND hwnd, HDC dc, std::u16string_view title) {
+    RECT r;
+    get_client_rect(hwnd, &r);
+    const int below = style::title_band(dc, r, title);
+    style::fill(dc, RECT{r.left, below, r.right, r.bottom}, get_sys_color(COLOR_WINDOW));
+}
+
+void paint_titled_page(HWND hwnd, HDC dc) { paint_titled(hwnd, dc, get_window_text(hwnd)); }
+
 void paint_today(HWND today, HDC dc) {
     RECT r;
     get_client_rect(today, &r);

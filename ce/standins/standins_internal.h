@@ -17,7 +17,11 @@ void install_stub_applications(Device& device);
 void install_coredll(Device& device);
 void install_touch_driver(Device& device);
 void install_tapres(Device& device);
+void install_control_panel(Device& device);
+void install_platform_applets(Device& device);
 void write_default_registry(Device& device);
+// The platform applets' icons: the Buttons applet's, or the one the others share.
+IconResource applet_icon(bool buttons);
 
 // A REG_SZ value up to its first 0; nullopt when the key or value is missing.
 std::optional<std::u16string> read_text(HKEY root, std::u16string_view key, const char16_t* value);
@@ -41,5 +45,9 @@ int title_button_width();
 // The desktop shell's drawing: the whole taskbar, the whole Today window.
 void paint_taskbar(HWND bar, HDC dc);
 void paint_today(HWND today, HDC dc);
+// A program's white page under a band naming it `title`; paint_titled_page names it
+// with the window's own text.
+void paint_titled(HWND hwnd, HDC dc, std::u16string_view title);
+void paint_titled_page(HWND hwnd, HDC dc);
 
 }  // namespace ce::standins

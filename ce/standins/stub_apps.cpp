@@ -23,8 +23,8 @@ constexpr Stub kStubs[] = {
     {u"\\Windows\\calendar.exe", u"Calendar"},   {u"\\Windows\\poutlook.exe", u"Calendar", true},
     {u"\\Windows\\notes.exe", u"Notes"},         {u"\\Windows\\tmail.exe", u"Outlook E-mail"},
     {u"\\Windows\\addrbook.exe", u"Contacts"},   {u"\\Windows\\contrast.exe", u"Contrast"},
-    {u"\\Windows\\backlight.exe", u"Backlight"}, {u"\\Windows\\ctlpnl.exe", nullptr},
-    {u"\\Windows\\peghelp.exe", nullptr},        {u"\\Windows\\iexplore.exe", nullptr},
+    {u"\\Windows\\backlight.exe", u"Backlight"}, {u"\\Windows\\peghelp.exe", nullptr},
+    {u"\\Windows\\iexplore.exe", nullptr},
 };
 
 constexpr int kBarResource = 100;
@@ -44,21 +44,6 @@ MenuBarResource stub_bar() {
          {{u"About", UINT(kStubAbout), MF_STRING, {}}, {u"Exit", UINT(kStubExit), MF_STRING, {}}}},
     };
     return bar;
-}
-
-// A white page under a caption line with the window's title, so that one can tell
-// which program is in front.
-void paint_page(HWND hwnd, HDC dc) {
-    RECT r;
-    get_client_rect(hwnd, &r);
-    const int line = style::caption_height();
-    style::fill(dc, RECT{r.left, r.top, r.right, r.top + line}, RGB(0xE4, 0xEA, 0xF4));
-    style::fill(dc, RECT{r.left, r.top + line, r.right, r.top + line + 1}, get_sys_color(COLOR_ACTIVECAPTION));
-    style::fill(dc, RECT{r.left, r.top + line + 1, r.right, r.bottom}, get_sys_color(COLOR_WINDOW));
-    const std::u16string title = get_window_text(hwnd);
-    const HFONT bold = style::font(line / 2, true);
-    style::draw_label(dc, title, RECT{8, r.top, r.right - 8, r.top + line},
-               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS, get_sys_color(COLOR_ACTIVECAPTION), bold);
 }
 
 LRESULT stub_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -88,7 +73,7 @@ LRESULT stub_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             return r;
         }
         case WM_PAINT:
-            style::paint_window(hwnd, paint_page);
+            style::paint_window(hwnd, paint_titled_page);
             return 0;
         default:
             return def_window_proc(hwnd, message, wparam, lparam);

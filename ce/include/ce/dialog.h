@@ -108,6 +108,28 @@ struct DialogTemplate {
     std::vector<DialogItem> items;
 };
 
+// The platform's template bytes begin with a DLGTEMPLATE; then the menu, the class
+// and the title (each a word 0 for none, 0xFFFF and an ordinal, or a terminated
+// string; a class ordinal is a predefined atom 0x80-0x85), with DS_SETFONT a point
+// size word and a face string, and one DLGITEMTEMPLATE per item, each starting on a
+// 4-byte boundary and followed by its class, its text and a word counting the
+// creation-data bytes that follow.
+#pragma pack(push, 2)
+struct DLGTEMPLATE {
+    DWORD style;
+    DWORD dwExtendedStyle;
+    WORD cdit;
+    short x, y, cx, cy;
+};
+struct DLGITEMTEMPLATE {
+    DWORD style;
+    DWORD dwExtendedStyle;
+    short x, y, cx, cy;
+    WORD id;
+};
+#pragma pack(pop)
+static_assert(sizeof(DLGTEMPLATE) == 18 && sizeof(DLGITEMTEMPLATE) == 18);
+
 // Dialog units to pixels, in place (the rectangle's dialog is not needed: the base
 // units are fixed).
 BOOL map_dialog_rect(HWND dialog, RECT* rect);
@@ -123,6 +145,11 @@ LONG get_dialog_base_units();  // MAKELONG(6, 12)
 // WS_TABSTOP; the dialog is shown after it unless it hid itself or ended.
 INT_PTR dialog_box_indirect_param(HINSTANCE instance, const DialogTemplate* dialog_template,
                                   HWND owner, DLGPROC proc, LPARAM init_param);
+// The same from template bytes: `size` bytes at `dialog_template`. A template that
+// runs past them (or names an unknown predefined class, or is of the extended form)
+// fails with ERROR_BAD_FORMAT.
+INT_PTR dialog_box_indirect_param(HINSTANCE instance, const DLGTEMPLATE* dialog_template,
+                                  std::size_t size, HWND owner, DLGPROC proc, LPARAM init_param);
 // The template is the RT_DIALOG resource `id` of `instance` (0: the program), whose
 // payload is a ce::DialogTemplate.
 INT_PTR dialog_box_param(HINSTANCE instance, int id, HWND owner, DLGPROC proc, LPARAM init_param);
@@ -132,6 +159,8 @@ BOOL end_dialog(HWND dialog, INT_PTR result);
 // ---- modeless dialogs: created and shown, run by the caller's message loop
 HWND create_dialog_indirect_param(HINSTANCE instance, const DialogTemplate* dialog_template,
                                   HWND owner, DLGPROC proc, LPARAM init_param);
+HWND create_dialog_indirect_param(HINSTANCE instance, const DLGTEMPLATE* dialog_template,
+                                  std::size_t size, HWND owner, DLGPROC proc, LPARAM init_param);
 HWND create_dialog_param(HINSTANCE instance, int id, HWND owner, DLGPROC proc, LPARAM init_param);
 // Handles a message meant for a dialog or one of its items (TRUE) or leaves it
 // (FALSE). The dialog's keys, as modal loops use them too: Tab and Shift+Tab move over

@@ -164,6 +164,33 @@ struct SHFILEINFO {
 DWORD_PTR sh_get_file_info(std::u16string_view path, DWORD attributes, SHFILEINFO* info,
                            UINT info_size, UINT flags);
 
+// ---- control-panel applets
+// An applet module (.cpl) exports "CPlApplet"; the control-panel host
+// (\Windows\ctlpnl.exe FILE,INDEX[,PAGE]) calls it with these messages.
+inline constexpr UINT CPL_INIT = 1;        // nonzero: go on
+inline constexpr UINT CPL_GETCOUNT = 2;    // how many applets
+inline constexpr UINT CPL_INQUIRE = 3;
+inline constexpr UINT CPL_SELECT = 4;
+inline constexpr UINT CPL_DBLCLK = 5;      // (index, lData): run it
+inline constexpr UINT CPL_STOP = 6;        // (index, lData)
+inline constexpr UINT CPL_EXIT = 7;
+inline constexpr UINT CPL_NEWINQUIRE = 8;  // (index, NEWCPLINFO*): 0 when filled
+inline constexpr UINT CPL_IDNAME = 100;    // (index, text buffer)
+
+using APPLET_PROC = LONG (*)(HWND host, UINT message, LPARAM first, LPARAM second);
+
+struct NEWCPLINFO {
+    DWORD dwSize;
+    DWORD dwFlags;
+    DWORD dwHelpContext;
+    LONG lData;
+    HICON hIcon;
+    char16_t szName[32];
+    char16_t szInfo[64];
+    char16_t szHelpFile[128];
+};
+static_assert(sizeof(NEWCPLINFO) == 468);
+
 }  // namespace ce
 
 // ---- menu bar, soft keys and the title bar

@@ -30,6 +30,9 @@ inline constexpr int kStubNew = 1001;
 inline constexpr int kStubMenu = 1002;
 inline constexpr int kStubAbout = 1003;
 inline constexpr int kStubExit = 1004;
+// The control-panel host and the platform's own applets.
+inline constexpr char16_t kControlPanelPath[] = u"\\Windows\\ctlpnl.exe";
+inline constexpr char16_t kPlatformAppletsPath[] = u"\\Windows\\cplmain.cpl";
 
 // Installs the stand-ins, writes the registry values of a fresh device that are missing
 // (values already there are kept), starts the desktop shell and waits until its windows

@@ -149,6 +149,16 @@ void tick(HDC dc, const RECT& box, COLORREF color) {
     delete_object(pen);
 }
 
+int title_band(HDC dc, const RECT& client, std::u16string_view title) {
+    const int line = caption_height();
+    const COLORREF ink = get_sys_color(COLOR_ACTIVECAPTION);
+    fill(dc, RECT{client.left, client.top, client.right, client.top + line}, RGB(0xE4, 0xEA, 0xF4));
+    fill(dc, RECT{client.left, client.top + line, client.right, client.top + line + 1}, ink);
+    draw_label(dc, title, RECT{client.left + 8, client.top, client.right - 8, client.top + line},
+               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS, ink, font(line / 2, true));
+    return client.top + line + 1;
+}
+
 void paint_window(HWND hwnd, void (*paint)(HWND, HDC)) {
     PAINTSTRUCT ps;
     if (HDC dc = begin_paint(hwnd, &ps)) {

@@ -38,6 +38,9 @@ void draw_label(HDC dc, std::u16string_view text, RECT rect, UINT format, COLORR
                 HFONT font = 0);
 // The tick of a checked box, two strokes two pixels thick, in a kMarkSize square.
 void tick(HDC dc, const RECT& box, COLORREF color);
+// The band along the top of `client` that names a page or program: `title` in bold on
+// a light band ruled off below. Returns the first row under it.
+int title_band(HDC dc, const RECT& client, std::u16string_view title);
 // Runs `paint` on the window's update region between begin_paint and end_paint.
 void paint_window(HWND hwnd, void (*paint)(HWND, HDC));
 

@@ -180,6 +180,16 @@ INT_PTR dialog_box_indirect_param(HINSTANCE instance, const DialogTemplate* dial
     return h ? run_modal(*c, lk, h, owner) : -1;
 }
 
+INT_PTR dialog_box_indirect_param(HINSTANCE instance, const DLGTEMPLATE* dialog_template,
+                                  std::size_t size, HWND owner, DLGPROC proc, LPARAM init_param) {
+    auto t = read_dialog_template(dialog_template, size);
+    if (!t) {
+        fail(ERROR_BAD_FORMAT);
+        return -1;
+    }
+    return dialog_box_indirect_param(instance, &*t, owner, proc, init_param);
+}
+
 INT_PTR dialog_box_param(HINSTANCE instance, int id, HWND owner, DLGPROC proc, LPARAM init_param) {
     const DialogTemplate* t = template_resource(instance, id);
     return t ? dialog_box_indirect_param(instance, t, owner, proc, init_param) : -1;
@@ -195,6 +205,16 @@ HWND create_dialog_indirect_param(HINSTANCE instance, const DialogTemplate* dial
     }
     Lock lk(c->core.mu);
     return create_dialog_locked(*c, lk, instance, *dialog_template, owner, proc, init_param, false);
+}
+
+HWND create_dialog_indirect_param(HINSTANCE instance, const DLGTEMPLATE* dialog_template,
+                                  std::size_t size, HWND owner, DLGPROC proc, LPARAM init_param) {
+    auto t = read_dialog_template(dialog_template, size);
+    if (!t) {
+        fail(ERROR_BAD_FORMAT);
+        return 0;
+    }
+    return create_dialog_indirect_param(instance, &*t, owner, proc, init_param);
 }
 
 HWND create_dialog_param(HINSTANCE instance, int id, HWND owner, DLGPROC proc, LPARAM init_param) {

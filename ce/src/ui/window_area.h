@@ -274,6 +274,9 @@ HWND next_in(WindowArea& a, const std::vector<HWND>& ring, HWND from, bool previ
 HWND create_dialog_locked(Ctx& c, Lock& lk, HINSTANCE instance, const DialogTemplate& t, HWND owner,
                           DLGPROC proc, LPARAM param, bool modal);
 INT_PTR run_modal(Ctx& c, Lock& lk, HWND dialog, HWND owner);
+// The platform's template bytes; nullopt when they run past `size` or name an
+// unknown predefined class (dialog_template.cpp).
+std::optional<DialogTemplate> read_dialog_template(const void* bytes, std::size_t size);
 
 // ---- the taskbar (shell_bars.cpp), lock held
 // Posts the taskbar's message when `about` is the foreground window (0: always).
