@@ -160,6 +160,16 @@ BOOL sheet_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
                 show_page(hwnd, *s, int(send_message(s->tab, TCM_GETCURSEL, 0, 0)));
             return TRUE;
         }
+        case WM_ACTIVATE: {
+            // The keyboard goes to the page in front, where it was or to its first stop.
+            if (LOWORD(wparam) == WA_INACTIVE || s->current < 0) return FALSE;
+            const HWND page = s->pages[std::size_t(s->current)].hwnd;
+            const HWND focus = get_focus();
+            if (focus && is_child(page, focus)) return TRUE;
+            const HWND first = get_next_dlg_tab_item(page, 0, FALSE);
+            set_focus(first ? first : page);
+            return TRUE;
+        }
         case WM_SETTINGCHANGE:
             if (wparam == SETTINGCHANGE_ORIENTATION) {
                 SHINITDLGINFO full{SHIDIM_FLAGS, hwnd, SHIDIF_SIZEDLGFULLSCREEN};

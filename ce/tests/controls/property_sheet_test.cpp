@@ -275,6 +275,7 @@ TEST_F(PropertySheetTest, MfcPagesAndSheetHearTheirMessagesInOrder) {
     pid_ = device().start(u"\\Windows\\keyloom.exe");
     device().wait_idle();
     EXPECT_EQ(notes(), (std::vector<std::string>{"main init", "main setactive"}));
+    EXPECT_EQ(focus(), kltest::find_control(device(), 0, u"Option"));  // the page's first stop
 
     ASSERT_TRUE(kltest::click(device(), kltest::find_control(device(), 0, u"Turn on main")));
     HWND page;
@@ -293,7 +294,9 @@ TEST_F(PropertySheetTest, MfcPagesAndSheetHearTheirMessagesInOrder) {
         set_display_orientation(device(), DMDO_90);
     }
     device().wait_idle();
-    notes();
+    EXPECT_EQ(notes(), (std::vector<std::string>{"main killactive", "languages init", "languages setactive",
+                                                 "sheet settingchange " +
+                                                     std::to_string(SETTINGCHANGE_ORIENTATION)}));
     ASSERT_TRUE(kltest::press_ok(device()));
     EXPECT_EQ(finish(), 1);
     EXPECT_EQ(notes(), (std::vector<std::string>{"sheet command 1", "languages killactive",
