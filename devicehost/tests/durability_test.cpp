@@ -155,6 +155,8 @@ TEST_F(DurabilityTest, DamagedStateFilesAreKeptAsideAndReported) {
     const std::string attributes = "ce-attributes 1\nnot an entry\n";
     std::ofstream(root / "registry.dat", std::ios::binary) << damaged;
     std::ofstream(root / "attributes.dat", std::ios::binary) << attributes;
+    for (const char* leftover : {"registry.dat.tmp", "registry.journal.tmp", "attributes.dat.tmp"})
+        std::ofstream(root / leftover) << "a write that never finished";
     auto r = run_host({"--root", root.string(), "--virtual-clock", "--script", "-"}, "trace\n");
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string kept = (root / "registry.dat.bad").string();
@@ -169,6 +171,8 @@ TEST_F(DurabilityTest, DamagedStateFilesAreKeptAsideAndReported) {
     EXPECT_EQ(read_file(root / "attributes.dat.bad"), attributes);
     EXPECT_NE(r.out.find(" 0 attributes-corrupt "), std::string::npos);
     EXPECT_NE(r.out.find(" 0 registry-corrupt "), std::string::npos);
+    for (const char* leftover : {"registry.dat.tmp", "registry.journal.tmp", "attributes.dat.tmp"})
+        EXPECT_FALSE(std::filesystem::exists(root / leftover)) << leftover;
     // The next boot is quiet: the device wrote sound files.
     r = run_host({"--root", root.string(), "--virtual-clock", "echo", "hi"});
     EXPECT_EQ(r.status, 0);
