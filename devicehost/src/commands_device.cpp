@@ -33,23 +33,20 @@ bool parse_number(const std::string& text, ce::DWORD& out) {
     return ec == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
-// Lets the device run until `ms` device-clock milliseconds have passed since `since`
-// (what ran meanwhile, such as a busy poll of a held key, may have moved the clock).
-// What fell due meanwhile (a key's release) has run when it returns, even when the
-// time had passed already.
-void run_until(Host& host, std::uint64_t since, ce::DWORD ms) {
+// Lets the device run until the device time `until` (what ran meanwhile, such as a busy
+// poll of a held key, may have moved the clock past it). What fell due by then (a key's
+// release) has run when it returns, even when the time had passed already.
+void run_until(Host& host, std::uint64_t until) {
     host.device().wait_idle();
     const std::uint64_t now = host.device().now_ms();
-    host.device().advance(now < since + ms ? since + ms - now : 0);
+    host.device().advance(now < until ? until - now : 0);
     host.device().wait_idle();
 }
 
 // Holds a button `hold_ms` device-clock milliseconds, as the shell sees a press.
 bool hold_button(Host& host, ce::BYTE vk, ce::DWORD hold_ms) {
     if (!host.fits_clock(hold_ms)) return false;
-    const std::uint64_t since = host.device().now_ms();
-    ce::press_button(host.device(), vk, hold_ms);
-    run_until(host, since, hold_ms);
+    run_until(host, ce::press_button(host.device(), vk, hold_ms));
     return true;
 }
 
@@ -115,7 +112,7 @@ bool tap(Host& host, const std::vector<std::string>& args) {
     if (!stylus_point(host, args[0], args[1], x, y) || !host.fits_clock(ms)) return false;
     const std::uint64_t since = host.device().now_ms();
     ce::touch_down(x, y);
-    run_until(host, since, ms);
+    run_until(host, since + ms);
     ce::touch_up(x, y);
     host.device().wait_idle();
     return true;
@@ -131,7 +128,7 @@ bool drag(Host& host, const std::vector<std::string>& args) {
         return false;
     const std::uint64_t since = host.device().now_ms();
     ce::touch_down(ax, ay);
-    run_until(host, since, ms);
+    run_until(host, since + ms);
     ce::touch_move(bx, by);
     host.device().wait_idle();
     ce::touch_up(bx, by);

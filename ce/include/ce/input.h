@@ -164,8 +164,9 @@ HCURSOR get_cursor();
 // A hardware button: `vk` goes down now (traced "button-down <vk>") and up at the device
 // time now + hold_ms (traced "button-up <vk>"). A button the shell claims is posted to
 // the shell's window; any other goes to the focus as key messages, down now and up
-// with it. A press of a key still held by an earlier press moves its release time.
-void press_button(Device& device, BYTE vk, DWORD hold_ms);
+// with it. A press of a key still held by an earlier press releases it first. Returns
+// the device time of the release.
+std::uint64_t press_button(Device& device, BYTE vk, DWORD hold_ms);
 // The shell's claim on hardware buttons: when a button goes down, `claims(vk)` is asked
 // (on the pressing thread, without locks); a claimed button is posted to `hwnd` as
 // `message` with wParam = vk while the key is already down, and goes nowhere else.

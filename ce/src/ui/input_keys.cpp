@@ -135,7 +135,7 @@ void release_button(InputArea& a, BYTE vk) {
 
 }  // namespace
 
-void press_button(Device& device, BYTE vk, DWORD hold_ms) {
+std::uint64_t press_button(Device& device, BYTE vk, DWORD hold_ms) {
     HostScope scope(device);
     auto& a = device.area<InputArea>();
     DeviceCore& c = device.core();
@@ -161,9 +161,11 @@ void press_button(Device& device, BYTE vk, DWORD hold_ms) {
     } else {
         k.to_focus = a.post_key(ctx, vk, true, false);
     }
-    input::schedule_locked(c, c.now_locked() + hold_ms, [&a, vk, press] {
+    const std::uint64_t release = c.now_locked() + hold_ms;
+    input::schedule_locked(c, release, [&a, vk, press] {
         if (a.keys[vk].press == press) release_button(a, vk);  // else released already
     });
+    return release;
 }
 
 }  // namespace ce
