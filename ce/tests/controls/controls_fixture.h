@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "ce/text.h"
 #include "gdi/style.h"
 #include "testing/device_fixture.h"
+#include "testing/lines.h"
 #include "testing/ui_driver.h"
 
 namespace ctltest {
@@ -32,21 +32,14 @@ using namespace ce;
 // "draw <id> <itemState>" for WM_DRAWITEM.
 class Notes {
   public:
-    void add(std::string line) {
-        std::lock_guard lk(mu_);
-        lines_.push_back(std::move(line));
-    }
-    std::vector<std::string> take() {
-        std::lock_guard lk(mu_);
-        return std::exchange(lines_, {});
-    }
+    void add(std::string line) { lines_.add(std::move(line)); }
+    std::vector<std::string> take() { return lines_.take(); }
     HWND dialog = 0;
     UINT refuse = 0;       // a WM_NOTIFY code the dialog answers with TRUE
     int destroy_on = -1;   // a WM_COMMAND code on which the dialog destroys the control
 
   private:
-    std::mutex mu_;
-    std::vector<std::string> lines_;
+    kltest::Lines lines_;
 };
 
 inline BOOL noting_proc(HWND h, UINT m, WPARAM w, LPARAM l) {

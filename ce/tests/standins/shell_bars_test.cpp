@@ -1,13 +1,13 @@
 // What the shell shows around a program on a booted device: the taskbar's title with
 // its OK or close button, full screen, and tap and hold.
 #include <atomic>
-#include <mutex>
 
 #include "ce/input.h"
 #include "ce/shell.h"
 #include "ce/standins.h"
 #include "ce/system.h"
 #include "testing/device_fixture.h"
+#include "testing/lines.h"
 #include "testing/test_window.h"
 #include "testing/ui_driver.h"
 
@@ -15,18 +15,7 @@ namespace {
 using namespace ce;
 
 // What a window that asks for tap and hold at every touch saw.
-struct Seen {
-    std::mutex mu;
-    std::vector<std::string> lines;
-    void add(std::string s) {
-        std::lock_guard lk(mu);
-        lines.push_back(std::move(s));
-    }
-    std::vector<std::string> take() {
-        std::lock_guard lk(mu);
-        return std::exchange(lines, {});
-    }
-};
+using Seen = kltest::Lines;
 
 LRESULT gesture_window(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
     auto* seen = reinterpret_cast<Seen*>(get_window_long(hwnd, GWL_USERDATA));
