@@ -84,12 +84,6 @@ protected:
         device().wait_idle();
     }
 
-    std::vector<std::string> events(const std::string& prefix) {
-        std::vector<std::string> out;
-        for (const auto& e : trace_events())
-            if (e.rfind(prefix, 0) == 0) out.push_back(e);
-        return out;
-    }
 };
 
 TEST_F(TouchHookTest, SamplesPassOnAndOnlyDownsAndUpsAreRecorded) {
@@ -118,7 +112,7 @@ TEST_F(TouchHookTest, SamplesPassOnAndOnlyDownsAndUpsAreRecorded) {
     });
     EXPECT_EQ(recording.touches(), (std::vector<std::string>{"120 160 3", "125 175 1", "125 175 3",
                                                              "125 175 1", "0 0 3", "0 0 1"}));
-    EXPECT_EQ(events("mouse-"),
+    EXPECT_EQ(trace_events("mouse-"),
               (std::vector<std::string>{"mouse-down 120 160", "mouse-move 125 175", "mouse-up 125 175",
                                         "mouse-down 125 175", "mouse-up 125 175", "mouse-down 0 0",
                                         "mouse-up 0 0", "mouse-down 2 2", "mouse-up 2 2"}));
@@ -149,7 +143,7 @@ TEST_F(TouchHookTest, CalibratesFromTheRegistryAndThePerDeviceFile) {
         int result = 0;
         start_hooked(result);
         EXPECT_EQ(result, 1);
-        EXPECT_EQ(events("touch-calibration"), std::vector<std::string>{c.calibration});
+        EXPECT_EQ(trace_events("touch-calibration"), std::vector<std::string>{c.calibration});
     }
 }
 
@@ -159,15 +153,15 @@ TEST_F(TouchHookTest, MonitorCalibratesAgainWhenTheScreenTurns) {
     ASSERT_EQ(result, 1);
     ce::set_display_orientation(device(), ce::DMDO_90);
     device().wait_idle();
-    EXPECT_EQ(events("touch-enable").size(), 2u);
-    EXPECT_EQ(events("touch-calibration").back(),
+    EXPECT_EQ(trace_events("touch-enable").size(), 2u);
+    EXPECT_EQ(trace_events("touch-calibration").back(),
               "touch-calibration 160,120=480,640 256,24=96,256 64,24=96,1024 64,216=864,1024 "
               "256,216=864,256");
     tap(300, 100);
     // Through the hook: the driver's calibrated quarter pixels, passed on as stylus input.
-    EXPECT_EQ(events("touch-sample"),
+    EXPECT_EQ(trace_events("touch-sample"),
               (std::vector<std::string>{"touch-sample 3 1202 402", "touch-sample 1 1202 402"}));
-    EXPECT_EQ(events("mouse-"), (std::vector<std::string>{"mouse-down 300 100", "mouse-up 300 100"}));
+    EXPECT_EQ(trace_events("mouse-"), (std::vector<std::string>{"mouse-down 300 100", "mouse-up 300 100"}));
 }
 
 TEST_F(TouchHookTest, HookFailsWithoutDriverOrCalibration) {

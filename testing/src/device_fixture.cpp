@@ -120,4 +120,11 @@ std::vector<std::string> DeviceTest::trace_events() {
     return out;
 }
 
+std::vector<std::string> DeviceTest::trace_events(std::string_view prefix) {
+    std::vector<std::string> out;
+    for (std::string& event : trace_events())
+        if (event.starts_with(prefix)) out.push_back(std::move(event));
+    return out;
+}
+
 }  // namespace kltest

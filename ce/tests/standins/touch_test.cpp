@@ -64,12 +64,6 @@ protected:
         return std::exchange(samples, {});
     }
 
-    std::vector<std::string> events(const std::string& prefix) {
-        std::vector<std::string> out;
-        for (const auto& e : trace_events())
-            if (e.rfind(prefix, 0) == 0) out.push_back(e);
-        return out;
-    }
 };
 
 TEST_F(TouchTest, UnhookedTouchLandsWhereAimedInEveryOrientation) {
@@ -77,8 +71,8 @@ TEST_F(TouchTest, UnhookedTouchLandsWhereAimedInEveryOrientation) {
         set_display_orientation(device(), turn);
         tap(200, 20, 0);
     }
-    EXPECT_EQ(events("mouse-down"), std::vector<std::string>(4, "mouse-down 200 20"));
-    EXPECT_TRUE(events("touch-sample").empty());
+    EXPECT_EQ(trace_events("mouse-down"), std::vector<std::string>(4, "mouse-down 200 20"));
+    EXPECT_TRUE(trace_events("touch-sample").empty());
 }
 
 TEST_F(TouchTest, HookedProgramAloneGetsSamplesEveryTenMillisecondsWhileDown) {
@@ -87,9 +81,9 @@ TEST_F(TouchTest, HookedProgramAloneGetsSamplesEveryTenMillisecondsWhileDown) {
     // The centre of pixel (40, 60) in quarter pixels, by the device's own calibration.
     EXPECT_EQ(taken(), (std::vector<std::string>{"1 3 162 242", "1 3 162 242", "1 3 162 242",
                                                  "1 1 162 242"}));
-    EXPECT_TRUE(events("mouse-").empty());
-    EXPECT_EQ(events("touch-sample").size(), 4u);
-    EXPECT_EQ(events("touch-enable").size(), 1u);
+    EXPECT_TRUE(trace_events("mouse-").empty());
+    EXPECT_EQ(trace_events("touch-sample").size(), 4u);
+    EXPECT_EQ(trace_events("touch-enable").size(), 1u);
 }
 
 TEST_F(TouchTest, LastHookWinsAndAHookEndsWithItsProgram) {
@@ -104,7 +98,7 @@ TEST_F(TouchTest, LastHookWinsAndAHookEndsWithItsProgram) {
     });
     tap(10, 10, 0);
     EXPECT_TRUE(taken().empty());
-    EXPECT_EQ(events("mouse-down"), std::vector<std::string>{"mouse-down 10 10"});
+    EXPECT_EQ(trace_events("mouse-down"), std::vector<std::string>{"mouse-down 10 10"});
 }
 
 TEST_F(TouchTest, TurnedScreenGivesPanelPointsUntilRecalibrated) {
@@ -127,7 +121,7 @@ TEST_F(TouchTest, TurnedScreenGivesPanelPointsUntilRecalibrated) {
     });
     EXPECT_TRUE(answer);
     EXPECT_FALSE(collinear);  // kept the calibration in force
-    EXPECT_EQ(events("touch-calibration").front(),
+    EXPECT_EQ(trace_events("touch-calibration").front(),
               "touch-calibration 160,120=480,640 256,24=96,256 64,24=96,1024 64,216=864,1024 "
               "256,216=864,256");
     for (auto [x, y] : {std::pair{300, 100}, {0, 0}, {319, 239}}) {

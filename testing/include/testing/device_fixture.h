@@ -73,6 +73,8 @@ protected:
     std::vector<std::string> trace() { return device_->trace_lines(); }
     // Trace lines without their leading "<ms> <pid> ".
     std::vector<std::string> trace_events();
+    // Those of them that start with `prefix` (an event's name, say).
+    std::vector<std::string> trace_events(std::string_view prefix);
     // The screen once the device is idle; also saved as `name` in $KL_SCREENSHOT_DIR
     // when that is set, for a person to look at.
     ce::ScreenCapture shot(const char* name);
