@@ -1,0 +1,25 @@
+// What the skinned programs ask of the device they run on: the platform type, the
+// screen and the work area forms are placed in.
+#pragma once
+
+#include "utility/conversions.h"
+
+namespace skinner {
+
+using liba::Point;
+
+// Asked once per process; the log gets "static_capability_is_smartphone=" and the
+// platform's own name for itself.
+bool is_smartphone();
+// The screen's width and height in pixels.
+Point screen_size();
+
+struct WorkArea {
+    Point origin;
+    Point size;
+};
+// The screen less the title and menu bars; with `with_input_panel`, also less the input
+// panel when it shows.
+WorkArea get_workarea(bool with_input_panel);
+
+}  // namespace skinner
