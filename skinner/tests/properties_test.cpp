@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <tuple>
 
 #include "ce/dialog.h"
@@ -217,6 +219,22 @@ TEST_F(Skin, DamagedSkinsReadAsMissing) {
     // A control count that cannot fit makes that form unusable (and MainBig is too big).
     with_skin(patched("form:Main", 104, 0x01000000), {240, 320},
               [&](Properties& p) { EXPECT_EQ(p.impl().find_form(u"Main"), 0u); });
+}
+
+// Files made without the test writers: a skin written byte by byte and the same skin
+// in an archive packed by a common zip tool.
+TEST_F(Skin, ReadsHandMadeFixtures) {
+    for (const char* file : {"hand.skin", "hand_zip0.skin"}) {
+        std::ifstream in(std::string(KL_SKIN_FIXTURES) + "/" + file, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ASSERT_FALSE(bytes.empty()) << file;
+        with_skin(bytes, {240, 320}, [&](Properties& p) {
+            ASSERT_TRUE(p.is_loaded()) << file;
+            EXPECT_EQ(p.get_text({u"", u"Main", u"Main", u"Caption"}), u"Hand") << file;
+            EXPECT_EQ(p.impl().form_size(), (Point{200, 150})) << file;
+            EXPECT_EQ(p.get_control_count(u"Main"), 0) << file;
+        });
+    }
 }
 
 TEST_F(Skin, LookupWithoutSkinIsTheFatalReport) {
