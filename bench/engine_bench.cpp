@@ -1,7 +1,8 @@
 // The button-settings database on a device: loading a large tree (100 to 2000
 // applications, both orientations, 20 assignments each) and finding the action of a press by
 // program file, next to a plain case-folded hash map lookup, the floor for a lookup
-// by name.
+// by name; and reading an exported .reg file of the same tree (parse plus Import) beside
+// the Load of the tree from the registry.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "ce/text.h"
 #include "engine/action_factory.h"
 #include "engine/button_settings_db.h"
+#include "engine/reg_document.h"
 #include "engine/registry_node.h"
 
 namespace {
@@ -125,6 +128,34 @@ void BM_Load(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * apps * 2 * kButtons * 2);
 }
 BENCHMARK(BM_Load)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// An export of the tree (as the applet's Save writes it) read back: the file parsed into a
+// document and its entries imported into an empty database.
+void BM_ImportRegFile(benchmark::State& state) {
+    const int apps = int(state.range(0));
+    const std::u16string path = bench_device().tree(apps);
+    bench_device().in_process([&] {
+        std::string file;
+        {
+            RegistryNode root(path);
+            ButtonSettingsDb db;
+            db.Load(&root);
+            RegDocument exported(u"HKEY_LOCAL_MACHINE", kRoot);
+            db.Save(&exported);
+            file = exported.Bytes();
+        }
+        const std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char*>(file.data()), file.size());
+        for (auto _ : state) {
+            RegDocument document(u"HKEY_LOCAL_MACHINE", kRoot);
+            document.Parse(bytes);
+            ButtonSettingsDb db;
+            benchmark::DoNotOptimize(db.Import(&document));
+        }
+        state.counters["file_bytes"] = double(file.size());
+    });
+    state.SetItemsProcessed(state.iterations() * apps * 2 * kButtons * 2);
+}
+BENCHMARK(BM_ImportRegFile)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor of a Load: the same tree copied under one registry lock.
 void BM_ReadTree(benchmark::State& state) {

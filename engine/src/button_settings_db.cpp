@@ -130,7 +130,8 @@ void ButtonSettingsDb::SaveEntries(SettingsNode* node, const Entries& entries, c
         NodeHandle child = node->MakeChild(identity.name);
         if (!child) continue;
         settings->Save(child.get());
-        if (identity.name != kTodayAppName) continue;
+        // The labels are the device's: a tree that is not the registry (an export) leaves them.
+        if (identity.name != kTodayAppName || !node->RawKey()) continue;
         for (ce::DWORD code : {engine_detail::kLeftSoftKey, engine_detail::kRightSoftKey}) {
             const ActionHandle action = settings->Lookup(code, kPressTap);
             engine_detail::SetTodayLabel(code, action ? action->DisplayName() : std::u16string());

@@ -39,6 +39,13 @@ ce::DWORD parse_hex(std::u16string_view text) {
     return ce::DWORD(value);
 }
 
+std::size_t significant_hex_digits(std::u16string_view text) {
+    std::size_t at = 0, zeros = 0;
+    for (; at < text.size() && hex_digit(text[at]) >= 0; ++at)
+        if (zeros == at && text[at] == u'0') ++zeros;
+    return at - zeros;
+}
+
 std::int32_t parse_int(std::u16string_view text) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
