@@ -39,12 +39,13 @@ constexpr NameEntry kNames[kKindCount] = {
     {u"<Right softkey>", nullptr},
 };
 
-constexpr ce::ProcessLocal<std::optional<ActionNameTable>> process_names;
+// Per module, as the language table it comes from.
+constexpr ce::ModuleLocal<std::optional<ActionNameTable>> module_names;
 
 }  // namespace
 
 const ActionNameTable& ActionNameTable::Get() {
-    std::optional<ActionNameTable>& names = process_names.get();
+    std::optional<ActionNameTable>& names = module_names.get();
     if (!names) names.emplace(LanguageTable::instance());
     return *names;
 }

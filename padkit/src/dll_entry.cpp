@@ -1,10 +1,9 @@
 // The DLL entry: what every process that loads the DLL gets, and gives back on unload.
-#include <memory>
-
 #include "ce/process_local.h"
 #include "ce/registry.h"
 #include "padkit/notification.h"
 #include "padkit/padkit.h"
+#include "utility/language_table.h"
 #include "utility/suite_utils.h"
 
 namespace padkit {
@@ -12,7 +11,6 @@ namespace {
 
 struct DllState {
     ce::HINSTANCE instance = 0;
-    std::unique_ptr<LanguageTable> language;
 };
 
 constexpr ce::ProcessLocal<DllState> dll_state;
@@ -27,25 +25,18 @@ std::u16string LanguageFilePath() {
     return folder.value_or(u"") + u"\\" + lang.value_or(u"") + u".lng";
 }
 
-LanguageTable& language() {
-    DllState& state = dll_state.get();
-    if (!state.language) state.language = std::make_unique<LanguageTable>();
-    return *state.language;
-}
-
 ce::HINSTANCE module_instance() { return dll_state.exists() ? dll_state.get().instance : 0; }
 
 ce::BOOL DllEntry(ce::Instance instance, ce::DWORD reason) {
     if (reason == ce::DLL_PROCESS_ATTACH) {
         dll_state.get().instance = instance;
-        // A missing file leaves the built-in English texts in force.
-        language().load(LanguageFilePath());
+        // The DLL's own table (the entry runs as the DLL's code); a missing file leaves
+        // the built-in English texts in force.
+        LanguageTable::instance().load(LanguageFilePath());
         CreateNotificationWindow(instance);
     } else if (reason == ce::DLL_PROCESS_DETACH) {
         DestroyNotificationWindow();
-        DllState& state = dll_state.get();
-        state.language.reset();
-        state.instance = 0;
+        dll_state.get().instance = 0;
     }
     return ce::TRUE;
 }

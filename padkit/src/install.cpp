@@ -7,17 +7,18 @@ namespace padkit {
 ce::DllImage image() {
     ce::DllImage dll;
     dll.entry = &DllEntry;
-    // The casts pin each export to the type its callers expect.
+    // The casts pin each export to the type its callers expect; each runs as the DLL's
+    // code, whoever calls it.
     dll.exports["SetCallbackEvent"] =
-        ce::export_proc(static_cast<SetCallbackEventProc>(&SetCallbackEvent));
+        ce::module_export<static_cast<SetCallbackEventProc>(&SetCallbackEvent)>();
     dll.exports["SetCallbackMessage"] =
-        ce::export_proc(static_cast<SetCallbackMessageProc>(&SetCallbackMessage));
+        ce::module_export<static_cast<SetCallbackMessageProc>(&SetCallbackMessage)>();
     dll.exports["SetCallbackProc"] =
-        ce::export_proc(static_cast<SetCallbackProcProc>(&SetCallbackProc));
+        ce::module_export<static_cast<SetCallbackProcProc>(&SetCallbackProc)>();
     dll.exports["NotifyOtherModule"] =
-        ce::export_proc(static_cast<NotifyOtherModuleProc>(&NotifyOtherModule));
+        ce::module_export<static_cast<NotifyOtherModuleProc>(&NotifyOtherModule)>();
     dll.exports["UninstallPrepare"] =
-        ce::export_proc(static_cast<UninstallPrepareProc>(&UninstallPrepare));
+        ce::module_export<static_cast<UninstallPrepareProc>(&UninstallPrepare)>();
     return dll;
 }
 

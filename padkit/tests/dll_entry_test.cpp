@@ -3,10 +3,13 @@
 #include <string>
 
 #include "ce/device.h"
+#include "ce/process_local.h"
 #include "ce/text.h"
+#include "engine/action_name_table.h"
 #include "padkit/padkit.h"
 #include "padkit/padkit_client.h"
 #include "padkit_fixture.h"
+#include "utility/language_table.h"
 
 namespace {
 
@@ -43,28 +46,31 @@ TEST_F(PadkitTest, LanguageFilePathJoinsInstallFolderAndLanguageName) {
     }
 }
 
-// The DLL's texts come from the suite's language file, and loading or unloading the DLL
-// leaves the program's own table (and the texts it handed out) alone.
-TEST_F(PadkitTest, AttachLoadsTheDllsOwnLanguageTable) {
+// The DLL's texts come from the suite's language file, also for the engine code inside
+// it (its action names), while the program keeps its own table (and the texts it
+// handed out) through loading and unloading the DLL.
+TEST_F(PadkitTest, TheDllsCodeReadsTheDllsOwnLanguageTable) {
     run([] {
         ce::create_directory(u"\\Program Files\\KORU");
         ce::create_directory(u"\\Program Files\\KORU\\Keyloom");
         padkit_test::write_file(u"\\Program Files\\KORU\\Keyloom\\Test.lng",
-                                padkit_test::lng(u"IDS_APPLET Knopfe\r\n"));
+                                padkit_test::lng(u"IDS_APPLET Knopfe\r\nIDS_ACTION_5 <Startmenu>\r\n"));
         padkit_test::set_string(kAppsKey, u"InstallDir", u"\\Program Files\\KORU\\Keyloom");
         padkit_test::set_string(kSuiteKey, u"Lang", u"Test");
     });
     run([] {
         LanguageTable::instance().parse(padkit_test::lng(u"IDS_APPLET Own\r\n"));
         const char16_t* own = LanguageTable::instance().lookup(u"IDS_APPLET", u"Buttons");
+        EXPECT_EQ(ActionNameTable::Get().NameOf(kKindStartMenu), u"<Start Menu>");
         {
             const padkit::Client client;
             EXPECT_NE(padkit::module_instance(), 0u);
-            EXPECT_EQ(std::u16string(padkit::language().lookup(u"IDS_APPLET", u"Buttons")),
-                      u"Knopfe");
+            const ce::ModuleScope dll_code(padkit::module_instance());
+            EXPECT_EQ(std::u16string(LanguageTable::instance().lookup(u"IDS_APPLET", u"Buttons")), u"Knopfe");
+            EXPECT_EQ(ActionNameTable::Get().NameOf(kKindStartMenu), u"<Startmenu>");
         }
         EXPECT_EQ(padkit::module_instance(), 0u);
-        EXPECT_EQ(std::u16string(padkit::language().lookup(u"IDS_APPLET", u"Buttons")), u"Buttons");
+        EXPECT_EQ(ActionNameTable::Get().NameOf(kKindStartMenu), u"<Start Menu>");
         EXPECT_EQ(std::u16string(own), u"Own");
         EXPECT_EQ(LanguageTable::instance().lookup(u"IDS_APPLET", u"Buttons"), own);
     });

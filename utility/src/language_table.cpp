@@ -1,5 +1,5 @@
-// The per-process language table: the singleton, loading through a read-only file
-// mapping, and lookup.
+// The language table of each module (a program, a DLL) in each process: the
+// singleton, loading through a read-only file mapping, and lookup.
 #include "utility/language_table.h"
 
 #include <memory>
@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr ce::ProcessLocal<std::unique_ptr<LanguageTable>> process_table;
+constexpr ce::ModuleLocal<std::unique_ptr<LanguageTable>> module_table;
 
 // Parses the file's bytes into `table`; false when they cannot be read.
 bool parse_file(ce::HANDLE file, LanguageTable& table) {
@@ -32,13 +32,13 @@ bool parse_file(ce::HANDLE file, LanguageTable& table) {
 }  // namespace
 
 LanguageTable& LanguageTable::instance() {
-    std::unique_ptr<LanguageTable>& table = process_table.get();
+    std::unique_ptr<LanguageTable>& table = module_table.get();
     if (!table) table = std::make_unique<LanguageTable>();
     return *table;
 }
 
 void LanguageTable::release() {
-    if (process_table.exists()) process_table.get().reset();
+    module_table.get().reset();
 }
 
 bool LanguageTable::load(std::u16string_view path) {

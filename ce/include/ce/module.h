@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ce/process_local.h"
 #include "ce/types.h"
 
 namespace ce {
@@ -49,6 +50,28 @@ struct DllImage {
 template <class F>
 Proc export_proc(F* f) {
     return reinterpret_cast<Proc>(f);
+}
+
+// The loaded module of the calling process whose exports hold `proc`, else the module
+// whose code runs now.
+HMODULE module_of_export(Proc proc);
+
+namespace detail {
+template <auto F>
+struct ModuleExport;
+template <class R, class... A, R (*F)(A...)>
+struct ModuleExport<F> {
+    static R call(A... args) {
+        ModuleScope scope(module_of_export(reinterpret_cast<Proc>(&call)));
+        return F(args...);
+    }
+};
+}  // namespace detail
+
+// An export that runs as its DLL's code (see ModuleLocal), whoever calls it.
+template <auto F>
+Proc module_export() {
+    return reinterpret_cast<Proc>(&detail::ModuleExport<F>::call);
 }
 
 }  // namespace ce

@@ -79,6 +79,7 @@ public:
     std::uint64_t deadline = kNoDeadline;
 
     DWORD last_error = 0;
+    HMODULE module = 0;  // the DLL whose code runs (ModuleScope); 0: the program
     int cleanup_depth = 0;  // > 0 while the ending process cleans up: waits do not throw
     HostWorker* worker = nullptr;  // the host thread running it
 
@@ -105,7 +106,8 @@ public:
     // DeviceCore::block (see LocalsLock).
     Thread* locals_owner = nullptr;
     int locals_depth = 0;
-    std::vector<std::pair<const void*, std::unique_ptr<detail::LocalSlot>>> locals;
+    // Keyed by the local's address and its module (0 for a ProcessLocal).
+    std::vector<std::pair<std::pair<const void*, HMODULE>, std::unique_ptr<detail::LocalSlot>>> locals;
     std::map<const void*, std::shared_ptr<void>> area_state;
 };
 

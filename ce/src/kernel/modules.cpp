@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ce/device_path.h"
+#include "ce/process_local.h"
 #include "ce/text.h"
 #include "kernel/modules.h"
 #include "kernel/objects.h"
@@ -54,7 +55,8 @@ LoadedModule* loaded(Process& p, HMODULE h) {
 }
 
 void detach(Process& p, const LoadedModule& m) {
-    if (m.image->entry) m.image->entry(m.handle, DLL_PROCESS_DETACH);
+    run_dll_entry(m, DLL_PROCESS_DETACH);
+    drop_module_locals(p, m.handle);
     DeviceCore& c = this_core();
     for (const auto& dll : m.image->imports) {
         HMODULE h = 0;
@@ -69,6 +71,22 @@ void detach(Process& p, const LoadedModule& m) {
 }
 
 }  // namespace
+
+BOOL run_dll_entry(const LoadedModule& m, DWORD reason) {
+    if (!m.image->entry) return TRUE;
+    ModuleScope scope(m.handle);
+    return m.image->entry(m.handle, reason);
+}
+
+HMODULE module_of_export(Proc proc) {
+    Thread* t = this_thread_or_null();
+    if (!t) return 0;
+    std::lock_guard lk(t->core->mu);
+    for (const LoadedModule& m : t->process->modules)
+        for (const auto& [name, exported] : m.image->exports)
+            if (exported == proc) return m.handle;
+    return t->module;
+}
 
 HMODULE load_library(std::u16string_view name) {
     DeviceCore& c = this_core();
@@ -100,9 +118,12 @@ HMODULE load_library(std::u16string_view name) {
             return 0;
         }
     }
-    if (image->entry && !image->entry(handle, DLL_PROCESS_ATTACH)) {
-        std::lock_guard lk(c.mu);
-        std::erase_if(p.modules, [&](const LoadedModule& m) { return m.handle == handle; });
+    if (!run_dll_entry({handle, u"", image, 1}, DLL_PROCESS_ATTACH)) {
+        {
+            std::lock_guard lk(c.mu);
+            std::erase_if(p.modules, [&](const LoadedModule& m) { return m.handle == handle; });
+        }
+        drop_module_locals(p, handle);
         set_last_error(ERROR_INVALID_FUNCTION);
         return 0;
     }
@@ -138,7 +159,7 @@ void unload_all_modules(Process& p) {
             m = p.modules.back();
             p.modules.pop_back();
         }
-        if (m.image->entry) m.image->entry(m.handle, DLL_PROCESS_DETACH);
+        run_dll_entry(m, DLL_PROCESS_DETACH);
     }
 }
 

@@ -12,5 +12,9 @@ const std::pair<std::u16string, DllImage>* find_dll(DeviceCore& c, std::u16strin
                                                     std::u16string_view name);
 // Detaches every DLL of the ending process, in reverse load order (lock not held).
 void unload_all_modules(Process& p);
+// Destroys the process's ModuleLocal values of `module` (a freed DLL).
+void drop_module_locals(Process& p, HMODULE module);
+// Runs a DLL's entry for `reason` as the DLL's code.
+BOOL run_dll_entry(const LoadedModule& m, DWORD reason);
 
 }  // namespace ce

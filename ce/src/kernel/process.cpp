@@ -288,6 +288,7 @@ HANDLE create_thread(ThreadStart start, DWORD* thread_id) {
     std::lock_guard lk(c.mu);
     Process& p = this_process();
     Thread* t = launch_thread(c, p, std::move(start));
+    t->module = this_thread().module;  // a DLL's thread runs as the DLL's code
     if (thread_id) *thread_id = t->tid;
     return c.add_handle(t->object, p.pid);
 }

@@ -1,4 +1,7 @@
 // Per-process instances behind ce::ProcessLocal<T>.
+#include <utility>
+
+#include "ce/process_local.h"
 #include "kernel/core.h"
 
 namespace ce {
@@ -29,9 +32,10 @@ LocalsLock::~LocalsLock() {
 
 }  // namespace ce
 
-namespace ce::detail {
+namespace ce {
+namespace {
 
-LocalSlot& process_local_slot(const void* key, std::unique_ptr<LocalSlot> (*make)()) {
+detail::LocalSlot& local_slot(std::pair<const void*, HMODULE> key, std::unique_ptr<detail::LocalSlot> (*make)()) {
     Process& p = this_process();
     LocalsLock lk(p);
     for (auto& [k, slot] : p.locals)
@@ -45,12 +49,53 @@ LocalSlot& process_local_slot(const void* key, std::unique_ptr<LocalSlot> (*make
     return *p.locals.back().second;
 }
 
+}  // namespace
+
+HMODULE current_module() {
+    const Thread& t = this_thread();
+    return t.module ? t.module : t.process->module;
+}
+
+ModuleScope::ModuleScope(HMODULE module) {
+    Thread* t = this_thread_or_null();
+    if (!t) return;
+    saved_ = std::exchange(t->module, module);
+    entered_ = true;
+}
+
+ModuleScope::~ModuleScope() {
+    if (entered_) this_thread().module = saved_;
+}
+
+void drop_module_locals(Process& p, HMODULE module) {
+    LocalsLock lk(p);
+    // Newest first, as at the process's end; a destructor may add or drop others.
+    for (std::size_t i = p.locals.size(); i-- > 0;) {
+        if (i >= p.locals.size() || p.locals[i].first.second != module) continue;
+        auto slot = std::move(p.locals[i].second);
+        p.locals.erase(p.locals.begin() + std::ptrdiff_t(i));
+        slot.reset();
+    }
+}
+
+}  // namespace ce
+
+namespace ce::detail {
+
+LocalSlot& process_local_slot(const void* key, std::unique_ptr<LocalSlot> (*make)()) {
+    return local_slot({key, 0}, make);
+}
+
+LocalSlot& module_local_slot(const void* key, std::unique_ptr<LocalSlot> (*make)()) {
+    return local_slot({key, current_module()}, make);
+}
+
 LocalSlot* process_local_find(const void* key) {
     Thread* t = this_thread_or_null();
     if (!t) return nullptr;
     LocalsLock lk(*t->process);
     for (auto& [k, slot] : t->process->locals)
-        if (k == key) return slot.get();
+        if (k == std::pair<const void*, HMODULE>(key, 0)) return slot.get();
     return nullptr;
 }
 

@@ -1,6 +1,7 @@
 // Posted messages and timers of a thread's queue: queueing, filtering and taking
 // them in order (posted messages first, then due timers), and calling window
 // procedures without the device lock.
+#include "ce/process_local.h"
 #include "ui/window_area.h"
 
 namespace ce {
@@ -28,6 +29,7 @@ LRESULT invoke(Ctx& c, Lock& lk, HWND hwnd, UINT message, WPARAM wparam, LPARAM 
     Window* w = c.area.find(hwnd);
     if (!w || !w->proc) return 0;
     WNDPROC proc = w->proc;
+    ModuleScope scope(w->module);
     lk.unlock();
     struct Relock {
         Lock& lk;

@@ -72,6 +72,7 @@ struct Window {
     LONG_PTR user_data = 0;
     LONG_PTR id = 0;
     HINSTANCE instance = 0;
+    HMODULE module = 0;  // whose code made it: its procedure runs as that module's
     std::map<int, LONG_PTR> extra;
     LONG_PTR font = 0;
     bool destroying = false;

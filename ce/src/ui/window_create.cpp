@@ -53,6 +53,7 @@ HWND create_locked(Ctx& c, Lock& lk, DWORD ex_style, std::shared_ptr<WindowClass
     w->rect = RECT{x, y, x + cx, y + cy};
     w->id = child ? LONG_PTR(menu) : 0;
     w->instance = instance;
+    w->module = c.thread->module;
     w->state = state ? std::move(state) : cls->make_state ? cls->make_state() : nullptr;
     a.windows.emplace(hwnd, w);
     if (child)

@@ -1,5 +1,5 @@
 // ActionNameTable: the display name of every action kind, localized once per
-// process from the language table, and the way back from a name to a kind.
+// process and module from the module's language table, and the way back from a name to a kind.
 #pragma once
 
 #include <array>
@@ -12,7 +12,8 @@ class LanguageTable;
 
 class ActionNameTable {
 public:
-    // The calling process's table, localized from the language table on first use.
+    // The table of the module whose code runs, localized from its language table on
+    // first use.
     static const ActionNameTable& Get();
 
     explicit ActionNameTable(const LanguageTable& language);

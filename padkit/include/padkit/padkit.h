@@ -1,13 +1,13 @@
 // The control-panel applet DLL as the device sees it: its image (entry and exports),
 // installed at kPadkitPath, and the per-process state its entry prepares: the module
-// instance, the DLL's language table and the notification window.
+// instance, the DLL's language table (LanguageTable::instance() while the DLL's code
+// runs) and the notification window.
 #pragma once
 
 #include <string>
 
 #include "ce/device.h"
 #include "padkit/module_notify.h"
-#include "utility/language_table.h"
 
 namespace padkit {
 
@@ -22,9 +22,6 @@ ce::BOOL DllEntry(ce::Instance instance, ce::DWORD reason);
 // "<InstallDir of KORU Keyloom>\<Lang>.lng"; a missing value leaves its part empty.
 std::u16string LanguageFilePath();
 
-// The DLL's own texts in the calling process. The program that loaded the DLL keeps a
-// table of its own, so loading and unloading the DLL never disturbs the program's.
-LanguageTable& language();
 // The DLL's module instance in the calling process; 0 before the attach.
 ce::HINSTANCE module_instance();
 

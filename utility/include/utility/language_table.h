@@ -1,4 +1,4 @@
-// The process's table of localized texts, read from a .lng file: UTF-16 LE with the
+// A module's table of localized texts, read from a .lng file: UTF-16 LE with the
 // FF FE mark, one "KEY <blanks> text" pair per CR LF line, "//" and '/' starting
 // comments. Callers pass a built-in default with every key, so an empty table (no
 // file, a bad file) simply leaves the built-in English in force.
@@ -17,9 +17,10 @@ public:
     // At most this many pairs are kept; later lines of a larger file are ignored.
     static constexpr std::size_t kMaxPairs = 65535;
 
-    // The calling process's table, created empty on first use.
+    // The table of the module whose code runs (a DLL has its own, as its globals are its
+    // own), in the calling process; created empty on first use.
     static LanguageTable& instance();
-    // Destroys the process's table; the next instance() is a new, empty one.
+    // Destroys that table; the next instance() is a new, empty one.
     static void release();
 
     // Replaces the table with the pairs of the file at `path`. False when the file
