@@ -36,10 +36,12 @@ HWND make_echo_window() {
 }
 
 // Runs `body` as the entry of a program on a fresh device (real clock) and waits.
-void on_device(std::function<void(Device&)> install_more, std::function<void()> body) {
+void on_device(std::function<void(Device&)> install_more, std::function<void()> body,
+               bool one_core = false) {
     kltest::TempDir dir;
     DeviceConfig config;
     config.root = dir.path() / "device";
+    config.one_core = one_core;
     Device device(config);
     install_more(device);
     ProgramImage image;
@@ -76,7 +78,8 @@ void BM_SendSameThread(benchmark::State& state) {
 }
 BENCHMARK(BM_SendSameThread)->UseRealTime();
 
-void BM_SendCrossProcess(benchmark::State& state) {
+// A send to another process's window, from one thread or from several at once.
+void SendCrossProcess(benchmark::State& state, bool one_core) {
     HWND server = 0;
     on_device(
         [&server](Device& d) {
@@ -93,12 +96,26 @@ void BM_SendCrossProcess(benchmark::State& state) {
         },
         [&] {
             wait_for_single_object(create_event(TRUE, FALSE, u"EchoReady"), INFINITE);
-            for (auto _ : state) benchmark::DoNotOptimize(send_message(server, WM_USER, 1, 0));
+            baseline::SendRounds(
+                state, int(state.range(0)),
+                [](std::function<void()> body) {
+                    HANDLE t = create_thread([body = std::move(body)] {
+                        body();
+                        return DWORD(0);
+                    });
+                    return std::function<void()>([t] { wait_for_single_object(t, INFINITE); });
+                },
+                [&] { benchmark::DoNotOptimize(send_message(server, WM_USER, 1, 0)); });
             post_message(server, WM_CLOSE, 0, 0);
-        });
-    state.SetItemsProcessed(state.iterations());
+        },
+        one_core);
 }
-BENCHMARK(BM_SendCrossProcess)->UseRealTime();
+void BM_SendCrossProcess(benchmark::State& state) { SendCrossProcess(state, false); }
+BENCHMARK(BM_SendCrossProcess)->Arg(1)->Arg(16)->UseRealTime();
+// The same with the device's host threads kept on one processor.
+void BM_SendCrossProcessOneCore(benchmark::State& state) { SendCrossProcess(state, true); }
+BENCHMARK(BM_SendCrossProcessOneCore)->Arg(1)->Arg(16)->UseRealTime();
+BENCHMARK(baseline::SendReference)->Name("BM_SendReference")->Arg(1)->Arg(16)->UseRealTime();
 
 // ---- baselines
 

@@ -48,6 +48,10 @@ struct DeviceConfig {
     bool auto_advance = true;
     std::uint32_t tick_start = 0;              // get_tick_count at boot
     std::int64_t virtual_start_unix_ms = 1798761600000;  // 2027-01-01 00:00 UTC
+    // Real clock: every host thread of the device runs on one processor (the first the
+    // process may use), so hand-offs between emulated threads never wait for another
+    // processor to wake. For latency runs; off by default.
+    bool one_core = false;
     DeviceProfile profile;
     // Sync the files that hold the device's state (registry, attributes) to the disk
     // as they are written. Tests may turn it off for speed: the files are still written

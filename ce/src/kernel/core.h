@@ -4,6 +4,7 @@
 // knows when it is idle and, on the virtual clock, when time may jump).
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <cstdint>
@@ -74,6 +75,7 @@ public:
 
     // Wait state, under the device lock.
     bool blocked = false;
+    std::atomic<bool> released{false};  // set with blocked = false, read by a spinning wait
     bool woken_ready = false;
     std::function<bool()> ready;
     std::uint64_t deadline = kNoDeadline;
@@ -172,6 +174,8 @@ struct DeviceCore {
     std::mutex areas_mu;
 
     DeviceCore(Device& d, DeviceConfig c);
+    // Puts the calling host thread on the device's one processor when so configured.
+    void place_host_thread() const;
 
     // ---- all below: device lock held unless said otherwise
     std::uint32_t new_handle_value() { std::uint32_t h = next_handle; next_handle += 4; return h; }
@@ -195,6 +199,8 @@ struct DeviceCore {
                           std::uint64_t deadline);
     // Re-evaluates blocked threads after a change of state.
     void changed();
+    // Marks blocked `t` runnable and wakes it; `ready` is what its block returns.
+    void release(Thread& t, bool ready);
     // Virtual clock: moves time to `target`, stopping at each due deadline/event.
     void advance_to(std::uint64_t target);
     std::uint64_t next_due() const;  // earliest deadline or scheduled event

@@ -1,4 +1,7 @@
 // Device lifecycle, areas, clock services for the host, and the trace.
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -12,6 +15,20 @@ namespace ce {
 DeviceCore::DeviceCore(Device& d, DeviceConfig c)
     : device(d), config(std::move(c)), boot_time(std::chrono::steady_clock::now()) {}
 
+void DeviceCore::place_host_thread() const {
+    if (!config.one_core || config.virtual_clock) return;
+    cpu_set_t allowed;
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (!CPU_ISSET(cpu, &allowed)) continue;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        ::pthread_setaffinity_np(::pthread_self(), sizeof one, &one);
+        return;
+    }
+}
+
 Device::Device(DeviceConfig config) : core_(std::make_unique<DeviceCore>(*this, std::move(config))) {
     const std::filesystem::path& root = core_->config.root;
     std::error_code ec;
@@ -24,6 +41,7 @@ Device::Device(DeviceConfig config) : core_(std::make_unique<DeviceCore>(*this, 
     area<files::FilesArea>();
     if (!core_->config.virtual_clock) {
         core_->scheduler = std::thread([c = core_.get()] {
+            c->place_host_thread();
             std::unique_lock lk(c->mu);
             while (!c->shutting_down) {
                 if (c->scheduled.empty()) {

@@ -13,6 +13,7 @@ void finish_thread(Thread& t, DWORD code);
 
 // Runs emulated threads as they are handed over, parked in between, until shutdown.
 void run_worker(DeviceCore& c, HostWorker& w) {
+    c.place_host_thread();
     std::unique_lock lk(c.mu);
     for (;;) {
         w.cv.wait(lk, [&] { return w.job || c.shutting_down; });

@@ -32,6 +32,24 @@ void DeviceCore::on_block_count_changed() {
     if (running == 0) idle_cv.notify_all();
 }
 
+namespace {
+
+// How long a wait on the real clock keeps its processor before it sleeps. Most waits
+// of a round trip end within microseconds; sleeping and being woken costs more
+// (tens of microseconds when the wake-up lands on an idle core).
+constexpr auto kSpin = std::chrono::microseconds(50);
+
+}  // namespace
+
+void DeviceCore::release(Thread& t, bool ready) {
+    t.blocked = false;
+    t.released.store(true, std::memory_order_release);
+    t.woken_ready = ready;
+    ++running;
+    t.cv.notify_one();
+    make_runnable(t);
+}
+
 bool DeviceCore::block(std::unique_lock<std::mutex>& lk, Thread& t, std::function<bool()> ready,
                        std::uint64_t deadline) {
     hold_while_suspended(lk, t);
@@ -52,12 +70,21 @@ bool DeviceCore::wait_until_ready(std::unique_lock<std::mutex>& lk, Thread& t,
     if (ready()) return true;
     if (deadline != kNoDeadline && deadline <= now_locked()) return false;
     t.blocked = true;
+    t.released.store(false, std::memory_order_relaxed);
     t.woken_ready = false;
     t.ready = std::move(ready);
     t.deadline = deadline;
     --running;
     give_up_turn(t);
     on_block_count_changed();
+    if (!config.virtual_clock) {
+        // Yielding, so a thread that must run first gets the processor.
+        lk.unlock();
+        const auto until = std::chrono::steady_clock::now() + kSpin;
+        while (!t.released.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        lk.lock();
+    }
     while (t.blocked) {
         if (!config.virtual_clock && deadline != kNoDeadline) {
             t.cv.wait_until(lk, boot_time + std::chrono::milliseconds(deadline));
@@ -106,13 +133,7 @@ void DeviceCore::changed() {
     for (Thread* t : threads) {
         if (!t->blocked) continue;
         bool kill = t->process->ending && t->cleanup_depth == 0;
-        if (kill || t->ready()) {
-            t->blocked = false;
-            t->woken_ready = !kill;
-            ++running;
-            t->cv.notify_one();
-            make_runnable(*t);
-        }
+        if (kill || t->ready()) release(*t, !kill);
     }
 }
 
@@ -139,13 +160,7 @@ void DeviceCore::advance_to(std::uint64_t target) {
             fn();
         }
         for (Thread* t : threads) {
-            if (t->blocked && t->deadline <= virtual_now) {
-                t->blocked = false;
-                t->woken_ready = false;
-                ++running;
-                t->cv.notify_one();
-                make_runnable(*t);
-            }
+            if (t->blocked && t->deadline <= virtual_now) release(*t, false);
         }
         changed();
     }

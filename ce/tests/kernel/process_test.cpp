@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "ce/kernel.h"
 #include "ce/process_local.h"
@@ -234,6 +236,49 @@ TEST_F(Kernel, VirtualTimeOrdersSleepsAndTimeouts) {
     EXPECT_EQ(order, (std::vector<std::string>{"timeout 5000", "slept 10000"}));
     EXPECT_EQ(t_end, 10000u);
     EXPECT_LT(real, std::chrono::milliseconds(500));
+}
+
+}  // namespace
+
+namespace {
+
+// Real clock with every host thread on one processor: threads still hand work to each
+// other (the waits must not spin the processor away from the thread they wait for).
+TEST_F(Kernel, OneCoreDeviceKeepsItsThreadsOnOneProcessor) {
+    config_.virtual_clock = false;
+    config_.one_core = true;
+    reboot();
+    std::vector<int> cpus;
+    std::mutex mu;
+    auto note_cpu = [&] {
+        cpu_set_t set;
+        ASSERT_EQ(::sched_getaffinity(0, sizeof set, &set), 0);
+        ASSERT_EQ(CPU_COUNT(&set), 1);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &set)) {
+                std::lock_guard lk(mu);
+                cpus.push_back(cpu);
+            }
+    };
+    run([&] {
+        note_cpu();
+        HANDLE ping = create_event(FALSE, FALSE, nullptr), pong = create_event(FALSE, FALSE, nullptr);
+        HANDLE peer = create_thread([&] {
+            note_cpu();
+            for (int i = 0; i < 100; ++i) {
+                wait_for_single_object(ping, INFINITE);
+                set_event(pong);
+            }
+            return DWORD(0);
+        });
+        for (int i = 0; i < 100; ++i) {
+            set_event(ping);
+            EXPECT_EQ(wait_for_single_object(pong, 5000), WAIT_OBJECT_0);
+        }
+        EXPECT_EQ(wait_for_single_object(peer, 5000), WAIT_OBJECT_0);
+    });
+    ASSERT_EQ(cpus.size(), 2u);
+    EXPECT_EQ(cpus[0], cpus[1]);
 }
 
 }  // namespace
