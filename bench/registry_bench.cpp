@@ -62,7 +62,7 @@ void BM_OpenMissingKey(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenMissingKey);
 
-void BM_SetQueryDword(benchmark::State& state) {
+void BM_RegistrySetQuery(benchmark::State& state) {
     BenchDevice d;
     ce::HKEY key = create(u"SOFTWARE\\Koru\\Keyloom");
     ce::DWORD value = 0, out = 0, size = 4;
@@ -77,7 +77,7 @@ void BM_SetQueryDword(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SetQueryDword);
+BENCHMARK(BM_RegistrySetQuery);
 
 // The pattern of code that reads a setting by path: open, query, close.
 void BM_OpenQueryClose(benchmark::State& state) {
@@ -98,7 +98,7 @@ void BM_OpenQueryClose(benchmark::State& state) {
 BENCHMARK(BM_OpenQueryClose);
 
 // Baseline: the same set and query on a case-folded map, no locking, no handles.
-void BM_BaselineMapSetQuery(benchmark::State& state) {
+void BM_RegistryReferenceMap(benchmark::State& state) {
     std::unordered_map<std::u16string, std::vector<ce::BYTE>> values;
     ce::DWORD value = 0, out = 0;
     for (auto _ : state) {
@@ -111,7 +111,7 @@ void BM_BaselineMapSetQuery(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_BaselineMapSetQuery);
+BENCHMARK(BM_RegistryReferenceMap);
 
 // A flush of one change in a registry with 1000 keys of 8 values (about 9000 lines):
 // the change is appended to the journal, the registry file is not rewritten.

@@ -124,6 +124,8 @@ struct ScheduledEvent {
     std::function<void()> fn;  // runs with the device lock held
 };
 
+class RegistryArea;
+
 struct DeviceCore {
     Device& device;
     DeviceConfig config;
@@ -168,6 +170,8 @@ struct DeviceCore {
     // Trace.
     std::vector<std::string> trace_lines;
     std::function<void(const std::string&)> trace_sink;
+
+    RegistryArea* registry = nullptr;  // booted with the device, found without a lookup
 
     // Areas, in creation order.
     std::vector<std::pair<const char*, std::unique_ptr<DeviceArea>>> areas;  // keyed by type name pointer

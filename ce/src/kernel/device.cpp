@@ -37,7 +37,8 @@ Device::Device(DeviceConfig config) : core_(std::make_unique<DeviceCore>(*this, 
         ec = std::make_error_code(std::errc::not_a_directory);
     if (ec) throw BootError("device root " + root.string() + " cannot be made: " + ec.message());
     // The state files are read now, so what is wrong with them is known at boot.
-    area<RegistryArea>().boot();
+    core_->registry = &area<RegistryArea>();
+    core_->registry->boot();
     area<files::FilesArea>();
     if (!core_->config.virtual_clock) {
         core_->scheduler = std::thread([c = core_.get()] {

@@ -124,10 +124,7 @@ HKEY RegistryArea::add_handle(HKEY value, RegNode& node) {
 
 RegistryArea* current_registry() {
     Device* device = Device::current();
-    if (!device) return nullptr;
-    auto& area = device->area<RegistryArea>();
-    area.boot();
-    return &area;
+    return device ? device->core().registry : nullptr;
 }
 
 }  // namespace ce

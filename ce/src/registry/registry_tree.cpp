@@ -7,26 +7,48 @@
 
 namespace ce {
 
+namespace {
+
+// The device's case folding, with ASCII folded in line.
+char16_t fold(char16_t c) {
+    if (c >= 0x80) return to_lower(c);
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
+}  // namespace
+
+std::size_t FoldedHash::operator()(std::u16string_view name) const {
+    std::uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a over the folded characters
+    for (char16_t c : name) h = (h ^ fold(c)) * 0x100000001b3ull;
+    return std::size_t(h);
+}
+
+bool FoldedEqual::operator()(std::u16string_view a, std::u16string_view b) const {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && fold(a[i]) != fold(b[i])) return false;
+    return true;
+}
+
 RegNode::RegNode(std::u16string name, RegNode* parent)
     : name_(std::move(name)), parent_(parent), depth_(parent ? parent->depth_ + 1 : 0) {}
 
 RegNode* RegNode::find_key(std::u16string_view name) const {
-    auto it = key_index_.find(to_lower(name));
+    auto it = key_index_.find(name);
     return it == key_index_.end() ? nullptr : it->second;
 }
 
 RegNode& RegNode::add_key(std::u16string_view name, bool* created) {
-    auto [it, inserted] = key_index_.try_emplace(to_lower(name), nullptr);
-    if (created) *created = inserted;
-    if (inserted) {
-        keys_.push_back(std::make_shared<RegNode>(std::u16string(name), this));
-        it->second = keys_.back().get();
-    }
-    return *it->second;
+    auto it = key_index_.find(name);
+    if (created) *created = it == key_index_.end();
+    if (it != key_index_.end()) return *it->second;
+    RegNode& node = *keys_.emplace_back(std::make_shared<RegNode>(std::u16string(name), this));
+    key_index_.emplace(node.name(), &node);
+    return node;
 }
 
 bool RegNode::remove_key(std::u16string_view name) {
-    auto it = key_index_.find(to_lower(name));
+    auto it = key_index_.find(name);
     if (it == key_index_.end()) return false;
     RegNode* node = it->second;
     key_index_.erase(it);
@@ -49,25 +71,26 @@ void RegNode::mark_deleted() {
 }
 
 const RegValue* RegNode::find_value(std::u16string_view name) const {
-    auto it = value_index_.find(to_lower(name));
+    auto it = value_index_.find(name);
     return it == value_index_.end() ? nullptr : it->second;
 }
 
 RegValue& RegNode::set_value(std::u16string_view name, DWORD type, const BYTE* data,
                              std::size_t size) {
-    auto [it, inserted] = value_index_.try_emplace(to_lower(name), nullptr);
-    if (inserted) {
-        values_.push_back(std::make_unique<RegValue>());
-        values_.back()->name = std::u16string(name);
-        it->second = values_.back().get();
+    auto it = value_index_.find(name);
+    RegValue* value = it == value_index_.end() ? nullptr : it->second;
+    if (!value) {
+        value = values_.emplace_back(std::make_unique<RegValue>()).get();
+        value->name = std::u16string(name);
+        value_index_.emplace(value->name, value);
     }
-    it->second->type = type;
-    it->second->data.assign(data, data + size);
-    return *it->second;
+    value->type = type;
+    value->data.assign(data, data + size);
+    return *value;
 }
 
 bool RegNode::remove_value(std::u16string_view name) {
-    auto it = value_index_.find(to_lower(name));
+    auto it = value_index_.find(name);
     if (it == value_index_.end()) return false;
     RegValue* value = it->second;
     value_index_.erase(it);

@@ -27,6 +27,19 @@ struct RegValue {
     bool logged = false;  // changed since the change log was last taken
 };
 
+// Names compared and hashed ignoring case, folding each character as it goes, so a
+// lookup never copies the name it looks for.
+struct FoldedHash {
+    std::size_t operator()(std::u16string_view name) const;
+};
+struct FoldedEqual {
+    bool operator()(std::u16string_view a, std::u16string_view b) const;
+};
+// Indexes whose keys view the names their keys and values hold (which never change and
+// never move: keys and values live on the heap).
+template <class T>
+using FoldedIndex = std::unordered_map<std::u16string_view, T*, FoldedHash, FoldedEqual>;
+
 class RegNode : public std::enable_shared_from_this<RegNode> {
   public:
     RegNode(std::u16string name, RegNode* parent);
@@ -64,9 +77,9 @@ class RegNode : public std::enable_shared_from_this<RegNode> {
     int depth_;
     bool deleted_ = false;
     std::vector<std::shared_ptr<RegNode>> keys_;
-    std::unordered_map<std::u16string, RegNode*> key_index_;  // folded name
+    FoldedIndex<RegNode> key_index_;
     std::vector<std::unique_ptr<RegValue>> values_;
-    std::unordered_map<std::u16string, RegValue*> value_index_;  // folded name
+    FoldedIndex<RegValue> value_index_;
 };
 
 class RegistryTree {

@@ -10,6 +10,28 @@
 namespace ce::test {
 namespace {
 
+// Case folding beyond ASCII, and names that only look alike, for keys and values.
+TEST_F(RegistryTest, NamesFoldTheirCaseBeyondAscii) {
+    HKEY key = create(u"SOFTWARE\\\u00c4pfel");
+    ASSERT_EQ(set_dword(key, u"Gr\u00d6SSE", 1), LONG(ERROR_SUCCESS));
+    ASSERT_EQ(set_dword(key, u"\u03a3igma", 2), LONG(ERROR_SUCCESS));
+    HKEY same = 0;
+    ASSERT_EQ(reg_open_key_ex(HKEY_LOCAL_MACHINE, u"software\\\u00e4PFEL", 0, &same), LONG(ERROR_SUCCESS));
+    struct Case {
+        const char16_t* name;
+        bool found;
+    } cases[] = {{u"gr\u00f6sse", true}, {u"GR\u00d6SSE", true}, {u"\u03c3IGMA", true},
+                 {u"grosse", false},     {u"Gr\u00d6SS", false}, {u"sigma", false}};
+    for (const Case& c : cases) {
+        LONG rc = 0;
+        query(same, c.name, &rc);
+        EXPECT_EQ(rc, c.found ? LONG(ERROR_SUCCESS) : LONG(ERROR_FILE_NOT_FOUND)) << to_utf8(c.name);
+    }
+    DWORD values = 0;
+    ASSERT_EQ(reg_query_info_key(same, nullptr, nullptr, &values, nullptr, nullptr), LONG(ERROR_SUCCESS));
+    EXPECT_EQ(values, 2u);
+}
+
 TEST_F(RegistryTest, NamesDifferingOnlyInCaseReachTheSameKeyAndValue) {
     HKEY key = create(u"Software\\Koru\\Keyloom");
     ASSERT_EQ(set_sz(key, u"Lang", u"English"), LONG(ERROR_SUCCESS));
