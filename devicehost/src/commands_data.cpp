@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ce/files.h"
+#include "ce/kernel.h"
 #include "ce/registry.h"
 #include "ce/registry_text.h"
 #include "ce/text.h"
@@ -178,6 +179,36 @@ bool ls(Host& host, const std::vector<std::string>& args) {
     return true;
 }
 
+// A device text file: UTF-16 after an FF FE mark, else 8-bit text in the code page.
+bool cat(Host& host, const std::vector<std::string>& args) {
+    if (args.size() != 1) return host.usage();
+    const ce::HANDLE file = ce::create_file(ce::from_utf8(args[0]), ce::GENERIC_READ, ce::FILE_SHARE_READ,
+                                            ce::OPEN_EXISTING, ce::FILE_ATTRIBUTE_NORMAL);
+    if (file == ce::INVALID_HANDLE_VALUE) return host.fail("cat: cannot open: " + args[0]);
+    std::string bytes(ce::get_file_size(file, nullptr), '\0');
+    ce::DWORD got = 0;
+    if (!bytes.empty()) ce::read_file(file, bytes.data(), ce::DWORD(bytes.size()), &got, nullptr);
+    ce::close_handle(file);
+    bytes.resize(got);
+    std::u16string text;
+    if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+            text += char16_t(std::uint8_t(bytes[i]) | std::uint8_t(bytes[i + 1]) << 8);
+    } else {
+        text = ce::from_cp1252(bytes);
+    }
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of(u"\r\n", start);
+        if (end == std::u16string::npos) end = text.size();
+        host.print(ce::to_utf8(std::u16string_view(text).substr(start, end - start)));
+        start = end;
+        if (start < text.size() && text[start] == u'\r') ++start;
+        if (start < text.size() && text[start] == u'\n') ++start;
+    }
+    return true;
+}
+
 }  // namespace
 
 const std::vector<Command>& data_commands() {
@@ -192,6 +223,7 @@ const std::vector<Command>& data_commands() {
          registry_export},
         {"ls", "PATH",
          "list a folder of the device (folders end in \\), or the names a pattern matches", ls},
+        {"cat", "PATH", "print a device text file (UTF-16 with FF FE, else 8-bit) as UTF-8", cat},
     };
     return commands;
 }

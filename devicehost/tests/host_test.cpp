@@ -152,6 +152,18 @@ TEST_F(HostTest, LsListsFoldersAndPatterns) {
     EXPECT_EQ(o.err, "ls: not found: \\Nowhere\n");
 }
 
+TEST_F(HostTest, CatPrintsTextFilesOfEitherEncodingAsUtf8) {
+    const std::filesystem::path root = dir_.path() / "cat";
+    std::filesystem::create_directories(root / "files");
+    std::ofstream(root / "files" / "wide.txt", std::ios::binary).write("\xFF\xFEG\0r\0\xFC\0\r\0\n\0x\0", 14);
+    std::ofstream(root / "files" / "narrow.txt", std::ios::binary) << "Gr\xFC\xDF" "e\r\n\nend";
+    Output o = run_script("cat \\wide.txt\ncat /NARROW.txt\ncat \\missing.txt\n", {}, root);
+    EXPECT_FALSE(o.ok);
+    EXPECT_TRUE(has_line(o.out, "Gr\xC3\xBC\nx")) << o.out;
+    EXPECT_TRUE(has_line(o.out, "Gr\xC3\xBC\xC3\x9F" "e\n\nend")) << o.out;
+    EXPECT_EQ(o.err, "cat: cannot open: \\missing.txt\n");
+}
+
 TEST_F(HostTest, AnswerEndsTheOpenBoxAndBoxesLeftOpenTakeTheirFirstButton) {
     std::atomic<int> first{0}, second{0};
     auto setup = [&](ce::Device& device) {
