@@ -155,15 +155,16 @@ Point measure_text(const Font& font, std::u16string_view text) {
 
 ce::HCURSOR cursor_from_name(std::u16string_view name) {
     static constexpr std::pair<std::u16string_view, int> kCursors[] = {
-        {u"ARROW", 32512}, {u"HAND", 32649},  {u"IBEAM", 32513}, {u"SIZENESW", 32643},
-        {u"SIZENS", 32645}, {u"SIZENWSE", 32642}, {u"SIZEWE", 32644}, {u"WAIT", 32514},
-        {u"SIZEALL", 32646}, {u"NO", 32648},   {u"HELP", 32651},  {u"APPSTARTING", 32650},
+        {u"ARROW", ce::IDC_ARROW},     {u"HAND", ce::IDC_HAND},       {u"IBEAM", ce::IDC_IBEAM},
+        {u"SIZENESW", ce::IDC_SIZENESW}, {u"SIZENS", ce::IDC_SIZENS},   {u"SIZENWSE", ce::IDC_SIZENWSE},
+        {u"SIZEWE", ce::IDC_SIZEWE},   {u"WAIT", ce::IDC_WAIT},       {u"SIZEALL", ce::IDC_SIZEALL},
+        {u"NO", ce::IDC_NO},           {u"HELP", ce::IDC_HELP},       {u"APPSTARTING", ce::IDC_APPSTARTING},
     };
     for (const auto& [cursor_name, id] : kCursors)
         if (cursor_name == name) return ce::load_cursor(0, id);
     return 0;
 }
 
-void apply_cursor(ce::HCURSOR cursor) { ce::set_cursor(cursor ? cursor : ce::load_cursor(0, 32512)); }
+void apply_cursor(ce::HCURSOR cursor) { ce::set_cursor(cursor ? cursor : ce::load_cursor(0, ce::IDC_ARROW)); }
 
 }  // namespace skinner

@@ -53,7 +53,11 @@ TEST_F(Fonts, MeasuresAndCursors) {
         EXPECT_EQ(skinner::measure_text(font, u"").y, wide.y);
         EXPECT_EQ(skinner::measure_text(Font(), u"Hello"), (skinner::Point{}));
 
-        EXPECT_EQ(skinner::cursor_from_name(u"NO"), ce::load_cursor(0, 32648));
+        for (const char16_t* name : {u"ARROW", u"HAND", u"IBEAM", u"SIZENESW", u"SIZENS", u"SIZENWSE", u"SIZEWE",
+                                     u"WAIT", u"SIZEALL", u"NO", u"HELP", u"APPSTARTING"})
+            EXPECT_NE(skinner::cursor_from_name(name), 0u);
+        EXPECT_NE(skinner::cursor_from_name(u"NO"), skinner::cursor_from_name(u"HELP"));
+        EXPECT_EQ(skinner::cursor_from_name(u"NO"), ce::load_cursor(0, ce::IDC_NO));
         EXPECT_EQ(skinner::cursor_from_name(u"no"), 0u);
     });
 }

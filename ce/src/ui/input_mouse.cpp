@@ -155,7 +155,10 @@ BOOL set_cursor_pos(int x, int y) {
 HCURSOR load_cursor(HINSTANCE instance, int id) {
     InputArea* a = input::current_area();
     if (!a) return 0;
-    if (instance || id < IDC_ARROW || id > IDC_CROSS) {
+    // The standard cursors: arrow to cross, and the sizing to help ones (no cursor
+    // stands between size-all and no).
+    const bool standard = (id >= IDC_ARROW && id <= IDC_CROSS) || (id >= IDC_SIZENWSE && id <= IDC_HELP && id != IDC_SIZEALL + 1);
+    if (instance || !standard) {
         set_last_error(ERROR_RESOURCE_NAME_NOT_FOUND);
         return 0;
     }
