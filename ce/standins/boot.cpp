@@ -6,6 +6,7 @@ namespace ce::standins {
 
 void boot(Device& device) {
     install_coredll(device);
+    install_imgdecmp(device);
     install_touch_driver(device);
     if (device.profile().platform == DeviceProfile::Platform::Smartphone) install_tapres(device);
     install_stub_applications(device);

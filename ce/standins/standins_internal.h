@@ -15,6 +15,7 @@ namespace ce::standins {
 void install_desktop_shell(Device& device);
 void install_stub_applications(Device& device);
 void install_coredll(Device& device);
+void install_imgdecmp(Device& device);
 void install_touch_driver(Device& device);
 void install_tapres(Device& device);
 void install_control_panel(Device& device);

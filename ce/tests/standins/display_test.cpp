@@ -1,6 +1,7 @@
 // Display orientation, power, the input panel and the system's answers on a booted device.
 #include <atomic>
 
+#include "ce/imgdecmp.h"
 #include "ce/kernel.h"
 #include "ce/standins.h"
 #include "ce/system.h"
@@ -150,6 +151,14 @@ TEST_F(DisplayTest, SystemAnswersComeFromTheProfile) {
         EXPECT_EQ(get_device_caps(dc, LOGPIXELSX), 96);
         EXPECT_EQ(get_device_caps(dc + 4, HORZRES), 0);  // not a DC
         release_dc(0, dc);
+    });
+}
+
+TEST_F(DisplayTest, ImageDecompressionIsFoundByName) {
+    run([] {
+        HMODULE library = load_library(u"imgdecmp.dll");
+        EXPECT_EQ(reinterpret_cast<decltype(&decompress_image_indirect)>(get_proc_address(library, "DecompressImageIndirect")),
+                  &decompress_image_indirect);
     });
 }
 
