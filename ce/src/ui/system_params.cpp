@@ -73,6 +73,9 @@ BOOL system_parameters_info(UINT action, UINT param, void* pv, UINT) {
                        : fail(ERROR_INSUFFICIENT_BUFFER);
         }
         case SPI_GETSIPINFO:
+            // A Smartphone has no input panel to tell of.
+            if (prof.platform == DeviceProfile::Platform::Smartphone) return fail(ERROR_NOT_SUPPORTED);
+            return sip_info(*a, action, pv);
         case SPI_SETSIPINFO:
             return sip_info(*a, action, pv);
         case SPI_GETWORKAREA: {
