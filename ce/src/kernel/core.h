@@ -76,6 +76,7 @@ public:
     // Wait state, under the device lock.
     bool blocked = false;
     std::atomic<bool> released{false};  // set with blocked = false, read by a spinning wait
+    int missed_spins = 0;  // real clock: waits in a row that spinning did not end (own use)
     bool woken_ready = false;
     std::function<bool()> ready;
     std::uint64_t deadline = kNoDeadline;

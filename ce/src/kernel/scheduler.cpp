@@ -38,6 +38,31 @@ namespace {
 // of a round trip end within microseconds; sleeping and being woken costs more
 // (tens of microseconds when the wake-up lands on an idle core).
 constexpr auto kSpin = std::chrono::microseconds(50);
+// A thread whose spins keep missing (an overloaded host, a long wait) stops spinning and
+// tries again only now and then: spinning there takes processor time from the thread
+// being waited for.
+constexpr int kMissesBeforeSleeping = 3;
+constexpr int kRetryEvery = 32;
+
+// Spins while `t` may be released soon; true when it was.
+bool spin_for_release(Thread& t) {
+    const int missed = t.missed_spins;
+    if (missed >= kMissesBeforeSleeping && missed % kRetryEvery != 0) {
+        ++t.missed_spins;
+        return false;
+    }
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    // Yielding, so a thread that must run first gets the processor.
+    while (!t.released.load(std::memory_order_acquire)) {
+        if (std::chrono::steady_clock::now() >= until) {
+            ++t.missed_spins;
+            return false;
+        }
+        std::this_thread::yield();
+    }
+    t.missed_spins = 0;
+    return true;
+}
 
 }  // namespace
 
@@ -78,11 +103,8 @@ bool DeviceCore::wait_until_ready(std::unique_lock<std::mutex>& lk, Thread& t,
     give_up_turn(t);
     on_block_count_changed();
     if (!config.virtual_clock) {
-        // Yielding, so a thread that must run first gets the processor.
         lk.unlock();
-        const auto until = std::chrono::steady_clock::now() + kSpin;
-        while (!t.released.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
-            std::this_thread::yield();
+        spin_for_release(t);
         lk.lock();
     }
     while (t.blocked) {
