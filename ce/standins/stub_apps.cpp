@@ -17,12 +17,16 @@ struct Stub {
     const char16_t* path;
     const char16_t* title;  // nullptr: no window, the program ends at once
     bool title_from_arguments = false;
+    const char16_t* start_menu = nullptr;  // its shortcut's name in the Start menu's Programs
 };
 
 constexpr Stub kStubs[] = {
-    {u"\\Windows\\calendar.exe", u"Calendar"},   {u"\\Windows\\poutlook.exe", u"Calendar", true},
-    {u"\\Windows\\notes.exe", u"Notes"},         {u"\\Windows\\tmail.exe", u"Outlook E-mail"},
-    {u"\\Windows\\addrbook.exe", u"Contacts"},   {u"\\Windows\\contrast.exe", u"Contrast"},
+    {u"\\Windows\\calendar.exe", u"Calendar", false, u"Calendar"},
+    {u"\\Windows\\poutlook.exe", u"Calendar", true},
+    {u"\\Windows\\notes.exe", u"Notes", false, u"Notes"},
+    {u"\\Windows\\tmail.exe", u"Outlook E-mail"},
+    {u"\\Windows\\addrbook.exe", u"Contacts", false, u"Contacts"},
+    {u"\\Windows\\contrast.exe", u"Contrast"},
     {u"\\Windows\\backlight.exe", u"Backlight"}, {u"\\Windows\\peghelp.exe", nullptr},
     {u"\\Windows\\iexplore.exe", nullptr},
 };
@@ -123,6 +127,12 @@ void install_stub_applications(Device& device) {
         };
         device.install_program(stub.path, std::move(image));
     }
+    // The Start menu of a fresh device lists the programs, as a real device's does. A
+    // shortcut that exists is kept as it is.
+    HostScope scope(device);
+    const std::u16string programs = sh_get_special_folder_path(CSIDL_PROGRAMS, TRUE);
+    for (const Stub& stub : kStubs)
+        if (stub.start_menu) sh_create_shortcut(programs + u"\\" + stub.start_menu + u".lnk", stub.path);
 }
 
 std::vector<std::u16string> stub_applications() {

@@ -46,9 +46,9 @@ TEST_F(ShellTest, OpensProgramsByPathByBareNameAndThroughShortcuts) {
         close_handle(process);
         EXPECT_TRUE(open(u"notes.exe", nullptr, nullptr));
         EXPECT_TRUE(open(u"\"tmail\""));
-        ASSERT_TRUE(sh_create_shortcut(u"\\Windows\\Start Menu\\Programs\\Contacts.lnk",
+        ASSERT_TRUE(sh_create_shortcut(u"\\Windows\\Start Menu\\Programs\\All Contacts.lnk",
                                        u"\"\\Windows\\addrbook.exe\" /all"));
-        EXPECT_TRUE(open(u"\\Windows\\Start Menu\\Programs\\Contacts.lnk", u"x"));
+        EXPECT_TRUE(open(u"\\Windows\\Start Menu\\Programs\\All Contacts.lnk", u"x"));
 
         EXPECT_FALSE(open(u"\\My Documents\\notes.txt"));
         EXPECT_FALSE(open(u"\\Windows\\Start Menu\\Programs\\Missing.lnk"));
@@ -69,6 +69,20 @@ TEST_F(ShellTest, OpensProgramsByPathByBareNameAndThroughShortcuts) {
     };
     EXPECT_TRUE(failed("\\My Documents\\notes.txt 2"));
     EXPECT_TRUE(failed("\\Windows\\Start Menu\\Programs\\Missing.lnk 2"));
+}
+
+// A fresh device's Start menu names its programs, so lists of installed programs find
+// them.
+TEST_F(ShellTest, FreshStartMenuHoldsTheProgramsShortcuts) {
+    const std::u16string programs = u"\\Windows\\Start Menu\\Programs\\";
+    run([&] {
+        EXPECT_EQ(sh_get_shortcut_target(programs + u"Notes.lnk"), u"\\Windows\\notes.exe");
+        EXPECT_EQ(sh_get_shortcut_target(programs + u"Calendar.lnk"), u"\\Windows\\calendar.exe");
+        EXPECT_EQ(sh_get_shortcut_target(programs + u"Contacts.lnk"), u"\\Windows\\addrbook.exe");
+        EXPECT_TRUE(open((programs + u"Notes.lnk").c_str()));
+    });
+    device().wait_idle();
+    EXPECT_TRUE(traced("start \\Windows\\notes.exe"));
 }
 
 TEST_F(ShellTest, FullScreenDialogGetsTheWorkAreaAndTheTitleBarOkButton) {
