@@ -108,6 +108,12 @@ TEST_F(DurabilityTest, KillsAtRandomMomentsLeaveTheChangesOfAnIdlePoint) {
             if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) &&
                 line.find(' ') == std::string::npos)
                 seen = std::stoi(line);
+        // A kill in the middle of an idle point's write leaves its record cut short: the
+        // next boot says so and drops it, and the boots after it have nothing to say.
+        const auto settle = run_host({"--root", root.string(), "--virtual-clock", "echo", "up"});
+        EXPECT_EQ(settle.status, 0) << settle.err;
+        EXPECT_TRUE(settle.err.empty() || settle.err.find("cut short") != std::string::npos)
+            << settle.err;
         const std::string a = get(root, "HKCU\\Software\\Loop", "A");
         const std::string b = get(root, "HKCU\\Software\\Loop", "B");
         if (seen == 0 && a == "missing") continue;
