@@ -11,15 +11,7 @@
 namespace {
 using namespace ce;
 
-class DisplayTest : public kltest::StandardDeviceTest {
-protected:
-    std::vector<std::string> events_of(const std::string& event) {
-        std::vector<std::string> out;
-        for (const auto& e : trace_events())
-            if (e.rfind(event, 0) == 0) out.push_back(e);
-        return out;
-    }
-};
+class DisplayTest : public kltest::StandardDeviceTest {};
 
 TEST_F(DisplayTest, RotationThroughCoredllSwapsTheScreenAndTellsEveryTopLevelWindow) {
     kltest::MessageLog first, second;
@@ -66,7 +58,7 @@ TEST_F(DisplayTest, RotationThroughCoredllSwapsTheScreenAndTellsEveryTopLevelWin
         ASSERT_EQ(changes.size(), 1u);
         EXPECT_EQ(changes[0].wparam, SETTINGCHANGE_ORIENTATION);
     }
-    EXPECT_EQ(events_of("display-orientation"), std::vector<std::string>{"display-orientation 90"});
+    EXPECT_EQ(trace_events("display-orientation"), std::vector<std::string>{"display-orientation 90"});
     HostScope scope(device());
     RECT today;
     get_window_rect(find_window(standins::kTodayClass, nullptr), &today);
@@ -114,10 +106,10 @@ TEST_F(DisplayTest, PowerSoftResetAndInputPanelAreTracedOnlyWhenTheyChange) {
         EXPECT_FALSE(sh_sip_info(SPI_GETSIPINFO, 0, &sip, 0));
     });
     device().wait_idle();
-    EXPECT_EQ(events_of("display-power"),
+    EXPECT_EQ(trace_events("display-power"),
               (std::vector<std::string>{"display-power off", "display-power on"}));
-    EXPECT_EQ(events_of("soft-reset"), std::vector<std::string>{"soft-reset"});
-    EXPECT_EQ(events_of("sip"), (std::vector<std::string>{"sip show", "sip hide"}));
+    EXPECT_EQ(trace_events("soft-reset"), std::vector<std::string>{"soft-reset"});
+    EXPECT_EQ(trace_events("sip"), (std::vector<std::string>{"sip show", "sip hide"}));
     auto changes = log.of(WM_SETTINGCHANGE);
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(changes[0].wparam, SPI_SETSIPINFO);
