@@ -18,24 +18,12 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-void run_as_program(const std::function<void()>& body) {
-    TempDir dir;
-    ce::DeviceConfig config;
-    config.root = dir.path() / "device";
-    ce::Device device(config);
-    ce::ProgramImage image;
-    image.entry = [&body](ce::Instance, std::u16string_view, int) {
-        body();
-        return 0;
-    };
-    device.install_program(u"\\bench.exe", std::move(image));
-    device.wait_process(device.start(u"\\bench.exe"));
-}
+void run_as_program(const std::function<void()>& body) { HostDevice(false).run(body); }
 
-HostDevice::HostDevice() {
+HostDevice::HostDevice(bool virtual_clock) {
     ce::DeviceConfig config;
     config.root = root();
-    config.virtual_clock = true;
+    config.virtual_clock = virtual_clock;
     config.sync_writes = false;
     device_ = std::make_unique<ce::Device>(config);
     scope_ = std::make_unique<ce::HostScope>(*device_);

@@ -28,11 +28,11 @@ private:
     std::filesystem::path path_;
 };
 
-// A device over a temporary root with the virtual clock, reached from the calling host
-// thread: for benchmarks and checks of the services that need no process.
+// A device over a temporary root, the virtual clock unless asked otherwise, reached from
+// the calling host thread: for benchmarks and checks of the services that need no process.
 class HostDevice {
 public:
-    HostDevice();
+    explicit HostDevice(bool virtual_clock = true);
     ce::Device& device() { return *device_; }
     std::filesystem::path root() const { return dir_.path() / "device"; }
     // Runs `body` in a new emulated process and waits for its end.
