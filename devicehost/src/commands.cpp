@@ -46,8 +46,8 @@ bool trace(Host& host, const std::vector<std::string>& args) {
 bool quit(Host&, const std::vector<std::string>&) { return true; }
 
 std::vector<const std::vector<Command>*> groups() {
-    return {&basic_commands(), &data_commands(), &device_commands(), &suite_commands(),
-            &screen_commands(), &locale_commands(), &ui_commands()};
+    return {&basic_commands(),  &data_commands(),   &device_commands(), &suite_commands(),
+            &assign_commands(), &screen_commands(), &locale_commands(), &ui_commands()};
 }
 
 }  // namespace
@@ -110,8 +110,8 @@ bool Host::run(const std::vector<std::string>& words) {
 bool Host::fits_clock(std::uint64_t ms) {
     const std::uint64_t now = device_->now_ms();
     if (ms < ce::kDeviceClockTop - now) return true;
-    return fail(std::string(current_->name) + ": " + std::to_string(ms) +
-                " ms from now (" + std::to_string(now) + ") would reach the end of the device clock (" +
+    return fail(std::string(current_->name) + ": " + std::to_string(ms) + " ms from now (" +
+                std::to_string(now) + ") would reach the end of the device clock (" +
                 std::to_string(ce::kDeviceClockTop) + " ms)");
 }
 

@@ -81,6 +81,7 @@ const std::vector<Command>& basic_commands();
 const std::vector<Command>& data_commands();
 const std::vector<Command>& device_commands();
 const std::vector<Command>& suite_commands();
+const std::vector<Command>& assign_commands();
 const std::vector<Command>& screen_commands();
 const std::vector<Command>& ui_commands();
 const std::vector<Command>& locale_commands();

@@ -258,3 +258,55 @@ TEST_F(HostTest, KeyChordsMenusHelpAndTheClipboard) {
     EXPECT_NE(o.err.find("menu: the open menu has no item Nothing"), std::string::npos) << o.err;
     EXPECT_NE(o.err.find("usage: key"), std::string::npos) << o.err;
 }
+
+TEST_F(HostTest, AssignStoresAnActionAsTheButtonsPageDoes) {
+    Output o = run_script(
+        "start \"\\Program Files\\KORU\\Keyloom\\buttons.exe\"\n"
+        "assign \"<Default>\" c2 hold 19\n"
+        "registry get \"HKLM\\SOFTWARE\\KORU\\Keyloom\\Settings\\<Default>\\c2:2\" \"action type\"\n"
+        "press c2 600\n"
+        "rotate 0\n"
+        "assign Notes 0xc3 tap 5\n"
+        "registry get \"HKLM\\SOFTWARE\\KORU\\Keyloom\\Settings\\Notes\" module\n"
+        "registry get \"HKLM\\SOFTWARE\\KORU\\Keyloom\\Settings\\Notes\\c3:1\" \"action type\"\n"
+        "assign Nowhere c2 hold 5\n"
+        "assign \"<Default>\" c2 press 5\n"
+        "assign \"<Default>\" zz tap 5\n");
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.err,
+              "usage: assign APP CODE tap|hold KIND\n"
+              "usage: assign APP CODE tap|hold KIND\n");
+    // The helper's window is in front while it works; the resident program reloads at
+    // once (the held button turns the screen); an application of the Start menu gets an
+    // entry; one that is neither listed nor stored is refused.
+    EXPECT_EQ(o.out,
+              "0 100 start \\Windows\\shell32.exe\n"
+              "0 100 foreground 0x1080 \\Windows\\shell32.exe\n"
+              "0 101 start \\Program Files\\KORU\\Keyloom\\buttons.exe\n"
+              "0 102 start \\Windows\\padkitassign.exe c2 2 19 <Default>\n"
+              "0 102 foreground 0x12e0 \\Windows\\padkitassign.exe\n"
+              "0 100 foreground 0x1080 \\Windows\\shell32.exe\n"
+              "0 102 exit 0\n"
+              "dword 0x13\n"
+              "0 0 button-down c2\n"
+              "0 103 start \\Program Files\\KORU\\Keyloom\\buttons.exe C2\n"
+              "401 101 display-orientation 90\n"
+              "401 101 broadcast 0x1a 0x3002 0x0\n"
+              "401 103 exit 0\n"
+              "600 0 button-up c2\n"
+              "600 0 display-orientation 0\n"
+              "600 0 broadcast 0x1a 0x3002 0x0\n"
+              "600 104 start \\Windows\\padkitassign.exe c3 1 5 Notes\n"
+              "600 104 foreground 0x15a4 \\Windows\\padkitassign.exe\n"
+              "600 100 foreground 0x1080 \\Windows\\shell32.exe\n"
+              "600 104 exit 0\n"
+              "sz \\Windows\\notes.exe\n"
+              "dword 0x5\n"
+              "600 105 start \\Windows\\padkitassign.exe c2 2 5 Nowhere\n"
+              "600 105 foreground 0x17e8 \\Windows\\padkitassign.exe\n"
+              "600 100 foreground 0x1080 \\Windows\\shell32.exe\n"
+              "600 105 exit 1\n"
+              "600 101 exit 0\n"
+              "600 0 foreground 0x0\n"
+              "600 100 exit 0\n");
+}

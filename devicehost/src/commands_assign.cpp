@@ -1,0 +1,148 @@
+// The host's `assign`: a helper program stands in for the Buttons page. It shows a
+// top-level "Buttons" window in front, gives a button of an application's settings a
+// new action (whose own set-up runs there, as it would under the page), saves the
+// settings and tells the resident program. The command returns once the device is
+// idle, so a set-up that waits for the user is answered by the next commands.
+#include <charconv>
+#include <string>
+
+#include "ce/gdi.h"
+#include "ce/system.h"
+#include "ce/text.h"
+#include "ce/window.h"
+#include "engine/action_factory.h"
+#include "engine/app_catalogue.h"
+#include "engine/button_settings_db.h"
+#include "engine/registry_node.h"
+#include "host.h"
+#include "keyloomd/keyloomd.h"
+#include "padkit/padkit_client.h"
+
+namespace host {
+namespace {
+
+constexpr std::u16string_view kHelperPath = u"\\Windows\\padkitassign.exe";
+constexpr char16_t kWindowClass[] = u"KeyloomAssign";
+constexpr char16_t kWindowTitle[] = u"Buttons";
+
+struct Request {
+    ce::DWORD code = 0;
+    ce::DWORD press = 0;
+    ce::DWORD kind = 0;
+    std::u16string app;
+};
+
+// The helper's command line: "<code hex> <press> <kind> <application name>".
+bool parse_request(std::string_view text, Request& request) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    ce::DWORD* const fields[] = {&request.code, &request.press, &request.kind};
+    for (int i = 0; i < 3; ++i) {
+        const auto [next, error] = std::from_chars(at, end, *fields[i], i == 0 ? 16 : 10);
+        if (error != std::errc() || next == end || *next != ' ') return false;
+        at = next + 1;
+    }
+    request.app = ce::from_utf8(std::string_view(at, std::size_t(end - at)));
+    return !request.app.empty();
+}
+
+std::string hex_text(ce::DWORD value) {
+    char text[8];
+    return std::string(text, std::to_chars(text, text + sizeof text, value, 16).ptr);
+}
+
+// The row keeps its label; a new row is labelled with its key code.
+std::u16string row_label(const AppSettings& settings, const Request& request) {
+    const auto it = settings.Assignments().find({request.code, request.press});
+    if (it != settings.Assignments().end()) return it->second.name;
+    return ce::from_utf8(hex_text(request.code));
+}
+
+bool assign(const Request& request) {
+    ButtonSettingsDb db;
+    RegistryNode root(keyloomd::kSettingsKey);
+    db.Load(&root);
+    SettingsHandle settings = db.FindByName(request.app, true);
+    if (!settings) {
+        // As the page does for an application of the list without an entry yet: it
+        // starts from "<Default>"'s assignments.
+        AppIdentity identity = AppCatalogue(true).GetByName(request.app);
+        if (identity.name.empty()) return false;
+        AppCatalogue::ResolveModule(identity);
+        db.SelectApplication(identity);
+        settings = db.FindByName(identity.name, true);
+        if (!settings) return false;
+    }
+    if (!settings->SetAssignment(request.code, request.press, row_label(*settings, request),
+                                 MakeSpecialIdentity(request.kind)))
+        return false;
+    db.Save(&root);
+    const padkit::Client client;
+    client.NotifyOtherModule(padkit::MODULE_BUTTONS, padkit::NOTIFY_RELOAD);
+    return true;
+}
+
+// Exit code 0 when the assignment was stored, 1 when it was not.
+int assign_helper_main(std::u16string_view command_line) {
+    Request request;
+    if (!parse_request(ce::to_utf8(command_line), request)) return 1;
+    ce::WNDCLASS wc;
+    wc.lpfnWndProc = ce::def_window_proc;
+    wc.hbrBackground = ce::HBRUSH(ce::COLOR_WINDOW + 1);
+    wc.lpszClassName = kWindowClass;
+    ce::register_class(&wc);
+    const ce::HWND window =
+        ce::create_window_ex(0, kWindowClass, kWindowTitle, ce::WS_POPUP | ce::WS_VISIBLE, 0, 0,
+                             ce::get_system_metrics(ce::SM_CXSCREEN),
+                             ce::get_system_metrics(ce::SM_CYSCREEN), 0, 0, 0, nullptr);
+    ce::set_foreground_window(window);
+    const bool stored = assign(request);
+    ce::destroy_window(window);
+    return stored ? 0 : 1;
+}
+
+// Installs the helper program once per device: the area is made on first use.
+struct AssignHelperInstalled : ce::DeviceArea {
+    explicit AssignHelperInstalled(ce::Device& device) {
+        ce::ProgramImage helper;
+        helper.entry = [](ce::Instance, std::u16string_view command_line, int) {
+            return assign_helper_main(command_line);
+        };
+        device.install_program(kHelperPath, std::move(helper));
+    }
+};
+
+bool assign_command(Host& host, const std::vector<std::string>& args) {
+    if (args.size() != 4 || (args[2] != "tap" && args[2] != "hold")) return host.usage();
+    std::string_view code = args[1];
+    if (code.starts_with("0x") || code.starts_with("0X")) code.remove_prefix(2);
+    ce::DWORD value = 0, kind = 0;
+    const auto [code_end, code_error] =
+        std::from_chars(code.data(), code.data() + code.size(), value, 16);
+    const auto [kind_end, kind_error] =
+        std::from_chars(args[3].data(), args[3].data() + args[3].size(), kind, 10);
+    if (code.empty() || code_error != std::errc() || code_end != code.data() + code.size() ||
+        kind_error != std::errc() || kind_end != args[3].data() + args[3].size() || args[0].empty())
+        return host.usage();
+    host.device().area<AssignHelperInstalled>();
+    const std::string line = hex_text(value) + " " + (args[2] == "tap" ? "1" : "2") + " " +
+                             std::to_string(kind) + " " + args[0];
+    const bool started = host.device().start(kHelperPath, ce::from_utf8(line)) != 0;
+    host.device().wait_idle();
+    return started || host.fail("assign: the set-up could not be started");
+}
+
+}  // namespace
+
+const std::vector<Command>& assign_commands() {
+    static const std::vector<Command> commands = {
+        {"assign", "APP CODE tap|hold KIND",
+         "give button CODE of APP's settings (\"<Default>\", \"<Today>\" or an entry) the action "
+         "kind KIND, as the Buttons page does: its set-up runs, the settings are saved and "
+         "the resident program told; the helper exits 0 when it was stored",
+         assign_command},
+    };
+    return commands;
+}
+
+}  // namespace host
