@@ -20,23 +20,23 @@ constexpr ce::COLORREF kTitleColor = 0xFF0000;  // blue
 constexpr ce::RECT kTitleRect{5, 5, 200, 20};
 constexpr ce::POINT kRule[2] = {{0, 25}, {320, 25}};
 
-ce::HFONT MakeTitleFont() {
+}  // namespace
+
+ce::HFONT MakeTahoma(int weight) {
     ce::LOGFONT font;
     font.lfHeight = 13;
-    font.lfWeight = 700;
+    font.lfWeight = weight;
     const std::u16string_view face = u"Tahoma";
     face.copy(font.lfFaceName, face.size());
     return ce::create_font_indirect(&font);
 }
-
-}  // namespace
 
 DialogBase::DialogBase(ce::HINSTANCE instance, std::u16string_view title, ce::DLGPROC proc)
     : instance_(instance),
       title_(title),
       proc_(proc),
       pen_(ce::create_pen(ce::PS_SOLID, 0, 0)),
-      font_(MakeTitleFont()) {}
+      font_(MakeTahoma(700)) {}
 
 DialogBase::~DialogBase() {
     ce::delete_object(pen_);

@@ -63,4 +63,7 @@ class DialogBase {
     ce::HFONT font_;
 };
 
+// The applet's text font: "Tahoma", 13 pixels high, of the given weight.
+ce::HFONT MakeTahoma(int weight);
+
 }  // namespace padkit
