@@ -1,0 +1,23 @@
+// The applet's .reg files on the device: button configurations under
+// HKEY_LOCAL_MACHINE\SOFTWARE\Koru\Keyloom. Reading a file never writes it; writing
+// replaces the file whole or leaves it as it was.
+#pragma once
+
+#include <string_view>
+
+#include "engine/reg_document.h"
+
+namespace padkit {
+
+using RegDocumentHandle = RefHandle<RegDocument>;
+
+// An empty document of the button configurations.
+RegDocumentHandle NewRegDocument();
+// The file's configurations; a missing, empty or unreadable file gives an empty tree.
+RegDocumentHandle ReadRegFile(std::u16string_view path);
+// Writes the document to a temporary file beside `path` and puts it in the place of
+// the old one. False (and the old file untouched) when any step fails, or when `path`
+// is read-only or a folder.
+bool WriteRegFile(std::u16string_view path, const RegDocument& document);
+
+}  // namespace padkit

@@ -1,0 +1,74 @@
+#include "padkit/reg_file.h"
+
+#include <string>
+#include <vector>
+
+#include "ce/files.h"
+#include "ce/kernel.h"
+
+namespace padkit {
+namespace {
+
+constexpr std::u16string_view kRoot = u"HKEY_LOCAL_MACHINE";
+constexpr std::u16string_view kSubKey = u"SOFTWARE\\Koru\\Keyloom";
+// Beside the target while it is replaced: the new bytes, then the old file.
+constexpr std::u16string_view kNewSuffix = u".new";
+constexpr std::u16string_view kOldSuffix = u".old";
+
+bool WriteWhole(std::u16string_view path, const std::string& bytes) {
+    const ce::HANDLE file = ce::create_file(path, ce::GENERIC_WRITE, 0, ce::CREATE_ALWAYS, ce::FILE_ATTRIBUTE_NORMAL);
+    if (file == ce::INVALID_HANDLE_VALUE) return false;
+    ce::DWORD written = 0;
+    const bool whole = ce::write_file(file, bytes.data(), ce::DWORD(bytes.size()), &written) &&
+                       written == bytes.size() && ce::flush_file_buffers(file);
+    return ce::close_handle(file) && whole;
+}
+
+}  // namespace
+
+RegDocumentHandle NewRegDocument() { return std::make_shared<RegDocument>(kRoot, kSubKey); }
+
+RegDocumentHandle ReadRegFile(std::u16string_view path) {
+    RegDocumentHandle document = NewRegDocument();
+    const ce::HANDLE file = ce::create_file(path, ce::GENERIC_READ, ce::FILE_SHARE_READ, ce::OPEN_EXISTING, 0);
+    if (file == ce::INVALID_HANDLE_VALUE) return document;
+    const ce::DWORD size = ce::get_file_size(file, nullptr);
+    std::vector<unsigned char> bytes(size == ce::INVALID_FILE_SIZE ? 0 : size);
+    ce::DWORD read = 0;
+    if (!bytes.empty() && ce::read_file(file, bytes.data(), ce::DWORD(bytes.size()), &read)) {
+        bytes.resize(read);
+        document->Parse(bytes);
+    }
+    ce::close_handle(file);
+    return document;
+}
+
+bool WriteRegFile(std::u16string_view path, const RegDocument& document) {
+    const std::u16string target(path);
+    const ce::DWORD attributes = ce::get_file_attributes(target);
+    const bool exists = attributes != ce::INVALID_FILE_ATTRIBUTES;
+    if (exists && (attributes & (ce::FILE_ATTRIBUTE_READONLY | ce::FILE_ATTRIBUTE_DIRECTORY))) return false;
+
+    const std::u16string fresh = target + std::u16string(kNewSuffix);
+    if (!WriteWhole(fresh, document.Bytes())) {
+        ce::delete_file(fresh);
+        return false;
+    }
+    const std::u16string old = target + std::u16string(kOldSuffix);
+    if (exists) {
+        ce::delete_file(old);
+        if (!ce::move_file(target, old)) {
+            ce::delete_file(fresh);
+            return false;
+        }
+    }
+    if (!ce::move_file(fresh, target)) {
+        if (exists) ce::move_file(old, target);
+        ce::delete_file(fresh);
+        return false;
+    }
+    if (exists) ce::delete_file(old);
+    return true;
+}
+
+}  // namespace padkit
