@@ -27,12 +27,22 @@ bool notify(Host& host, const std::vector<std::string>& args) {
     return true;
 }
 
+bool toolnest_read(Host& host, const std::vector<std::string>& args) {
+    if (args.size() != 1) return host.usage();
+    const auto lines = padkit::read_toolnest_from_helper_process(host.device(), args[0]);
+    if (!lines) return host.usage();
+    for (const std::string& line : *lines) host.print(line);
+    return true;
+}
+
 }  // namespace
 
 const std::vector<Command>& suite_commands() {
     static const std::vector<Command> commands = {
         {"notify", "MODULE EVENT",
          "tell the suite's programs MODULE of EVENT (0 0: settings changed, 0 2: close)", notify},
+        {"toolnest-read", "launcher|switcher|sysinfo|minimize|items",
+         "print the tool family's settings as its companions read them from the applet DLL", toolnest_read},
     };
     return commands;
 }

@@ -1,6 +1,7 @@
 // The DLL's image: entry and exports by name.
 #include "padkit/notification.h"
 #include "padkit/padkit.h"
+#include "padkit/toolnest_settings.h"
 
 namespace padkit {
 
@@ -19,6 +20,30 @@ ce::DllImage image() {
         ce::module_export<static_cast<NotifyOtherModuleProc>(&NotifyOtherModule)>();
     dll.exports["UninstallPrepare"] =
         ce::module_export<static_cast<UninstallPrepareProc>(&UninstallPrepare)>();
+    dll.exports["GetLauncherParameters"] =
+        ce::module_export<static_cast<GetLauncherParametersProc>(&GetLauncherParameters)>();
+    dll.exports["GetSwitcherParameters"] =
+        ce::module_export<static_cast<GetSwitcherParametersProc>(&GetSwitcherParameters)>();
+    dll.exports["GetSystemInfoParameters"] =
+        ce::module_export<static_cast<GetSystemInfoParametersProc>(&GetSystemInfoParameters)>();
+    dll.exports["GetMinimizeButtonActionUseTap"] =
+        ce::module_export<static_cast<GetMinimizeActionProc>(&GetMinimizeButtonActionUseTap)>();
+    dll.exports["GetMinimizeButtonActionUseDoubleTap"] =
+        ce::module_export<static_cast<GetMinimizeActionProc>(&GetMinimizeButtonActionUseDoubleTap)>();
+    dll.exports["GetMinimizeButtonActionUseTapNhold"] =
+        ce::module_export<static_cast<GetMinimizeActionProc>(&GetMinimizeButtonActionUseTapNhold)>();
+    dll.exports["GetMinimizeButtonActionUseShiftDown"] =
+        ce::module_export<static_cast<GetMinimizeActionProc>(&GetMinimizeButtonActionUseShiftDown)>();
+    dll.exports["GetMinimizeButtonActionUseShiftLeft"] =
+        ce::module_export<static_cast<GetMinimizeActionProc>(&GetMinimizeButtonActionUseShiftLeft)>();
+    dll.exports["GetLauncherAppItemCount"] =
+        ce::module_export<static_cast<GetLauncherAppItemCountProc>(&GetLauncherAppItemCount)>();
+    dll.exports["LoadLauncherAppItem"] =
+        ce::module_export<static_cast<LoadLauncherAppItemProc>(&LoadLauncherAppItem)>();
+    dll.exports["SaveLauncherAppItem"] =
+        ce::module_export<static_cast<SaveLauncherAppItemProc>(&SaveLauncherAppItem)>();
+    dll.exports["ClearAllLauncherAppItem"] =
+        ce::module_export<static_cast<ClearAllLauncherAppItemProc>(&ClearAllLauncherAppItem)>();
     return dll;
 }
 

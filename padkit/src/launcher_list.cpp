@@ -20,17 +20,6 @@ constexpr int kIconGrowth = 100;
 
 bool InRange(int index, std::size_t count) { return index >= 0 && std::size_t(index) < count; }
 
-std::vector<std::u16string> SubkeyNames(ce::HKEY key) {
-    std::vector<std::u16string> names;
-    for (ce::DWORD i = 0;; ++i) {
-        char16_t name[256];
-        ce::DWORD size = 256;
-        if (ce::reg_enum_key_ex(key, i, name, &size) != ce::ERROR_SUCCESS) break;
-        names.emplace_back(name, size);
-    }
-    return names;
-}
-
 // An all-transparent picture for an item without an icon.
 int AddBlank(ce::HIMAGELIST list, int size) {
     const std::vector<std::uint8_t> clear(std::size_t(size) * size / 8, 0);
@@ -59,6 +48,17 @@ struct LauncherShared {
 constexpr ce::ModuleLocal<LauncherShared> launcher_shared;
 
 }  // namespace
+
+std::vector<std::u16string> SubkeyNames(ce::HKEY key) {
+    std::vector<std::u16string> names;
+    for (ce::DWORD i = 0;; ++i) {
+        char16_t name[256];
+        ce::DWORD size = 256;
+        if (ce::reg_enum_key_ex(key, i, name, &size) != ce::ERROR_SUCCESS) break;
+        names.emplace_back(name, size);
+    }
+    return names;
+}
 
 std::optional<ce::DWORD> DecimalKeyNumber(std::u16string_view name) {
     // Nine digits always fit; longer names are no item's.

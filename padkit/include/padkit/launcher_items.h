@@ -34,6 +34,8 @@ ce::DWORD LauncherKindOf(std::u16string_view file);
 std::u16string LauncherNameOf(std::u16string_view path);
 // The number a subkey named by decimal digits stands for; nothing for any other name.
 std::optional<ce::DWORD> DecimalKeyNumber(std::u16string_view name);
+// The names of every subkey of an open key, in enumeration order.
+std::vector<std::u16string> SubkeyNames(ce::HKEY key);
 // The 520-byte text field `name` of an open key, always terminated; empty when
 // missing or larger than the field.
 std::u16string ReadLauncherText(ce::HKEY key, const char16_t* name);

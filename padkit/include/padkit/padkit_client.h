@@ -2,6 +2,11 @@
 // through the device's module loader only, as any program on the device would.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "ce/device.h"
 #include "padkit/module_notify.h"
 
@@ -38,5 +43,13 @@ class Client {
 // DLL, calls NotifyOtherModule(module, event) and ends; waits for it. The helper is
 // installed on first use. True when the helper ran and the notification was sent.
 bool notify_from_helper_process(ce::Device& device, int module, int event);
+
+// From the host side: a short-lived helper program loads the DLL and reads the tool
+// family's settings through its exports, as the companion programs do. `what` is
+// "launcher", "switcher", "sysinfo" or "minimize" (one "<value name> <value>" line a
+// field, in the record's order) or "items" ("count N", then "<i> <type> <file>|<name>"
+// or "<i> empty" for each i below N). Nothing when `what` names none of them.
+std::optional<std::vector<std::string>> read_toolnest_from_helper_process(ce::Device& device,
+                                                                          std::string_view what);
 
 }  // namespace padkit
