@@ -1,0 +1,560 @@
+#include "padkit/file_dialog.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "ce/commctrl.h"
+#include "ce/controls.h"
+#include "ce/dialog.h"
+#include "ce/gdi.h"
+#include "ce/kernel.h"
+#include "ce/shell.h"
+#include "ce/system.h"
+#include "ce/text.h"
+#include "ce/window.h"
+#include "dialog_template_block.h"
+#include "file_dialog_folder.h"
+#include "utility/suite_utils.h"
+
+namespace padkit {
+namespace {
+
+enum : ce::WORD {
+    kNameLabel = 50000,
+    kTypeLabel = 50001,
+    kPathLabel = 50002,
+    kList = 50004,
+    kNameEdit = 50005,
+    kTypeCombo = 50006,
+    kPathCombo = 50007,
+    kUpButton = 50008,
+    kTree = 50009,
+};
+
+// Posted when the path combo takes the focus, so the tree shows once the tap that
+// gave it is over.
+constexpr ce::UINT kShowTree = ce::WM_APP + 1;
+
+constexpr std::u16string_view kDefaultFolder = u"\\My Documents";
+constexpr std::u16string_view kAllFiles[] = {u"All files(*.*)", u"*.*"};
+
+// Templates in dialog units: left, top, right, bottom.
+struct ItemRow {
+    ce::WORD id;
+    ce::WORD atom;
+    const char16_t* class_name;
+    ce::DWORD style;
+    short left, top, right, bottom;
+};
+constexpr ce::WORD kButtonAtom = 0x80, kEditAtom = 0x81, kStaticAtom = 0x82, kComboAtom = 0x85;
+constexpr ce::DWORD kShown = ce::WS_CHILD | ce::WS_VISIBLE;
+constexpr ItemRow kItems[] = {
+    {kNameLabel, kStaticAtom, nullptr, kShown, 2, 3, 20, 14},
+    {kTypeLabel, kStaticAtom, nullptr, kShown, 2, 17, 20, 28},
+    {kPathLabel, kStaticAtom, nullptr, kShown, 2, 32, 20, 42},
+    {kNameEdit, kEditAtom, nullptr, kShown | ce::WS_TABSTOP | ce::WS_BORDER | ce::ES_AUTOHSCROLL, 22, 2, 102, 13},
+    {kTypeCombo, kComboAtom, nullptr, kShown | ce::WS_TABSTOP | ce::WS_VSCROLL | ce::CBS_DROPDOWNLIST, 22, 16, 102, 70},
+    {kPathCombo, kComboAtom, nullptr, kShown | ce::WS_TABSTOP | ce::CBS_DROPDOWNLIST, 22, 31, 119, 42},
+    {ce::IDOK, kButtonAtom, nullptr, kShown | ce::WS_TABSTOP | ce::BS_DEFPUSHBUTTON, 104, 2, 135, 13},
+    {ce::IDCANCEL, kButtonAtom, nullptr, kShown | ce::WS_TABSTOP, 104, 16, 136, 27},
+    {kUpButton, kButtonAtom, nullptr, kShown | ce::BS_OWNERDRAW, 121, 31, 135, 43},
+    {kList, 0, ce::WC_LISTVIEW, kShown | ce::WS_TABSTOP | ce::WS_BORDER | ce::LVS_REPORT, 0, 45, 138, 155},
+    {kTree, 0, ce::WC_TREEVIEW,
+     ce::WS_CHILD | ce::WS_BORDER | ce::TVS_HASBUTTONS | ce::TVS_HASLINES | ce::TVS_LINESATROOT, 22, 31, 168, 195},
+};
+
+// Pixel places for the two screens the layout knows: x, y, width, height.
+struct Place {
+    int id, x, y, cx, cy;
+};
+constexpr Place kPortrait[] = {
+    {kNameEdit, 39, 4, 140, 18}, {kTypeCombo, 39, 28, 140, 18}, {kPathCombo, 39, 54, 168, 18},
+    {ce::IDOK, 182, 4, 53, 18},  {ce::IDCANCEL, 182, 28, 53, 20}, {kUpButton, 210, 54, 25, 20},
+    {kList, 0, 80, 240, 190},
+};
+constexpr Place kLandscape[] = {
+    {kNameEdit, 39, 4, 215, 18}, {kTypeCombo, 39, 28, 215, 18}, {kPathCombo, 39, 54, 245, 18},
+    {ce::IDOK, 262, 4, 53, 18},  {ce::IDCANCEL, 262, 28, 53, 20}, {kUpButton, 290, 54, 25, 20},
+    {kList, 0, 80, 320, 109},
+};
+constexpr int kTreeX = 39, kTreeY = 54, kTreeWidthPortrait = 168, kTreeWidthLandscape = 245, kTreeHeight = 214;
+
+constexpr std::u16string_view kPlaceholder = u"\\Empty";
+
+// The up button's arrow, one row a line, drawn in the text colour.
+constexpr const char* kUpArrow[] = {
+    "....#....", "...###...", "..#####..", ".#######.", "...###...", "...###...", "...###...",
+};
+
+class FileDialog {
+  public:
+    FileDialog(FileDialogRequest& request, bool save, ce::DWORD flags, const FileDialogCaptions& captions)
+        : request_(request), save_(save), flags_(flags), captions_(captions) {
+        folder_ = request.folder.empty() ? std::u16string(kDefaultFolder) : std::u16string(request.folder);
+        ReadFilters(request.filters);
+    }
+
+    // The chosen full path, or nothing when the user cancelled.
+    std::optional<std::u16string> Run() {
+        std::vector<TemplateItem> items;
+        for (const ItemRow& row : kItems) {
+            TemplateItem item;
+            item.style = row.style;
+            item.x = row.left;
+            item.y = row.top;
+            item.cx = short(row.right - row.left);
+            item.cy = short(row.bottom - row.top);
+            item.id = row.id;
+            item.atom = row.atom;
+            if (row.class_name) item.class_name = row.class_name;
+            item.text = ItemText(row.id);
+            items.push_back(std::move(item));
+        }
+        const TemplateBlock block = BuildTemplate(ce::WS_POPUP | ce::WS_BORDER, 50, 50, items);
+        if (!block.block) return std::nullopt;
+        const ce::INT_PTR result = ce::dialog_box_indirect_param(request_.instance, block.bytes(), block.size,
+                                                                 request_.owner, &Proc, ce::LPARAM(this));
+        ce::local_free(block.block);
+        if (result != ce::IDOK) return std::nullopt;
+        return chosen_;
+    }
+
+  private:
+    std::u16string ItemText(ce::WORD id) const {
+        switch (id) {
+            case kNameLabel: return std::u16string(captions_.name);
+            case kTypeLabel: return std::u16string(captions_.type);
+            case kPathLabel: return std::u16string(captions_.path);
+            case ce::IDOK: return std::u16string(save_ ? captions_.save : captions_.open);
+            case ce::IDCANCEL: return std::u16string(captions_.cancel);
+            default: return {};
+        }
+    }
+
+    void ReadFilters(std::u16string_view list) {
+        while (!list.empty() && list.front() != u'\0') {
+            const std::size_t end = std::min(list.find(u'\0'), list.size());
+            filters_.emplace_back(list.substr(0, end));
+            list.remove_prefix(std::min(end + 1, list.size()));
+        }
+        if (filters_.empty()) filters_.assign(std::begin(kAllFiles), std::end(kAllFiles));
+    }
+
+    static ce::BOOL Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
+        if (message == ce::WM_INITDIALOG) {
+            ce::set_window_long(dialog, ce::GWL_USERDATA, lparam);
+            reinterpret_cast<FileDialog*>(lparam)->Start(dialog);
+            return ce::TRUE;
+        }
+        auto* self = reinterpret_cast<FileDialog*>(ce::get_window_long(dialog, ce::GWL_USERDATA));
+        return self ? self->Handle(message, wparam, lparam) : ce::FALSE;
+    }
+
+    void Start(ce::HWND dialog) {
+        dialog_ = dialog;
+        InitFullScreenDialog(dialog);
+        ce::set_window_text(dialog, save_ ? captions_.save : captions_.open);
+        regular_ = MakeFont(400);
+        bold_ = MakeFont(700);
+        for (int id : {kNameLabel, kTypeLabel, kPathLabel, kNameEdit, kTypeCombo, kPathCombo, kList, kTree})
+            ce::send_message(Item(id), ce::WM_SETFONT, ce::WPARAM(regular_), ce::TRUE);
+        for (int id : {ce::IDOK, ce::IDCANCEL}) ce::send_message(Item(id), ce::WM_SETFONT, ce::WPARAM(bold_), ce::TRUE);
+        ce::set_window_pos(Item(ce::IDCANCEL), 0, 0, 0, 54, 20, ce::SWP_NOMOVE | ce::SWP_NOZORDER);
+        ce::set_window_pos(Item(kUpButton), 0, 0, 0, 25, 20, ce::SWP_NOMOVE | ce::SWP_NOZORDER);
+        ce::set_window_pos(Item(kTypeLabel), 0, 3, 30, 0, 0, ce::SWP_NOSIZE | ce::SWP_NOZORDER);
+
+        ShowFolderName();
+        for (std::size_t i = 0; i < filters_.size(); i += 2)
+            ce::send_message(Item(kTypeCombo), ce::CB_ADDSTRING, 0, ce::LPARAM(filters_[i].c_str()));
+        ce::send_message(Item(kTypeCombo), ce::CB_SETCURSEL, 0, 0);
+
+        const int small = ce::get_system_metrics(ce::SM_CXSMICON);
+        list_images_ = ce::image_list_create(small, small, ce::ILC_MASK, 0, 1);
+        tree_images_ = ce::image_list_create(small, small, ce::ILC_MASK, 0, 1);
+        ce::send_message(Item(kTree), ce::TVM_SETIMAGELIST, ce::TVSIL_NORMAL, ce::LPARAM(tree_images_));
+        tree_proc_ = reinterpret_cast<ce::WNDPROC>(
+            ce::set_window_long(Item(kTree), ce::GWL_WNDPROC, reinterpret_cast<ce::LONG_PTR>(&TreeProc)));
+
+        const ce::HWND list = Item(kList);
+        ce::send_message(list, ce::LVM_SETEXTENDEDLISTVIEWSTYLE, 0, ce::LVS_EX_ONECLICKACTIVATE);
+        ce::send_message(list, ce::LVM_SETIMAGELIST, ce::LVSIL_SMALL, ce::LPARAM(list_images_));
+        const std::pair<std::u16string_view, int> columns[] = {{captions_.name, 116}, {captions_.size, 54}, {captions_.date, 55}};
+        for (int i = 0; i < 3; ++i) {
+            std::u16string text(columns[i].first);
+            ce::LVCOLUMN column;
+            column.mask = ce::LVCF_FMT | ce::LVCF_WIDTH | ce::LVCF_TEXT | ce::LVCF_SUBITEM;
+            column.cx = columns[i].second;
+            column.pszText = text.data();
+            column.iSubItem = i;
+            ce::send_message(list, ce::LVM_INSERTCOLUMN, ce::WPARAM(i), ce::LPARAM(&column));
+        }
+        Fill(0);
+
+        ce::SHMENUBARINFO bar;
+        bar.hwndParent = dialog;
+        bar.dwFlags = ce::SHCMBF_EMPTYBAR;
+        ce::sh_create_menu_bar(&bar);
+        Layout();
+    }
+
+    ce::HFONT MakeFont(ce::LONG weight) {
+        ce::LOGFONT font;
+        font.lfHeight = 13;
+        font.lfWeight = weight;
+        const std::u16string_view face = u"Tahoma";
+        face.copy(font.lfFaceName, face.size());
+        return ce::create_font_indirect(&font);
+    }
+
+    ce::HWND Item(int id) const { return ce::get_dlg_item(dialog_, id); }
+
+    static void Move(ce::HWND dialog, const Place* places, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
+            ce::move_window(ce::get_dlg_item(dialog, places[i].id), places[i].x, places[i].y, places[i].cx,
+                            places[i].cy, ce::TRUE);
+    }
+    static void LayoutPortrait(ce::HWND dialog) { Move(dialog, kPortrait, std::size(kPortrait)); }
+    static void LayoutLandscape(ce::HWND dialog) { Move(dialog, kLandscape, std::size(kLandscape)); }
+    void Layout() { ApplyLayout(dialog_, &LayoutPortrait, &LayoutLandscape); }
+
+    ce::BOOL Handle(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
+        switch (message) {
+            case ce::WM_COMMAND:
+                Command(ce::LOWORD(wparam), ce::HIWORD(wparam));
+                return ce::TRUE;
+            case ce::WM_NOTIFY:
+                return Notify(*reinterpret_cast<ce::NMHDR*>(lparam));
+            case kShowTree:
+                ShowTree();
+                return ce::TRUE;
+            case ce::WM_LBUTTONDOWN:
+                HideTree();
+                return ce::TRUE;
+            case ce::WM_DRAWITEM:
+                if (wparam != kUpButton) return ce::FALSE;
+                DrawUpButton(*reinterpret_cast<const ce::DRAWITEMSTRUCT*>(lparam));
+                return ce::TRUE;
+            case ce::WM_SETTINGCHANGE:
+                if (wparam == ce::SETTINGCHANGE_ORIENTATION) {
+                    InitFullScreenDialog(dialog_);
+                    Layout();
+                }
+                return ce::FALSE;
+            case ce::WM_DESTROY:
+                ce::set_window_long(dialog_, ce::GWL_USERDATA, 0);
+                ce::image_list_destroy(list_images_);
+                ce::image_list_destroy(tree_images_);
+                ce::delete_object(regular_);
+                ce::delete_object(bold_);
+                return ce::FALSE;
+            default:
+                return ce::FALSE;
+        }
+    }
+
+    void Command(ce::WORD id, ce::WORD code) {
+        switch (id) {
+            case ce::IDOK: {
+                const std::u16string name = ce::get_dlg_item_text(dialog_, kNameEdit);
+                if (flags_ == 0 ? name.empty() : !name.empty()) return;
+                chosen_ = WithSeparator(folder_) + name;
+                ce::end_dialog(dialog_, ce::IDOK);
+                return;
+            }
+            case ce::IDCANCEL:
+                ce::end_dialog(dialog_, ce::IDCANCEL);
+                return;
+            case kTypeCombo:
+                if (code == ce::CBN_SELCHANGE) Fill(SelectedFilter());
+                return;
+            case kPathCombo:
+                if (code == ce::CBN_SETFOCUS) ce::post_message(dialog_, kShowTree, 0, 0);
+                return;
+            case kUpButton:
+                if (code != ce::BN_CLICKED) return;
+                folder_.resize(std::min(folder_.find_last_of(u"\\/"), folder_.size()));
+                ShowFolderName();
+                Fill(SelectedFilter());
+                ce::set_dlg_item_text(dialog_, kNameEdit, u"");
+                return;
+            default:
+                return;
+        }
+    }
+
+    ce::BOOL Notify(const ce::NMHDR& header) {
+        if (header.idFrom == kList && header.code == ce::LVN_GETDISPINFO) {
+            auto& info = const_cast<ce::NMLVDISPINFO&>(reinterpret_cast<const ce::NMLVDISPINFO&>(header));
+            RowInfo(info.item);
+        } else if (header.idFrom == kList && header.code == ce::LVN_ITEMACTIVATE) {
+            Activate(reinterpret_cast<const ce::NMITEMACTIVATE&>(header).iItem);
+        } else if (header.idFrom == kTree && header.code == ce::TVN_ITEMEXPANDING) {
+            const auto& change = reinterpret_cast<const ce::NMTREEVIEW&>(header);
+            if (change.action & ce::TVE_EXPAND) Expand(change.itemNew.hItem);
+        } else if (header.idFrom == kTree && header.code == ce::TVN_SELCHANGED) {
+            const auto& change = reinterpret_cast<const ce::NMTREEVIEW&>(header);
+            if (change.action == ce::TVC_BYMOUSE) EnterFromTree(change.itemNew.hItem);
+        }
+        return ce::FALSE;
+    }
+
+    int SelectedFilter() const { return int(ce::send_message(Item(kTypeCombo), ce::CB_GETCURSEL, 0, 0)); }
+
+    void ShowFolderName() {
+        const ce::HWND combo = Item(kPathCombo);
+        ce::send_message(combo, ce::CB_RESETCONTENT, 0, 0);
+        const std::u16string text = FolderDisplayText(folder_);
+        ce::send_message(combo, ce::CB_ADDSTRING, 0, ce::LPARAM(text.c_str()));
+        ce::send_message(combo, ce::CB_SETCURSEL, 0, 0);
+    }
+
+    // Lists the folder for filter `index`: -1 when there is no such filter or a row
+    // could not be added, else the number of rows.
+    int Fill(int index) {
+        const ce::HWND list = Item(kList);
+        entries_.clear();
+        ce::send_message(list, ce::LVM_DELETEALLITEMS, 0, 0);
+        ce::image_list_remove(list_images_, -1);
+        list_icons_.clear();
+        const std::size_t pattern = 2 * std::size_t(index) + 1;
+        if (index < 0 || pattern >= filters_.size()) return -1;
+        entries_ = ListFolder(folder_, filters_[pattern]);
+        if (entries_.empty()) return 0;
+        ce::show_window(list, ce::SW_HIDE);
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            ce::LVITEM row;
+            row.mask = ce::LVIF_TEXT | ce::LVIF_IMAGE | ce::LVIF_PARAM;
+            row.iItem = int(i);
+            row.pszText = ce::LPSTR_TEXTCALLBACK;
+            row.iImage = ce::I_IMAGECALLBACK;
+            row.lParam = ce::LPARAM(i);
+            const auto at = ce::send_message(list, ce::LVM_INSERTITEM, 0, ce::LPARAM(&row));
+            if (at < 0) {
+                ce::message_box(dialog_, u"Can't insert item", u"DDD", ce::MB_OK);
+                ce::show_window(list, ce::SW_SHOW);
+                return -1;
+            }
+            ce::LVITEM cell;
+            cell.pszText = ce::LPSTR_TEXTCALLBACK;
+            for (cell.iSubItem = 1; cell.iSubItem <= 2; ++cell.iSubItem)
+                ce::send_message(list, ce::LVM_SETITEMTEXT, ce::WPARAM(at), ce::LPARAM(&cell));
+        }
+        ce::send_message(list, ce::LVM_SORTITEMS, ce::WPARAM(this), ce::LPARAM(&CompareRows));
+        ce::show_window(list, ce::SW_SHOW);
+        return int(entries_.size());
+    }
+
+    static int CompareRows(ce::LPARAM a, ce::LPARAM b, ce::LPARAM self) {
+        const auto& entries = reinterpret_cast<FileDialog*>(self)->entries_;
+        return CompareEntries(entries[std::size_t(a)], entries[std::size_t(b)]);
+    }
+
+    void RowInfo(ce::LVITEM& item) {
+        if (item.lParam < 0 || std::size_t(item.lParam) >= entries_.size()) return;
+        FolderEntry& entry = entries_[std::size_t(item.lParam)];
+        if (item.mask & ce::LVIF_TEXT) {
+            const std::u16string& text = item.iSubItem == 0 ? entry.name : item.iSubItem == 1 ? entry.size : entry.date;
+            item.pszText = const_cast<char16_t*>(text.c_str());
+        }
+        if (item.mask & ce::LVIF_IMAGE) {
+            if (entry.image < 0) entry.image = Icon(WithSeparator(folder_) + entry.name, list_images_, list_icons_);
+            item.iImage = entry.image;
+        }
+    }
+
+    // The shell's small icon of `path` in `images`, added once per shell icon.
+    static int Icon(const std::u16string& path, ce::HIMAGELIST images, std::map<int, int>& known) {
+        ce::SHFILEINFO info;
+        if (!ce::sh_get_file_info(path, 0, &info, sizeof info, ce::SHGFI_SYSICONINDEX | ce::SHGFI_SMALLICON))
+            return -1;
+        if (const auto found = known.find(info.iIcon); found != known.end()) return found->second;
+        ce::SHFILEINFO icon;
+        if (!ce::sh_get_file_info(path, 0, &icon, sizeof icon, ce::SHGFI_ICON | ce::SHGFI_SMALLICON)) return -1;
+        const int index = ce::image_list_add_icon(images, icon.hIcon);
+        ce::destroy_icon(icon.hIcon);
+        known[info.iIcon] = index;
+        return index;
+    }
+
+    void Activate(int row) {
+        ce::LVITEM item;
+        item.mask = ce::LVIF_PARAM;
+        item.iItem = row;
+        if (!ce::send_message(Item(kList), ce::LVM_GETITEM, 0, ce::LPARAM(&item)) || item.lParam < 0 ||
+            std::size_t(item.lParam) >= entries_.size())
+            return;
+        const FolderEntry entry = entries_[std::size_t(item.lParam)];
+        if (entry.folder) {
+            folder_ = WithSeparator(folder_) + entry.name;
+            ShowFolderName();
+            Fill(SelectedFilter());
+        } else {
+            ce::set_dlg_item_text(dialog_, kNameEdit, entry.name);
+        }
+        Command(ce::IDOK, ce::BN_CLICKED);
+    }
+
+    // ---- the folder tree
+
+    ce::HTREEITEM AddNode(ce::HTREEITEM parent, const std::u16string& name, const std::u16string& path) {
+        const ce::HWND tree = Item(kTree);
+        ce::TVINSERTSTRUCT insert;
+        insert.hParent = parent;
+        insert.item.mask = ce::TVIF_TEXT | ce::TVIF_IMAGE | ce::TVIF_SELECTEDIMAGE;
+        std::u16string text = name;
+        insert.item.pszText = text.data();
+        insert.item.iImage = insert.item.iSelectedImage = Icon(path, tree_images_, tree_icons_);
+        const auto node = reinterpret_cast<ce::HTREEITEM>(ce::send_message(tree, ce::TVM_INSERTITEM, 0, ce::LPARAM(&insert)));
+        if (!node) return node;
+        ce::TVINSERTSTRUCT placeholder;
+        placeholder.hParent = node;
+        placeholder.item.mask = ce::TVIF_TEXT;
+        std::u16string empty(kPlaceholder);
+        placeholder.item.pszText = empty.data();
+        ce::send_message(tree, ce::TVM_INSERTITEM, 0, ce::LPARAM(&placeholder));
+        return node;
+    }
+
+    ce::HTREEITEM Next(ce::HTREEITEM node, ce::WPARAM how) const {
+        return reinterpret_cast<ce::HTREEITEM>(ce::send_message(Item(kTree), ce::TVM_GETNEXTITEM, how, ce::LPARAM(node)));
+    }
+
+    std::u16string NodeText(ce::HTREEITEM node) const {
+        std::u16string text(ce::MAX_PATH, u'\0');
+        ce::TVITEM item;
+        item.mask = ce::TVIF_TEXT | ce::TVIF_HANDLE;
+        item.hItem = node;
+        item.pszText = text.data();
+        item.cchTextMax = int(text.size());
+        ce::send_message(Item(kTree), ce::TVM_GETITEM, 0, ce::LPARAM(&item));
+        text.resize(std::char_traits<char16_t>::length(text.c_str()));
+        return text;
+    }
+
+    // "\" and the names from the top down, joined by "\".
+    std::u16string NodePath(ce::HTREEITEM node) const {
+        std::u16string path;
+        for (; node; node = Next(node, ce::TVGN_PARENT)) path = u"\\" + NodeText(node) + path;
+        return path;
+    }
+
+    // Puts the subfolders in the place of the node's placeholder.
+    void Expand(ce::HTREEITEM node) {
+        const ce::HTREEITEM first = Next(node, ce::TVGN_CHILD);
+        if (!first || NodeText(first) != kPlaceholder) return;
+        ce::send_message(Item(kTree), ce::TVM_DELETEITEM, 0, ce::LPARAM(first));
+        const std::u16string path = NodePath(node);
+        for (const std::u16string& name : SubFolders(path)) AddNode(node, name, path + u"\\" + name);
+    }
+
+    ce::HTREEITEM FindChild(ce::HTREEITEM parent, std::u16string_view name) const {
+        for (ce::HTREEITEM node = Next(parent, parent ? ce::TVGN_CHILD : ce::TVGN_ROOT); node; node = Next(node, ce::TVGN_NEXT))
+            if (ce::compare_no_case(NodeText(node), name) == 0) return node;
+        return nullptr;
+    }
+
+    void ShowTree() {
+        const ce::HWND tree = Item(kTree);
+        ce::send_message(tree, ce::TVM_DELETEITEM, 0, ce::LPARAM(ce::TVI_ROOT));
+        ce::image_list_remove(tree_images_, -1);
+        tree_icons_.clear();
+        for (const std::u16string& name : SubFolders(u"\\")) AddNode(ce::TVI_ROOT, name, u"\\" + name);
+        const int layout = GetScreenLayout();
+        const int width = layout == kScreenLayoutPortrait ? kTreeWidthPortrait : kTreeWidthLandscape;
+        if (layout != kScreenLayoutUnknown) ce::move_window(tree, kTreeX, kTreeY, width, kTreeHeight, ce::TRUE);
+        // Open the way down to the folder shown and select it.
+        ce::HTREEITEM node = nullptr;
+        std::u16string_view rest = folder_;
+        while (!rest.empty()) {
+            const std::size_t start = rest.find_first_not_of(u"\\/");
+            if (start == std::u16string_view::npos) break;
+            rest.remove_prefix(start);
+            const std::size_t end = std::min(rest.find_first_of(u"\\/"), rest.size());
+            const ce::HTREEITEM child = FindChild(node, rest.substr(0, end));
+            if (!child) break;
+            if (node) ce::send_message(tree, ce::TVM_EXPAND, ce::TVE_EXPAND, ce::LPARAM(node));
+            node = child;
+            rest.remove_prefix(end);
+        }
+        if (node) ce::send_message(tree, ce::TVM_SELECTITEM, ce::TVGN_CARET, ce::LPARAM(node));
+        ce::set_window_pos(tree, ce::HWND_TOP, 0, 0, 0, 0, ce::SWP_NOMOVE | ce::SWP_NOSIZE);
+        ce::show_window(tree, ce::SW_SHOW);
+        ce::set_focus(tree);
+    }
+
+    void HideTree() { ce::show_window(Item(kTree), ce::SW_HIDE); }
+
+    void EnterFromTree(ce::HTREEITEM node) {
+        folder_ = NodePath(node);
+        HideTree();
+        ShowFolderName();
+        Fill(SelectedFilter());
+    }
+
+    static ce::LRESULT TreeProc(ce::HWND tree, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
+        const ce::HWND dialog = ce::get_parent(tree);
+        auto* self = reinterpret_cast<FileDialog*>(ce::get_window_long(dialog, ce::GWL_USERDATA));
+        if (!self) return ce::def_window_proc(tree, message, wparam, lparam);
+        if (message == ce::WM_KILLFOCUS) self->HideTree();
+        if (message == ce::WM_LBUTTONDOWN) {
+            ce::TVHITTESTINFO hit;
+            hit.pt = {ce::GET_X_LPARAM(lparam), ce::GET_Y_LPARAM(lparam)};
+            ce::send_message(tree, ce::TVM_HITTEST, 0, ce::LPARAM(&hit));
+            if (hit.hItem && (hit.flags & ce::TVHT_ONITEMLABEL) && hit.hItem == self->Next(nullptr, ce::TVGN_CARET)) {
+                self->HideTree();
+                return 0;
+            }
+        }
+        return ce::call_window_proc(self->tree_proc_, tree, message, wparam, lparam);
+    }
+
+    void DrawUpButton(const ce::DRAWITEMSTRUCT& draw) {
+        const bool pressed = draw.itemState & ce::ODS_SELECTED;
+        ce::fill_rect(draw.hDC, &draw.rcItem, ce::get_sys_color_brush(pressed ? ce::COLOR_BTNSHADOW : ce::COLOR_BTNFACE));
+        const ce::HGDIOBJ old_pen = ce::select_object(draw.hDC, ce::get_stock_object(ce::BLACK_PEN));
+        const ce::HGDIOBJ old_brush = ce::select_object(draw.hDC, ce::get_stock_object(ce::NULL_BRUSH));
+        ce::rectangle(draw.hDC, draw.rcItem.left, draw.rcItem.top, draw.rcItem.right, draw.rcItem.bottom);
+        ce::select_object(draw.hDC, old_brush);
+        ce::select_object(draw.hDC, old_pen);
+        const int rows = int(std::size(kUpArrow)), columns = 9;
+        const int left = (draw.rcItem.left + draw.rcItem.right - columns) / 2;
+        const int top = (draw.rcItem.top + draw.rcItem.bottom - rows) / 2;
+        const ce::COLORREF color = ce::get_sys_color(ce::COLOR_BTNTEXT);
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < columns; ++x)
+                if (kUpArrow[y][x] == '#') ce::set_pixel(draw.hDC, left + x, top + y, color);
+    }
+
+    FileDialogRequest& request_;
+    const bool save_;
+    const ce::DWORD flags_;
+    const FileDialogCaptions& captions_;
+    std::u16string folder_;
+    std::vector<std::u16string> filters_;  // display name, pattern, display name, ...
+    std::vector<FolderEntry> entries_;
+    ce::HWND dialog_ = 0;
+    ce::HFONT regular_ = 0, bold_ = 0;
+    ce::HIMAGELIST list_images_ = 0, tree_images_ = 0;
+    std::map<int, int> list_icons_, tree_icons_;  // shell icon index -> our image index
+    ce::WNDPROC tree_proc_ = nullptr;
+    std::u16string chosen_;
+};
+
+}  // namespace
+
+bool RunFileDialog(FileDialogRequest& request, bool save, ce::DWORD flags, const FileDialogCaptions& captions) {
+    FileDialog dialog(request, save, flags, captions);
+    const std::optional<std::u16string> path = dialog.Run();
+    if (!path || !request.file_size) return false;
+    const ce::DWORD needed = ce::DWORD(path->size() + 1);
+    if (!request.file || needed > *request.file_size) {
+        *request.file_size = needed;
+        return false;
+    }
+    std::copy(path->c_str(), path->c_str() + needed, request.file);
+    return true;
+}
+
+}  // namespace padkit

@@ -1,0 +1,151 @@
+// The applet's file dialog on the device, driven as a user would.
+#include "padkit/file_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "ce/dialog.h"
+#include "ce/files.h"
+#include "ce/text.h"
+#include "padkit_fixture.h"
+#include "testing/ui_driver.h"
+
+namespace {
+
+using namespace ce;
+using namespace std::string_view_literals;
+
+TEST(FileDialogTextTest, SizesAndFolderNames) {
+    const std::pair<std::uint64_t, std::u16string> sizes[] = {
+        {0, u"0 B"}, {1023, u"1023 B"}, {1024, u"1 K"}, {2047, u"1 K"}, {2048, u"2 K"}, {5ull << 32, u"20971520 K"}};
+    for (const auto& [size, text] : sizes) EXPECT_EQ(padkit::FileSizeText(size), text) << size;
+    const std::pair<std::u16string, std::u16string> folders[] = {
+        {u"", u"My Device"}, {u"\\", u"My Device"}, {u"\\Storage Card", u"Storage Card"}, {u"\\a/b", u"b"}, {u"\\a\\", u"My Device"}};
+    for (const auto& [folder, text] : folders) EXPECT_EQ(padkit::FolderDisplayText(folder), text) << to_utf8(folder);
+}
+
+class FileDialogTest : public padkit_test::PadkitTest {
+  protected:
+    void SetUp() override {
+        HostScope scope(device());
+        create_directory(u"\\Storage Card");
+        create_directory(u"\\Docs");
+        create_directory(u"\\Docs\\sub");
+        create_directory(u"\\Docs\\z.reg");
+        padkit_test::write_file(u"\\Docs\\a.txt", std::vector<std::uint8_t>(1023));
+        padkit_test::write_file(u"\\Docs\\B.reg", std::vector<std::uint8_t>(1024));
+        padkit_test::write_file(u"\\Docs\\c.reg", std::vector<std::uint8_t>(2047));
+        padkit_test::write_file(u"\\Docs\\x.bin", std::vector<std::uint8_t>(1));
+    }
+
+    // Opens the dialog in a process of its own with a buffer of `room` characters.
+    void open(std::u16string_view filters, DWORD room = MAX_PATH) {
+        pid_ = spawn([this, filters, room] {
+            std::u16string buffer(room, u'\0');
+            size_ = room;
+            padkit::FileDialogRequest request;
+            request.folder = u"\\Docs";
+            request.filters = filters;
+            request.file = buffer.data();
+            request.file_size = &size_;
+            ok_ = padkit::RunFileDialog(request, true, 0);
+            result_ = to_utf8(buffer.c_str());
+        });
+        device().wait_idle();
+    }
+    HWND control(int id) { return kltest::find_control(device(), 0, id); }
+    std::vector<std::string> lines_of(int id) { return kltest::dump(device(), control(id)); }
+    void finish() { EXPECT_EQ(device().wait_process(pid_), 0u); }
+
+    DWORD pid_ = 0;
+    DWORD size_ = 0;
+    std::atomic<bool> ok_{false};
+    std::string result_;
+};
+
+// The lines of the dump that start with `prefix` after their indentation.
+std::vector<std::string> with(const std::vector<std::string>& lines, std::string_view prefix) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines)
+        if (line.find_first_not_of(' ') != std::string::npos && line.substr(line.find_first_not_of(' ')).starts_with(prefix))
+            out.push_back(line.substr(line.find_first_not_of(' ')));
+    return out;
+}
+
+constexpr std::u16string_view kFilters = u"Texts and settings\0*.txt;*.reg\0All files\0*.*\0\0"sv;
+
+TEST_F(FileDialogTest, ListsPatternsTogetherFoldersFirstAndSavesATypedName) {
+    open(kFilters);
+    const auto screen = kltest::dump(device());
+    ASSERT_FALSE(screen.empty());
+    shot("file_dialog.png");
+    EXPECT_NE(screen[0].find("Dialog \"Save\""), std::string::npos) << screen[0];
+    EXPECT_EQ(with(lines_of(50007), "entry"), std::vector<std::string>{"entry 0 \"Docs\" selected"});
+    // Folders only where they match; sizes below 1024 in bytes, then whole kilobytes.
+    EXPECT_EQ(with(lines_of(50004), "row"), (std::vector<std::string>{
+                                                 "row 0 \"z.reg\" \"\" \"1/1/27\"",
+                                                 "row 1 \"a.txt\" \"1023 B\" \"1/1/27\"",
+                                                 "row 2 \"B.reg\" \"1 K\" \"1/1/27\"",
+                                                 "row 3 \"c.reg\" \"1 K\" \"1/1/27\"",
+                                             }));
+    kltest::select(device(), control(50006), u"All files");
+    std::vector<std::string> names;
+    for (const std::string& row : with(lines_of(50004), "row")) names.push_back(row.substr(0, row.find('"', row.find('"') + 1) + 1));
+    EXPECT_EQ(names, (std::vector<std::string>{"row 0 \"sub\"", "row 1 \"z.reg\"", "row 2 \"a.txt\"", "row 3 \"B.reg\"",
+                                               "row 4 \"c.reg\"", "row 5 \"x.bin\""}));
+
+    kltest::click(device(), control(IDOK));  // no name yet: the dialog stays
+    ASSERT_NE(control(50004), HWND(0));
+    kltest::click(device(), control(50005));
+    kltest::type(device(), u"keys");
+    kltest::click(device(), control(IDOK));
+    finish();
+    EXPECT_TRUE(ok_);
+    EXPECT_EQ(result_, "\\Docs\\keys");
+}
+
+TEST_F(FileDialogTest, TheTreeAndUpChangeTheFolder) {
+    open(kFilters);
+    const HWND tree = control(50009);
+    kltest::click(device(), control(50007));
+    {
+        HostScope scope(device());
+        EXPECT_TRUE(is_window_visible(tree));
+    }
+    // Every folder of the root, the one shown selected.
+    const auto nodes = with(lines_of(50009), "node");
+    EXPECT_NE(std::find(nodes.begin(), nodes.end(), "node \"Docs\" selected"), nodes.end());
+    EXPECT_NE(std::find(nodes.begin(), nodes.end(), "node \"Storage Card\""), nodes.end());
+    // A folder below another: its parent opens to show it.
+    ASSERT_TRUE(kltest::select(device(), tree, u"Docs\\sub"));
+    {
+        HostScope scope(device());
+        EXPECT_FALSE(is_window_visible(tree));
+    }
+    EXPECT_EQ(with(lines_of(50007), "entry"), std::vector<std::string>{"entry 0 \"sub\" selected"});
+    kltest::click(device(), control(50008));
+    EXPECT_EQ(with(lines_of(50007), "entry"), std::vector<std::string>{"entry 0 \"Docs\" selected"});
+
+    kltest::click(device(), control(50007));
+    ASSERT_TRUE(kltest::select(device(), tree, u"Storage Card"));
+    EXPECT_EQ(with(lines_of(50007), "entry"), std::vector<std::string>{"entry 0 \"Storage Card\" selected"});
+    EXPECT_TRUE(with(lines_of(50004), "row").empty());
+    kltest::click(device(), control(50008));
+    EXPECT_EQ(with(lines_of(50007), "entry"), std::vector<std::string>{"entry 0 \"My Device\" selected"});
+    kltest::click(device(), control(IDCANCEL));
+    finish();
+    EXPECT_FALSE(ok_);
+}
+
+TEST_F(FileDialogTest, APathLongerThanTheBufferFailsWithTheRoomItNeeds) {
+    open(kFilters, 5);
+    ASSERT_TRUE(kltest::select_row(device(), control(50004), 1));  // a.txt: its name, then OK
+    finish();
+    EXPECT_FALSE(ok_);
+    EXPECT_EQ(size_, DWORD(std::u16string_view(u"\\Docs\\a.txt").size() + 1));
+}
+
+}  // namespace
