@@ -5,10 +5,29 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "skinner/font.h"
+#include "skinner/picture.h"
 #include "skinner/properties_impl.h"
 
 namespace skinner {
+
+class Properties;
+
+// A form laid out from a skin. Forms are in live_forms() while they live, so that a new
+// skin or language reaches each of them.
+class SkinnedForm {
+public:
+    virtual Properties* properties_handle() const = 0;
+    // Rereads every property and places the form again.
+    virtual void layout() = 0;
+
+protected:
+    ~SkinnedForm() = default;
+};
+// This process's live forms, in creation order.
+std::vector<SkinnedForm*>& live_forms();
 
 class Properties {
 public:
@@ -30,6 +49,12 @@ public:
     std::int32_t get_int(const PropertyPath& path, std::int32_t fallback = 0);
     std::int32_t get_scaled_int(const PropertyPath& path, std::int32_t fallback = 0);
     Point get_scaled_point(const PropertyPath& path, Point fallback = {});
+    // The picture the description names, from the skin's archive or folder, at its scale.
+    Picture get_picture(const PropertyPath& path, const Picture& fallback = {});
+    Font get_font(const PropertyPath& path, const Font& fallback);
+
+    // Lays out again every live form that uses this handle.
+    void refresh_skin();
 
     std::u16string get_control_kind(std::u16string_view form, std::u16string_view control) {
         return impl_->get_control_kind(form, control);
