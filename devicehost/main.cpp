@@ -1,4 +1,4 @@
-// keyloom-device [--root DIR] [--virtual-clock] (COMMAND ARGS... | --script FILE)
+// keyloom-device [--root DIR] [--virtual-clock] [--one-core] (COMMAND ARGS... | --script FILE)
 #include <csignal>
 #include <fstream>
 #include <iostream>
@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
             options.root = argv[++i];
         } else if (words.empty() && a == "--virtual-clock") {
             options.virtual_clock = true;
+        } else if (words.empty() && a == "--one-core") {
+            options.one_core = true;
         } else if (words.empty() && a == "--script" && i + 1 < argc) {
             script = argv[++i];
             has_script = true;

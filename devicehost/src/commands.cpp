@@ -65,12 +65,14 @@ const std::vector<Command>& basic_commands() {
 
 std::string help_text() {
     std::string text =
-        "usage: keyloom-device [--root DIR] [--virtual-clock] COMMAND ARGS...\n"
-        "       keyloom-device [--root DIR] [--virtual-clock] --script FILE|-\n"
+        "usage: keyloom-device [--root DIR] [--virtual-clock] [--one-core] COMMAND ARGS...\n"
+        "       keyloom-device [--root DIR] [--virtual-clock] [--one-core] --script FILE|-\n"
         "The device lives in DIR (default ./device; made and booted fresh when missing).\n"
         "With --virtual-clock the device clock moves only in wait, in press, softkey and\n"
         "tap hold times, and by 1 ms per read of a held key, so a script prints the same\n"
-        "every run. Key codes are hexadecimal (c1 or 0xc1). Registry keys start with\n"
+        "every run. --one-core keeps the device's threads on one processor (real clock\n"
+        "only; faster hand-offs between its programs on an otherwise idle machine).\n"
+        "Key codes are hexadecimal (c1 or 0xc1). Registry keys start with\n"
         "their root (HKLM, HKCU, HKCR, HKU); a VALUE of \"\" names the default value.\n"
         "commands:\n";
     for (const auto* group : groups())

@@ -60,6 +60,7 @@ Host::Host(Options options, std::ostream& out, std::ostream& err)
     config.root = options_.root;
     config.virtual_clock = options_.virtual_clock;
     config.sync_writes = options_.sync_writes;
+    config.one_core = options_.one_core;
     config.auto_advance = false;  // time moves only where the commands move it
     config.report = [this](const std::string& message, bool failure) {
         std::lock_guard lk(out_mu_);

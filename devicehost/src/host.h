@@ -17,6 +17,7 @@ struct Options {
     std::filesystem::path root = "device";
     bool virtual_clock = false;
     bool sync_writes = true;  // see ce::DeviceConfig::sync_writes
+    bool one_core = false;    // see ce::DeviceConfig::one_core
 };
 
 class Host {
