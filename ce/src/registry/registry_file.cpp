@@ -92,7 +92,7 @@ void format_key(std::string& out, const RegNode& node, std::string& path) {
     out += '[';
     out += path;
     out += "]\n";
-    for (const auto& v : node.values()) append_value_line(out, *v);
+    for (const auto& v : node.values()) append_value_line(out, v);
     for (const auto& k : node.keys()) {
         std::size_t keep = path.size();
         path += '\\';

@@ -54,10 +54,10 @@ std::string ChangeLog::take() {
         node->logged = false;
         if (node->deleted()) continue;
         append_key_line(out, *node);
-        for (const auto& v : node->values()) {
-            if (!v->logged) continue;
-            v->logged = false;
-            append_value_line(out, *v);
+        for (auto& v : node->values()) {
+            if (!v.logged) continue;
+            v.logged = false;
+            append_value_line(out, v);
         }
     }
     nodes_.clear();
@@ -67,7 +67,7 @@ std::string ChangeLog::take() {
 void ChangeLog::clear() {
     for (const auto& node : nodes_) {
         node->logged = false;
-        for (const auto& v : node->values()) v->logged = false;
+        for (auto& v : node->values()) v.logged = false;
     }
     nodes_.clear();
     removals_.clear();

@@ -156,7 +156,7 @@ LONG RegistryArea::enum_value(HKEY key, DWORD index, char16_t* name, DWORD* name
     RegNode* node;
     if (LONG rc = resolve(key, node)) return rc;
     if (index >= node->values().size()) return ERROR_NO_MORE_ITEMS;
-    const RegValue& v = *node->values()[index];
+    const RegValue& v = node->values()[index];
     if (type) *type = v.type;
     const DWORD needed = DWORD(v.data.size());
     if (!fits(v.name, name_size) || (data && *data_size < needed)) {
@@ -178,8 +178,8 @@ LONG RegistryArea::query_info(HKEY key, DWORD* sub_keys, DWORD* max_sub_key_len,
     std::size_t key_len = 0, name_len = 0, data_len = 0;
     for (const auto& k : node->keys()) key_len = std::max(key_len, k->name().size());
     for (const auto& v : node->values()) {
-        name_len = std::max(name_len, v->name.size());
-        data_len = std::max(data_len, v->data.size());
+        name_len = std::max(name_len, v.name.size());
+        data_len = std::max(data_len, v.data.size());
     }
     if (sub_keys) *sub_keys = DWORD(node->keys().size());
     if (max_sub_key_len) *max_sub_key_len = DWORD(key_len);

@@ -80,7 +80,7 @@ void put_value(std::ostream& out, const RegValue& v) {
 
 void put_key(std::ostream& out, const RegNode& node, std::string& path) {
     out << '[' << path << "]\n";
-    for (const auto& v : node.values()) put_value(out, *v);
+    for (const auto& v : node.values()) put_value(out, v);
     out << '\n';
     for (const auto& k : node.keys()) {
         std::size_t keep = path.size();

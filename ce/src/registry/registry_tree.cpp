@@ -67,35 +67,82 @@ void RegNode::mark_deleted() {
     keys_.clear();
     key_index_.clear();
     values_.clear();
-    value_index_.clear();
+    value_slots_.clear();
+}
+
+namespace {
+
+// Above this many values a key indexes them; below, comparing the hashes they hold is
+// quicker than any table.
+constexpr std::size_t kScannedValues = 16;
+
+}  // namespace
+
+std::uint32_t RegNode::value_position(std::u16string_view name, std::size_t folded_hash) const {
+    const auto matches = [&](std::uint32_t i) {
+        return values_[i].folded_hash == folded_hash && FoldedEqual{}(values_[i].name, name);
+    };
+    if (value_slots_.empty()) {
+        for (std::uint32_t i = 0; i < values_.size(); ++i)
+            if (matches(i)) return i;
+        return kNoValue;
+    }
+    const std::size_t mask = value_slots_.size() - 1;
+    for (std::size_t s = folded_hash & mask;; s = (s + 1) & mask) {
+        const std::uint32_t i = value_slots_[s];
+        if (i == kNoValue) return kNoValue;
+        if (matches(i)) return i;
+    }
+}
+
+// Rebuilds the table of positions (or drops it for a key with few values), at most
+// half full so a probe ends soon.
+void RegNode::index_values() {
+    value_slots_.clear();
+    if (values_.size() <= kScannedValues) return;
+    std::size_t slots = 64;
+    while (slots < values_.size() * 2) slots *= 2;
+    value_slots_.assign(slots, kNoValue);
+    for (std::uint32_t i = 0; i < values_.size(); ++i) {
+        std::size_t s = values_[i].folded_hash & (slots - 1);
+        while (value_slots_[s] != kNoValue) s = (s + 1) & (slots - 1);
+        value_slots_[s] = i;
+    }
 }
 
 const RegValue* RegNode::find_value(std::u16string_view name) const {
-    auto it = value_index_.find(name);
-    return it == value_index_.end() ? nullptr : it->second;
+    const std::uint32_t i = value_position(name, FoldedHash{}(name));
+    return i == kNoValue ? nullptr : &values_[i];
 }
 
 RegValue& RegNode::set_value(std::u16string_view name, DWORD type, const BYTE* data,
                              std::size_t size) {
-    auto it = value_index_.find(name);
-    RegValue* value = it == value_index_.end() ? nullptr : it->second;
-    if (!value) {
-        value = values_.emplace_back(std::make_unique<RegValue>()).get();
-        value->name = std::u16string(name);
-        value_index_.emplace(value->name, value);
+    const std::size_t hash = FoldedHash{}(name);
+    std::uint32_t i = value_position(name, hash);
+    if (i == kNoValue) {
+        i = std::uint32_t(values_.size());
+        RegValue& added = values_.emplace_back();
+        added.name = std::u16string(name);
+        added.folded_hash = hash;
+        if (values_.size() * 2 > value_slots_.size()) {
+            index_values();
+        } else {
+            std::size_t s = hash & (value_slots_.size() - 1);
+            while (value_slots_[s] != kNoValue) s = (s + 1) & (value_slots_.size() - 1);
+            value_slots_[s] = i;
+        }
     }
-    value->type = type;
-    value->data.assign(data, data + size);
-    return *value;
+    RegValue& value = values_[i];
+    value.type = type;
+    value.data.assign(data, data + size);
+    return value;
 }
 
 bool RegNode::remove_value(std::u16string_view name) {
-    auto it = value_index_.find(name);
-    if (it == value_index_.end()) return false;
-    RegValue* value = it->second;
-    value_index_.erase(it);
-    values_.erase(std::find_if(values_.begin(), values_.end(),
-                               [value](const auto& v) { return v.get() == value; }));
+    const std::uint32_t i = value_position(name, FoldedHash{}(name));
+    if (i == kNoValue) return false;
+    values_.erase(values_.begin() + i);
+    if (!value_slots_.empty()) index_values();  // the positions after it moved
     return true;
 }
 

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,6 +26,7 @@ struct RegValue {
     std::u16string name;
     DWORD type = REG_NONE;
     std::vector<BYTE> data;
+    std::size_t folded_hash = 0;  // of the name with its case folded (FoldedHash)
     bool logged = false;  // changed since the change log was last taken
 };
 
@@ -35,10 +38,10 @@ struct FoldedHash {
 struct FoldedEqual {
     bool operator()(std::u16string_view a, std::u16string_view b) const;
 };
-// Indexes whose keys view the names their keys and values hold (which never change and
-// never move: keys and values live on the heap).
-template <class T>
-using FoldedIndex = std::unordered_map<std::u16string_view, T*, FoldedHash, FoldedEqual>;
+class RegNode;
+// An index of subkeys by views of the names they hold (which never change and never
+// move: keys live on the heap).
+using FoldedIndex = std::unordered_map<std::u16string_view, RegNode*, FoldedHash, FoldedEqual>;
 
 class RegNode : public std::enable_shared_from_this<RegNode> {
   public:
@@ -53,7 +56,10 @@ class RegNode : public std::enable_shared_from_this<RegNode> {
     bool deleted() const { return deleted_; }
 
     const std::vector<std::shared_ptr<RegNode>>& keys() const { return keys_; }
-    const std::vector<std::unique_ptr<RegValue>>& values() const { return values_; }
+    // Values in creation order. Held in place: a value's address holds only until the
+    // key's values next change.
+    std::span<const RegValue> values() const { return values_; }
+    std::span<RegValue> values() { return values_; }
 
     RegNode* find_key(std::u16string_view name) const;
     // Returns the existing subkey of that name or a new one at the end of the order.
@@ -71,15 +77,20 @@ class RegNode : public std::enable_shared_from_this<RegNode> {
 
   private:
     void mark_deleted();
+    static constexpr std::uint32_t kNoValue = UINT32_MAX;
+    std::uint32_t value_position(std::u16string_view name, std::size_t folded_hash) const;
+    void index_values();
 
     std::u16string name_;
     RegNode* parent_;
     int depth_;
     bool deleted_ = false;
     std::vector<std::shared_ptr<RegNode>> keys_;
-    FoldedIndex<RegNode> key_index_;
-    std::vector<std::unique_ptr<RegValue>> values_;
-    FoldedIndex<RegValue> value_index_;
+    FoldedIndex key_index_;
+    std::vector<RegValue> values_;
+    // A key with few values is searched by comparing the hashes its values hold; one
+    // with many has an open-addressed table of positions in values_ (empty otherwise).
+    std::vector<std::uint32_t> value_slots_;
 };
 
 class RegistryTree {

@@ -1,5 +1,6 @@
-// The read-only subtree copy: filled breadth first under the registry lock, so each
-// key's children lie side by side and are found by index.
+// The read-only subtree copy, filled depth first under the registry lock (the order
+// in which a tree is usually written, so its keys are read in the order they lie in
+// memory); each key's children get their records side by side, found by index.
 #include "ce/registry_view.h"
 
 #include <algorithm>
@@ -18,7 +19,12 @@ struct RegistryViewBuilder {
         return at;
     }
 
-    // Sizes the copy first, so that filling it never moves what it holds.
+    void add_key_record(const RegNode& node) {
+        view.keys_.push_back({add_name(node.name()), std::uint32_t(node.name().size()), 0, 0, 0, 0});
+    }
+
+    // Sizes the copy first: filling it then never moves what it holds, and a large
+    // tree is not copied again and again as the copy grows.
     void reserve(const RegNode& top) {
         std::size_t keys = 0, values = 0, names = 0, bytes = 0;
         std::vector<const RegNode*> stack{&top};
@@ -29,10 +35,10 @@ struct RegistryViewBuilder {
             names += node.name().size();
             values += node.values().size();
             for (const auto& v : node.values()) {
-                names += v->name.size();
-                bytes += v->data.size();
+                names += v.name.size();
+                bytes += v.data.size();
             }
-            for (const auto& k : node.keys()) stack.push_back(k.get());
+            for (auto k = node.keys().rbegin(); k != node.keys().rend(); ++k) stack.push_back(k->get());
         }
         view.keys_.clear();
         view.values_.clear();
@@ -46,32 +52,35 @@ struct RegistryViewBuilder {
 
     void copy(const RegNode& top) {
         reserve(top);
-        std::vector<const RegNode*> sources{&top};
-        sources.reserve(view.keys_.capacity());
-        view.keys_.push_back({add_name(top.name()), std::uint32_t(top.name().size()), 0, 0, 0, 0});
+        add_key_record(top);
+        struct Pending {
+            const RegNode* node;
+            std::uint32_t record;
+        };
+        std::vector<Pending> pending{{&top, 0}};
         std::vector<const RegNode*> children;
-        for (std::size_t i = 0; i < sources.size(); ++i) {
-            const RegNode& node = *sources[i];
+        while (!pending.empty()) {
+            const auto [node, at] = pending.back();
+            pending.pop_back();
             children.clear();
-            for (const auto& k : node.keys()) children.push_back(k.get());
+            for (const auto& k : node->keys()) children.push_back(k.get());
             std::sort(children.begin(), children.end(),
                       [](const RegNode* a, const RegNode* b) { return a->name() < b->name(); });
-            auto& record = view.keys_[i];
-            record.first_child = std::uint32_t(view.keys_.size());
-            record.child_count = std::uint32_t(children.size());
-            record.first_value = std::uint32_t(view.values_.size());
-            record.value_count = std::uint32_t(node.values().size());
-            for (const auto& v : node.values()) {
+            const auto first_child = std::uint32_t(view.keys_.size());
+            view.keys_[at].first_child = first_child;
+            view.keys_[at].child_count = std::uint32_t(children.size());
+            view.keys_[at].first_value = std::uint32_t(view.values_.size());
+            view.keys_[at].value_count = std::uint32_t(node->values().size());
+            for (const auto& v : node->values()) {
                 const auto data_at = std::uint32_t(view.bytes_.size());
-                view.bytes_.insert(view.bytes_.end(), v->data.begin(), v->data.end());
-                view.values_.push_back({add_name(v->name), std::uint32_t(v->name.size()), v->type,
-                                        data_at, std::uint32_t(v->data.size())});
+                view.bytes_.insert(view.bytes_.end(), v.data.begin(), v.data.end());
+                view.values_.push_back({add_name(v.name), std::uint32_t(v.name.size()), v.type,
+                                        data_at, std::uint32_t(v.data.size())});
             }
-            for (const RegNode* child : children) {
-                sources.push_back(child);
-                view.keys_.push_back(
-                    {add_name(child->name()), std::uint32_t(child->name().size()), 0, 0, 0, 0});
-            }
+            for (const RegNode* child : children) add_key_record(*child);
+            // The first child is taken next, so the subtrees are copied in name order.
+            for (std::size_t i = children.size(); i-- > 0;)
+                pending.push_back({children[i], first_child + std::uint32_t(i)});
         }
     }
 };

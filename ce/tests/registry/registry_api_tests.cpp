@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "ce/kernel.h"
+#include "ce/text.h"
 #include "registry/registry_area.h"
 #include "registry_fixture.h"
 
@@ -223,6 +224,49 @@ TEST_F(RegistryTest, EnumerationIsInCreationOrder) {
               LONG(ERROR_SUCCESS));
     EXPECT_EQ(std::vector<DWORD>(counts, counts + 5), (std::vector<DWORD>{4, 5, 5, 10, 8}));
     reg_close_key(sub);
+}
+
+// Past a handful, a key's values are found through an index: every one stays reachable
+// by any case while values come and go, and the order stays the creation order.
+TEST_F(RegistryTest, AKeyWithManyValuesFindsEachAndKeepsTheirOrder) {
+    HKEY key = create(u"Many");
+    auto name_of = [](int i) { return u"Value" + from_utf8(std::to_string(i)); };
+    auto upper_of = [](int i) { return u"VALUE" + from_utf8(std::to_string(i)); };
+    std::vector<int> kept;
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_EQ(set_dword(key, name_of(i).c_str(), DWORD(i)), LONG(ERROR_SUCCESS));
+        kept.push_back(i);
+    }
+    // Removing all but a few walks the key back below the index's threshold.
+    for (int round : {3, 2, 2, 2}) {
+        std::vector<int> next;
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            if (k % round == 0) {
+                next.push_back(kept[k]);
+                continue;
+            }
+            ASSERT_EQ(reg_delete_value(key, upper_of(kept[k]).c_str()), LONG(ERROR_SUCCESS));
+            EXPECT_EQ(reg_query_value_ex(key, name_of(kept[k]).c_str(), nullptr, nullptr, nullptr),
+                      LONG(ERROR_FILE_NOT_FOUND));
+        }
+        kept = next;
+        ASSERT_EQ(set_dword(key, upper_of(kept.back()).c_str(), 7), LONG(ERROR_SUCCESS));  // in place
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            char16_t name[32];
+            DWORD size = 32, data = 0, data_size = 4;
+            ASSERT_EQ(reg_enum_value(key, DWORD(k), name, &size, nullptr, reinterpret_cast<BYTE*>(&data),
+                                     &data_size),
+                      LONG(ERROR_SUCCESS));
+            EXPECT_EQ(std::u16string(name, size), name_of(kept[k]));
+            EXPECT_EQ(data, k + 1 == kept.size() ? 7u : DWORD(kept[k]));
+            data_size = 4;
+            ASSERT_EQ(reg_query_value_ex(key, upper_of(kept[k]).c_str(), nullptr,
+                                         reinterpret_cast<BYTE*>(&data), &data_size),
+                      LONG(ERROR_SUCCESS));
+        }
+    }
+    EXPECT_EQ(kept.size(), 13u);
+    reg_close_key(key);
 }
 
 TEST_F(RegistryTest, BadHandlesAndMissingDeviceFail) {
