@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "ce/dialog.h"
+#include "ce/registry.h"
 #include "ce/standins.h"
 #include "ce/system.h"
 
@@ -41,15 +42,28 @@ std::vector<std::string> split_words(const std::string& line) {
 
 namespace {
 
-// Programs of the tool family that a device with it installed has beside the suite; the
-// suite starts them but does not contain them. They only start and end, so their starts
-// show in the trace.
+// The tool family installed beside the suite: its install folder is the suite's, so
+// the tool-set page starts the suite's own buttons.exe. Its companion programs are not
+// the suite's; they only start and end here, so their starts show in the trace.
+constexpr char16_t kToolFamilyKey[] = u"SOFTWARE\\Apps\\KORU Ondo. Toolnest";
+constexpr char16_t kToolFamilyFolder[] = u"\\Program Files\\KORU\\Keyloom";
+
 void install_companions(ce::Device& device) {
-    for (const char16_t* path : {u"\\Program Files\\KORU\\Keyloom\\portside.exe"}) {
+    for (const char16_t* name : {u"portside.exe", u"minimize.exe"}) {
         ce::ProgramImage image;
         image.entry = [](ce::Instance, std::u16string_view, int) { return 0; };
-        device.install_program(path, std::move(image));
+        device.install_program(std::u16string(kToolFamilyFolder) + u"\\" + name, std::move(image));
     }
+    ce::HostScope scope(device);
+    ce::HKEY key = 0;
+    if (ce::reg_create_key_ex(ce::HKEY_LOCAL_MACHINE, kToolFamilyKey, 0, &key) != ce::ERROR_SUCCESS) return;
+    ce::DWORD size = 0;
+    if (ce::reg_query_value_ex(key, u"InstallDir", nullptr, nullptr, &size) != ce::ERROR_SUCCESS) {
+        const std::u16string folder(kToolFamilyFolder);
+        ce::reg_set_value_ex(key, u"InstallDir", ce::REG_SZ, reinterpret_cast<const ce::BYTE*>(folder.c_str()),
+                             ce::DWORD((folder.size() + 1) * 2));
+    }
+    ce::reg_close_key(key);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // message_box: a real modal dialog of class "Dialog" made of a STATIC (the text) and
 // one BUTTON per answer, which waits for the device's responder, or a user's tap,
 // Enter or Escape. Every answer is traced:
-// message-box "<caption>" "<text>" <style> -> <answer>.
+// message-box "<caption>" "<text>" <style> -> <answer>, control characters of caption
+// and text written as \n, \t, \r or \xNN so that the event stays one line.
 #include <algorithm>
 
 #include "ce/system.h"
@@ -92,11 +93,30 @@ DialogTemplate box_template(const BoxInfo& info, int screen_height) {
     return t;
 }
 
+// A text as one trace line: control characters written as escapes.
+std::string trace_text(std::u16string_view text) {
+    std::string out;
+    for (char ch : to_utf8(text)) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (ch == '\n')
+            out += "\\n";
+        else if (ch == '\t')
+            out += "\\t";
+        else if (ch == '\r')
+            out += "\\r";
+        else if (byte < 0x20 || byte == 0x7F)
+            out += "\\x" + std::string(1, "0123456789abcdef"[byte >> 4]) + "0123456789abcdef"[byte & 15];
+        else
+            out += ch;
+    }
+    return out;
+}
+
 void finish(HWND box, const BoxInfo& info, int id) {
     if (auto c = current_ctx()) {
         Lock lk(c->core.mu);
         close_waiting(*c, box,
-                      "\"" + to_utf8(info.caption) + "\" \"" + to_utf8(info.text) + "\" " +
+                      "\"" + trace_text(info.caption) + "\" \"" + trace_text(info.text) + "\" " +
                           hex(info.style),
                       id);
     }

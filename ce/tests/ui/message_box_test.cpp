@@ -64,6 +64,14 @@ TEST_F(UiTest, ScriptedAnswersGoByCaptionThenInOrder) {
     EXPECT_EQ(open_message_boxes(device()).size(), 0u);
 }
 
+// A text over several lines, or with tabs, still makes one trace line.
+TEST_F(UiTest, ControlCharactersAreEscapedInTheTrace) {
+    script_message_box_answer(device(), std::nullopt, IDOK);
+    run([] { message_box(0, u"Reset?\n\t\tNow\r\x01", u"A\tB", MB_OK); });
+    EXPECT_EQ(trace_events("message-box"),
+              (std::vector<std::string>{"message-box \"A\\tB\" \"Reset?\\n\\t\\tNow\\r\\x01\" 0x0 -> OK"}));
+}
+
 TEST_F(UiTest, OpenBoxesAnswerWithTheirFirstButtonOrTheUsersKeys) {
     std::vector<int> answers;
     DWORD pid = spawn([&] {
