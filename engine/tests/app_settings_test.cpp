@@ -1,4 +1,6 @@
 #include "engine/app_settings.h"
+
+#include "ce/dialog.h"
 #include "engine/builtin_actions.h"
 #include "engine/named_actions.h"
 #include "engine/registry_node.h"
@@ -105,6 +107,8 @@ TEST_F(AppSettingsOnDevice, ListenerGetsRowsAndChanges) {
 }
 
 TEST_F(AppSettingsOnDevice, SetAssignmentRunsTheActionsOwnSteps) {
+    // The stylus set-up's prompt, cancelled.
+    ce::script_answer(device(), std::nullopt, u"Cancel");
     run([] {
         AppSettings settings = make(u"Notes");
         // A stylus action needs a row that held an action before.
@@ -115,12 +119,10 @@ TEST_F(AppSettingsOnDevice, SetAssignmentRunsTheActionsOwnSteps) {
         auto previous = std::make_shared<StylusTapAction>();
         previous->Record().x = 40;
         settings.Put({0xC3, kPressTap, u"Button 3", previous});
-        EXPECT_TRUE(settings.SetAssignment(0xC3, kPressTap, u"Button 3", kind_identity(kKindStylusTap)));
-        auto now = std::dynamic_pointer_cast<StylusTapAction>(settings.Lookup(0xC3, kPressTap));
-        ASSERT_TRUE(now);
-        EXPECT_NE(now, previous);
-        EXPECT_EQ(now->Record().x, 40);
+        EXPECT_FALSE(settings.SetAssignment(0xC3, kPressTap, u"Button 3", kind_identity(kKindStylusTap)));
+        EXPECT_EQ(settings.Lookup(0xC3, kPressTap), previous);
     });
+    EXPECT_EQ(trace_events("message-box").size(), 1u);
 }
 
 TEST(AppSettingsTest, EqualityAndOrientationCopy) {

@@ -2,6 +2,7 @@
 #include "padkit/notification.h"
 #include "padkit/padkit.h"
 #include "padkit/toolnest_settings.h"
+#include "stylus_dialogs.h"
 
 namespace padkit {
 
@@ -44,6 +45,7 @@ ce::DllImage image() {
         ce::module_export<static_cast<SaveLauncherAppItemProc>(&SaveLauncherAppItem)>();
     dll.exports["ClearAllLauncherAppItem"] =
         ce::module_export<static_cast<ClearAllLauncherAppItemProc>(&ClearAllLauncherAppItem)>();
+    AddStylusDialogs(dll.resources);
     return dll;
 }
 

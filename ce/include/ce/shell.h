@@ -241,7 +241,8 @@ static_assert(sizeof(SHMENUBARINFO) == 36);
 inline constexpr char16_t kMenuBarClass[] = u"MenuBar";
 
 // Makes the bar of `hwndParent`: a window across the bottom of the screen, owned by
-// the parent and shown when the parent is (unless SHCMBF_HIDDEN). With
+// the parent and shown when the parent is (unless SHCMBF_HIDDEN); a dialog that makes
+// it in WM_INITDIALOG shows it as the dialog shows. With
 // SHCMBF_EMPTYBAR it starts without buttons; otherwise its buttons come from the
 // MenuBarResource `nToolBarId` of `hInstRes` (a drop-down button's popup becomes a
 // menu handle in its dwData), and `nBmpId` adds `cBmpImages` images. A Pocket PC bar

@@ -12,6 +12,7 @@
 #include "controls/control_class.h"
 #include "controls/control_support.h"
 #include "controls/menu_model.h"
+#include "ui/window_area.h"
 
 namespace ce {
 namespace controls {
@@ -412,7 +413,10 @@ BOOL sh_create_menu_bar(SHMENUBARINFO* info) {
     }
     if (info->nBmpId) controls::add_bitmap(*s, info->hInstRes, info->nBmpId);
     controls::take_keys(bar, false);
-    if (is_window_visible(info->hwndParent) && !(info->dwFlags & SHCMBF_HIDDEN)) show_window(bar, SW_SHOWNA);
+    // A dialog making its bar in WM_INITDIALOG shows it when it shows itself.
+    if (!(info->dwFlags & SHCMBF_HIDDEN) && !show_with_dialog(info->hwndParent, bar) &&
+        is_window_visible(info->hwndParent))
+        show_window(bar, SW_SHOWNA);
     info->hwndMB = bar;
     return TRUE;
 }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <any>
 #include <exception>
+#include <utility>
+#include <vector>
 
 #include "gdi/dc_entry.h"
 #include "ui/window_area.h"
@@ -18,11 +20,16 @@ int dlu_y(int v) { return v * 12 / 8; }
 // Shows the dialog and has what it now covers drawn, itself and its items included.
 void show_dialog(Ctx& c, Lock& lk, HWND dialog) {
     show_locked(c, lk, dialog, SW_SHOW);
-    const Window* w = c.area.find(dialog);
+    Window* w = c.area.find(dialog);
     if (!w || !w->visible()) return;
-    const RECT where = c.area.screen_rect(*w);
+    std::vector<RECT> shown{c.area.screen_rect(*w)};
+    for (HWND h : std::exchange(w->dialog()->shown_with, {})) {
+        if (!c.area.find(h)) continue;
+        show_locked(c, lk, h, SW_SHOWNA);
+        if (const Window* o = c.area.find(h); o && o->visible()) shown.push_back(c.area.screen_rect(*o));
+    }
     lk.unlock();
-    gdi::expose(c.core.device, where);
+    for (const RECT& where : shown) gdi::expose(c.core.device, where);
     lk.lock();
 }
 
@@ -249,5 +256,15 @@ BOOL map_dialog_rect(HWND, RECT* rect) {
 }
 
 LONG get_dialog_base_units() { return LONG(MAKELONG(6, 12)); }
+
+bool show_with_dialog(HWND dialog, HWND window) {
+    auto c = current_ctx();
+    if (!c) return false;
+    Lock lk(c->core.mu);
+    Window* w = c->area.find(dialog);
+    if (!w || !w->dialog() || !w->dialog()->initializing) return false;
+    w->dialog()->shown_with.push_back(window);
+    return true;
+}
 
 }  // namespace ce

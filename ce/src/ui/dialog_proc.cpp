@@ -1,8 +1,10 @@
 // The "Dialog" class's window procedure: calls the dialog procedure and applies its
 // return convention (TRUE: handled, the result is DWL_MSGRESULT, or the returned
 // value itself for the few messages that return one), otherwise the default
-// dialog handling: focus kept across activation, WM_CLOSE as IDCANCEL, default id.
+// dialog handling: the face erased, focus kept across activation, WM_CLOSE as
+// IDCANCEL, default id.
 #include "ce/controls.h"
+#include "ce/gdi.h"
 #include "ce/text.h"
 #include "ui/window_area.h"
 
@@ -37,10 +39,20 @@ LRESULT default_dialog(Ctx& c, Lock& lk, HWND hwnd, UINT message, WPARAM wparam,
                 if (a.is_descendant(hwnd, q.focus)) dp->saved_focus = q.focus;
                 return 0;
             }
+            if (message == WM_ACTIVATE && a.foreground != hwnd) return 0;  // a late one
             HWND target =
                 a.is_descendant(hwnd, dp->saved_focus) ? dp->saved_focus : first_tab_stop(a, hwnd);
             set_focus_locked(c, lk, target ? target : hwnd);
             return 0;
+        }
+        case WM_ERASEBKGND: {
+            // A dialog has a face of its own: what lay under it does not show through.
+            lk.unlock();
+            RECT r;
+            get_client_rect(hwnd, &r);
+            fill_rect(HDC(wparam), &r, get_sys_color_brush(COLOR_STATIC));
+            lk.lock();
+            return 1;
         }
         case WM_CLOSE: {
             Window* cancel = nullptr;

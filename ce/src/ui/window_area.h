@@ -53,6 +53,7 @@ struct DialogData : WindowState {
     INT_PTR result = 0;
     HWND saved_focus = 0;  // the item that gets the focus when the dialog activates
     WORD def_id = 0;       // DM_SETDEFID; 0: IDOK
+    std::vector<HWND> shown_with;  // owned windows made in WM_INITDIALOG, shown with it
 };
 
 struct Window {
@@ -256,6 +257,9 @@ void activate_next(Ctx& c, Lock& lk, HWND leaving);
 bool can_activate(WindowArea& a, const Window& w);
 HWND set_focus_locked(Ctx& c, Lock& lk, HWND hwnd);
 BOOL show_locked(Ctx& c, Lock& lk, HWND hwnd, int command);
+// When `dialog` is inside its WM_INITDIALOG, `window` is shown (without activation)
+// once the dialog is; false otherwise. Lock not held.
+bool show_with_dialog(HWND dialog, HWND window);
 void raise(WindowArea& a, HWND hwnd);
 // Sends a top-level window to the bottom with the windows it owns just above it.
 void lower(WindowArea& a, HWND hwnd);

@@ -175,7 +175,10 @@ LRESULT def_window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             if ((wparam & 0xFFF0) == SC_CLOSE) invoke(*c, lk, hwnd, WM_CLOSE, 0, 0);
             return 0;
         case WM_ACTIVATE:
-            if (LOWORD(wparam) != WA_INACTIVE && c->thread && w->thread == c->thread)
+            // A late activation (another window came to the front since it was sent)
+            // takes no focus: that would pull the activation back.
+            if (LOWORD(wparam) != WA_INACTIVE && c->thread && w->thread == c->thread &&
+                c->area.foreground == hwnd)
                 set_focus_locked(*c, lk, hwnd);
             return 0;
         default:

@@ -67,6 +67,9 @@ public:
     const TapRecord& Record() const { return record_; }
     TapRecord& Record() { return record_; }
 
+    // The point from one touch on the screen, then a name (engine/stylus_setup.h).
+    // False when the user cancels the prompt or no touch came.
+    bool Configure(const AppIdentity& app) override;
     // Keeps the point of a previous action of the same kind; refuses a row that
     // held no action at all.
     bool TakeOver(const Action* previous) override;
