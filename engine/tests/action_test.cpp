@@ -102,6 +102,10 @@ TEST_F(ActionTest, StoredValuesRoundTrip) {
     EXPECT_EQ(bare.Name(), u"");
     EXPECT_EQ(bare.Record().x, TapRecord::kUnset);
     EXPECT_EQ(bare.Record().y, TapRecord::kUnset);
+    // Saving a point never taken writes the mark itself.
+    EXPECT_TRUE(StylusTapAction().SaveValues(node.MakeChild(u"fresh").get()));
+    EXPECT_EQ(node.MakeChild(u"fresh")->ReadDword(u"x", 0), 1000000000u);
+    EXPECT_EQ(node.MakeChild(u"fresh")->ReadDword(u"y", 0), 1000000000u);
 
     EXPECT_FALSE(launch.LoadValues(nullptr));
     EXPECT_FALSE(stylus.SaveValues(nullptr));

@@ -107,6 +107,52 @@ TEST_F(LandscapeTest, RotationSwitchesToTheLandscapeSettingsAndTodayLabels) {
     EXPECT_EQ(actions(), (std::vector<std::u16string>{u"wide", u"calendar"}));
 }
 
+TEST_F(LandscapeTest, OnlyTheOrientationChangeRewritesTheTodayLabels) {
+    start_buttons();
+    {
+        ce::HostScope scope(device());
+        put_assignment(u"Settings", u"<Today>", u"", 112, 1, 1, u"tall-left");
+    }
+    notify(0);
+    const auto label = [&] {
+        ce::HostScope scope(device());
+        return get_sz(ce::HKEY_CURRENT_USER, kToday112, nullptr);
+    };
+    const auto mark_label = [&] {
+        ce::HostScope scope(device());
+        set_sz(ce::HKEY_CURRENT_USER, kToday112, nullptr, u"someone else's");
+    };
+    const auto setting_changed = [&](ce::WPARAM what) {
+        const ce::HWND resident = resident_window();
+        run([=] { ce::send_message(resident, ce::WM_SETTINGCHANGE, what, 0); });
+    };
+    mark_label();
+    for (const ce::WPARAM other : {ce::WPARAM(0), ce::WPARAM(0x2F), ce::WPARAM(0x3001)}) {
+        setting_changed(other);
+        EXPECT_EQ(label(), u"someone else's") << other;
+    }
+    setting_changed(ce::SETTINGCHANGE_ORIENTATION);
+    EXPECT_EQ(label(), u"tall-left");
+}
+
+using ResidentWindowTest = ResidentTest;
+
+TEST_F(ResidentWindowTest, OnlyAPlainActivationHidesTheWindow) {
+    start_buttons();
+    const ce::HWND resident = resident_window();
+    const auto activated = [&](ce::WORD how) {
+        bool visible = false;
+        run([&] {
+            ce::show_window(resident, ce::SW_SHOWNOACTIVATE);
+            ce::send_message(resident, ce::WM_ACTIVATE, ce::MAKEWPARAM(how, 0), 0);
+            visible = ce::is_window_visible(resident);
+        });
+        return visible;
+    };
+    EXPECT_TRUE(activated(ce::WA_CLICKACTIVE));
+    EXPECT_FALSE(activated(ce::WA_ACTIVE));
+}
+
 // Without a desktop window, "nothing in front" must not pass for the desktop.
 class NoDesktopTest : public kltest::DeviceTest {};
 
