@@ -1,12 +1,18 @@
 // Skin loads per second (archive walked, entry read, tree prepared and a form chosen)
 // beside what a program could do instead: inflate the same entries from a deflated
-// copy and check their CRC-32 with zlib.
+// copy and check their CRC-32 with zlib. Nine-part pictures drawn with a 1-bit mask
+// and with an alpha map beside one plain copy of the same area.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "ce/gdi.h"
+#include "picture_samples.h"
+#include "skinner/picture.h"
 #include "skinner/properties.h"
 #include "testing/device_fixture.h"
 #include "testing/skin_writer.h"
@@ -90,8 +96,76 @@ void BM_ZlibInflateEntries(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations() * bytes));
 }
 
+namespace samples = ce::gfx::samples;
+
+std::string text(const samples::Bytes& b) { return std::string(b.begin(), b.end()); }
+
+// 16 x 16 pictures: a frame with a 1-bit mask clear in its corners, a glow with an
+// alpha map rising from the edge.
+std::string picture_archive() {
+    std::vector<std::uint32_t> white(256, 0xFFFFFF), mask(256, 1), alpha(256);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const int ring = std::min(std::min(x, 15 - x), std::min(y, 15 - y));
+            if (ring < 2 && (x < 2 || x >= 14) && (y < 2 || y >= 14)) mask[std::size_t(y * 16 + x)] = 0;
+            const std::uint32_t a = std::uint32_t(std::min(255, ring * 40));
+            alpha[std::size_t(y * 16 + x)] = a << 16 | a << 8 | a;
+        }
+    kltest::ZipWriter zip;
+    zip.add("frame.bmp", text(samples::bmp_file({.width = 16, .height = 16, .bpp = 24}, samples::bmp_rows(white, 16, 24))));
+    zip.add("frame_1.bmp", text(samples::bmp_file({.width = 16, .height = 16, .bpp = 1, .palette = {0, 0xFFFFFF}},
+                                                  samples::bmp_rows(mask, 16, 1))));
+    zip.add("glow.bmp", text(samples::bmp_file({.width = 16, .height = 16, .bpp = 24}, samples::bmp_rows(white, 16, 24))));
+    zip.add("glow_8.bmp", text(samples::bmp_file({.width = 16, .height = 16, .bpp = 24}, samples::bmp_rows(alpha, 16, 24))));
+    return zip.bytes();
+}
+
+// Runs `draw(dc, canvas)` per iteration over a 240 x 188 memory surface.
+template <class Draw>
+void over_surface(benchmark::State& state, Draw draw) {
+    const std::string archive = picture_archive();
+    kltest::run_as_program([&] {
+        os::File(u"\\p.skin", os::File::kCreate).write(archive.data(), std::uint32_t(archive.size()));
+        const ce::HDC screen = ce::get_window_dc(0);
+        const ce::HDC dc = ce::create_compatible_dc(screen);
+        const ce::HBITMAP bitmap = ce::create_compatible_bitmap(screen, 240, 188);
+        ce::select_object(dc, bitmap);
+        skinner::Canvas canvas(std::make_unique<skinner::CanvasImpl>(dc, skinner::Point{0, 0}, skinner::Point{240, 188}));
+        draw(dc, canvas);
+        ce::delete_dc(dc);
+        ce::delete_object(bitmap);
+        ce::release_dc(0, screen);
+    });
+    state.SetItemsProcessed(state.iterations() * 240 * 188);
+}
+
+void draw_picture(benchmark::State& state, std::u16string_view description) {
+    over_surface(state, [&](ce::HDC, skinner::Canvas& canvas) {
+        skinner::Picture picture;
+        picture.set_from_description(description, u"\\p.skin", 1.0);
+        for (auto _ : state) picture.draw(canvas, {0, 0}, {240, 188});
+    });
+}
+
+void BM_NinePartMaskedDraw(benchmark::State& state) { draw_picture(state, u"0 0 8 8 9 9 16 16 s frame"); }
+void BM_NinePartAlphaDraw(benchmark::State& state) { draw_picture(state, u"0 0 4 4 12 12 16 16 s glow"); }
+
+void BM_BitBltSameArea(benchmark::State& state) {
+    over_surface(state, [&](ce::HDC dc, skinner::Canvas&) {
+        const ce::HDC source = ce::create_compatible_dc(dc);
+        const ce::HBITMAP bitmap = ce::create_compatible_bitmap(dc, 240, 188);
+        ce::select_object(source, bitmap);
+        for (auto _ : state) ce::bit_blt(dc, 0, 0, 240, 188, source, 0, 0, ce::SRCCOPY);
+        ce::delete_dc(source);
+        ce::delete_object(bitmap);
+    });
+}
+
 BENCHMARK(BM_SkinLoadFromArchive);
 BENCHMARK(BM_ZlibInflateEntries);
+BENCHMARK(BM_NinePartMaskedDraw)->UseRealTime();
+BENCHMARK(BM_NinePartAlphaDraw)->UseRealTime();
+BENCHMARK(BM_BitBltSameArea)->UseRealTime();
 
 }  // namespace
 

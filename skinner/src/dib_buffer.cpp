@@ -27,8 +27,7 @@ DibBuffer::DibBuffer(Canvas& canvas, Point origin, Point size) {
         const Selected dst(bitmap_);
         ce::bit_blt(dst.dc(), 0, 0, width_, height_, canvas.dc(), origin.x, origin.y, ce::SRCCOPY);
     }
-    for (int y = 0; y < height_; ++y)
-        for (std::uint32_t* p = row(y); p != row(y) + width_; ++p) *p |= 0xFF000000u;
+    make_opaque({width_, height_});
 }
 
 DibBuffer::DibBuffer(const Picture& picture, Point size, bool power_of_two) {
@@ -93,33 +92,42 @@ void DibBuffer::compose(const PictureRep& rep, const Frame& frame, Point size) {
             const Selected dst(mask.bitmap_), src(rep.scaled_mask());
             draw_nine_part({dst.dc(), src.dc(), 0, ce::SRCCOPY}, frame, {0, 0}, size);
         }
-        for (int y = 0; y < mask.height_; ++y)
-            for (int x = 0; x < mask.width_; ++x) {
-                std::uint32_t& p = row(y)[x];
-                p = std::uint32_t(mask_alpha(mask.row(y)[x], rep.has_alpha())) << 24 | (p & 0xFFFFFFu);
-            }
+        for (int y = 0; y < mask.height_; ++y) {
+            const std::uint32_t* alpha = mask.row(y);
+            std::uint32_t* to = row(y);
+            for (int x = 0; x < mask.width_; ++x)
+                to[x] = std::uint32_t(mask_alpha(alpha[x], rep.has_alpha())) << 24 | (to[x] & 0xFFFFFFu);
+        }
     } else {
-        for (int y = 0; y < size.y; ++y)
-            for (int x = 0; x < size.x; ++x) row(y)[x] |= 0xFF000000u;
+        make_opaque(size);
     }
     // Whatever lies outside the picture is transparent.
     for (int y = 0; y < height_; ++y)
         std::fill(row(y) + (y < size.y ? size.x : 0), row(y) + width_, 0u);
 }
 
+void DibBuffer::make_opaque(Point size) {
+    for (int y = 0; y < size.y; ++y) {
+        std::uint32_t* p = row(y);
+        for (int x = 0; x < size.x; ++x) p[x] |= 0xFF000000u;
+    }
+}
+
 void DibBuffer::blend(const DibBuffer& top) {
     const int w = std::min(width_, top.width_), h = std::min(height_, top.height_);
-    for (int y = 0; y < h; ++y)
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* from = top.row(y);
+        std::uint32_t* to = row(y);
         for (int x = 0; x < w; ++x) {
-            const std::uint32_t s = top.row(y)[x];
-            std::uint32_t& d = row(y)[x];
+            const std::uint32_t s = from[x], d = to[x];
             // 255 counts as 256, so an opaque pixel keeps its colour exactly.
             std::uint32_t a = s >> 24;
             a += a >> 7;
             const std::uint32_t rb = (((d & 0xFF00FFu) * (256 - a) + (s & 0xFF00FFu) * a) >> 8) & 0xFF00FFu;
             const std::uint32_t g = (((d & 0xFF00u) * (256 - a) + (s & 0xFF00u) * a) >> 8) & 0xFF00u;
-            d = 0xFF000000u | rb | g;
+            to[x] = 0xFF000000u | rb | g;
         }
+    }
 }
 
 void DibBuffer::blit(Canvas& canvas, Point position) const {

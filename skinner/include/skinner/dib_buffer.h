@@ -47,6 +47,8 @@ public:
 
 private:
     void release();
+    // Alpha 255 in the rectangle from (0, 0); `size` lies within the buffer.
+    void make_opaque(Point size);
 
     ce::HBITMAP bitmap_ = 0;
     std::uint32_t* bits_ = nullptr;
