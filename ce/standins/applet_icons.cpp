@@ -1,55 +1,8 @@
-// Pictures of the platform's applets, drawn in code as icon resources: a 24-bit .bmp
-// with a 1-bit mask per size.
-#include <cstdint>
-#include <functional>
-
+// Pictures of the platform's applets, drawn in code as icon resources.
 #include "standins_internal.h"
 
 namespace ce::standins {
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-void put(Bytes& b, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
-}
-
-// A top-down .bmp file of `bpp` bits a pixel with its colour table and rows.
-Bytes bmp(int size, int bpp, const Bytes& table, const Bytes& rows) {
-    Bytes b{'B', 'M'};
-    const std::uint32_t offset = 14 + 40 + std::uint32_t(table.size());
-    put(b, offset + std::uint32_t(rows.size()), 4);
-    put(b, 0, 4);
-    put(b, offset, 4);
-    put(b, 40, 4);
-    put(b, std::uint32_t(size), 4);
-    put(b, std::uint32_t(-size), 4);
-    put(b, 1, 2);
-    put(b, std::uint32_t(bpp), 2);
-    put(b, 0, 4);  // BI_RGB
-    put(b, std::uint32_t(rows.size()), 4);
-    for (int i = 0; i < 4; ++i) put(b, 0, 4);
-    b.insert(b.end(), table.begin(), table.end());
-    b.insert(b.end(), rows.begin(), rows.end());
-    return b;
-}
-
-// `pixel` gives 0xRRGGBB, or -1 where the icon is transparent.
-IconResource::Image image(int size, const std::function<long(int, int)>& pixel) {
-    Bytes color, mask;
-    const int mask_stride = (size + 31) / 32 * 4;
-    for (int y = 0; y < size; ++y) {
-        Bytes mask_row(std::size_t(mask_stride), 0);
-        for (int x = 0; x < size; ++x) {
-            const long p = pixel(x, y);
-            if (p < 0) mask_row[std::size_t(x / 8)] |= std::uint8_t(0x80 >> (x % 8));
-            put(color, p < 0 ? 0 : std::uint32_t(p), 3);
-        }
-        while (color.size() % 4) color.push_back(0);
-        mask.insert(mask.end(), mask_row.begin(), mask_row.end());
-    }
-    return {bmp(size, 24, {}, color), bmp(size, 1, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0}, mask)};
-}
 
 // A handheld seen from the front, its four buttons picked out in blue.
 long buttons_pixel(int x, int y, int size) {
@@ -75,12 +28,7 @@ long sheet_pixel(int x, int y, int size) {
 }  // namespace
 
 IconResource applet_icon(bool buttons) {
-    IconResource r;
-    for (int size : {16, 32})
-        r.images.push_back(image(size, [&](int x, int y) {
-            return buttons ? buttons_pixel(x, y, size) : sheet_pixel(x, y, size);
-        }));
-    return r;
+    return draw_icon_resource(buttons ? &buttons_pixel : &sheet_pixel);
 }
 
 }  // namespace ce::standins

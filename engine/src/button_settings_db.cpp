@@ -1,7 +1,7 @@
 #include "engine/button_settings_db.h"
 
 #include "ce/text.h"
-#include "default_buttons.h"
+#include "engine/default_buttons.h"
 #include "registry_view_node.h"
 #include "engine/screen_orientation.h"
 #include "engine/settings_node.h"

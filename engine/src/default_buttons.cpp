@@ -1,4 +1,4 @@
-#include "default_buttons.h"
+#include "engine/default_buttons.h"
 
 #include <vector>
 

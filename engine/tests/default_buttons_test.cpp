@@ -1,6 +1,6 @@
 #include <functional>
 
-#include "default_buttons.h"
+#include "engine/default_buttons.h"
 #include "engine/button_settings_db.h"
 #include "engine/launch_app_action.h"
 #include "engine/registry_node.h"

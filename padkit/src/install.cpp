@@ -1,10 +1,28 @@
 // The DLL's image: entry and exports by name.
+#include "ce/shell.h"
+#include "padkit/button_mapping_applet.h"
 #include "padkit/notification.h"
 #include "padkit/padkit.h"
 #include "padkit/toolnest_settings.h"
 #include "stylus_dialogs.h"
 
 namespace padkit {
+namespace {
+
+// A handheld in front view, its buttons in orange.
+long buttons_pixel(int x, int y, int size) {
+    const int u = size / 16;
+    const int gx = x / u, gy = y / u;
+    if (gx < 3 || gx > 12 || gy < 1 || gy > 14) return -1;
+    if (gx == 3 || gx == 12 || gy == 1 || gy == 14) return 0x303030;
+    if (gx >= 5 && gx <= 10 && gy >= 3 && gy <= 8) return 0xB0D8A0;  // the screen
+    if (gy == 11 && gx >= 5 && gx <= 10 && gx != 7 && gx != 8) return 0xE07010;
+    return 0xD0D0D0;
+}
+
+ce::IconResource ButtonsIcon() { return ce::draw_icon_resource(&buttons_pixel); }
+
+}  // namespace
 
 ce::DllImage image() {
     ce::DllImage dll;
@@ -46,6 +64,8 @@ ce::DllImage image() {
     dll.exports["ClearAllLauncherAppItem"] =
         ce::module_export<static_cast<ClearAllLauncherAppItemProc>(&ClearAllLauncherAppItem)>();
     AddStylusDialogs(dll.resources);
+    dll.exports["CPlApplet"] = ce::module_export<static_cast<ce::APPLET_PROC>(&CPlApplet)>();
+    dll.resources[{ce::RT_GROUP_ICON, kButtonsIconId}] = ButtonsIcon();
     return dll;
 }
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ce/system.h"
@@ -257,6 +258,9 @@ struct IconResource {
     };
     std::vector<Image> images;
 };
+// An icon at 16 and 32 pixels drawn in code: `pixel` gives 0xRRGGBB, or -1 where the
+// icon is transparent.
+IconResource draw_icon_resource(const std::function<long(int x, int y, int size)>& pixel);
 COLORREF get_pixel(HDC dc, int x, int y);  // CLR_INVALID outside the surface or clip
 COLORREF set_pixel(HDC dc, int x, int y, COLORREF color);  // the colour set, or -1
 

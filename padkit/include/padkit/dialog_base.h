@@ -48,6 +48,7 @@ class DialogBase {
     static DialogBase* Of(ce::HWND dialog);
 
     const std::u16string& title() const { return title_; }
+    ce::HINSTANCE instance() const { return instance_; }
     ce::HWND menu_bar() const { return menu_bar_; }
 
   private:

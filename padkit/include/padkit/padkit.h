@@ -19,6 +19,11 @@ ce::DllImage image();
 // window; detach destroys both. TRUE for every reason.
 ce::BOOL DllEntry(ce::Instance instance, ce::DWORD reason);
 
+// The control panel's entry: serves the Buttons applet as applet 0. Texts copied into
+// the caller's records are cut to their fields (32 characters for CPL_IDNAME's buffer);
+// CPL_INIT answers 0 when the applet could not be made.
+ce::LONG CPlApplet(ce::HWND host, ce::UINT message, ce::LPARAM first, ce::LPARAM second);
+
 // "<InstallDir of KORU Keyloom>\<Lang>.lng"; a missing value leaves its part empty.
 std::u16string LanguageFilePath();
 

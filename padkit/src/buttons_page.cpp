@@ -1,0 +1,211 @@
+// The Buttons page at work: its start, the list of assignments, the two combos, Reset,
+// the assignment of an action, and the save on OK.
+#include "ce/commctrl.h"
+#include "ce/controls.h"
+#include "ce/kernel.h"
+#include "engine/action_factory.h"
+#include "engine/default_buttons.h"
+#include "engine/device_profile.h"
+#include "engine/registry_node.h"
+#include "engine/screen_orientation.h"
+#include "padkit/button_mapping_applet.h"
+#include "padkit/notification.h"
+#include "utility/language_table.h"
+
+namespace padkit {
+namespace {
+
+const char16_t* text(const char16_t* key, const char16_t* fallback) {
+    return LanguageTable::instance().lookup(key, fallback);
+}
+
+struct ControlSpec {
+    int id;
+    const char16_t* class_name;
+    const char16_t* key;  // null: no text
+    const char16_t* fallback;
+    ce::DWORD style;
+    int x, y, width, height;
+};
+
+constexpr ce::DWORD kComboStyle = ce::WS_VSCROLL | ce::CBS_SORT | ce::CBS_DROPDOWN;
+constexpr ce::DWORD kListStyle = ce::WS_BORDER | ce::LVS_REPORT | ce::LVS_SHOWSELALWAYS | ce::LVS_SHAREIMAGELISTS;
+
+constexpr ControlSpec kControls[] = {
+    {IDC_CONFIGURATION_LABEL, ce::WC_STATIC, u"IDS_CONFIGURATION", u"Configuration", 0, 5, 30, 200, 15},
+    {IDC_CONFIGURATION, ce::WC_COMBOBOX, nullptr, nullptr, kComboStyle, 5, 46, 170, 150},
+    {IDC_RESET, ce::WC_BUTTON, u"IDS_RESET", u"Reset", ce::BS_PUSHBUTTON, 180, 46, 55, 20},
+    {IDC_BUTTON_LIST, ce::WC_LISTVIEW, nullptr, nullptr, kListStyle, 5, 71, 230, 122},
+    {IDC_ASSIGNMENT_LABEL, ce::WC_STATIC, u"IDS_BUTTON_ASSIGNMENT", u"Button assignment", 0, 5, 196, 200, 15},
+    {IDC_ACTION, ce::WC_COMBOBOX, nullptr, nullptr, kComboStyle, 5, 212, 230, 160},
+};
+
+constexpr char16_t kBothQuestion[] = u"Assign this action for both (Portrait and Landscape) screen orientations";
+constexpr char16_t kBothCaption[] = u"KORU Keyloom";
+
+// An OK/Cancel question of the applet; true on OK.
+bool confirm(ce::HWND page, const char16_t* key, const char16_t* fallback) {
+    return ce::message_box(page, text(key, fallback), text(u"IDS_APP_NAME", u"Keyloom"),
+                           ce::MB_OKCANCEL | ce::MB_ICONQUESTION) == ce::IDOK;
+}
+
+}  // namespace
+
+ce::BOOL ButtonMappingApplet::Proc(ce::HWND page, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
+    auto* self = static_cast<ButtonMappingApplet*>(message == ce::WM_INITDIALOG
+                                                       ? reinterpret_cast<DialogBase*>(lparam)
+                                                       : Of(page));
+    if (!self) return ce::FALSE;
+    // The list first, so the relayout below moves the refilled one.
+    if (message == ce::WM_SETTINGCHANGE && wparam == ce::SETTINGCHANGE_ORIENTATION && self->list_)
+        self->FillList(page);
+    const ce::BOOL shared = Shared(page, message, wparam, lparam);
+    if (message == ce::WM_COMMAND && ce::LOWORD(wparam) == ce::IDOK) {
+        // The shared part has ended the dialog.
+        self->Save();
+        return ce::TRUE;
+    }
+    if (shared) return shared;
+    if (self->export_button_.MessageHook(page, message, wparam, lparam) ||
+        self->import_button_.MessageHook(page, message, wparam, lparam))
+        return ce::TRUE;
+    return self->Handle(page, message, wparam, lparam);
+}
+
+ce::BOOL ButtonMappingApplet::Handle(ce::HWND page, ce::UINT message, ce::WPARAM wparam, ce::LPARAM) {
+    switch (message) {
+        case ce::WM_INITDIALOG:
+            Start(page);
+            return ce::TRUE;
+        case ce::WM_NOTIFY:
+            if (wparam == IDC_BUTTON_LIST) SyncActionCombo();
+            return ce::FALSE;
+        case ce::WM_HELP: {
+            ce::ProcessInformation info;
+            if (ce::create_process(u"peghelp.exe", u"file:Keyloom.htm", &info)) {
+                ce::close_handle(info.process);
+                ce::close_handle(info.thread);
+            }
+            return ce::FALSE;
+        }
+        case ce::WM_COMMAND: {
+            const int id = ce::LOWORD(wparam);
+            const ce::WORD code = ce::HIWORD(wparam);
+            if (id == IDC_CONFIGURATION && code == ce::CBN_SELCHANGE) FillList(page);
+            if (id == IDC_RESET && code == ce::BN_CLICKED) Reset(page);
+            if (id == IDC_ACTION && code == ce::CBN_CLOSEUP) Assign();
+            return ce::FALSE;
+        }
+        default:
+            return ce::FALSE;
+    }
+}
+
+void ButtonMappingApplet::CreateControls(ce::HWND page) {
+    for (const ControlSpec& c : kControls) {
+        const ce::HWND control =
+            ce::create_window_ex(0, c.class_name, c.key ? text(c.key, c.fallback) : u"",
+                                 c.style | ce::WS_CHILD | ce::WS_VISIBLE, c.x, c.y, c.width, c.height,
+                                 page, ce::HMENU(c.id), instance(), nullptr);
+        if (c.class_name == ce::WC_BUTTON) ce::send_message(control, ce::WM_SETFONT, ce::WPARAM(font_), ce::TRUE);
+    }
+    export_button_.Create(page, true);
+    import_button_.Create(page, true);
+}
+
+void ButtonMappingApplet::Start(ce::HWND page) {
+    CreateControls(page);
+    {
+        RegistryNode node(kSettingsRoot);
+        db_.Load(&node);
+    }
+    SetHasSettingsFilterContext(&configurations_, &db_);
+    configuration_editor_ =
+        std::make_shared<ComboCellEditor>(&HasSettingsFilter, ce::get_dlg_item(page, IDC_CONFIGURATION));
+    configurations_.SetListener(configuration_editor_);
+    FillList(page);
+    action_editor_ = std::make_shared<ComboCellEditor>(nullptr, ce::get_dlg_item(page, IDC_ACTION));
+    actions_.SetListener(action_editor_);
+    // The action combo is filled only now, so the selected row's action shows now.
+    SyncActionCombo();
+    Relayout(page);
+    ce::show_window(page, ce::SW_SHOW);
+    ce::set_foreground_window(page);
+}
+
+void ButtonMappingApplet::FillList(ce::HWND page) {
+    const AppIdentity chosen = configurations_.FindByListenerKey();
+    // A text typed into the combo names no configuration.
+    if (configurations_.CurrentId() < 0) return;
+    db_.SelectApplication(chosen);
+    if (configuration_editor_) configuration_editor_->RefreshRemembered();
+    list_ = std::make_shared<ButtonAssignmentList>(ce::get_dlg_item(page, IDC_BUTTON_LIST),
+                                                   db_.Events()->ImageList());
+    list_->Clear();
+    // The settings shown before would otherwise go on writing into the list.
+    if (listened_) listened_->AttachListener({});
+    listened_ = db_.GetCurrentSettings(true);
+    if (!listened_) return;
+    listened_->AttachListener(list_);
+    SyncActionCombo();
+}
+
+std::optional<AssignmentKey> ButtonMappingApplet::SelectedKey(const SettingsHandle& settings) const {
+    return settings ? settings->FindSelected() : std::nullopt;
+}
+
+void ButtonMappingApplet::SyncActionCombo() {
+    const SettingsHandle settings = db_.GetCurrentSettings(true);
+    const auto key = SelectedKey(settings);
+    if (!key) return;
+    const ActionHandle action = settings->Lookup(key->first, key->second);
+    if (action) actions_.SelectByText(action->DisplayName());
+}
+
+void ButtonMappingApplet::Reset(ce::HWND page) {
+    const SettingsHandle settings = db_.GetCurrentSettings(true);
+    if (!settings) return;
+    if (configurations_.CurrentId() != 0) {
+        if (!confirm(page, u"IDS_MSG_5", u"Remove setting?")) return;
+        // Equal to "<Default>", the application's entry is dropped at the save.
+        if (const SettingsHandle defaults = db_.GetDefaultSettings()) settings->CopyAssignments(*defaults);
+        configurations_.SelectById(0);
+        FillList(page);
+        return;
+    }
+    if (!confirm(page, u"IDS_MSG_4", u"Restore default settings?")) return;
+    const DeviceProfile& profile = DeviceProfile::Get();
+    const SettingsHandle built_in = engine_detail::BuildDefaultEntry(db_.Events(), profile);
+    engine_detail::AddExtraButtons(*built_in, profile);
+    if (IsLandscape())
+        settings->CopyForOtherOrientation(*built_in);
+    else
+        settings->CopyAssignments(*built_in);
+}
+
+void ButtonMappingApplet::Assign() {
+    if (actions_.CurrentId() < 0) return;
+    const AppIdentity target = actions_.FindByListenerKey();
+    const SettingsHandle settings = db_.GetCurrentSettings(true);
+    const auto key = SelectedKey(settings);
+    if (!key) return;
+    const std::u16string row = settings->Assignments().at(*key).name;
+    // Nothing stored (a set-up cancelled or failed): nothing more to ask.
+    if (!settings->SetAssignment(key->first, key->second, row, target)) return;
+    const ActionHandle probe = ActionFactory::Create(target);
+    if (!probe || !probe->OffersBothOrientations()) return;
+    if (ce::message_box(ce::get_foreground_window(), kBothQuestion, kBothCaption, ce::MB_YESNO) != ce::IDYES)
+        return;
+    // The same action, already set up, for the other orientation.
+    if (const SettingsHandle other = db_.GetCurrentSettings(false)) other->Put(settings->Assignments().at(*key));
+}
+
+void ButtonMappingApplet::Save() {
+    {
+        RegistryNode node(kSettingsRoot);
+        db_.Save(&node);
+    }
+    NotifyOtherModule(MODULE_BUTTONS, NOTIFY_RELOAD);
+}
+
+}  // namespace padkit
