@@ -3,8 +3,10 @@
 #include "padkit/button_mapping_applet.h"
 #include "padkit/notification.h"
 #include "padkit/padkit.h"
+#include "padkit/toolnest_dialogs.h"
 #include "padkit/toolnest_settings.h"
 #include "stylus_dialogs.h"
+#include "settings_dialog_support.h"
 
 namespace padkit {
 namespace {
@@ -66,6 +68,9 @@ ce::DllImage image() {
     AddStylusDialogs(dll.resources);
     dll.exports["CPlApplet"] = ce::module_export<static_cast<ce::APPLET_PROC>(&CPlApplet)>();
     dll.resources[{ce::RT_GROUP_ICON, kButtonsIconId}] = ButtonsIcon();
+    dll.exports["StartSystemInfoOptionsDlg"] =
+        ce::module_export<static_cast<StartSystemInfoOptionsDlgProc>(&StartSystemInfoOptionsDlg)>();
+    dll.resources[{ce::RT_BITMAP, kSettingsBitmapId}] = ce::BitmapResource{SettingsBitmapBytes()};
     return dll;
 }
 

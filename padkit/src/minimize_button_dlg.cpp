@@ -1,0 +1,86 @@
+// The minimize button's gestures, one combo of actions each.
+#include "ce/controls.h"
+#include "ce/dialog.h"
+#include "ce/registry.h"
+#include "ce/window.h"
+#include "padkit/notification.h"
+#include "padkit/toolnest_dialogs.h"
+#include "padkit/toolnest_settings.h"
+#include "settings_dialog_support.h"
+
+namespace padkit {
+namespace {
+
+// The combo index is the stored action number.
+constexpr const char16_t* kActions[] = {u"<none>", u"Close", u"launch Switcher", u"launch Launcher", u"Minimize",
+                                        u"Today"};
+constexpr ce::DWORD kCombo = ce::WS_VSCROLL | ce::CBS_DROPDOWNLIST;
+
+// A label and its combo per gesture, in the order of kMinimizeGestures.
+constexpr ControlRow kLabels[] = {
+    {1161, u"STATIC", u"Use Tap to", 0, 8, 40, 100, 19},
+    {1163, u"STATIC", u"Use Double Tap to", 0, 8, 64, 100, 19},
+    {1165, u"STATIC", u"Use Tap-n-Hold to", 0, 8, 88, 100, 19},
+    {1167, u"STATIC", u"Use Shift Down to", 0, 8, 112, 100, 19},
+    {1169, u"STATIC", u"Use Shift Left to", 0, 8, 136, 100, 19},
+};
+constexpr ControlRow kCombos[] = {
+    {1162, u"COMBOBOX", nullptr, kCombo, 109, 40, 121, 120},
+    {1164, u"COMBOBOX", nullptr, kCombo, 109, 64, 121, 120},
+    {1166, u"COMBOBOX", nullptr, kCombo, 109, 88, 121, 120},
+    {1168, u"COMBOBOX", nullptr, kCombo, 109, 112, 121, 120},
+    {1170, u"COMBOBOX", nullptr, kCombo, 109, 136, 121, 120},
+};
+
+}  // namespace
+
+MinimizeButtonDlg::MinimizeButtonDlg(ce::HINSTANCE instance)
+    : DialogBase(instance, u"Minimize button", &Proc), instance_(instance), font_(MakeTahoma(400)) {}
+
+MinimizeButtonDlg::~MinimizeButtonDlg() { ce::delete_object(font_); }
+
+void MinimizeButtonDlg::Start(ce::HWND dialog) {
+    for (std::size_t i = 0; i < std::size(kCombos); ++i) {
+        CreateRow(dialog, instance_, kLabels[i], ce::WS_VISIBLE, font_);
+        const ce::HWND combo = CreateRow(dialog, instance_, kCombos[i], ce::WS_VISIBLE, font_);
+        for (const char16_t* action : kActions) ce::send_message(combo, ce::CB_ADDSTRING, 0, ce::LPARAM(action));
+    }
+    const ce::DWORD stored[] = {GetMinimizeButtonActionUseTap(), GetMinimizeButtonActionUseDoubleTap(),
+                                GetMinimizeButtonActionUseTapNhold(), GetMinimizeButtonActionUseShiftDown(),
+                                GetMinimizeButtonActionUseShiftLeft()};
+    for (std::size_t i = 0; i < std::size(kCombos); ++i)
+        ce::send_message(ce::get_dlg_item(dialog, kCombos[i].id), ce::CB_SETCURSEL, stored[i], 0);
+}
+
+void MinimizeButtonDlg::Confirm(ce::HWND dialog) {
+    ce::HKEY key = 0;
+    if (ce::reg_create_key_ex(ce::HKEY_LOCAL_MACHINE, kMinimizeButtonKey, 0, &key) == ce::ERROR_SUCCESS) {
+        for (std::size_t i = 0; i < std::size(kCombos); ++i) {
+            const auto chosen = ce::LONG(ce::send_message(ce::get_dlg_item(dialog, kCombos[i].id), ce::CB_GETCURSEL, 0, 0));
+            WriteDword(key, kMinimizeGestures[i].value, chosen < 0 ? 0 : ce::DWORD(chosen));
+        }
+        ce::reg_close_key(key);
+    }
+    NotifyOtherModule(MODULE_MINIMIZE, NOTIFY_RELOAD);
+}
+
+ce::BOOL MinimizeButtonDlg::Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
+    DialogBase::Shared(dialog, message, wparam, lparam);
+    auto* self = static_cast<MinimizeButtonDlg*>(Of(dialog));
+    if (!self) return 0;
+    switch (message) {
+        case ce::WM_INITDIALOG:
+            self->Start(dialog);
+            return ce::TRUE;
+        case ce::WM_HELP:
+            ShowToolnestHelp(u"minimize");
+            return 0;
+        case ce::WM_COMMAND:
+            if (ce::LOWORD(wparam) == ce::IDOK) self->Confirm(dialog);
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace padkit

@@ -1,0 +1,141 @@
+#include "settings_dialog_support.h"
+
+#include <array>
+
+#include "ce/controls.h"
+#include "ce/dialog.h"
+#include "ce/files.h"
+#include "ce/kernel.h"
+#include "ce/registry.h"
+#include "ce/system.h"
+#include "ce/window.h"
+#include "padkit/file_dialog.h"
+#include "utility/suite_utils.h"
+
+namespace padkit {
+namespace {
+
+constexpr const char16_t* kDelayTexts[] = {u"1 second", u"2 seconds", u"3 seconds", u"4 seconds"};
+constexpr int kDelayCount = 4;
+constexpr ce::DWORD kSecond = 1000;
+
+// The caption pictures lie below the tool family's own folder.
+constexpr char16_t kPictureFolderKey[] = u"Software\\Apps\\KORU Toolnest";
+constexpr std::u16string_view kPictureFilter = u"Picture files (*.bmp)\0*.bmp\0\0";
+
+void Put16(std::vector<std::uint8_t>& out, unsigned value) {
+    out.push_back(std::uint8_t(value));
+    out.push_back(std::uint8_t(value >> 8));
+}
+void Put32(std::vector<std::uint8_t>& out, unsigned value) {
+    Put16(out, value & 0xFFFF);
+    Put16(out, value >> 16);
+}
+
+}  // namespace
+
+ce::HWND CreateRow(ce::HWND parent, ce::HINSTANCE instance, const ControlRow& row, ce::DWORD extra,
+                   ce::HFONT font) {
+    const ce::HWND control =
+        ce::create_window_ex(0, row.window_class, row.text ? row.text : u"", row.style | ce::WS_CHILD | extra,
+                             row.x, row.y, row.width, row.height, parent, ce::HMENU(row.id), instance, nullptr);
+    if (control && font) ce::send_message(control, ce::WM_SETFONT, ce::WPARAM(font), ce::TRUE);
+    return control;
+}
+
+bool IsChecked(ce::HWND dialog, int id) {
+    return ce::send_message(ce::get_dlg_item(dialog, id), ce::BM_GETCHECK, 0, 0) == ce::BST_CHECKED;
+}
+
+void SetChecked(ce::HWND dialog, int id, bool checked) {
+    ce::send_message(ce::get_dlg_item(dialog, id), ce::BM_SETCHECK, checked ? ce::BST_CHECKED : 0, 0);
+}
+
+void EnableItem(ce::HWND dialog, int id, bool enable) {
+    ce::enable_window(ce::get_dlg_item(dialog, id), enable ? ce::TRUE : ce::FALSE);
+}
+
+void SetItemBitmap(ce::HWND dialog, int id, ce::HBITMAP bitmap) {
+    ce::send_message(ce::get_dlg_item(dialog, id), ce::STM_SETIMAGE, ce::IMAGE_BITMAP, ce::LPARAM(bitmap));
+}
+
+std::u16string ItemText(ce::HWND dialog, int id) { return ce::get_window_text(ce::get_dlg_item(dialog, id)); }
+
+void FillDelayCombo(ce::HWND combo) {
+    for (const char16_t* text : kDelayTexts) ce::send_message(combo, ce::CB_ADDSTRING, 0, ce::LPARAM(text));
+}
+
+int DelayEntry(ce::DWORD milliseconds) {
+    const ce::DWORD seconds = milliseconds / kSecond;
+    return seconds >= 1 && seconds <= kDelayCount ? int(seconds) - 1 : -1;
+}
+
+ce::DWORD DelayOf(int entry) { return entry < 0 ? 0 : ce::DWORD(entry + 1) * kSecond; }
+
+void FollowEditFocus(ce::HWND dialog, ce::WORD notification) {
+    if (notification == ce::EN_SETFOCUS)
+        ce::sh_sip_preference(dialog, ce::SIP_UP);
+    else if (notification == ce::EN_KILLFOCUS)
+        ce::sh_sip_preference(dialog, ce::SIP_DOWN);
+}
+
+void ChooseCaptionPicture(ce::HWND dialog, ce::HINSTANCE instance, std::u16string_view folder, int edit_id) {
+    // A folder longer than the value limit is not used, as for every install folder.
+    const auto install = ReadRegistryText(ce::HKEY_LOCAL_MACHINE, kPictureFolderKey, u"InstallDir",
+                                          kPathValueLimitBytes);
+    const std::u16string start = install ? *install + u"\\Caption\\" + std::u16string(folder) : u"";
+    std::array<char16_t, ce::MAX_PATH> file{};
+    ce::DWORD size = ce::DWORD(file.size());
+    FileDialogRequest request;
+    request.owner = dialog;
+    request.instance = instance;
+    request.folder = start;
+    request.filters = kPictureFilter;
+    request.file = file.data();
+    request.file_size = &size;
+    if (RunFileDialog(request, false, 0)) ce::set_window_text(ce::get_dlg_item(dialog, edit_id), file.data());
+}
+
+void ShowToolnestHelp(std::u16string_view anchor) {
+    ce::create_process(u"peghelp.exe", u"file:KoruToolnest_help.htm#" + std::u16string(anchor), nullptr);
+}
+
+void WriteDword(ce::HKEY key, const char16_t* name, ce::DWORD value) {
+    ce::reg_set_value_ex(key, name, ce::REG_DWORD, reinterpret_cast<const ce::BYTE*>(&value), sizeof value);
+}
+
+void WriteCaptionFile(ce::HKEY key, std::u16string_view text) {
+    const std::u16string kept(text.substr(0, ce::MAX_PATH - 1));
+    ce::reg_set_value_ex(key, u"caption file", ce::REG_SZ, reinterpret_cast<const ce::BYTE*>(kept.c_str()),
+                         ce::DWORD((kept.size() + 1) * 2));
+}
+
+std::vector<std::uint8_t> SettingsBitmapBytes() {
+    // A 16x16 24-bit picture: a yellow folder with a darker tab on white.
+    constexpr int kSize = 16;
+    constexpr unsigned kRowBytes = kSize * 3;  // already a multiple of 4
+    constexpr unsigned kPixels = kRowBytes * kSize;
+    std::vector<std::uint8_t> out{'B', 'M'};
+    Put32(out, 54 + kPixels);
+    Put32(out, 0);
+    Put32(out, 54);
+    Put32(out, 40);
+    Put32(out, kSize);
+    Put32(out, kSize);
+    Put16(out, 1);
+    Put16(out, 24);
+    for (int i = 0; i < 6; ++i) Put32(out, i == 1 ? kPixels : 0);
+    for (int row = kSize - 1; row >= 0; --row)  // bottom-up
+        for (int x = 0; x < kSize; ++x) {
+            const bool tab = row >= 2 && row <= 3 && x >= 1 && x <= 6;
+            const bool body = row >= 4 && row <= 13 && x >= 1 && x <= 14;
+            const bool edge = body && (row == 4 || row == 13 || x == 1 || x == 14);
+            std::array<std::uint8_t, 3> bgr{0xFF, 0xFF, 0xFF};
+            if (edge || tab) bgr = {0x00, 0x80, 0xC0};
+            else if (body) bgr = {0x40, 0xD0, 0xF8};
+            out.insert(out.end(), bgr.begin(), bgr.end());
+        }
+    return out;
+}
+
+}  // namespace padkit

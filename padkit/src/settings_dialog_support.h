@@ -1,0 +1,61 @@
+// What the tool family's settings dialogs share: controls made from a row of their
+// table, check and enable by id, the delay combo, the caption-picture chooser, the
+// input panel for edits, help, and DWORD writes.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+#include <cstdint>
+
+#include "ce/gdi.h"
+#include "ce/types.h"
+
+namespace padkit {
+
+inline constexpr int kSettingsBitmapId = 104;
+
+struct ControlRow {
+    int id;
+    const char16_t* window_class;
+    const char16_t* text;
+    ce::DWORD style;  // WS_CHILD and any visibility are added by the caller
+    int x, y, width, height;
+};
+
+// The control of `row` on `parent`, with `extra` styles added; given `font` when not 0.
+ce::HWND CreateRow(ce::HWND parent, ce::HINSTANCE instance, const ControlRow& row, ce::DWORD extra,
+                   ce::HFONT font);
+
+bool IsChecked(ce::HWND dialog, int id);
+void SetChecked(ce::HWND dialog, int id, bool checked);
+void EnableItem(ce::HWND dialog, int id, bool enable);
+void SetItemBitmap(ce::HWND dialog, int id, ce::HBITMAP bitmap);
+std::u16string ItemText(ce::HWND dialog, int id);
+
+// The delay combos: "1 second" to "4 seconds", entry i standing for (i + 1) s.
+void FillDelayCombo(ce::HWND combo);
+// The entry a stored delay selects: -1 below 1000 ms or from 5000 ms on.
+int DelayEntry(ce::DWORD milliseconds);
+// What a selection stores: 0 for none.
+ce::DWORD DelayOf(int entry);
+
+// The input panel up when an edit gains the focus, down when it loses it.
+void FollowEditFocus(ce::HWND dialog, ce::WORD notification);
+
+// Lets the user choose a .bmp for a caption picture, starting in the tool family's
+// "Caption\<folder>"; the chosen path becomes the text of `edit_id`.
+void ChooseCaptionPicture(ce::HWND dialog, ce::HINSTANCE instance, std::u16string_view folder, int edit_id);
+
+// Opens the tool family's help at `anchor`.
+void ShowToolnestHelp(std::u16string_view anchor);
+
+void WriteDword(ce::HKEY key, const char16_t* name, ce::DWORD value);
+// "caption file": the text of at most 259 characters, terminated.
+void WriteCaptionFile(ce::HKEY key, std::u16string_view text);
+
+// The DLL's small folder picture shown beside file names (bitmap 104), as the .bmp
+// file bytes of its resource.
+std::vector<std::uint8_t> SettingsBitmapBytes();
+
+}  // namespace padkit

@@ -1,0 +1,151 @@
+// What the system-information Today item shows: a battery group and a memory group,
+// each with an optional extra reading chosen by radio buttons.
+#include "ce/controls.h"
+#include "ce/dialog.h"
+#include "ce/registry.h"
+#include "ce/window.h"
+#include "padkit/notification.h"
+#include "padkit/toolnest_dialogs.h"
+#include "padkit/toolnest_settings.h"
+#include "settings_dialog_support.h"
+
+namespace padkit {
+namespace {
+
+constexpr int kBattery = 1149, kBatteryExtra = 1150, kPercent = 1151, kRemaining = 1152, kElapsed = 1153,
+              kMemory = 1154, kStorage = 1155, kProgram = 1156, kCard = 1157, kMemoryExtra = 1158,
+              kMemoryPercent = 1159, kMegabytes = 1160;
+constexpr ce::DWORD kCheckBox = ce::BS_AUTOCHECKBOX | ce::BS_NOTIFY;
+constexpr ce::DWORD kRadio = ce::BS_AUTORADIOBUTTON | ce::BS_NOTIFY;
+
+constexpr ControlRow kRows[] = {
+    {kBattery, u"BUTTON", u"Battery monitor", kCheckBox, 8, 35, 180, 15},
+    {kBatteryExtra, u"BUTTON", u"Additional information in view of", kCheckBox, 26, 54, 180, 15},
+    {kPercent, u"BUTTON", u"percents", kRadio | ce::WS_GROUP, 45, 73, 180, 15},
+    {kElapsed, u"BUTTON", u"time elapsed", kRadio, 45, 92, 180, 15},
+    {kRemaining, u"BUTTON", u"time remaining", kRadio | ce::WS_DISABLED, 45, 111, 180, 15},
+    {kMemory, u"BUTTON", u"Memory monitor", kCheckBox, 8, 134, 180, 15},
+    {kStorage, u"BUTTON", u"Storage", kCheckBox, 26, 152, 180, 15},
+    {kProgram, u"BUTTON", u"Program", kCheckBox, 26, 171, 180, 15},
+    {kCard, u"BUTTON", u"Storage Card", kCheckBox, 26, 190, 180, 15},
+    {kMemoryExtra, u"BUTTON", u"Additional information in view", kCheckBox, 26, 209, 180, 15},
+    {kMemoryPercent, u"BUTTON", u"percents", kRadio | ce::WS_GROUP, 45, 228, 180, 15},
+    {kMegabytes, u"BUTTON", u"megabytes", kRadio, 45, 247, 180, 15},
+};
+
+constexpr int kBatteryReadings[] = {kPercent, kRemaining, kElapsed};
+constexpr int kMemoryItems[] = {kStorage, kProgram, kCard, kMemoryExtra};
+constexpr int kMemoryReadings[] = {kMemoryPercent, kMegabytes};
+
+template <std::size_t N>
+void EnableAll(ce::HWND dialog, const int (&ids)[N], bool enable) {
+    for (int id : ids) EnableItem(dialog, id, enable);
+}
+
+}  // namespace
+
+SystemInfoOptionsDlg::SystemInfoOptionsDlg(ce::HINSTANCE instance)
+    : DialogBase(instance, u"System Info Today Plug-in", &Proc), instance_(instance), font_(MakeTahoma(400)) {}
+
+SystemInfoOptionsDlg::~SystemInfoOptionsDlg() { ce::delete_object(font_); }
+
+void SystemInfoOptionsDlg::Start(ce::HWND dialog) {
+    for (const ControlRow& row : kRows) CreateRow(dialog, instance_, row, ce::WS_VISIBLE, font_);
+    SystemInfoParameters stored{};
+    GetSystemInfoParameters(&stored);
+
+    const ce::DWORD battery_value = stored.additional_battery_value;
+    SetChecked(dialog, battery_value == 3 ? kRemaining : battery_value == 2 ? kElapsed : kPercent, true);
+    SetChecked(dialog, stored.additional_memory_value == 2 ? kMegabytes : kMemoryPercent, true);
+    if (!stored.additional_battery_monitor)
+        EnableAll(dialog, kBatteryReadings, false);
+    else
+        SetChecked(dialog, kBatteryExtra, true);
+    if (stored.battery_monitor)
+        SetChecked(dialog, kBattery, true);
+    else
+        EnableItem(dialog, kBatteryExtra, false);
+    if (!stored.additional_memory_monitor)
+        EnableAll(dialog, kMemoryReadings, false);
+    else
+        SetChecked(dialog, kMemoryExtra, true);
+    SetChecked(dialog, kStorage, stored.storage);
+    SetChecked(dialog, kProgram, stored.program);
+    SetChecked(dialog, kCard, stored.storage_card);
+    if (!stored.memory_monitor)
+        EnableAll(dialog, kMemoryItems, false);
+    else
+        SetChecked(dialog, kMemory, true);
+}
+
+void SystemInfoOptionsDlg::Command(ce::HWND dialog, int id) {
+    switch (id) {
+        case kBattery: {
+            const bool on = IsChecked(dialog, kBattery);
+            EnableItem(dialog, kBatteryExtra, on);
+            EnableAll(dialog, kBatteryReadings, on && IsChecked(dialog, kBatteryExtra));
+            break;
+        }
+        case kBatteryExtra:
+            EnableAll(dialog, kBatteryReadings, IsChecked(dialog, kBatteryExtra));
+            break;
+        case kMemory: {
+            const bool on = IsChecked(dialog, kMemory);
+            EnableAll(dialog, kMemoryItems, on);
+            EnableAll(dialog, kMemoryReadings, on && IsChecked(dialog, kMemoryExtra));
+            break;
+        }
+        case kMemoryExtra:
+            EnableAll(dialog, kMemoryReadings, IsChecked(dialog, kMemoryExtra));
+            break;
+        case ce::IDOK:
+            Confirm(dialog);
+            break;
+        default:
+            break;
+    }
+}
+
+void SystemInfoOptionsDlg::Confirm(ce::HWND dialog) {
+    ce::HKEY key = 0;
+    if (ce::reg_create_key_ex(ce::HKEY_LOCAL_MACHINE, kSystemInfoKey, 0, &key) == ce::ERROR_SUCCESS) {
+        WriteDword(key, u"Batary Monitor", IsChecked(dialog, kBattery));
+        WriteDword(key, u"Additional Battary Monitor", IsChecked(dialog, kBatteryExtra));
+        WriteDword(key, u"Additional Battary Monitor Value",
+                   IsChecked(dialog, kRemaining) ? 3 : IsChecked(dialog, kElapsed) ? 2 : 1);
+        WriteDword(key, u"Memory Monitor", IsChecked(dialog, kMemory));
+        WriteDword(key, u"Storage", IsChecked(dialog, kStorage));
+        WriteDword(key, u"Program", IsChecked(dialog, kProgram));
+        WriteDword(key, u"Storage Card", IsChecked(dialog, kCard));
+        WriteDword(key, u"Additional Memory Monitor", IsChecked(dialog, kMemoryExtra));
+        WriteDword(key, u"Additional Memory Monitor Value", IsChecked(dialog, kMegabytes) ? 2 : 1);
+        ce::reg_close_key(key);
+    }
+    NotifyOtherModule(MODULE_SYSINFO_TODAY, NOTIFY_RELOAD);
+}
+
+ce::BOOL SystemInfoOptionsDlg::Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
+    DialogBase::Shared(dialog, message, wparam, lparam);
+    auto* self = static_cast<SystemInfoOptionsDlg*>(Of(dialog));
+    if (!self) return 0;
+    switch (message) {
+        case ce::WM_INITDIALOG:
+            self->Start(dialog);
+            return ce::TRUE;
+        case ce::WM_HELP:
+            ShowToolnestHelp(u"sysinfo_today");
+            return 0;
+        case ce::WM_COMMAND:
+            self->Command(dialog, ce::LOWORD(wparam));
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+void StartSystemInfoOptionsDlg(ce::HINSTANCE instance) {
+    SystemInfoOptionsDlg dialog(instance);
+    dialog.DoModal(0, nullptr);
+}
+
+}  // namespace padkit

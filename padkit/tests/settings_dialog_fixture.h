@@ -1,0 +1,124 @@
+// Shared by the settings dialogs' tests: a dialog of the DLL run in a program of its
+// own, as the tool-set page or a companion runs it, a listener that writes down the
+// notifications sent meanwhile, and the user's hand.
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ce/dialog.h"
+#include "ce/kernel.h"
+#include "ce/window.h"
+#include "padkit/notification.h"
+#include "padkit/padkit_client.h"
+#include "padkit_fixture.h"
+#include "testing/lines.h"
+#include "testing/ui_driver.h"
+
+namespace padkit_test {
+
+class SettingsDialogTest : public PadkitTest {
+  protected:
+    ~SettingsDialogTest() override { stop_listening(); }
+
+    // A program that writes down "<module> <event>" for every notification.
+    void listen() {
+        listener_ = spawn([this] {
+            const padkit::Client client;
+            const ce::HWND target = make_target_window(u"Listener");
+            for (ce::DWORD module = 0; module < padkit::kModuleCount; ++module)
+                for (ce::DWORD event : {0u, 2u})
+                    client.SetCallbackMessage(module, event, target, ce::WM_USER + 50, module, event);
+            const ce::HANDLE stop = ce::create_event(ce::TRUE, ce::FALSE, u"stop listening");
+            for (;;) {
+                ce::MSG msg;
+                while (ce::peek_message(&msg, 0, 0, 0, ce::PM_REMOVE)) {
+                    if (msg.message == ce::WM_USER + 50)
+                        notified_.add(std::to_string(msg.wParam) + " " + std::to_string(msg.lParam));
+                    ce::dispatch_message(&msg);
+                }
+                if (ce::wait_for_single_object(stop, 0) == ce::WAIT_OBJECT_0) return;
+                ce::msg_wait_for_multiple_objects(1, &stop, ce::FALSE, ce::INFINITE, ce::QS_ALLINPUT);
+            }
+        });
+        device().wait_idle();
+    }
+    void stop_listening() {
+        if (!listener_) return;
+        run([] { ce::set_event(ce::create_event(ce::TRUE, ce::FALSE, u"stop listening")); });
+        device().wait_process(listener_);
+        listener_ = 0;
+    }
+    std::vector<std::string> notified() {
+        device().wait_idle();
+        return notified_.take();
+    }
+
+    // Runs `body(padkit's instance)` in a program that has the DLL loaded, as a
+    // creator of the dialogs would, and waits until the device is idle.
+    void open(std::function<void(ce::HINSTANCE)> body) {
+        program_ = spawn([body = std::move(body)] {
+            const ce::HMODULE dll = ce::load_library(padkit::kPadkitPath);
+            body(dll);
+        });
+        device().wait_idle();
+    }
+    template <class Dialog>
+    void open_dialog() {
+        open([](ce::HINSTANCE instance) {
+            Dialog dialog(instance);
+            dialog.DoModal(0, nullptr);
+        });
+    }
+    // Waits for the program to end after its dialog closed.
+    void finished() { EXPECT_EQ(device().wait_process(program_), 0u); }
+
+    ce::HWND control(int id) { return kltest::find_control(device(), 0, id); }
+    // The controls as "<id> <words...>" lines of the screen dump that mention `id`.
+    std::vector<std::string> screen() { return kltest::dump(device()); }
+    // The dump's words for control `id` after its place and size, in alphabetical
+    // order and without "focus" ("checked disabled"), or its text for a combo box;
+    // "missing" when no such control shows.
+    std::string state(int id) {
+        for (const std::string& line : screen()) {
+            std::istringstream in(line);
+            std::string handle, number, window_class;
+            in >> handle >> number >> window_class;
+            if (number != std::to_string(id)) continue;
+            const std::size_t open = line.find('"'), close = line.rfind('"');
+            if (window_class == "COMBOBOX") return line.substr(open + 1, close - open - 1);
+            std::string place, size, word;
+            std::vector<std::string> words;
+            std::istringstream rest(line.substr(close + 1));
+            rest >> place >> size;
+            while (rest >> word)
+                if (word != "focus") words.push_back(word);
+            std::sort(words.begin(), words.end());
+            std::string joined;
+            for (const std::string& w : words) joined += (joined.empty() ? "" : " ") + w;
+            return joined;
+        }
+        return "missing";
+    }
+    void click(int id) { kltest::click(device(), control(id)); }
+    void check(int id, bool on) { EXPECT_TRUE(kltest::set_check(device(), control(id), on)) << id; }
+    void choose(int id, std::u16string_view what) { EXPECT_TRUE(kltest::select(device(), control(id), what)) << id; }
+    void ok() {
+        kltest::press_ok(device());
+        finished();
+    }
+    // The user closes the program some other way: nothing is confirmed.
+    void abandon() {
+        run([this] { ce::terminate_process(ce::open_process(0, ce::FALSE, program_), 0); });
+        device().wait_process(program_);
+    }
+
+    ce::DWORD program_ = 0;
+    ce::DWORD listener_ = 0;
+    kltest::Lines notified_;
+};
+
+}  // namespace padkit_test
