@@ -149,14 +149,21 @@ TEST_F(StylusSetupTest, OneTouchAndANameMakeTheAction) {
     EXPECT_TRUE(done.applet_shown);
 }
 
-TEST_F(StylusSetupTest, TheNamingDialogLeftEmptyLeavesTheActionUnnamed) {
-    script_answer(device(), std::nullopt, u"OK");
-    start();
-    const Outcome done = complete(239, 319, u"");
-    EXPECT_TRUE(done.configured);
-    EXPECT_EQ(done.x, 239);
-    EXPECT_EQ(done.y, 319);
-    EXPECT_EQ(done.name, u"");
+TEST_F(StylusSetupTest, TheNameIsWhatTheBoxHoldsUpTo255Characters) {
+    struct Case {
+        std::u16string typed, name;
+    };
+    const Case cases[] = {{u"", u""}, {std::u16string(300, u'n'), std::u16string(255, u'n')}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.size());
+        script_answer(device(), std::nullopt, u"OK");
+        start();
+        const Outcome done = complete(239, 319, c.typed);
+        EXPECT_TRUE(done.configured);
+        EXPECT_EQ(done.x, 239);
+        EXPECT_EQ(done.y, 319);
+        EXPECT_EQ(done.name, c.name);
+    }
 }
 
 TEST_F(StylusSetupTest, ACancelledPromptChangesNothing) {
