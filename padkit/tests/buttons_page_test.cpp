@@ -1,0 +1,153 @@
+// The Buttons page as a user meets it: opened from the control panel with the resident
+// program running, edited with taps, and confirmed or left.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ce/commctrl.h"
+#include "ce/controls.h"
+#include "ce/dialog.h"
+#include "ce/input.h"
+#include "ce/registry.h"
+#include "ce/registry_text.h"
+#include "ce/standins.h"
+#include "ce/system.h"
+#include "ce/text.h"
+#include "keyloomd/keyloomd.h"
+#include "padkit/button_mapping_applet.h"
+#include "suite/install.h"
+#include "testing/device_fixture.h"
+#include "testing/ui_driver.h"
+
+namespace {
+
+using namespace ce;
+
+constexpr char16_t kSettings[] = u"SOFTWARE\\Koru\\Keyloom";
+
+class ButtonsPageTest : public kltest::StandardDeviceTest {
+  protected:
+    ButtonsPageTest() { suite::install(device()); }
+
+    // The resident program, then the page in the control panel.
+    void open_page(bool resident = true) {
+        if (resident && !resident_) {
+            resident_ = device().start(keyloomd::kProgramPath);
+            device().wait_idle();
+        }
+        panel_ = device().start(standins::kControlPanelPath, u"padkit.cpl, 0, 0");
+        device().wait_idle();
+    }
+    HWND control(int id) { return kltest::find_control(device(), 0, id); }
+    void choose(int id, std::u16string_view what) {
+        ASSERT_TRUE(kltest::select(device(), control(id), what)) << to_utf8(what);
+    }
+    void ok() {
+        ASSERT_TRUE(kltest::press_ok(device()));
+        EXPECT_EQ(device().wait_process(panel_), 0u);
+    }
+    // The whole settings tree as .reg text.
+    std::string tree() {
+        HostScope scope(device());
+        std::ostringstream out;
+        export_registry_text(HKEY_LOCAL_MACHINE, kSettings, out);
+        return out.str();
+    }
+    // A value under the settings key, as the page left it; -1 / "<missing>" when absent.
+    long long dword(const std::u16string& key, const char16_t* name) {
+        DWORD value = 0;
+        return query(key, name, &value, 4) ? (long long)value : -1;
+    }
+    std::u16string text(const std::u16string& key, const char16_t* name) {
+        char16_t value[128] = {};
+        return query(key, name, value, sizeof value - 2) ? std::u16string(value) : u"<missing>";
+    }
+    bool exists(const std::u16string& key) { return query(key, nullptr, nullptr, 0); }
+    bool query(const std::u16string& key, const char16_t* name, void* data, DWORD size) {
+        HostScope scope(device());
+        HKEY k = 0;
+        const std::u16string path = std::u16string(kSettings) + u"\\" + key;
+        if (reg_open_key_ex(HKEY_LOCAL_MACHINE, path.c_str(), 0, &k) != ERROR_SUCCESS) return false;
+        const LONG read = name ? reg_query_value_ex(k, name, nullptr, static_cast<BYTE*>(data), &size) : ERROR_SUCCESS;
+        reg_close_key(k);
+        return read == ERROR_SUCCESS;
+    }
+    // The dump lines of one control and what it holds.
+    std::vector<std::string> lines_of(int id) {
+        const std::vector<std::string> all = kltest::dump(device());
+        const std::string tag = " " + std::to_string(id) + " ";
+        std::vector<std::string> out;
+        bool in = false;
+        for (const std::string& line : all) {
+            const bool top = line.rfind("  0x", 0) == 0;
+            if (top) in = line.find(tag) != std::string::npos;
+            if (in) out.push_back(line);
+        }
+        return out;
+    }
+    bool shows(int id, std::string_view text) {
+        const auto lines = lines_of(id);
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    }
+    void rotate(DWORD orientation) {
+        run([orientation] {
+            DEVMODE mode;
+            mode.dmFields = DM_DISPLAYORIENTATION;
+            mode.dmDisplayOrientation = orientation;
+            change_display_settings_ex(nullptr, &mode, 0, 0, nullptr);
+        });
+        device().wait_idle();
+    }
+    RECT rect_of(int id) {
+        HostScope scope(device());
+        RECT r;
+        const HWND c = control(id);
+        get_window_rect(c, &r);
+        POINT origin{0, 0};
+        client_to_screen(get_parent(c), &origin);
+        return {r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y};
+    }
+
+    DWORD resident_ = 0;
+    DWORD panel_ = 0;
+};
+
+TEST_F(ButtonsPageTest, AssignsAHoldForBothOrientationsAndTheResidentProgramUsesIt) {
+    open_page();
+    EXPECT_TRUE(shows(1172, "COMBOBOX \"*<Default>\""));
+    EXPECT_TRUE(shows(1174, "\"Button 1\" \"calendar\""));
+    EXPECT_TRUE(shows(1174, "\"Button 1 (HOLD)\" \"<None>\""));
+    EXPECT_TRUE(shows(1176, "COMBOBOX \"<None>\""));  // the first row's action
+
+    choose(1172, u"Notes");
+    choose(1174, u"Button 1 (HOLD)");
+    script_answer(device(), u"KORU Keyloom", u"Yes");
+    choose(1176, u"<Rotate Screen>");
+    EXPECT_TRUE(shows(1174, "\"Button 1 (HOLD)\" \"<Rotate Screen>\""));
+    const auto boxes = trace_events("message-box");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("\"KORU Keyloom\" \"Assign this action for both (Portrait and Landscape) screen "
+                            "orientations\" 0x4 -> Yes"),
+              std::string::npos);
+    ok();
+
+    EXPECT_EQ(dword(u"Settings\\Notes\\c1:2", u"action type"), 19);
+    EXPECT_EQ(dword(u"Settings\\Notes\\c1:2", u"id"), 0xc1);
+    EXPECT_EQ(dword(u"Settings\\Notes\\c1:2", u"type"), 2);
+    EXPECT_EQ(text(u"Settings\\Notes\\c1:2", u"name"), u"Button 1 (HOLD)");
+    EXPECT_FALSE(exists(u"LandscapeSettings\\Notes"));  // Notes has no landscape settings to take it
+
+    // The resident program was told and reloads: Notes in front, a hold turns the screen.
+    const DWORD notes = device().start(u"\\Windows\\notes.exe");
+    device().wait_idle();
+    press_button(device(), 0xc1, 600);
+    device().wait_idle();
+    EXPECT_EQ(trace_events("display-orientation"), std::vector<std::string>{"display-orientation 90"});
+    EXPECT_TRUE(device().is_running(resident_));
+    EXPECT_TRUE(device().is_running(notes));
+}
+}  // namespace
