@@ -11,6 +11,7 @@
 #include "ce/controls.h"
 #include "ce/dialog.h"
 #include "ce/input.h"
+#include "ce/kernel.h"
 #include "ce/registry.h"
 #include "ce/registry_text.h"
 #include "ce/standins.h"
@@ -112,6 +113,25 @@ class ButtonsPageTest : public kltest::StandardDeviceTest {
         return {r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y};
     }
 
+    // Gives row `row` of configuration `config` the action `action`, answering the
+    // both-orientations question with `both`.
+    void assign(std::u16string_view config, std::u16string_view row, std::u16string_view action,
+                const char16_t* both) {
+        choose(1172, config);
+        choose(1174, row);
+        script_answer(device(), u"KORU Keyloom", both);
+        choose(1176, action);
+    }
+    // The user leaves the page another way than by OK: its program is ended.
+    void leave() {
+        run([pid = panel_] {
+            const HANDLE panel = open_process(0, FALSE, pid);
+            terminate_process(panel, 1);
+            close_handle(panel);
+        });
+        device().wait_process(panel_);
+    }
+
     DWORD resident_ = 0;
     DWORD panel_ = 0;
 };
@@ -150,4 +170,73 @@ TEST_F(ButtonsPageTest, AssignsAHoldForBothOrientationsAndTheResidentProgramUses
     EXPECT_TRUE(device().is_running(resident_));
     EXPECT_TRUE(device().is_running(notes));
 }
+
+TEST_F(ButtonsPageTest, ResetTurnsAProgramBackToDefaultAndRestoresTheBuiltInAssignments) {
+    open_page();
+    assign(u"Notes", u"Button 1 (HOLD)", u"<Rotate Screen>", u"No");
+    assign(u"*<Default>", u"Button 1", u"<Start Menu>", u"Yes");
+    assign(u"*<Default>", u"Button 2", u"<Enter>", u"No");
+    // The program left shows that it has settings of its own.
+    EXPECT_TRUE(shows(1172, "\"*Notes\""));
+    ok();
+    EXPECT_EQ(dword(u"Settings\\Notes\\c1:2", u"action type"), 19);
+    EXPECT_EQ(dword(u"Settings\\<Default>\\c1:1", u"action type"), 4);
+    EXPECT_EQ(dword(u"LandscapeSettings\\<Default>\\c1:1", u"action type"), 4);  // "Yes": both
+    EXPECT_EQ(dword(u"Settings\\<Default>\\c2:1", u"action type"), 16);
+    EXPECT_EQ(dword(u"LandscapeSettings\\<Default>\\c2:1", u"action type"), 1);  // "No": portrait only
+    const std::string edited = tree();
+
+    // Cancel on either question, or leaving without OK, changes nothing.
+    open_page();
+    script_answer(device(), u"Keyloom", u"Cancel");
+    ASSERT_TRUE(kltest::click(device(), control(1173)));
+    choose(1172, u"*Notes");
+    ASSERT_TRUE(kltest::click(device(), control(1173)));
+    EXPECT_TRUE(shows(1174, "\"Button 1 (HOLD)\" \"<Rotate Screen>\""));
+    leave();
+    EXPECT_EQ(tree(), edited);
+    EXPECT_EQ(trace_events("message-box").size(), 5u);
+
+    // OK on both: Notes goes back to "<Default>", "<Default>" to the platform's buttons.
+    open_page();
+    script_answer(device(), u"Keyloom", u"OK");
+    choose(1172, u"*Notes");
+    ASSERT_TRUE(kltest::click(device(), control(1173)));
+    EXPECT_TRUE(shows(1172, "COMBOBOX \"*<Default>\""));
+    EXPECT_TRUE(shows(1174, "\"Button 1\" \"<Start Menu>\""));
+    ASSERT_TRUE(kltest::click(device(), control(1173)));
+    EXPECT_TRUE(shows(1174, "\"Button 1\" \"calendar\""));
+    EXPECT_TRUE(shows(1172, "\"Notes\""));
+    ok();
+    EXPECT_FALSE(exists(u"Settings\\Notes"));
+    EXPECT_EQ(dword(u"Settings\\<Default>\\c1:1", u"action type"), 1);
+}
+
+TEST_F(ButtonsPageTest, LaysOutForTheTurnedScreen) {
+    open_page(false);
+    const ScreenCapture portrait = shot("buttons_page_portrait.png");
+    EXPECT_EQ(rect_of(1174).bottom - rect_of(1174).top, 122);
+    EXPECT_EQ(rect_of(1177).left, 5);
+    EXPECT_TRUE(shows(1177, "\"Export settings\" 5,245 111x19"));
+    // The rule above the two buttons, in page coordinates (0, 239) to (240, 239).
+    POINT origin{0, 0};
+    {
+        HostScope scope(device());
+        client_to_screen(get_foreground_window(), &origin);
+    }
+    EXPECT_EQ(portrait.at(origin.x + 2, origin.y + 239), 0u);
+
+    rotate(DMDO_90);
+    shot("buttons_page_landscape.png");
+    EXPECT_EQ(rect_of(1174).bottom - rect_of(1174).top, 74);
+    EXPECT_TRUE(shows(1177, " 240,46 75x20"));
+    EXPECT_TRUE(shows(1178, " 240,71 75x20"));
+    EXPECT_TRUE(shows(1176, "5,163"));
+    // The list was filled again for the landscape settings.
+    EXPECT_TRUE(shows(1174, "\"Button 1\" \"calendar\""));
+    rotate(DMDO_0);
+    EXPECT_TRUE(shows(1177, "\"Export settings\" 5,245 111x19"));
+}
+
 }  // namespace
+
