@@ -1,6 +1,7 @@
 // The DLL's image: entry and exports by name.
 #include "ce/shell.h"
 #include "padkit/button_mapping_applet.h"
+#include "padkit/launcher_dialogs.h"
 #include "padkit/notification.h"
 #include "padkit/padkit.h"
 #include "padkit/toolnest_dialogs.h"
@@ -70,6 +71,8 @@ ce::DllImage image() {
     dll.resources[{ce::RT_GROUP_ICON, kButtonsIconId}] = ButtonsIcon();
     dll.exports["StartSystemInfoOptionsDlg"] =
         ce::module_export<static_cast<StartSystemInfoOptionsDlgProc>(&StartSystemInfoOptionsDlg)>();
+    dll.exports["StartLauncherApplicationListDlg"] = ce::module_export<
+        static_cast<StartLauncherApplicationListDlgProc>(&StartLauncherApplicationListDlg)>();
     dll.resources[{ce::RT_BITMAP, kSettingsBitmapId}] = ce::BitmapResource{SettingsBitmapBytes()};
     return dll;
 }

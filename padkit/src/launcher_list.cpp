@@ -32,11 +32,18 @@ int AddBlank(ce::HIMAGELIST list, int size) {
     return index;
 }
 
-int AddIcon(ce::HIMAGELIST list, ce::HICON icon, int size) {
-    if (!icon) return AddBlank(list, size);
-    const int index = ce::image_list_add_icon(list, icon);
+// Puts the icon at `index` (-1: at the end), a blank picture when there is none.
+int PutIcon(ce::HIMAGELIST list, int index, ce::HICON icon, int size) {
+    if (!icon) {
+        const int added = AddBlank(list, size);
+        if (index < 0 || added < 0) return added;
+        ce::image_list_copy(list, index, list, added, ce::ILCF_MOVE);
+        ce::image_list_remove(list, added);
+        return index;
+    }
+    const int put = ce::image_list_replace_icon(list, index, icon);
     ce::destroy_icon(icon);
-    return index;
+    return put;
 }
 
 struct LauncherShared {
@@ -102,6 +109,10 @@ int LauncherItemList::Count() const { return int(items_.size()); }
 
 void LauncherItemList::Save() {}
 
+void LauncherItemList::Replace(int index, LauncherItemHandle item) {
+    if (item && InRange(index, items_.size())) items_[index] = std::move(item);
+}
+
 LauncherDatabase::LauncherDatabase() {
     if (ce::reg_create_key_ex(ce::HKEY_LOCAL_MACHINE, kLauncherDbKey, 0, &key_) != ce::ERROR_SUCCESS) {
         key_ = 0;
@@ -146,9 +157,15 @@ LauncherIconLists::~LauncherIconLists() {
 }
 
 int LauncherIconLists::Add(const LauncherItem& item) {
-    const int index = AddIcon(small_, item.SmallIcon(), kSmallIcon);
-    AddIcon(large_, item.LargeIcon(), kLargeIcon);
+    const int index = PutIcon(small_, -1, item.SmallIcon(), kSmallIcon);
+    PutIcon(large_, -1, item.LargeIcon(), kLargeIcon);
     return index;
+}
+
+void LauncherIconLists::Replace(int index, const LauncherItem& item) {
+    if (index < 0 || index >= ce::image_list_get_image_count(small_)) return;
+    PutIcon(small_, index, item.SmallIcon(), kSmallIcon);
+    PutIcon(large_, index, item.LargeIcon(), kLargeIcon);
 }
 
 void LauncherIconLists::Swap(int a, int b) {

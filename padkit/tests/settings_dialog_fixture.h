@@ -80,16 +80,15 @@ class SettingsDialogTest : public PadkitTest {
     // The controls as "<id> <words...>" lines of the screen dump that mention `id`.
     std::vector<std::string> screen() { return kltest::dump(device()); }
     // The dump's words for control `id` after its place and size, in alphabetical
-    // order and without "focus" ("checked disabled"), or its text for a combo box;
-    // "missing" when no such control shows.
+    // order and without "focus" ("checked disabled"); "missing" when no such control
+    // shows.
     std::string state(int id) {
         for (const std::string& line : screen()) {
             std::istringstream in(line);
-            std::string handle, number, window_class;
-            in >> handle >> number >> window_class;
+            std::string handle, number;
+            in >> handle >> number;
             if (number != std::to_string(id)) continue;
-            const std::size_t open = line.find('"'), close = line.rfind('"');
-            if (window_class == "COMBOBOX") return line.substr(open + 1, close - open - 1);
+            const std::size_t close = line.rfind('"');
             std::string place, size, word;
             std::vector<std::string> words;
             std::istringstream rest(line.substr(close + 1));
@@ -100,6 +99,18 @@ class SettingsDialogTest : public PadkitTest {
             std::string joined;
             for (const std::string& w : words) joined += (joined.empty() ? "" : " ") + w;
             return joined;
+        }
+        return "missing";
+    }
+    // The control's text (a combo box's chosen entry); "missing" when none shows.
+    std::string text_of(int id) {
+        for (const std::string& line : screen()) {
+            std::istringstream in(line);
+            std::string handle, number;
+            in >> handle >> number;
+            if (number != std::to_string(id)) continue;
+            const std::size_t open = line.find('"'), close = line.rfind('"');
+            return line.substr(open + 1, close - open - 1);
         }
         return "missing";
     }

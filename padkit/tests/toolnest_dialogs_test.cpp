@@ -37,8 +37,8 @@ class ToolnestDialogTest : public SettingsDialogTest {
 TEST_F(ToolnestDialogTest, MinimizeGesturesAreStoredAndTheButtonTold) {
     listen();
     open_dialog<padkit::MinimizeButtonDlg>();
-    EXPECT_EQ(state(1162), "Minimize");
-    for (int id : {1164, 1166, 1168, 1170}) EXPECT_EQ(state(id), "<none>") << id;
+    EXPECT_EQ(text_of(1162), "Minimize");
+    for (int id : {1164, 1166, 1168, 1170}) EXPECT_EQ(text_of(id), "<none>") << id;
     choose(1164, u"Today");
     shot("minimize_button.png");
     ok();
@@ -57,7 +57,8 @@ TEST_F(ToolnestDialogTest, SwitcherSettingsFromAZeroedRecordToTheReader) {
     EXPECT_EQ(state(1142), "disabled");
     EXPECT_EQ(state(1143), "disabled");
     EXPECT_EQ(state(1144), "");
-    EXPECT_EQ(state(1145), "");  // no delay chosen
+    EXPECT_EQ(state(1145), "disabled");
+    EXPECT_EQ(text_of(1145), "");  // no delay chosen
     EXPECT_EQ(state(1146), "checked");
     EXPECT_EQ(state(1147), "");
 
@@ -93,7 +94,7 @@ TEST_F(ToolnestDialogTest, SwitcherDelaysShowAsWholeSeconds) {
         store(kSwitcherKey, u"autoselect after", c.stored);
         open_dialog<padkit::SwitcherSettingsDlg>();
         EXPECT_EQ(state(1144), "checked");
-        EXPECT_EQ(state(1145), c.shown);
+        EXPECT_EQ(text_of(1145), c.shown);
         ok();
         EXPECT_EQ(get_dword(kSwitcherKey, u"autoselect after"), c.saved);
     }

@@ -100,6 +100,8 @@ class LauncherItemList {
     virtual LauncherItemHandle At(int index) const;
     virtual int Count() const;
     virtual void Save();
+    // Puts `item` in place of the item at `index` (nothing when out of range or empty).
+    void Replace(int index, LauncherItemHandle item);
 
   protected:
     std::vector<LauncherItemHandle> items_;
@@ -131,6 +133,8 @@ class LauncherIconLists {
     // Appends the item's icons (a blank picture where it has none, so indexes keep
     // matching rows); the small list's new index.
     int Add(const LauncherItem& item);
+    // The item's icons in place of picture `index`.
+    void Replace(int index, const LauncherItem& item);
     ce::HIMAGELIST Small() const { return small_; }
     ce::HIMAGELIST Large() const { return large_; }
     void MoveUp(int index);

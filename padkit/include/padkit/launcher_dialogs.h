@@ -1,0 +1,153 @@
+// The tool family's launcher settings: its general options (caption picture,
+// automatic start after a delay, list or icon view, stored under
+// Software\KORU\Toolnest\Launcher) and its ordered program list (the launcher
+// database of launcher_items.h). LauncherSettingsSheet shows both on two tabs,
+// LauncherProgramsSheet the program list alone. Pages are not windows: their controls
+// are children of the sheet's dialog, shown and hidden with the page.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ce/gdi.h"
+#include "padkit/dialog_base.h"
+#include "padkit/launcher_items.h"
+#include "padkit/owner_draw_button.h"
+
+namespace padkit {
+
+class PropertyPageBase {
+  public:
+    PropertyPageBase(DialogBase& sheet, int index, std::u16string_view tab_text, std::u16string_view title);
+    virtual ~PropertyPageBase() = default;
+    PropertyPageBase(const PropertyPageBase&) = delete;
+    PropertyPageBase& operator=(const PropertyPageBase&) = delete;
+
+    // The sheet's painted title becomes the page's.
+    virtual void Show();
+    // The title becomes empty.
+    virtual void Hide();
+    // Makes the page's controls on `parent`; adds the page's tab when `tabs` is given.
+    virtual void Create(ce::HWND parent, ce::HWND tabs);
+    // True when the message was the page's own.
+    virtual bool Handle(ce::HWND window, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) = 0;
+
+  protected:
+    ce::HWND parent() const { return parent_; }
+
+  private:
+    DialogBase& sheet_;
+    int index_;
+    std::u16string tab_text_;
+    std::u16string title_;
+    ce::HWND parent_ = 0;
+};
+
+class LauncherGeneralPage : public PropertyPageBase {
+  public:
+    LauncherGeneralPage(DialogBase& sheet, int index, ce::HINSTANCE instance);
+    ~LauncherGeneralPage() override;
+
+    void Show() override;
+    void Hide() override;
+    void Create(ce::HWND parent, ce::HWND tabs) override;
+    bool Handle(ce::HWND window, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) override;
+
+  private:
+    void ShowControls(int command);
+    void Confirm();
+
+    ce::HINSTANCE instance_;
+    ce::HFONT font_;
+    ce::HBITMAP bitmap_;
+};
+
+// Picks a program (or any file) and names it; its item is the result, kept only when
+// the dialog ends with OK.
+class LauncherAppDlg : public DialogBase {
+  public:
+    explicit LauncherAppDlg(ce::HINSTANCE instance);
+    ~LauncherAppDlg() override;
+
+    // The item to show at the next start (an edit); empty: start empty (an addition).
+    void SetItem(LauncherItemHandle item);
+    // The item the last run ended with OK holding (its name as typed); empty after a
+    // run that did not end with OK or chose no file.
+    LauncherItemHandle Result() const { return confirmed_ ? item_ : LauncherItemHandle(); }
+
+  private:
+    static ce::BOOL Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
+    void Start(ce::HWND dialog);
+    void Choose(ce::HWND dialog);
+
+    ce::HINSTANCE instance_;
+    ce::HFONT font_;
+    ce::HBITMAP bitmap_;
+    LauncherItemHandle given_;
+    LauncherItemHandle item_;
+    bool confirmed_ = false;
+};
+
+class LauncherAppEditDlg : public LauncherAppDlg {
+  public:
+    using LauncherAppDlg::LauncherAppDlg;
+};
+
+class LauncherProgramsPage : public PropertyPageBase {
+  public:
+    LauncherProgramsPage(DialogBase& sheet, int index, ce::HINSTANCE instance);
+    ~LauncherProgramsPage() override;
+
+    void Show() override;
+    void Hide() override;
+    void Create(ce::HWND parent, ce::HWND tabs) override;
+    bool Handle(ce::HWND window, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) override;
+
+  private:
+    void ShowControls(int command);
+    void UpdateUpDown();
+    void Append(const LauncherItemHandle& item, bool reject_duplicates);
+    void AddAllBelow(const std::u16string& folder);
+    void Command(int id);
+    void Confirm();
+
+    ce::HINSTANCE instance_;
+    ce::HFONT font_;
+    OwnerDrawButton add_all_;
+    OwnerDrawButton delete_all_;
+    LauncherAppDlg add_dialog_;
+    LauncherAppEditDlg edit_dialog_;
+    ce::HWND list_ = 0;
+};
+
+class LauncherSettingsSheet : public DialogBase {
+  public:
+    explicit LauncherSettingsSheet(ce::HINSTANCE instance);
+    ~LauncherSettingsSheet() override;
+
+  private:
+    static ce::BOOL Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
+    void Start(ce::HWND dialog);
+    void SwitchTo(int index);
+
+    std::unique_ptr<LauncherGeneralPage> general_;
+    std::unique_ptr<LauncherProgramsPage> programs_;
+    PropertyPageBase* current_ = nullptr;
+};
+
+class LauncherProgramsSheet : public DialogBase {
+  public:
+    explicit LauncherProgramsSheet(ce::HINSTANCE instance);
+
+  private:
+    static ce::BOOL Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
+
+    LauncherProgramsPage page_;
+};
+
+// Export: runs the program list made with `instance`, without a parent.
+void StartLauncherApplicationListDlg(ce::HINSTANCE instance);
+using StartLauncherApplicationListDlgProc = void (*)(ce::HINSTANCE);
+
+}  // namespace padkit

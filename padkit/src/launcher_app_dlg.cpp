@@ -1,0 +1,113 @@
+// The dialog that picks one program for the launcher and names it.
+#include <array>
+
+#include "ce/controls.h"
+#include "ce/dialog.h"
+#include "ce/files.h"
+#include "ce/process_local.h"
+#include "ce/window.h"
+#include "padkit/file_dialog.h"
+#include "padkit/launcher_dialogs.h"
+#include "settings_dialog_support.h"
+
+namespace padkit {
+namespace {
+
+constexpr int kPath = 1180, kPicture = 1181, kName = 1183, kCancel = 1184;
+// A push button with its text centred both ways, telling its focus too.
+constexpr ce::DWORD kCentredButton = 0x4F00;
+constexpr std::u16string_view kProgramFilter = u"Executable files (*.exe,*.lnk)\0*.exe;*.lnk\0\0";
+
+constexpr ControlRow kRows[] = {
+    {1179, u"STATIC", u"Executable file path:", 0, 8, 35, 200, 15},
+    {kPath, u"EDIT", u"\\", ce::WS_BORDER | ce::ES_AUTOHSCROLL, 8, 53, 200, 19},
+    {kPicture, u"STATIC", nullptr, ce::WS_BORDER | ce::SS_NOTIFY | ce::SS_BITMAP, 214, 53, 16, 16},
+    {1182, u"STATIC", u"Application name:", 0, 8, 84, 200, 19},
+    {kName, u"EDIT", u"", ce::WS_BORDER | ce::ES_AUTOHSCROLL, 8, 103, 200, 19},
+    {kCancel, u"BUTTON", u"Cancel", kCentredButton, 175, 140, 58, 17},
+};
+
+// The folder the user last chose a program in, shown at every start.
+constexpr ce::ModuleLocal<std::u16string> last_folder;
+
+}  // namespace
+
+LauncherAppDlg::LauncherAppDlg(ce::HINSTANCE instance)
+    : DialogBase(instance, u"Application", &Proc),
+      instance_(instance),
+      font_(MakeTahoma(400)),
+      bitmap_(ce::load_bitmap(instance, kSettingsBitmapId)) {}
+
+LauncherAppDlg::~LauncherAppDlg() {
+    ce::delete_object(font_);
+    ce::delete_object(bitmap_);
+}
+
+void LauncherAppDlg::SetItem(LauncherItemHandle item) { given_ = std::move(item); }
+
+void LauncherAppDlg::Start(ce::HWND dialog) {
+    confirmed_ = false;
+    item_ = given_ ? LauncherItemFactory::Make(given_->kind(), given_->file(), given_->name()) : LauncherItemHandle();
+    for (const ControlRow& row : kRows) CreateRow(dialog, instance_, row, ce::WS_VISIBLE, font_);
+    SetItemBitmap(dialog, kPicture, bitmap_);
+    ce::set_window_text(ce::get_dlg_item(dialog, kPath), item_ ? item_->file() : *last_folder);
+    if (item_) ce::set_window_text(ce::get_dlg_item(dialog, kName), item_->name());
+}
+
+void LauncherAppDlg::Choose(ce::HWND dialog) {
+    std::array<char16_t, ce::MAX_PATH> file{};
+    ce::DWORD size = ce::DWORD(file.size());
+    FileDialogRequest request;
+    request.owner = dialog;
+    request.instance = instance_;
+    request.folder = *last_folder;
+    request.filters = kProgramFilter;
+    request.file = file.data();
+    request.file_size = &size;
+    if (!RunFileDialog(request, false, 0)) return;
+    const std::u16string path(file.data());
+    ce::set_window_text(ce::get_dlg_item(dialog, kPath), path);
+    item_ = TheLauncherItemFactory().FromPath(path);
+    if (item_ && !item_->name().empty()) ce::set_window_text(ce::get_dlg_item(dialog, kName), item_->name());
+    if (const auto slash = path.find_last_of(u'\\'); slash != std::u16string::npos)
+        *last_folder = path.substr(0, slash + 1);
+}
+
+ce::BOOL LauncherAppDlg::Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
+    DialogBase::Shared(dialog, message, wparam, lparam);
+    auto* self = static_cast<LauncherAppDlg*>(Of(dialog));
+    if (!self) return 0;
+    switch (message) {
+        case ce::WM_INITDIALOG:
+            self->Start(dialog);
+            return ce::TRUE;
+        case ce::WM_HELP:
+            ShowToolnestHelp(u"launcher");
+            return 0;
+        case ce::WM_COMMAND:
+            switch (ce::LOWORD(wparam)) {
+                case ce::IDOK:
+                    // The name as the user left it.
+                    self->confirmed_ = true;
+                    if (self->item_) self->item_->SetName(ItemText(dialog, kName));
+                    break;
+                case kCancel:
+                    if (ce::HIWORD(wparam) == ce::BN_CLICKED) ce::end_dialog(dialog, 0);
+                    break;
+                case kPicture:
+                    if (ce::HIWORD(wparam) == ce::STN_CLICKED) self->Choose(dialog);
+                    break;
+                case kPath:
+                case kName:
+                    FollowEditFocus(dialog, ce::HIWORD(wparam));
+                    break;
+                default:
+                    break;
+            }
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace padkit

@@ -1,0 +1,137 @@
+// The page base of the launcher's sheets and the launcher's general options.
+#include "ce/commctrl.h"
+#include "ce/controls.h"
+#include "ce/dialog.h"
+#include "ce/registry.h"
+#include "ce/window.h"
+#include "padkit/launcher_dialogs.h"
+#include "padkit/notification.h"
+#include "padkit/toolnest_settings.h"
+#include "settings_dialog_support.h"
+
+namespace padkit {
+namespace {
+
+constexpr int kCaption = 1126, kCaptionFile = 1127, kPicture = 1128, kAutorun = 1129, kDelay = 1130, kList = 1131,
+              kIcons = 1132;
+constexpr ce::DWORD kCheckBox = ce::BS_AUTOCHECKBOX | ce::BS_NOTIFY;
+constexpr ce::DWORD kRadio = ce::BS_AUTORADIOBUTTON | ce::BS_NOTIFY;
+
+// Made hidden and disabled where the table says; shown with the page.
+constexpr ControlRow kRows[] = {
+    {kCaption, u"BUTTON", u"Enable caption picture", kCheckBox, 8, 35, 200, 15},
+    {kCaptionFile, u"EDIT", u"", ce::WS_BORDER | ce::ES_AUTOHSCROLL | ce::WS_DISABLED, 8, 58, 200, 19},
+    // Given a size, unlike a bitmap static that takes its picture's, so it can be tapped.
+    {kPicture, u"STATIC", nullptr, ce::WS_BORDER | ce::SS_NOTIFY | ce::SS_BITMAP | ce::WS_DISABLED, 212, 58, 16, 16},
+    {kAutorun, u"BUTTON", u"Enable autorun after", kCheckBox, 8, 97, 200, 15},
+    {kDelay, u"COMBOBOX", nullptr, ce::WS_VSCROLL | ce::CBS_DROPDOWNLIST | ce::WS_DISABLED, 8, 119, 224, 60},
+    {kList, u"BUTTON", u"View programs as List", kRadio, 8, 157, 180, 15},
+    {kIcons, u"BUTTON", u"View programs as Icons", kRadio, 8, 179, 180, 15},
+};
+
+}  // namespace
+
+PropertyPageBase::PropertyPageBase(DialogBase& sheet, int index, std::u16string_view tab_text,
+                                   std::u16string_view title)
+    : sheet_(sheet), index_(index), tab_text_(tab_text), title_(title) {}
+
+void PropertyPageBase::Show() { sheet_.SetTitle(title_, parent_); }
+
+void PropertyPageBase::Hide() { sheet_.SetTitle(u"", parent_); }
+
+void PropertyPageBase::Create(ce::HWND parent, ce::HWND tabs) {
+    parent_ = parent;
+    if (!tabs) return;
+    ce::TCITEM tab;
+    tab.mask = ce::TCIF_TEXT;
+    tab.pszText = tab_text_.data();
+    ce::send_message(tabs, ce::TCM_INSERTITEM, ce::WPARAM(index_), ce::LPARAM(&tab));
+}
+
+LauncherGeneralPage::LauncherGeneralPage(DialogBase& sheet, int index, ce::HINSTANCE instance)
+    : PropertyPageBase(sheet, index, u"General", u"Launcher Settings :: General"),
+      instance_(instance),
+      font_(MakeTahoma(400)),
+      bitmap_(ce::load_bitmap(instance, kSettingsBitmapId)) {}
+
+LauncherGeneralPage::~LauncherGeneralPage() {
+    ce::delete_object(font_);
+    ce::delete_object(bitmap_);
+}
+
+void LauncherGeneralPage::Create(ce::HWND parent, ce::HWND tabs) {
+    PropertyPageBase::Create(parent, tabs);
+    for (const ControlRow& row : kRows) {
+        const bool button = std::u16string_view(row.window_class) == u"BUTTON";
+        CreateRow(parent, instance_, row, 0, button ? font_ : 0);
+    }
+    SetItemBitmap(parent, kPicture, bitmap_);
+    FillDelayCombo(ce::get_dlg_item(parent, kDelay));
+
+    LauncherParameters stored{};
+    GetLauncherParameters(&stored);
+    SetChecked(parent, kCaption, stored.show_caption);
+    EnableItem(parent, kCaptionFile, stored.show_caption);
+    EnableItem(parent, kPicture, stored.show_caption);
+    ce::set_window_text(ce::get_dlg_item(parent, kCaptionFile), stored.caption_file);
+    SetChecked(parent, kAutorun, stored.autorun);
+    ce::send_message(ce::get_dlg_item(parent, kDelay), ce::CB_SETCURSEL, ce::WPARAM(DelayEntry(stored.autorun_delay)), 0);
+    EnableItem(parent, kDelay, stored.autorun);
+    SetChecked(parent, stored.view ? kIcons : kList, true);
+}
+
+void LauncherGeneralPage::ShowControls(int command) {
+    for (const ControlRow& row : kRows) ce::show_window(ce::get_dlg_item(parent(), row.id), command);
+}
+
+void LauncherGeneralPage::Show() {
+    PropertyPageBase::Show();
+    ShowControls(ce::SW_SHOW);
+}
+
+void LauncherGeneralPage::Hide() {
+    PropertyPageBase::Hide();
+    ShowControls(ce::SW_HIDE);
+}
+
+bool LauncherGeneralPage::Handle(ce::HWND window, ce::UINT message, ce::WPARAM wparam, ce::LPARAM) {
+    if (message != ce::WM_COMMAND) return false;
+    switch (ce::LOWORD(wparam)) {
+        case ce::IDOK:
+            Confirm();
+            break;
+        case kCaption:
+            EnableItem(window, kCaptionFile, IsChecked(window, kCaption));
+            EnableItem(window, kPicture, IsChecked(window, kCaption));
+            break;
+        case kAutorun:
+            EnableItem(window, kDelay, IsChecked(window, kAutorun));
+            break;
+        case kCaptionFile:
+            FollowEditFocus(window, ce::HIWORD(wparam));
+            break;
+        case kPicture:
+            if (ce::HIWORD(wparam) == ce::STN_CLICKED) ChooseCaptionPicture(window, instance_, u"Launcher", kCaptionFile);
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
+void LauncherGeneralPage::Confirm() {
+    const ce::HWND window = parent();
+    ce::HKEY key = 0;
+    if (ce::reg_create_key_ex(ce::HKEY_LOCAL_MACHINE, kLauncherKey, 0, &key) == ce::ERROR_SUCCESS) {
+        WriteDword(key, u"caption", IsChecked(window, kCaption));
+        WriteCaptionFile(key, ItemText(window, kCaptionFile));
+        WriteDword(key, u"autorun", IsChecked(window, kAutorun));
+        const auto entry = ce::LONG(ce::send_message(ce::get_dlg_item(window, kDelay), ce::CB_GETCURSEL, 0, 0));
+        WriteDword(key, u"autorun after", DelayOf(entry));
+        WriteDword(key, u"view", IsChecked(window, kList) ? 0 : 1);
+        ce::reg_close_key(key);
+    }
+    NotifyOtherModule(MODULE_LAUNCHER_TODAY, NOTIFY_RELOAD);
+}
+
+}  // namespace padkit

@@ -1,0 +1,109 @@
+// The two launcher sheets: general options and programs on tabs, or programs alone.
+#include "ce/commctrl.h"
+#include "ce/dialog.h"
+#include "ce/window.h"
+#include "padkit/launcher_dialogs.h"
+#include "settings_dialog_support.h"
+
+namespace padkit {
+namespace {
+
+constexpr int kTabs = 1125;
+constexpr ce::DWORD kTabStyle = ce::WS_CHILD | ce::WS_VISIBLE | ce::WS_CLIPSIBLINGS | ce::TCS_BOTTOM;
+constexpr ce::LPARAM kCommonControlsVersion = 524;
+constexpr std::u16string_view kTitle = u"Launcher settings :: General";
+
+}  // namespace
+
+LauncherSettingsSheet::LauncherSettingsSheet(ce::HINSTANCE instance)
+    : DialogBase(instance, kTitle, &Proc),
+      general_(std::make_unique<LauncherGeneralPage>(*this, 0, instance)),
+      programs_(std::make_unique<LauncherProgramsPage>(*this, 1, instance)) {
+    ce::init_common_controls();
+}
+
+LauncherSettingsSheet::~LauncherSettingsSheet() = default;
+
+void LauncherSettingsSheet::Start(ce::HWND dialog) {
+    const ce::HWND tabs = ce::create_window_ex(0, u"SysTabControl32", u"", kTabStyle, -2, 249, 242, 21, dialog,
+                                               ce::HMENU(kTabs), 0, nullptr);
+    ce::send_message(tabs, ce::CCM_SETVERSION, kCommonControlsVersion, 0);
+    general_->Create(dialog, tabs);
+    programs_->Create(dialog, tabs);
+    ce::send_message(tabs, ce::TCM_SETCURSEL, 0, 0);
+    current_ = nullptr;
+    SwitchTo(0);
+}
+
+void LauncherSettingsSheet::SwitchTo(int index) {
+    if (current_) current_->Hide();
+    current_ = index == 0 ? static_cast<PropertyPageBase*>(general_.get()) : programs_.get();
+    current_->Show();
+}
+
+ce::BOOL LauncherSettingsSheet::Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
+    DialogBase::Shared(dialog, message, wparam, lparam);
+    auto* self = static_cast<LauncherSettingsSheet*>(Of(dialog));
+    if (!self) return 0;
+    switch (message) {
+        case ce::WM_INITDIALOG:
+            self->Start(dialog);
+            return ce::TRUE;
+        case ce::WM_HELP:
+            ShowToolnestHelp(u"launcher");
+            return 0;
+        case ce::WM_ACTIVATE:
+            return 0;
+        case ce::WM_NOTIFY: {
+            const auto* header = reinterpret_cast<const ce::NMHDR*>(lparam);
+            if (header->idFrom == kTabs && header->code == ce::TCN_SELCHANGE) {
+                const auto tab = ce::LONG(ce::send_message(header->hwndFrom, ce::TCM_GETCURSEL, 0, 0));
+                if (tab == 0 || tab == 1) self->SwitchTo(tab);
+                return 0;
+            }
+            break;
+        }
+        case ce::WM_COMMAND:
+            // OK confirms both pages, whichever shows.
+            if (ce::LOWORD(wparam) == ce::IDOK) {
+                self->general_->Handle(dialog, message, wparam, lparam);
+                self->programs_->Handle(dialog, message, wparam, lparam);
+                return 0;
+            }
+            break;
+        default:
+            break;
+    }
+    if (self->current_) self->current_->Handle(dialog, message, wparam, lparam);
+    return 0;
+}
+
+LauncherProgramsSheet::LauncherProgramsSheet(ce::HINSTANCE instance)
+    : DialogBase(instance, kTitle, &Proc), page_(*this, 0, instance) {}
+
+ce::BOOL LauncherProgramsSheet::Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
+    DialogBase::Shared(dialog, message, wparam, lparam);
+    auto* self = static_cast<LauncherProgramsSheet*>(Of(dialog));
+    if (!self) return 0;
+    switch (message) {
+        case ce::WM_INITDIALOG:
+            self->page_.Create(dialog, 0);
+            self->page_.Show();
+            return ce::TRUE;
+        case ce::WM_HELP:
+            ShowToolnestHelp(u"launcher");
+            return 0;
+        case ce::WM_ACTIVATE:
+            return 0;
+        default:
+            self->page_.Handle(dialog, message, wparam, lparam);
+            return 0;
+    }
+}
+
+void StartLauncherApplicationListDlg(ce::HINSTANCE instance) {
+    LauncherProgramsSheet sheet(instance);
+    sheet.DoModal(0, nullptr);
+}
+
+}  // namespace padkit
