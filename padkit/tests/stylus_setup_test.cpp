@@ -117,6 +117,10 @@ TEST_F(StylusSetupTest, OneTouchAndANameMakeTheAction) {
         HostScope scope(device());
         EXPECT_TRUE(get_window_long(box, GWL_EXSTYLE) & WS_EX_TOPMOST);
     }
+    // The box's border stands out from the page under it.
+    const auto box_screen = shot("stylus-start-box.png");
+    EXPECT_NE(box_screen.at(93, 170), box_screen.at(92, 170));
+    EXPECT_EQ(box_screen.at(93, 170), box_screen.at(146, 150));
 
     kltest::tap(device(), 0, {110, 155});  // Start
     // The capture window covers the screen with the bars hidden.

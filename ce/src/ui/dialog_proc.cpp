@@ -6,6 +6,7 @@
 #include "ce/controls.h"
 #include "ce/gdi.h"
 #include "ce/text.h"
+#include "gdi/style.h"
 #include "ui/window_area.h"
 
 namespace ce {
@@ -47,10 +48,13 @@ LRESULT default_dialog(Ctx& c, Lock& lk, HWND hwnd, UINT message, WPARAM wparam,
         }
         case WM_ERASEBKGND: {
             // A dialog has a face of its own: what lay under it does not show through.
+            // The layer draws no frames outside a window: WS_BORDER is a line inside it.
+            const bool border = w->style & WS_BORDER;
             lk.unlock();
             RECT r;
             get_client_rect(hwnd, &r);
-            fill_rect(HDC(wparam), &r, get_sys_color_brush(COLOR_STATIC));
+            style::fill(HDC(wparam), r, get_sys_color(COLOR_STATIC));
+            if (border) style::frame(HDC(wparam), r, get_sys_color(COLOR_WINDOWFRAME));
             lk.lock();
             return 1;
         }
