@@ -6,7 +6,6 @@
 #include "ce/controls.h"
 #include "ce/gdi.h"
 #include "ce/text.h"
-#include "gdi/style.h"
 #include "ui/window_area.h"
 
 namespace ce {
@@ -53,8 +52,16 @@ LRESULT default_dialog(Ctx& c, Lock& lk, HWND hwnd, UINT message, WPARAM wparam,
             lk.unlock();
             RECT r;
             get_client_rect(hwnd, &r);
-            style::fill(HDC(wparam), r, get_sys_color(COLOR_STATIC));
-            if (border) style::frame(HDC(wparam), r, get_sys_color(COLOR_WINDOWFRAME));
+            const HDC dc = HDC(wparam);
+            fill_rect(dc, &r, get_sys_color_brush(COLOR_STATIC));
+            if (border) {
+                const HBRUSH line = get_sys_color_brush(COLOR_WINDOWFRAME);
+                const RECT sides[] = {{r.left, r.top, r.right, r.top + 1},
+                                      {r.left, r.bottom - 1, r.right, r.bottom},
+                                      {r.left, r.top, r.left + 1, r.bottom},
+                                      {r.right - 1, r.top, r.right, r.bottom}};
+                for (const RECT& side : sides) fill_rect(dc, &side, line);
+            }
             lk.lock();
             return 1;
         }
