@@ -1,0 +1,91 @@
+// Export and import of button configurations: the export dialog lists the
+// configurations of the database that have settings, with check boxes, and writes
+// the checked ones to a .reg file; the import dialog asks for a file, lists the
+// configurations it holds, and loads the checked ones, asking before it replaces one.
+#pragma once
+
+#include <string>
+
+#include "engine/app_catalogue.h"
+#include "engine/button_settings_db.h"
+#include "padkit/dialog_base.h"
+#include "padkit/list_cell_editor.h"
+
+namespace padkit {
+
+inline constexpr int IDC_EXPORT_LIST = 1185;
+inline constexpr int IDC_EXPORT_RUN = 1186;
+inline constexpr int IDC_IMPORT_LIST = 1187;
+inline constexpr int IDC_IMPORT_RUN = 1188;
+
+// What both dialogs share: a caption, a list with check boxes and a button in the
+// same places, and the help file.
+class ExchangeDialog : public DialogBase {
+  public:
+    void LayoutPortrait(ce::HWND dialog) override;
+    void LayoutLandscape(ce::HWND dialog) override;
+
+  protected:
+    struct Texts {
+        const char16_t* title_key;
+        const char16_t* title;
+        const char16_t* caption_key;
+        const char16_t* caption;
+        const char16_t* button_key;
+        const char16_t* button;
+    };
+    ExchangeDialog(ce::HINSTANCE instance, const Texts& texts, int list_id, int button_id, ce::DLGPROC proc);
+    ~ExchangeDialog() override;
+
+    // Creates the caption, the list and the button.
+    void CreateControls(ce::HWND dialog);
+    // True when the list has a row of exactly that name and its box is not cleared.
+    bool RowChecked(ce::HWND dialog, const std::u16string& name) const;
+    // The part of the procedure both dialogs share after the base's: the help file.
+    static void Common(ce::UINT message);
+    ce::HWND List(ce::HWND dialog) const;
+
+  private:
+    void Place(ce::HWND dialog, int list_width, int list_height, int button_y);
+
+    Texts texts_;
+    int list_id_;
+    int button_id_;
+    ce::HFONT font_;
+};
+
+class ExportSettingsDlg final : public ExchangeDialog {
+  public:
+    ExportSettingsDlg(ce::HINSTANCE instance, ButtonSettingsDb& db, AppCatalogue& configurations);
+
+  private:
+    static ce::BOOL Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
+    void Start(ce::HWND dialog);
+    void Export(ce::HWND dialog);
+
+    ButtonSettingsDb& db_;
+    AppCatalogue& configurations_;
+    RefHandle<ListViewCellEditor> editor_;
+};
+
+class ImportSettingsDlg final : public ExchangeDialog {
+  public:
+    ImportSettingsDlg(ce::HINSTANCE instance, ButtonSettingsDb& db);
+
+  private:
+    static ce::BOOL Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
+    void Start(ce::HWND dialog);
+    // Asks for the file and lists the configurations it holds.
+    void ListFile(ce::HWND dialog);
+    void Import(ce::HWND dialog);
+
+    ButtonSettingsDb& db_;
+    std::u16string path_;  // the file chosen at the start, while the dialog runs
+};
+
+// "Export files (*.reg)" with "*.reg", as the file dialog takes it.
+extern const std::u16string_view kRegFileFilter;
+// The path with ".reg" added unless its name already ends so (in any case).
+std::u16string WithRegExtension(std::u16string_view path);
+
+}  // namespace padkit

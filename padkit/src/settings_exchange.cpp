@@ -1,0 +1,252 @@
+#include "padkit/settings_exchange.h"
+
+#include "ce/commctrl.h"
+#include "ce/controls.h"
+#include "ce/dialog.h"
+#include "ce/kernel.h"
+#include "ce/text.h"
+#include "padkit/file_dialog.h"
+#include "padkit/reg_file.h"
+#include "utility/language_table.h"
+
+namespace padkit {
+
+using namespace std::string_view_literals;
+
+const std::u16string_view kRegFileFilter = u"Export files (*.reg)\0*.reg\0\0"sv;
+
+namespace {
+
+constexpr std::u16string_view kRegExtension = u".reg";
+constexpr ce::UINT kChooseFile = ce::WM_APP + 1;
+// Room for the chosen path: the longest path the device takes.
+constexpr ce::DWORD kPathRoom = 32768;
+constexpr ce::DWORD kListStyle = ce::WS_BORDER | ce::LVS_NOCOLUMNHEADER | ce::LVS_SORTASCENDING |
+                                 ce::LVS_SHOWSELALWAYS | ce::LVS_REPORT;  // 0x804019
+constexpr int kListX = 5, kListY = 46, kButtonX = 5, kButtonWidth = 58, kButtonHeight = 19;
+
+const char16_t* Text(const char16_t* key, const char16_t* fallback) {
+    return LanguageTable::instance().lookup(key, fallback);
+}
+
+// The file the user picks in the file dialog over `owner`; empty when cancelled.
+std::u16string ChooseFile(ce::HWND owner, bool save) {
+    std::u16string file(kPathRoom, u'\0');
+    ce::DWORD size = kPathRoom;
+    FileDialogRequest request;
+    request.owner = owner;
+    request.filters = kRegFileFilter;
+    request.file = file.data();
+    request.file_size = &size;
+    if (!RunFileDialog(request, save, 0)) return {};
+    file.resize(std::char_traits<char16_t>::length(file.c_str()));
+    return file;
+}
+
+ce::HFONT MakeFont() {
+    ce::LOGFONT font;
+    font.lfHeight = 13;
+    font.lfWeight = 400;
+    const std::u16string_view face = u"Tahoma";
+    face.copy(font.lfFaceName, face.size());
+    return ce::create_font_indirect(&font);
+}
+
+}  // namespace
+
+std::u16string WithRegExtension(std::u16string_view path) {
+    const std::size_t cut = path.find_last_of(u"\\/");
+    const std::u16string_view name = cut == std::u16string_view::npos ? path : path.substr(cut + 1);
+    std::u16string out(path);
+    if (name.size() <= kRegExtension.size() ||
+        ce::compare_no_case(name.substr(name.size() - kRegExtension.size()), kRegExtension) != 0)
+        out += kRegExtension;
+    return out;
+}
+
+// ---- what both dialogs share
+
+ExchangeDialog::ExchangeDialog(ce::HINSTANCE instance, const Texts& texts, int list_id, int button_id,
+                               ce::DLGPROC proc)
+    : DialogBase(instance, Text(texts.title_key, texts.title), proc),
+      texts_(texts),
+      list_id_(list_id),
+      button_id_(button_id),
+      font_(MakeFont()) {}
+
+ExchangeDialog::~ExchangeDialog() { ce::delete_object(font_); }
+
+void ExchangeDialog::CreateControls(ce::HWND dialog) {
+    struct Control {
+        const char16_t* class_name;
+        const char16_t* text;
+        ce::DWORD style;
+        int x, y, width, height, id;
+    };
+    const Control controls[] = {
+        {ce::WC_STATIC, Text(texts_.caption_key, texts_.caption), 0, 5, 30, 200, 15, 0},
+        {ce::WC_LISTVIEW, u"", kListStyle, kListX, kListY, 230, 195, list_id_},
+        {ce::WC_BUTTON, Text(texts_.button_key, texts_.button), 0, kButtonX, 246, kButtonWidth, kButtonHeight, button_id_},
+    };
+    for (const Control& c : controls) {
+        const ce::HWND control = ce::create_window_ex(0, c.class_name, c.text, c.style | ce::WS_CHILD | ce::WS_VISIBLE, c.x,
+                                                      c.y, c.width, c.height, dialog, ce::HMENU(c.id), 0, nullptr);
+        ce::send_message(control, ce::WM_SETFONT, ce::WPARAM(font_), ce::TRUE);
+    }
+    ce::send_message(List(dialog), ce::LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
+                     ce::LVS_EX_CHECKBOXES | ce::LVS_EX_FULLROWSELECT);
+}
+
+ce::HWND ExchangeDialog::List(ce::HWND dialog) const { return ce::get_dlg_item(dialog, list_id_); }
+
+void ExchangeDialog::Place(ce::HWND dialog, int list_width, int list_height, int button_y) {
+    ce::move_window(List(dialog), kListX, kListY, list_width, list_height, ce::TRUE);
+    ce::move_window(ce::get_dlg_item(dialog, button_id_), kButtonX, button_y, kButtonWidth, kButtonHeight, ce::TRUE);
+}
+
+void ExchangeDialog::LayoutPortrait(ce::HWND dialog) {
+    Place(dialog, 230, 195, 246);
+    DialogBase::LayoutPortrait(dialog);
+}
+
+void ExchangeDialog::LayoutLandscape(ce::HWND dialog) {
+    Place(dialog, 310, 115, 166);
+    DialogBase::LayoutLandscape(dialog);
+}
+
+bool ExchangeDialog::RowChecked(ce::HWND dialog, const std::u16string& name) const {
+    ce::LVFINDINFO find;
+    find.flags = ce::LVFI_STRING;
+    find.psz = name.c_str();
+    const auto row = ce::send_message(List(dialog), ce::LVM_FINDITEM, ce::WPARAM(-1), ce::LPARAM(&find));
+    if (row < 0) return false;
+    const auto state = ce::UINT(ce::send_message(List(dialog), ce::LVM_GETITEMSTATE, ce::WPARAM(row), ce::LVIS_STATEIMAGEMASK));
+    return state != ce::INDEXTOSTATEIMAGEMASK(1);
+}
+
+void ExchangeDialog::Common(ce::UINT message) {
+    if (message != ce::WM_HELP) return;
+    ce::ProcessInformation info;
+    if (ce::create_process(u"peghelp.exe", u"file:KoruToolnest_help.htm#mapper", &info)) {
+        ce::close_handle(info.process);
+        ce::close_handle(info.thread);
+    }
+}
+
+// ---- export
+
+ExportSettingsDlg::ExportSettingsDlg(ce::HINSTANCE instance, ButtonSettingsDb& db, AppCatalogue& configurations)
+    : ExchangeDialog(instance,
+                     {u"IDS_EXPORT_SETTINGS", u"Export Settings", u"IDS_MSG_7", u"Choose configurations to export",
+                      u"IDS_EXPORT", u"Export"},
+                     IDC_EXPORT_LIST, IDC_EXPORT_RUN, &Proc),
+      db_(db),
+      configurations_(configurations) {}
+
+ce::BOOL ExportSettingsDlg::Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
+    if (const ce::BOOL done = Shared(dialog, message, wparam, lparam)) return done;
+    auto* self = static_cast<ExportSettingsDlg*>(Of(dialog));
+    if (!self) return ce::FALSE;
+    Common(message);
+    if (message == ce::WM_INITDIALOG) {
+        self->Start(dialog);
+        return ce::TRUE;
+    }
+    if (message == ce::WM_COMMAND && ce::LOWORD(wparam) == IDC_EXPORT_RUN && ce::HIWORD(wparam) == ce::BN_CLICKED)
+        self->Export(dialog);
+    return ce::FALSE;
+}
+
+void ExportSettingsDlg::Start(ce::HWND dialog) {
+    CreateControls(dialog);
+    SetHasSettingsFilterContext(&configurations_, &db_);
+    editor_ = std::make_shared<ListViewCellEditor>(&HasSettingsFilter, List(dialog));
+    configurations_.SetListener(editor_);
+    Relayout(dialog);
+}
+
+void ExportSettingsDlg::Export(ce::HWND dialog) {
+    const std::u16string chosen = ChooseFile(dialog, true);
+    if (chosen.empty()) return;
+    const std::u16string path = WithRegExtension(chosen);
+    // Root values of an existing file that the save does not write stay.
+    const RegDocumentHandle document = ReadRegFile(path);
+    db_.Save(document.get(), [&](const SettingsHandle& settings) { return RowChecked(dialog, settings->Identity().name); });
+    if (!WriteRegFile(path, *document))
+        ce::message_box(dialog, Text(u"IDS_MSG_EXPORT_FAILED", u"Settings were not exported."), u"Warning",
+                        ce::MB_OK | ce::MB_ICONWARNING);
+    ce::post_message(dialog, ce::WM_COMMAND, ce::IDOK, 0);
+}
+
+// ---- import
+
+ImportSettingsDlg::ImportSettingsDlg(ce::HINSTANCE instance, ButtonSettingsDb& db)
+    : ExchangeDialog(instance,
+                     {u"IDS_IMPORT_SETTINGS", u"Import Settings", u"IDS_MSG_8", u"Choose configurations to import",
+                      u"IDS_IMPORT", u"Import"},
+                     IDC_IMPORT_LIST, IDC_IMPORT_RUN, &Proc),
+      db_(db) {}
+
+ce::BOOL ImportSettingsDlg::Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
+    if (const ce::BOOL done = Shared(dialog, message, wparam, lparam)) return done;
+    auto* self = static_cast<ImportSettingsDlg*>(Of(dialog));
+    if (!self) return ce::FALSE;
+    Common(message);
+    if (message == ce::WM_INITDIALOG) {
+        self->Start(dialog);
+        return ce::TRUE;
+    }
+    if (message == ce::WM_COMMAND && ce::LOWORD(wparam) == IDC_IMPORT_RUN && ce::HIWORD(wparam) == ce::BN_CLICKED)
+        self->Import(dialog);
+    if (message == kChooseFile) self->ListFile(dialog);
+    if (message == ce::WM_DESTROY) self->path_.clear();
+    return ce::FALSE;
+}
+
+void ImportSettingsDlg::Start(ce::HWND dialog) {
+    CreateControls(dialog);
+    const ce::HWND list = List(dialog);
+    ce::LVCOLUMN column;
+    column.mask = ce::LVCF_FMT | ce::LVCF_WIDTH;
+    column.cx = 214;
+    ce::send_message(list, ce::LVM_INSERTCOLUMN, 0, ce::LPARAM(&column));
+    // The file dialog opens over this one once it shows, so closing it hands the
+    // foreground back here.
+    ce::post_message(dialog, kChooseFile, 0, 0);
+}
+
+void ImportSettingsDlg::ListFile(ce::HWND dialog) {
+    const ce::HWND list = List(dialog);
+    path_ = ChooseFile(dialog, false);
+    if (path_.empty()) {
+        ce::post_message(dialog, ce::WM_COMMAND, ce::IDOK, 0);
+        return;
+    }
+    const RegDocumentHandle document = ReadRegFile(path_);
+    if (const NodeHandle settings = document->OpenChild(u"Settings")) {
+        for (int i = 0; i < int(settings->ChildCount()); ++i) {
+            std::u16string name = settings->ChildAt(i)->Name();
+            ce::LVITEM row;
+            row.mask = ce::LVIF_TEXT;
+            row.iItem = int(ce::send_message(list, ce::LVM_GETITEMCOUNT, 0, 0));
+            row.pszText = name.data();
+            ce::send_message(list, ce::LVM_INSERTITEM, 0, ce::LPARAM(&row));
+        }
+    }
+    Relayout(dialog);
+}
+
+void ImportSettingsDlg::Import(ce::HWND dialog) {
+    const RegDocumentHandle document = ReadRegFile(path_);
+    const auto chosen = [&](const SettingsHandle& settings) { return RowChecked(dialog, settings->Identity().name); };
+    const auto rewrite = [&](const SettingsHandle& settings) {
+        const std::u16string question = std::u16string(Text(u"IDS_MSG_9_1", u"Settings for")) + u" " +
+                                        settings->Identity().name + u" " +
+                                        Text(u"IDS_MSG_9_2", u"already exist. Rewrite?");
+        return ce::message_box(dialog, question, u"Warning", ce::MB_YESNO) == ce::IDYES;
+    };
+    db_.Import(document.get(), chosen, rewrite);
+    ce::post_message(dialog, ce::WM_COMMAND, ce::IDOK, 0);
+}
+
+}  // namespace padkit

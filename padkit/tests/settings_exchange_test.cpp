@@ -1,0 +1,190 @@
+// Export and import of button configurations, driven as a user would, from a program
+// that holds the database and the catalogue as the Buttons page does.
+#include "padkit/settings_exchange.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ce/dialog.h"
+#include "ce/files.h"
+#include "ce/kernel.h"
+#include "ce/text.h"
+#include "padkit/reg_file.h"
+#include "testing/device_fixture.h"
+#include "testing/ui_driver.h"
+
+namespace {
+
+using namespace ce;
+
+constexpr char16_t kKeys[] = u"\\Storage Card\\keys.reg";
+
+TEST(WithRegExtensionTest, KeepsAnEndingInAnyCaseElseAppends) {
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"\\a\\keys", u"\\a\\keys.reg"},       {u"\\a\\keys.REG", u"\\a\\keys.REG"},
+        {u"\\a\\keys.txt", u"\\a\\keys.txt.reg"}, {u"\\a\\.reg", u"\\a\\.reg.reg"},
+        {u"\\a.reg\\keys", u"\\a.reg\\keys.reg"},
+    };
+    for (const auto& [path, want] : cases) EXPECT_EQ(padkit::WithRegExtension(path), want) << to_utf8(path);
+}
+
+// The database as a page holds it: the defaults, and Notes with settings of its own
+// (every button "<None>"), or with `notes_cleared` false Notes being edited, still a
+// copy of "<Default>".
+struct Page {
+    ButtonSettingsDb db;
+    AppCatalogue configurations{true};
+    explicit Page(bool notes_cleared) {
+        RegDocument empty(u"HKEY_LOCAL_MACHINE", u"SOFTWARE\\Koru\\Keyloom");
+        db.Load(&empty);
+        db.SelectApplication(configurations.GetByName(u"Notes"));
+        if (!notes_cleared) return;
+        db.GetCurrentSettings(true)->Reset();
+        db.SelectApplication(configurations.GetById(0));
+    }
+    bool NotesCleared() const {
+        const SettingsHandle notes = db.FindByName(u"Notes", true);
+        return notes && notes->IsAllNone();
+    }
+};
+
+class SettingsExchangeTest : public kltest::StandardDeviceTest {
+  protected:
+    std::vector<std::uint8_t> bytes_of(std::u16string_view path) {
+        HostScope scope(device());
+        std::vector<std::uint8_t> bytes;
+        const HANDLE file = create_file(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0);
+        if (file == INVALID_HANDLE_VALUE) return bytes;
+        bytes.resize(get_file_size(file, nullptr));
+        DWORD read = 0;
+        read_file(file, bytes.data(), DWORD(bytes.size()), &read);
+        close_handle(file);
+        return bytes;
+    }
+    // keys.reg as an export of a page whose Notes buttons are all "<None>".
+    void write_keys() {
+        run([] {
+            Page page(true);
+            const auto document = padkit::NewRegDocument();
+            page.db.Save(document.get());
+            padkit::WriteRegFile(kKeys, *document);
+        });
+    }
+    // Runs `body` with a page in a program of its own; `after` sees the page once the
+    // dialog is over.
+    void open(bool notes_cleared, std::function<void(Page&, HWND*)> body, std::function<void(Page&)> after = {}) {
+        pid_ = spawn([=, this] {
+            Page page(notes_cleared);
+            body(page, &dialog_);
+            if (after) after(page);
+        });
+        device().wait_idle();
+    }
+    HWND control(int id) { return kltest::find_control(device(), 0, id); }
+    std::vector<std::string> rows(int id) {
+        std::vector<std::string> out;
+        for (const std::string& line : kltest::dump(device(), control(id)))
+            if (line.find("row ") != std::string::npos) out.push_back(line.substr(line.find("row ")));
+        return out;
+    }
+    // In the file dialog in front: \Storage Card through the path tree.
+    void go_to_card() {
+        kltest::click(device(), control(50007));
+        ASSERT_TRUE(kltest::select(device(), control(50009), u"Storage Card"));
+    }
+
+    DWORD pid_ = 0;
+    HWND dialog_ = 0;
+    std::atomic<bool> notes_cleared_after_{false};
+};
+
+TEST_F(SettingsExchangeTest, ExportWritesTheCheckedConfigurations) {
+    open(true, [](Page& page, HWND* window) {
+        padkit::ExportSettingsDlg dialog(0, page.db, page.configurations);
+        dialog.DoModal(0, window);
+    });
+    // Only configurations with settings are listed, unchecked.
+    EXPECT_EQ(rows(padkit::IDC_EXPORT_LIST),
+              (std::vector<std::string>{"row 0 \"<Default>\" unchecked", "row 1 \"Notes\" unchecked"}));
+    shot("export_dialog.png");
+    ASSERT_TRUE(kltest::set_row_check(device(), control(padkit::IDC_EXPORT_LIST), u"Notes", true));
+    kltest::click(device(), control(padkit::IDC_EXPORT_RUN));
+    go_to_card();
+    kltest::click(device(), control(50005));
+    kltest::type(device(), u"keys");
+    kltest::click(device(), control(IDOK));
+    EXPECT_EQ(device().wait_process(pid_), 0u);
+
+    HostScope scope(device());
+    const auto document = padkit::ReadRegFile(kKeys);
+    const NodeHandle settings = document->OpenChild(u"Settings");
+    ASSERT_TRUE(settings);
+    ASSERT_EQ(settings->ChildCount(), 1u);
+    EXPECT_EQ(settings->ChildAt(0)->Name(), u"Notes");
+}
+
+TEST_F(SettingsExchangeTest, AnExportThatCannotBeWrittenSaysSoAndLeavesTheFile) {
+    write_keys();
+    const auto before = bytes_of(kKeys);
+    {
+        HostScope scope(device());
+        set_file_attributes(kKeys, FILE_ATTRIBUTE_READONLY);
+    }
+    script_answer(device(), u"Warning", u"OK");
+    open(false, [](Page& page, HWND* window) {
+        padkit::ExportSettingsDlg dialog(0, page.db, page.configurations);
+        dialog.DoModal(0, window);
+    });
+    kltest::set_row_check(device(), control(padkit::IDC_EXPORT_LIST), u"<Default>", true);
+    kltest::click(device(), control(padkit::IDC_EXPORT_RUN));
+    go_to_card();
+    kltest::click(device(), control(50005));
+    kltest::type(device(), u"KEYS.REG");
+    kltest::click(device(), control(IDOK));
+    EXPECT_EQ(device().wait_process(pid_), 0u);
+    EXPECT_EQ(bytes_of(kKeys), before);
+    EXPECT_EQ(trace_events("message-box"),
+              std::vector<std::string>{"message-box \"Warning\" \"Settings were not exported.\" 0x30 -> OK"});
+}
+
+TEST_F(SettingsExchangeTest, ImportAsksBeforeItReplacesAndNeverWritesItsFile) {
+    write_keys();
+    const auto before = bytes_of(kKeys);
+    for (const char16_t* answer : {u"No", u"Yes"}) {
+        SCOPED_TRACE(to_utf8(answer));
+        script_answer(device(), u"Warning", answer);
+        open(false,
+             [](Page& page, HWND* window) {
+                 padkit::ImportSettingsDlg dialog(0, page.db);
+                 dialog.DoModal(0, window);
+             },
+             [this](Page& page) { notes_cleared_after_ = page.NotesCleared(); });
+        // The file dialog comes first.
+        go_to_card();
+        ASSERT_TRUE(kltest::select_row(device(), control(50004), 0));
+        EXPECT_EQ(rows(padkit::IDC_IMPORT_LIST),
+                  (std::vector<std::string>{"row 0 \"<Default>\" unchecked", "row 1 \"Notes\" unchecked"}));
+        kltest::set_row_check(device(), control(padkit::IDC_IMPORT_LIST), u"Notes", true);
+        kltest::click(device(), control(padkit::IDC_IMPORT_RUN));
+        EXPECT_EQ(device().wait_process(pid_), 0u);
+        EXPECT_EQ(notes_cleared_after_, std::u16string_view(answer) == u"Yes");
+        EXPECT_EQ(trace_events("message-box").back(),
+                  "message-box \"Warning\" \"Settings for Notes already exist. Rewrite?\" 0x4 -> " + to_utf8(answer));
+    }
+    EXPECT_EQ(bytes_of(kKeys), before);
+}
+
+TEST_F(SettingsExchangeTest, CancellingTheImportsFileDialogClosesTheImport) {
+    open(false, [](Page& page, HWND* window) {
+        padkit::ImportSettingsDlg dialog(0, page.db);
+        dialog.DoModal(0, window);
+    });
+    kltest::click(device(), control(IDCANCEL));
+    EXPECT_EQ(device().wait_process(pid_), 0u);
+}
+
+}  // namespace
