@@ -10,6 +10,7 @@
 #include "engine/screen_orientation.h"
 #include "padkit/button_mapping_applet.h"
 #include "padkit/notification.h"
+#include "padkit/settings_exchange.h"
 #include "utility/language_table.h"
 
 namespace padkit {
@@ -94,6 +95,7 @@ ce::BOOL ButtonMappingApplet::Handle(ce::HWND page, ce::UINT message, ce::WPARAM
             if (id == IDC_CONFIGURATION && code == ce::CBN_SELCHANGE) FillList(page);
             if (id == IDC_RESET && code == ce::BN_CLICKED) Reset(page);
             if (id == IDC_ACTION && code == ce::CBN_CLOSEUP) Assign();
+            if ((id == IDC_EXPORT || id == IDC_IMPORT) && code == ce::BN_CLICKED) Exchange(page, id == IDC_IMPORT);
             return ce::FALSE;
         }
         default:
@@ -148,6 +150,24 @@ void ButtonMappingApplet::FillList(ce::HWND page) {
     if (!listened_) return;
     listened_->AttachListener(list_);
     SyncActionCombo();
+}
+
+void ButtonMappingApplet::Exchange(ce::HWND page, bool import) {
+    const std::int32_t chosen = configurations_.CurrentId();
+    if (import) {
+        ImportSettingsDlg dialog(instance(), db_);
+        dialog.DoModal(page, nullptr);
+    } else {
+        ExportSettingsDlg dialog(instance(), db_, configurations_);
+        dialog.DoModal(page, nullptr);
+    }
+    // The export's list took the catalogue over, and either dialog may change which
+    // programs have settings: the combo is filled again, keeping its choice, and so is
+    // the button list.
+    ce::send_dlg_item_message(page, IDC_CONFIGURATION, ce::CB_RESETCONTENT, 0, 0);
+    configurations_.SetListener(configuration_editor_);
+    configurations_.SelectById(chosen);
+    FillList(page);
 }
 
 std::optional<AssignmentKey> ButtonMappingApplet::SelectedKey(const SettingsHandle& settings) const {

@@ -60,6 +60,8 @@ class ButtonMappingApplet final : public AppletBase {
     void Place(ce::HWND page, bool landscape);
     void SyncActionCombo();
     void Reset(ce::HWND page);
+    // Runs the export or import dialog over the page, then shows what it changed.
+    void Exchange(ce::HWND page, bool import);
     void Assign();
     void Save();
     std::optional<AssignmentKey> SelectedKey(const SettingsHandle& settings) const;

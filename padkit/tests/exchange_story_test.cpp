@@ -1,0 +1,221 @@
+// Export and import from the Buttons page in the control panel, as a user goes about
+// it: the file on the storage card reached through the folder tree.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ce/dialog.h"
+#include "ce/files.h"
+#include "ce/kernel.h"
+#include "ce/registry.h"
+#include "ce/standins.h"
+#include "ce/text.h"
+#include "padkit/reg_file.h"
+#include "suite/install.h"
+#include "testing/device_fixture.h"
+#include "testing/ui_driver.h"
+
+namespace {
+
+using namespace ce;
+
+constexpr char16_t kCard[] = u"\\Storage Card\\";
+constexpr char16_t kNotesHold[] = u"SOFTWARE\\Koru\\Keyloom\\Settings\\Notes\\c1:2";
+
+// Lines as a file of the exchange format: UTF-16LE, each line followed by 0D 0A but
+// the last when `open_end`.
+std::vector<std::uint8_t> exchange_file(std::initializer_list<std::u16string_view> lines, bool open_end = false) {
+    std::vector<std::uint8_t> bytes;
+    std::size_t left = lines.size();
+    for (std::u16string_view line : lines) {
+        for (char16_t c : line) {
+            bytes.push_back(std::uint8_t(c & 0xFF));
+            bytes.push_back(std::uint8_t(c >> 8));
+        }
+        if (--left || !open_end) bytes.insert(bytes.end(), {0x0D, 0x0A});
+    }
+    return bytes;
+}
+
+class ExchangeStoryTest : public kltest::StandardDeviceTest {
+  protected:
+    ExchangeStoryTest() { suite::install(device()); }
+
+    void open_page() {
+        panel_ = device().start(standins::kControlPanelPath, u"padkit.cpl, 0, 0");
+        device().wait_idle();
+    }
+    void ok() {
+        ASSERT_TRUE(kltest::press_ok(device()));
+        EXPECT_EQ(device().wait_process(panel_), 0u);
+    }
+    HWND control(int id) { return kltest::find_control(device(), 0, id); }
+    void choose(int id, std::u16string_view what) {
+        ASSERT_TRUE(kltest::select(device(), control(id), what)) << to_utf8(what);
+    }
+    void click(int id) { ASSERT_TRUE(kltest::click(device(), control(id))) << id; }
+    // Notes' hold gets `action`, for this orientation only; `notes` is its text in the
+    // combo ("*Notes" once it has settings).
+    void assign_notes_hold(std::u16string_view notes, std::u16string_view action) {
+        choose(1172, notes);
+        choose(1174, u"Button 1 (HOLD)");
+        script_answer(device(), u"KORU Keyloom", u"No");
+        choose(1176, action);
+    }
+    // In the file dialog in front: the storage card through the folder tree.
+    void go_to_card() {
+        click(50007);
+        ASSERT_TRUE(kltest::select(device(), control(50009), u"Storage Card"));
+    }
+    // Import from the page: the file picked on the card, then the rows it lists.
+    std::vector<std::string> open_import(std::u16string_view file) {
+        click(1178);
+        go_to_card();
+        EXPECT_TRUE(kltest::select(device(), control(50004), file)) << to_utf8(file);
+        std::vector<std::string> rows;
+        for (const std::string& line : kltest::dump(device(), control(1187)))
+            if (line.find("row ") != std::string::npos) rows.push_back(line.substr(line.find("row ")));
+        return rows;
+    }
+    long long notes_hold() {
+        HostScope scope(device());
+        HKEY k = 0;
+        if (reg_open_key_ex(HKEY_LOCAL_MACHINE, kNotesHold, 0, &k) != ERROR_SUCCESS) return -1;
+        DWORD value = 0, size = 4;
+        const LONG read = reg_query_value_ex(k, u"action type", nullptr, reinterpret_cast<BYTE*>(&value), &size);
+        reg_close_key(k);
+        return read == ERROR_SUCCESS ? (long long)value : -1;
+    }
+    std::vector<std::uint8_t> bytes_of(std::u16string_view name) {
+        HostScope scope(device());
+        std::vector<std::uint8_t> bytes;
+        const HANDLE file = create_file(std::u16string(kCard) + std::u16string(name), GENERIC_READ, FILE_SHARE_READ,
+                                        OPEN_EXISTING, 0);
+        if (file == INVALID_HANDLE_VALUE) return bytes;
+        bytes.resize(get_file_size(file, nullptr));
+        DWORD read = 0;
+        read_file(file, bytes.data(), DWORD(bytes.size()), &read);
+        close_handle(file);
+        return bytes;
+    }
+    void put(std::u16string_view name, const std::vector<std::uint8_t>& bytes) {
+        HostScope scope(device());
+        const HANDLE file = create_file(std::u16string(kCard) + std::u16string(name), GENERIC_WRITE, 0, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL);
+        DWORD written = 0;
+        write_file(file, bytes.data(), DWORD(bytes.size()), &written);
+        close_handle(file);
+    }
+
+    DWORD panel_ = 0;
+};
+
+TEST_F(ExchangeStoryTest, ExportToTheCardAndImportBackAfterAChange) {
+    open_page();
+    assign_notes_hold(u"Notes", u"<Rotate Screen>");
+    click(1177);
+    shot("export_from_page.png");
+    ASSERT_TRUE(kltest::set_row_check(device(), control(1185), u"<Default>", true));
+    ASSERT_TRUE(kltest::set_row_check(device(), control(1185), u"Notes", true));
+    click(1186);
+    go_to_card();
+    click(50005);
+    kltest::type(device(), u"keys");
+    shot("file_dialog_save.png");
+    click(IDOK);
+    // Back on the page, Notes is still the one edited, and assigning goes on working.
+    EXPECT_NE(kltest::dump(device(), control(1172)).front().find("COMBOBOX \"*Notes\""), std::string::npos);
+    choose(1174, u"Button 1");
+    script_answer(device(), u"KORU Keyloom", u"No");
+    choose(1176, u"<Start Menu>");
+    ok();
+    EXPECT_EQ(notes_hold(), 19);
+    {
+        HostScope scope(device());
+        HKEY k = 0;
+        DWORD value = 0, size = 4;
+        ASSERT_EQ(reg_open_key_ex(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Koru\\Keyloom\\Settings\\Notes\\c1:1", 0, &k), ERROR_SUCCESS);
+        reg_query_value_ex(k, u"action type", nullptr, reinterpret_cast<BYTE*>(&value), &size);
+        reg_close_key(k);
+        EXPECT_EQ(value, 4u);
+    }
+    {
+        HostScope scope(device());
+        const auto document = padkit::ReadRegFile(u"\\Storage Card\\keys.reg");
+        const NodeHandle settings = document->OpenChild(u"Settings");
+        ASSERT_TRUE(settings);
+        EXPECT_EQ(settings->ChildCount(), 2u);
+        EXPECT_TRUE(settings->OpenChild(u"<Default>"));
+        const NodeHandle hold = settings->OpenChild(u"Notes") ? settings->OpenChild(u"Notes")->OpenChild(u"c1:2") : NodeHandle();
+        ASSERT_TRUE(hold);
+        EXPECT_EQ(hold->ReadDword(u"action type"), 19u);
+    }
+    const auto exported = bytes_of(u"keys.reg");
+
+    open_page();
+    assign_notes_hold(u"*Notes", u"<Start Menu>");
+    ok();
+    EXPECT_EQ(notes_hold(), 4);
+
+    // No keeps Notes as it is; Yes takes the file's.
+    for (const auto& [answer, hold] : {std::pair{u"No", 4}, std::pair{u"Yes", 19}}) {
+        SCOPED_TRACE(to_utf8(answer));
+        open_page();
+        EXPECT_EQ(open_import(u"keys.reg"),
+                  (std::vector<std::string>{"row 0 \"<Default>\" unchecked", "row 1 \"Notes\" unchecked"}));
+        ASSERT_TRUE(kltest::set_row_check(device(), control(1187), u"Notes", true));
+        script_answer(device(), u"Warning", answer);
+        click(1188);
+        EXPECT_EQ(trace_events("message-box").back(),
+                  "message-box \"Warning\" \"Settings for Notes already exist. Rewrite?\" 0x4 -> " + to_utf8(answer));
+        // The page shows what it holds now, and goes on assigning.
+        EXPECT_NE(control(1172), HWND(0));
+        ok();
+        EXPECT_EQ(notes_hold(), hold);
+    }
+    EXPECT_EQ(bytes_of(u"keys.reg"), exported);
+}
+
+TEST_F(ExchangeStoryTest, FilesOfOtherFormsImportWhatTheyHoldAndStayAsTheyAre) {
+    const std::u16string_view root = u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Koru\\Keyloom]";
+    const std::u16string_view notes = u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Koru\\Keyloom\\Settings\\Notes]";
+    const std::u16string_view hold = u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Koru\\Keyloom\\Settings\\Notes\\c1:2]";
+    const auto entry = [&](std::u16string_view version, bool open_end) {
+        return exchange_file({root, version, notes, u"\"name\"=\"Notes\"", u"\"type\"=DWORD:1",
+                              u"\"module\"=\"\\Windows\\notes.exe\"", hold, u"\"id\"=DWORD:c1", u"\"type\"=DWORD:2",
+                              u"\"name\"=\"Button 1 (HOLD)\"", u"\"action type\"=DWORD:13"},
+                             open_end);
+    };
+    // A desktop registry export: a byte-order mark and lines ending 0D 00 0A 00.
+    std::vector<std::uint8_t> desktop{0xFF, 0xFE};
+    for (char16_t c : u"Windows Registry Editor Version 5.00\r\n\r\n" + std::u16string(notes) + u"\r\n\"name\"=\"Notes\"\r\n") {
+        desktop.push_back(std::uint8_t(c & 0xFF));
+        desktop.push_back(std::uint8_t(c >> 8));
+    }
+    struct Case {
+        const char16_t* file;
+        std::vector<std::uint8_t> bytes;
+        std::vector<std::string> rows;
+        long long hold_after;
+    };
+    const Case cases[] = {
+        {u"desktop.reg", desktop, {}, -1},
+        {u"empty.reg", {}, {}, -1},
+        {u"version2.reg", entry(u"\"Version\"=DWORD:2", false), {"row 0 \"Notes\" unchecked"}, -1},
+        {u"open.reg", entry(u"\"Version\"=DWORD:1", true), {"row 0 \"Notes\" unchecked"}, 19},
+    };
+    for (const Case& c : cases) put(c.file, c.bytes);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(to_utf8(c.file));
+        open_page();
+        EXPECT_EQ(open_import(c.file), c.rows);
+        if (!c.rows.empty()) kltest::set_row_check(device(), control(1187), u"Notes", true);
+        click(1188);
+        ok();
+        EXPECT_EQ(notes_hold(), c.hold_after);
+    }
+    for (const Case& c : cases) EXPECT_EQ(bytes_of(c.file), c.bytes) << to_utf8(c.file);
+}
+
+}  // namespace
