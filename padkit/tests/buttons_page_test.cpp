@@ -10,6 +10,7 @@
 #include "ce/commctrl.h"
 #include "ce/controls.h"
 #include "ce/dialog.h"
+#include "ce/files.h"
 #include "ce/input.h"
 #include "ce/kernel.h"
 #include "ce/registry.h"
@@ -20,6 +21,7 @@
 #include "keyloomd/keyloomd.h"
 #include "padkit/button_mapping_applet.h"
 #include "suite/install.h"
+#include "padkit_fixture.h"
 #include "testing/device_fixture.h"
 #include "testing/ui_driver.h"
 
@@ -95,12 +97,7 @@ class ButtonsPageTest : public kltest::StandardDeviceTest {
                            [&](const std::string& l) { return l.find(text) != std::string::npos; });
     }
     void rotate(DWORD orientation) {
-        run([orientation] {
-            DEVMODE mode;
-            mode.dmFields = DM_DISPLAYORIENTATION;
-            mode.dmDisplayOrientation = orientation;
-            change_display_settings_ex(nullptr, &mode, 0, 0, nullptr);
-        });
+        run([orientation] { padkit_test::turn_screen(orientation); });
         device().wait_idle();
     }
     RECT rect_of(int id) {
@@ -175,19 +172,20 @@ TEST_F(ButtonsPageTest, ResetTurnsAProgramBackToDefaultAndRestoresTheBuiltInAssi
     open_page();
     assign(u"Notes", u"Button 1 (HOLD)", u"<Rotate Screen>", u"No");
     assign(u"*<Default>", u"Button 1", u"<Start Menu>", u"Yes");
-    assign(u"*<Default>", u"Button 2", u"<Enter>", u"No");
+    assign(u"*<Default>", u"Left softkey (HOLD)", u"<Enter>", u"No");
     // The program left shows that it has settings of its own.
     EXPECT_TRUE(shows(1172, "\"*Notes\""));
     ok();
     EXPECT_EQ(dword(u"Settings\\Notes\\c1:2", u"action type"), 19);
     EXPECT_EQ(dword(u"Settings\\<Default>\\c1:1", u"action type"), 4);
     EXPECT_EQ(dword(u"LandscapeSettings\\<Default>\\c1:1", u"action type"), 4);  // "Yes": both
-    EXPECT_EQ(dword(u"Settings\\<Default>\\c2:1", u"action type"), 16);
-    EXPECT_EQ(dword(u"LandscapeSettings\\<Default>\\c2:1", u"action type"), 1);  // "No": portrait only
+    EXPECT_EQ(dword(u"Settings\\<Default>\\70:2", u"action type"), 16);
+    EXPECT_EQ(dword(u"LandscapeSettings\\<Default>\\70:2", u"action type"), 0);  // "No": portrait only
     const std::string edited = tree();
 
     // Cancel on either question, or leaving without OK, changes nothing.
     open_page();
+    EXPECT_TRUE(shows(1176, "COMBOBOX \"<Enter>\""));  // the first row's action from the start
     script_answer(device(), u"Keyloom", u"Cancel");
     ASSERT_TRUE(kltest::click(device(), control(1173)));
     choose(1172, u"*Notes");
@@ -236,6 +234,43 @@ TEST_F(ButtonsPageTest, LaysOutForTheTurnedScreen) {
     EXPECT_TRUE(shows(1174, "\"Button 1\" \"calendar\""));
     rotate(DMDO_0);
     EXPECT_TRUE(shows(1177, "\"Export settings\" 5,245 111x19"));
+}
+
+// A set-up the user cancels stores nothing.
+TEST_F(ButtonsPageTest, ACancelledSetUpAssignsNothing) {
+    open_page(false);
+    script_answer(device(), u"Keyloom", u"Cancel");
+    assign(u"Notes", u"Button 1 (HOLD)", u"<Stylus Tap Emulation>", u"Yes");
+    EXPECT_TRUE(shows(1174, "\"Button 1 (HOLD)\" \"<None>\""));
+    const auto boxes = trace_events("message-box");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("\"Keyloom\""), std::string::npos) << boxes[0];
+    ok();
+    EXPECT_FALSE(exists(u"Settings\\Notes"));
+}
+
+// The applet's texts, the action names of the engine inside it included, come from
+// the language the suite is set to.
+TEST_F(ButtonsPageTest, ShowsTheChosenLanguage) {
+    run([] {
+        const std::u16string text = u"\xFEFFIDS_ACTION_0 <Nichts>\r\nIDS_ACTION_17 <Drehen>\r\nIDS_RESET Zurueck\r\n";
+        const HANDLE file = create_file(u"\\Program Files\\KORU\\Keyloom\\Test.lng", GENERIC_WRITE, 0, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL);
+        DWORD written = 0;
+        write_file(file, text.data(), DWORD(text.size() * 2), &written);
+        close_handle(file);
+        HKEY key = 0;
+        reg_create_key_ex(HKEY_LOCAL_MACHINE, u"SOFTWARE\\KORU\\Keyloom", 0, &key);
+        const std::u16string lang = u"Test";
+        reg_set_value_ex(key, u"Lang", REG_SZ, reinterpret_cast<const BYTE*>(lang.c_str()), 10);
+        reg_close_key(key);
+    });
+    open_page(false);
+    EXPECT_TRUE(shows(1173, "BUTTON \"Zurueck\""));
+    EXPECT_TRUE(shows(1176, "COMBOBOX \"<Nichts>\""));
+    EXPECT_TRUE(shows(1176, "\"<Drehen>\""));
+    EXPECT_TRUE(shows(1174, "\"Button 1 (HOLD)\" \"<Nichts>\""));
+    ok();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "ce/system.h"
 #include "ce/text.h"
 #include "ce/window.h"
+#include "padkit_fixture.h"
 #include "testing/device_fixture.h"
 #include "testing/lines.h"
 #include "testing/ui_driver.h"
@@ -79,12 +80,7 @@ class DialogBaseTest : public kltest::DeviceTest {
         return is_window_visible(window);
     }
     void rotate(DWORD orientation) {
-        run([orientation] {
-            DEVMODE mode;
-            mode.dmFields = DM_DISPLAYORIENTATION;
-            mode.dmDisplayOrientation = orientation;
-            change_display_settings_ex(nullptr, &mode, 0, 0, nullptr);
-        });
+        run([orientation] { padkit_test::turn_screen(orientation); });
         device().wait_idle();
     }
 

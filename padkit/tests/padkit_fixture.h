@@ -8,6 +8,7 @@
 #include "ce/files.h"
 #include "ce/kernel.h"
 #include "ce/registry.h"
+#include "ce/system.h"
 #include "ce/window.h"
 #include "padkit/padkit.h"
 #include "testing/device_fixture.h"
@@ -55,6 +56,14 @@ inline bool pump(ce::HANDLE until, ce::DWORD timeout_ms, ce::HWND watched = 0,
         const ce::DWORD left = timeout_ms == ce::INFINITE ? ce::INFINITE : timeout_ms - spent;
         ce::msg_wait_for_multiple_objects(until ? 1 : 0, &until, ce::FALSE, left, ce::QS_ALLINPUT);
     }
+}
+
+// Turns the screen as the display settings would, from an emulated thread.
+inline void turn_screen(ce::DWORD orientation) {
+    ce::DEVMODE mode;
+    mode.dmFields = ce::DM_DISPLAYORIENTATION;
+    mode.dmDisplayOrientation = orientation;
+    ce::change_display_settings_ex(nullptr, &mode, 0, 0, nullptr);
 }
 
 inline bool is_set(ce::HANDLE event) {
