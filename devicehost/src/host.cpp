@@ -1,6 +1,7 @@
 #include "host.h"
 
 #include "suite/install.h"
+#include "testing/toolset_host.h"
 
 #include <iostream>
 
@@ -86,6 +87,7 @@ Host::Host(Options options, std::ostream& out, std::ostream& err)
     ce::standins::boot(*device_);
     suite::install(*device_);
     install_companions(*device_);
+    kltest::install_toolset_host(*device_);
 }
 
 Host::~Host() { finish(); }
