@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <typeinfo>
@@ -34,8 +35,17 @@ struct ThreadExit {
     DWORD code;
 };
 
+class Thread;
+
+// Something a blocked thread may wait for (a kernel object, a message queue, a sent
+// message's reply): the threads blocked on it, so that a change of it re-checks only
+// them (DeviceCore::changed). Under the device lock.
+struct WaitList {
+    std::vector<Thread*> waiters;  // in the order of DeviceCore::threads
+};
+
 // Base of every object a HANDLE can name. Methods run with the device lock held.
-class KernelObject {
+class KernelObject : public WaitList {
 public:
     virtual ~KernelObject() = default;
     virtual bool waitable() const { return false; }
@@ -48,6 +58,13 @@ public:
     virtual std::shared_ptr<const std::vector<std::byte>> contents() { return nullptr; }
     std::u16string name;  // named objects only
 };
+
+// What a wait on these objects waits on (DeviceCore::block's `on`).
+inline std::vector<WaitList*> wait_lists_of(const std::vector<std::shared_ptr<KernelObject>>& objects) {
+    std::vector<WaitList*> lists;
+    for (const auto& o : objects) lists.push_back(o.get());
+    return lists;
+}
 
 struct LoadedModule {
     HMODULE handle = 0;
@@ -80,6 +97,7 @@ public:
     bool woken_ready = false;
     std::function<bool()> ready;
     std::uint64_t deadline = kNoDeadline;
+    std::vector<WaitList*> waits_on;  // what the wait is for; empty: any change may end it
 
     DWORD last_error = 0;
     HMODULE module = 0;  // the DLL whose code runs (ModuleScope); 0: the program
@@ -99,7 +117,8 @@ public:
     HMODULE module = 0;
     DWORD primary_tid = 0;  // the program's first thread: when it returns, the process ends
     std::vector<LoadedModule> modules;  // DLLs in load order
-    std::vector<Thread*> threads;
+    std::vector<Thread*> threads;  // in creation order
+    WaitList waiting_on_anything;  // blocked threads whose wait names nothing
     std::shared_ptr<KernelObject> object;  // the process's waitable object
     bool ending = false;
     DWORD exit_code = STILL_ACTIVE;
@@ -141,7 +160,8 @@ struct DeviceCore {
     int running = 0;  // emulated threads not blocked
     std::map<DWORD, std::shared_ptr<Process>> processes;  // running ones
     std::map<DWORD, std::shared_ptr<KernelObject>> process_objects;  // every one, for the host
-    std::vector<Thread*> threads;
+    std::vector<Thread*> threads;  // in creation order
+    WaitList waiting_on_anything;  // blocked threads whose wait names nothing
     std::vector<std::unique_ptr<HostWorker>> workers;  // every host thread made
     std::vector<HostWorker*> parked;                    // those free for a new thread
     DWORD next_pid = 100;
@@ -194,16 +214,23 @@ struct DeviceCore {
 
     // Blocks `t` until ready() holds (evaluated under the lock, may take the object
     // it waits for) or the device clock reaches `deadline`. True when ready, false on
-    // timeout. Throws ProcessExit when t's process is ending.
+    // timeout. Throws ProcessExit when t's process is ending. `on` names everything
+    // whose change may make ready() hold (then only changed() or changed(one of them)
+    // re-checks it); empty, any change re-checks it.
     bool block(std::unique_lock<std::mutex>& lk, Thread& t, std::function<bool()> ready,
-               std::uint64_t deadline);
+               std::uint64_t deadline, std::span<WaitList* const> on = {});
     // Holds a suspended thread until it is resumed (or its process ends).
     void hold_while_suspended(std::unique_lock<std::mutex>& lk, Thread& t);
     // block without the suspension holds.
     bool wait_until_ready(std::unique_lock<std::mutex>& lk, Thread& t, std::function<bool()> ready,
-                          std::uint64_t deadline);
-    // Re-evaluates blocked threads after a change of state.
+                          std::uint64_t deadline, std::span<WaitList* const> on = {});
+    // Re-evaluates every blocked thread after a change of state, in the order of
+    // `threads` (which threads a wake-up releases, and so the virtual clock's turns,
+    // follow from it).
     void changed();
+    // The same for a change of `what` alone: only the threads waiting on it and those
+    // whose wait names nothing, in the same order.
+    void changed(WaitList& what);
     // Marks blocked `t` runnable and wakes it; `ready` is what its block returns.
     void release(Thread& t, bool ready);
     // Virtual clock: moves time to `target`, stopping at each due deadline/event.

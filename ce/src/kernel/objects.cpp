@@ -92,7 +92,7 @@ BOOL event_op(HANDLE h, int op) {
         return FALSE;
     }
     e->state = op != 0;
-    c.changed();
+    c.changed(*e);
     if (op == 2) e->state = false;  // pulse: release who waits now, then reset
     return TRUE;
 }
@@ -121,7 +121,7 @@ BOOL release_mutex(HANDLE mutex) {
     }
     if (--m->count == 0) {
         m->owner = nullptr;
-        c.changed();
+        c.changed(*m);
     }
     return TRUE;
 }
@@ -176,7 +176,8 @@ DWORD wait_for_multiple_objects(DWORD count, const HANDLE* handles, BOOL wait_al
         return false;
     };
     std::uint64_t deadline = timeout_ms == INFINITE ? kNoDeadline : c.now_locked() + timeout_ms;
-    if (!c.block(lk, t, ready, deadline)) return WAIT_TIMEOUT;
+    const std::vector<WaitList*> on = wait_lists_of(objects);
+    if (!c.block(lk, t, ready, deadline, on)) return WAIT_TIMEOUT;
     return result;
 }
 

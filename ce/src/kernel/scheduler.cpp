@@ -76,9 +76,9 @@ void DeviceCore::release(Thread& t, bool ready) {
 }
 
 bool DeviceCore::block(std::unique_lock<std::mutex>& lk, Thread& t, std::function<bool()> ready,
-                       std::uint64_t deadline) {
+                       std::uint64_t deadline, std::span<WaitList* const> on) {
     hold_while_suspended(lk, t);
-    bool satisfied = wait_until_ready(lk, t, std::move(ready), deadline);
+    bool satisfied = wait_until_ready(lk, t, std::move(ready), deadline, on);
     hold_while_suspended(lk, t);
     return satisfied;
 }
@@ -89,8 +89,21 @@ void DeviceCore::hold_while_suspended(std::unique_lock<std::mutex>& lk, Thread& 
         wait_until_ready(lk, t, [&self] { return self.suspend_count == 0; }, kNoDeadline);
 }
 
+namespace {
+
+// Lists `t` among the waiters of what it waits for (of anything when its wait names
+// nothing), keeping each list in creation order: tids grow with it.
+void add_waiter(WaitList& list, Thread& t) {
+    auto at = std::lower_bound(list.waiters.begin(), list.waiters.end(), &t,
+                               [](const Thread* a, const Thread* b) { return a->tid < b->tid; });
+    if (at == list.waiters.end() || *at != &t) list.waiters.insert(at, &t);
+}
+
+}  // namespace
+
 bool DeviceCore::wait_until_ready(std::unique_lock<std::mutex>& lk, Thread& t,
-                                  std::function<bool()> ready, std::uint64_t deadline) {
+                                  std::function<bool()> ready, std::uint64_t deadline,
+                                  std::span<WaitList* const> on) {
     throw_if_ending(t);
     if (ready()) return true;
     if (deadline != kNoDeadline && deadline <= now_locked()) return false;
@@ -99,6 +112,9 @@ bool DeviceCore::wait_until_ready(std::unique_lock<std::mutex>& lk, Thread& t,
     t.woken_ready = false;
     t.ready = std::move(ready);
     t.deadline = deadline;
+    t.waits_on.assign(on.begin(), on.end());
+    if (on.empty()) t.waits_on.push_back(&waiting_on_anything);
+    for (WaitList* list : t.waits_on) add_waiter(*list, t);
     --running;
     give_up_turn(t);
     on_block_count_changed();
@@ -118,6 +134,8 @@ bool DeviceCore::wait_until_ready(std::unique_lock<std::mutex>& lk, Thread& t,
             t.cv.wait(lk);
         }
     }
+    for (WaitList* list : t.waits_on) std::erase(list->waiters, &t);
+    t.waits_on.clear();
     t.ready = nullptr;
     t.deadline = kNoDeadline;
     wait_for_turn(lk, t);
@@ -151,11 +169,29 @@ void DeviceCore::wait_for_turn(std::unique_lock<std::mutex>& lk, Thread& t) {
     if (one_at_a_time()) t.cv.wait(lk, [&] { return runner == &t; });
 }
 
+namespace {
+
+void recheck(DeviceCore& c, Thread& t) {
+    if (!t.blocked) return;
+    bool kill = t.process->ending && t.cleanup_depth == 0;
+    if (kill || t.ready()) c.release(t, !kill);
+}
+
+}  // namespace
+
 void DeviceCore::changed() {
-    for (Thread* t : threads) {
-        if (!t->blocked) continue;
-        bool kill = t->process->ending && t->cleanup_depth == 0;
-        if (kill || t->ready()) release(*t, !kill);
+    for (Thread* t : threads) recheck(*this, *t);
+}
+
+void DeviceCore::changed(WaitList& what) {
+    // Both lists are in creation order; merged, they keep it. Releasing a thread leaves
+    // it listed until it runs (it unlists itself), so the lists hold still meanwhile.
+    const auto& a = what.waiters;
+    const auto& b = waiting_on_anything.waiters;
+    std::size_t i = 0, j = 0;
+    while (i < a.size() || j < b.size()) {
+        const bool from_a = j == b.size() || (i < a.size() && a[i]->tid < b[j]->tid);
+        recheck(*this, *(from_a ? a[i++] : b[j++]));
     }
 }
 

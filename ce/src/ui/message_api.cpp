@@ -106,7 +106,7 @@ BOOL post_thread_message(DWORD thread_id, UINT message, WPARAM wparam, LPARAM lp
                            DWORD(c->core.config.tick_start + c->core.now_locked()),
                            c->area.cursor});
     q.new_bits |= QS_POSTMESSAGE;
-    c->area.wake();
+    c->area.wake(q);
     return TRUE;
 }
 
@@ -124,6 +124,7 @@ BOOL get_message(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max) {
     if (!c || !msg) return -1;
     Lock lk(c->core.mu);
     ThreadQueue& q = c->area.queue(*c->thread);
+    WaitList* const on[] = {&q};
     for (;;) {
         if (hwnd && !c->area.find(hwnd)) {
             fail(ERROR_INVALID_WINDOW_HANDLE);
@@ -137,7 +138,7 @@ BOOL get_message(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max) {
                 return !q.sent.empty() || has_message(*c, q, hwnd, filter_min, filter_max) ||
                        (hwnd && !c->area.find(hwnd));
             },
-            next_timer_due(*c, q, hwnd, filter_min, filter_max));
+            next_timer_due(*c, q, hwnd, filter_min, filter_max), on);
     }
     q.new_bits = 0;
     q.last = *msg;
@@ -168,12 +169,13 @@ BOOL wait_message() {
     Lock lk(c->core.mu);
     ThreadQueue& q = c->area.queue(*c->thread);
     auto input = [&] { return (q.new_bits & ~QS_SENDMESSAGE) != 0 || timer_due(*c, q); };
+    WaitList* const on[] = {&q};
     for (;;) {
         if (handle_one_sent(*c, lk)) return TRUE;
         if (input()) return TRUE;
         c->core.block(
             lk, *c->thread, [&] { return !q.sent.empty() || input(); },
-            next_timer_due(*c, q, 0, 0, 0));
+            next_timer_due(*c, q, 0, 0, 0), on);
     }
 }
 
@@ -193,6 +195,8 @@ DWORD msg_wait_for_multiple_objects(DWORD count, const HANDLE* handles, BOOL wai
         objects.push_back(std::move(o));
     }
     ThreadQueue& q = c->area.queue(t);
+    std::vector<WaitList*> on = wait_lists_of(objects);
+    on.push_back(&q);
     const std::uint64_t deadline = deadline_after(c->core, timeout_ms);
     DWORD result = WAIT_TIMEOUT;
     bool got = false;
@@ -226,7 +230,7 @@ DWORD msg_wait_for_multiple_objects(DWORD count, const HANDLE* handles, BOOL wai
         if (handle_one_sent(*c, lk)) continue;
         std::uint64_t until = deadline;
         if (wake_mask & QS_TIMER) until = std::min(until, next_timer_due(*c, q, 0, 0, 0));
-        bool woke = c->core.block(lk, t, check, until);
+        bool woke = c->core.block(lk, t, check, until, on);
         if (got) return result;
         if (!woke && deadline != kNoDeadline && c->core.now_locked() >= deadline)
             return WAIT_TIMEOUT;

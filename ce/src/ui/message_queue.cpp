@@ -50,7 +50,7 @@ bool post_locked(Ctx& c, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
     }
     q.posted.push_back(MSG{hwnd, message, wparam, lparam, tick(c.core), c.area.cursor});
     q.new_bits |= kind_bits(message);
-    c.area.wake();
+    c.area.wake(q);
     return true;
 }
 

@@ -74,11 +74,12 @@ bool wait_reply(Ctx& c, Lock& lk, const std::shared_ptr<SentMessage>& s, std::ui
         }
     } abandon{s};
     ThreadQueue& mine = c.area.queue(*c.thread);
+    WaitList* const on[] = {&mine, s.get()};
     for (;;) {
         if (s->done) return true;
         if (handle_one_sent(c, lk)) continue;
         bool woke = c.core.block(
-            lk, *c.thread, [&] { return s->done || !mine.sent.empty(); }, deadline);
+            lk, *c.thread, [&] { return s->done || !mine.sent.empty(); }, deadline, on);
         if (!woke && !s->done && mine.sent.empty()) return false;
     }
 }
@@ -102,7 +103,7 @@ bool handle_one_sent(Ctx& c, Lock& lk) {
             if (!lk.owns_lock()) lk.lock();
             --q.handling;
             s.done = true;
-            c.area.wake();
+            c.area.wake(s);
         }
     } reply{c, lk, q, *s};
     s->result = invoke(c, lk, s->hwnd, s->message, s->wparam, s->lparam);
@@ -145,7 +146,7 @@ bool send_locked(Ctx& c, Lock& lk, HWND hwnd, UINT message, WPARAM wparam, LPARA
     }
     q.sent.push_back(s);
     q.new_bits |= QS_SENDMESSAGE;
-    c.area.wake();
+    c.area.wake(q);
     if (!wait_reply(c, lk, s, deadline)) {
         s->abandoned = true;
         fail(ERROR_TIMEOUT);
@@ -170,7 +171,7 @@ void deliver(Ctx& c, Lock& lk, HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
     if (!marshal(*s, true)) return;
     q.sent.push_back(std::move(s));
     q.new_bits |= QS_SENDMESSAGE;
-    c.area.wake();
+    c.area.wake(q);
 }
 
 }  // namespace ce

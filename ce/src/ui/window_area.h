@@ -91,7 +91,7 @@ struct Window {
 };
 
 // A message sent to another thread, waiting in the receiver's queue.
-struct SentMessage {
+struct SentMessage : WaitList {
     HWND hwnd = 0;
     UINT message = 0;
     WPARAM wparam = 0;
@@ -121,7 +121,7 @@ struct ProcessClasses {
 };
 
 // Per-thread queue (thread_state<ThreadQueue>).
-struct ThreadQueue {
+struct ThreadQueue : WaitList {
     bool dead = false;  // the thread is ending: nothing more is queued to it
     std::deque<std::shared_ptr<SentMessage>> sent;
     std::deque<MSG> posted;  // WM_QUIT is queued here too, in order
@@ -201,6 +201,11 @@ class WindowArea : public DeviceArea {
     Thread* find_thread(DWORD tid) const;
     void wake() {
         core.changed();
+        host_cv.notify_all();
+    }
+    // After a change of `what` alone (a queue, a sent message's reply).
+    void wake(WaitList& what) {
+        core.changed(what);
         host_cv.notify_all();
     }
 };

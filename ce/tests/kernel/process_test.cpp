@@ -210,6 +210,46 @@ TEST_F(Kernel, EventsWaitAnyAndAll) {
     });
 }
 
+// A change releases the threads waiting on what changed, in the order they were made
+// (so the virtual clock gives them their turns in that order), and no others.
+TEST_F(Kernel, ASetEventReleasesItsWaitersInCreationOrder) {
+    std::vector<std::string> log;
+    std::mutex mu;
+    run([&] {
+        HANDLE manual = create_event(TRUE, FALSE, nullptr);
+        HANDLE autoreset = create_event(FALSE, FALSE, nullptr);
+        HANDLE other = create_event(TRUE, FALSE, nullptr);
+        auto waiter = [&](std::string name, std::vector<HANDLE> on) {
+            return create_thread([&log, &mu, name, on] {
+                wait_for_multiple_objects(DWORD(on.size()), on.data(), FALSE, INFINITE);
+                std::lock_guard lk(mu);
+                log.push_back(name);
+                return DWORD(0);
+            });
+        };
+        auto released = [&] {
+            ce::sleep(10);  // everyone released runs meanwhile
+            std::lock_guard lk(mu);
+            return std::exchange(log, {});
+        };
+        waiter("auto 1", {autoreset});
+        waiter("manual", {manual});
+        waiter("other or manual", {other, manual});
+        waiter("auto 2", {autoreset});
+        HANDLE last = waiter("other", {other});
+        EXPECT_EQ(released(), std::vector<std::string>{});
+        set_event(manual);
+        EXPECT_EQ(released(), (std::vector<std::string>{"manual", "other or manual"}));
+        set_event(autoreset);
+        EXPECT_EQ(released(), std::vector<std::string>{"auto 1"});
+        set_event(autoreset);
+        EXPECT_EQ(released(), std::vector<std::string>{"auto 2"});
+        EXPECT_EQ(wait_for_single_object(last, 0), WAIT_TIMEOUT);
+        set_event(other);
+        EXPECT_EQ(released(), std::vector<std::string>{"other"});
+    });
+}
+
 TEST_F(Kernel, VirtualTimeOrdersSleepsAndTimeouts) {
     std::vector<std::string> order;
     std::mutex mu;
