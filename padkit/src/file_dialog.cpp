@@ -15,6 +15,7 @@
 #include "ce/text.h"
 #include "ce/window.h"
 #include "dialog_template_block.h"
+#include "padkit/dialog_base.h"
 #include "file_dialog_folder.h"
 #include "utility/suite_utils.h"
 
@@ -156,8 +157,8 @@ class FileDialog {
         dialog_ = dialog;
         InitFullScreenDialog(dialog);
         ce::set_window_text(dialog, save_ ? captions_.save : captions_.open);
-        regular_ = MakeFont(400);
-        bold_ = MakeFont(700);
+        regular_ = MakeTahoma(400);
+        bold_ = MakeTahoma(700);
         for (int id : {kNameLabel, kTypeLabel, kPathLabel, kNameEdit, kTypeCombo, kPathCombo, kList, kTree})
             ce::send_message(Item(id), ce::WM_SETFONT, ce::WPARAM(regular_), ce::TRUE);
         for (int id : {ce::IDOK, ce::IDCANCEL}) ce::send_message(Item(id), ce::WM_SETFONT, ce::WPARAM(bold_), ce::TRUE);
@@ -197,15 +198,6 @@ class FileDialog {
         bar.dwFlags = ce::SHCMBF_EMPTYBAR;
         ce::sh_create_menu_bar(&bar);
         Layout();
-    }
-
-    ce::HFONT MakeFont(ce::LONG weight) {
-        ce::LOGFONT font;
-        font.lfHeight = 13;
-        font.lfWeight = weight;
-        const std::u16string_view face = u"Tahoma";
-        face.copy(font.lfFaceName, face.size());
-        return ce::create_font_indirect(&font);
     }
 
     ce::HWND Item(int id) const { return ce::get_dlg_item(dialog_, id); }

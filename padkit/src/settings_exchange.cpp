@@ -43,15 +43,6 @@ std::u16string ChooseFile(ce::HWND owner, bool save) {
     return file;
 }
 
-ce::HFONT MakeFont() {
-    ce::LOGFONT font;
-    font.lfHeight = 13;
-    font.lfWeight = 400;
-    const std::u16string_view face = u"Tahoma";
-    face.copy(font.lfFaceName, face.size());
-    return ce::create_font_indirect(&font);
-}
-
 }  // namespace
 
 std::u16string WithRegExtension(std::u16string_view path) {
@@ -66,13 +57,12 @@ std::u16string WithRegExtension(std::u16string_view path) {
 
 // ---- what both dialogs share
 
-ExchangeDialog::ExchangeDialog(ce::HINSTANCE instance, const Texts& texts, int list_id, int button_id,
-                               ce::DLGPROC proc)
-    : DialogBase(instance, Text(texts.title_key, texts.title), proc),
+ExchangeDialog::ExchangeDialog(ce::HINSTANCE instance, const Texts& texts, int list_id, int button_id)
+    : DialogBase(instance, Text(texts.title_key, texts.title), &Proc),
       texts_(texts),
       list_id_(list_id),
       button_id_(button_id),
-      font_(MakeFont()) {}
+      font_(MakeTahoma(400)) {}
 
 ExchangeDialog::~ExchangeDialog() { ce::delete_object(font_); }
 
@@ -124,12 +114,29 @@ bool ExchangeDialog::RowChecked(ce::HWND dialog, const std::u16string& name) con
     return state != ce::INDEXTOSTATEIMAGEMASK(1);
 }
 
-void ExchangeDialog::Common(ce::UINT message) {
-    if (message != ce::WM_HELP) return;
-    ce::ProcessInformation info;
-    if (ce::create_process(u"peghelp.exe", u"file:KoruToolnest_help.htm#mapper", &info)) {
-        ce::close_handle(info.process);
-        ce::close_handle(info.thread);
+ce::BOOL ExchangeDialog::Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
+    if (const ce::BOOL done = Shared(dialog, message, wparam, lparam)) return done;
+    auto* self = static_cast<ExchangeDialog*>(Of(dialog));
+    if (!self) return ce::FALSE;
+    switch (message) {
+        case ce::WM_INITDIALOG:
+            self->CreateControls(dialog);
+            self->Start(dialog);
+            return ce::TRUE;
+        case ce::WM_COMMAND:
+            if (ce::LOWORD(wparam) == self->button_id_ && ce::HIWORD(wparam) == ce::BN_CLICKED) self->Run(dialog);
+            return ce::FALSE;
+        case ce::WM_HELP: {
+            ce::ProcessInformation info;
+            if (ce::create_process(u"peghelp.exe", u"file:KoruToolnest_help.htm#mapper", &info)) {
+                ce::close_handle(info.process);
+                ce::close_handle(info.thread);
+            }
+            return ce::FALSE;
+        }
+        default:
+            self->Other(dialog, message);
+            return ce::FALSE;
     }
 }
 
@@ -139,33 +146,18 @@ ExportSettingsDlg::ExportSettingsDlg(ce::HINSTANCE instance, ButtonSettingsDb& d
     : ExchangeDialog(instance,
                      {u"IDS_EXPORT_SETTINGS", u"Export Settings", u"IDS_MSG_7", u"Choose configurations to export",
                       u"IDS_EXPORT", u"Export"},
-                     IDC_EXPORT_LIST, IDC_EXPORT_RUN, &Proc),
+                     IDC_EXPORT_LIST, IDC_EXPORT_RUN),
       db_(db),
       configurations_(configurations) {}
 
-ce::BOOL ExportSettingsDlg::Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
-    if (const ce::BOOL done = Shared(dialog, message, wparam, lparam)) return done;
-    auto* self = static_cast<ExportSettingsDlg*>(Of(dialog));
-    if (!self) return ce::FALSE;
-    Common(message);
-    if (message == ce::WM_INITDIALOG) {
-        self->Start(dialog);
-        return ce::TRUE;
-    }
-    if (message == ce::WM_COMMAND && ce::LOWORD(wparam) == IDC_EXPORT_RUN && ce::HIWORD(wparam) == ce::BN_CLICKED)
-        self->Export(dialog);
-    return ce::FALSE;
-}
-
 void ExportSettingsDlg::Start(ce::HWND dialog) {
-    CreateControls(dialog);
     SetHasSettingsFilterContext(&configurations_, &db_);
     editor_ = std::make_shared<ListViewCellEditor>(&HasSettingsFilter, List(dialog));
     configurations_.SetListener(editor_);
     Relayout(dialog);
 }
 
-void ExportSettingsDlg::Export(ce::HWND dialog) {
+void ExportSettingsDlg::Run(ce::HWND dialog) {
     const std::u16string chosen = ChooseFile(dialog, true);
     if (chosen.empty()) return;
     const std::u16string path = WithRegExtension(chosen);
@@ -184,27 +176,15 @@ ImportSettingsDlg::ImportSettingsDlg(ce::HINSTANCE instance, ButtonSettingsDb& d
     : ExchangeDialog(instance,
                      {u"IDS_IMPORT_SETTINGS", u"Import Settings", u"IDS_MSG_8", u"Choose configurations to import",
                       u"IDS_IMPORT", u"Import"},
-                     IDC_IMPORT_LIST, IDC_IMPORT_RUN, &Proc),
+                     IDC_IMPORT_LIST, IDC_IMPORT_RUN),
       db_(db) {}
 
-ce::BOOL ImportSettingsDlg::Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
-    if (const ce::BOOL done = Shared(dialog, message, wparam, lparam)) return done;
-    auto* self = static_cast<ImportSettingsDlg*>(Of(dialog));
-    if (!self) return ce::FALSE;
-    Common(message);
-    if (message == ce::WM_INITDIALOG) {
-        self->Start(dialog);
-        return ce::TRUE;
-    }
-    if (message == ce::WM_COMMAND && ce::LOWORD(wparam) == IDC_IMPORT_RUN && ce::HIWORD(wparam) == ce::BN_CLICKED)
-        self->Import(dialog);
-    if (message == kChooseFile) self->ListFile(dialog);
-    if (message == ce::WM_DESTROY) self->path_.clear();
-    return ce::FALSE;
+void ImportSettingsDlg::Other(ce::HWND dialog, ce::UINT message) {
+    if (message == kChooseFile) ListFile(dialog);
+    if (message == ce::WM_DESTROY) path_.clear();
 }
 
 void ImportSettingsDlg::Start(ce::HWND dialog) {
-    CreateControls(dialog);
     const ce::HWND list = List(dialog);
     ce::LVCOLUMN column;
     column.mask = ce::LVCF_FMT | ce::LVCF_WIDTH;
@@ -236,7 +216,7 @@ void ImportSettingsDlg::ListFile(ce::HWND dialog) {
     Relayout(dialog);
 }
 
-void ImportSettingsDlg::Import(ce::HWND dialog) {
+void ImportSettingsDlg::Run(ce::HWND dialog) {
     const RegDocumentHandle document = ReadRegFile(path_);
     const auto chosen = [&](const SettingsHandle& settings) { return RowChecked(dialog, settings->Identity().name); };
     const auto rewrite = [&](const SettingsHandle& settings) {

@@ -12,6 +12,7 @@
 #include "ce/standins.h"
 #include "ce/text.h"
 #include "padkit/reg_file.h"
+#include "padkit_fixture.h"
 #include "suite/install.h"
 #include "testing/device_fixture.h"
 #include "testing/ui_driver.h"
@@ -89,23 +90,11 @@ class ExchangeStoryTest : public kltest::StandardDeviceTest {
     }
     std::vector<std::uint8_t> bytes_of(std::u16string_view name) {
         HostScope scope(device());
-        std::vector<std::uint8_t> bytes;
-        const HANDLE file = create_file(std::u16string(kCard) + std::u16string(name), GENERIC_READ, FILE_SHARE_READ,
-                                        OPEN_EXISTING, 0);
-        if (file == INVALID_HANDLE_VALUE) return bytes;
-        bytes.resize(get_file_size(file, nullptr));
-        DWORD read = 0;
-        read_file(file, bytes.data(), DWORD(bytes.size()), &read);
-        close_handle(file);
-        return bytes;
+        return padkit_test::read_file(std::u16string(kCard) + std::u16string(name));
     }
     void put(std::u16string_view name, const std::vector<std::uint8_t>& bytes) {
         HostScope scope(device());
-        const HANDLE file = create_file(std::u16string(kCard) + std::u16string(name), GENERIC_WRITE, 0, CREATE_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL);
-        DWORD written = 0;
-        write_file(file, bytes.data(), DWORD(bytes.size()), &written);
-        close_handle(file);
+        padkit_test::write_file(std::u16string(kCard) + std::u16string(name), bytes);
     }
 
     DWORD panel_ = 0;

@@ -122,6 +122,18 @@ inline void write_file(std::u16string_view path, const std::vector<std::uint8_t>
     ce::close_handle(file);
 }
 
+// The file's bytes; none when it does not open.
+inline std::vector<std::uint8_t> read_file(std::u16string_view path) {
+    std::vector<std::uint8_t> bytes;
+    const ce::HANDLE file = ce::create_file(path, ce::GENERIC_READ, ce::FILE_SHARE_READ, ce::OPEN_EXISTING, 0);
+    if (file == ce::INVALID_HANDLE_VALUE) return bytes;
+    bytes.resize(ce::get_file_size(file, nullptr));
+    ce::DWORD read = 0;
+    ce::read_file(file, bytes.data(), ce::DWORD(bytes.size()), &read);
+    ce::close_handle(file);
+    return bytes;
+}
+
 // A .lng file: the FF FE mark and the text in UTF-16 LE.
 inline std::vector<std::uint8_t> lng(std::u16string_view text) {
     std::vector<std::uint8_t> out{0xFF, 0xFE};

@@ -16,15 +16,6 @@ using namespace ce;
 
 constexpr char16_t kTarget[] = u"\\Storage Card\\keys.reg";
 
-std::vector<std::uint8_t> read_bytes(std::u16string_view path) {
-    const HANDLE file = create_file(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0);
-    std::vector<std::uint8_t> bytes(get_file_size(file, nullptr));
-    DWORD read = 0;
-    read_file(file, bytes.data(), DWORD(bytes.size()), &read);
-    close_handle(file);
-    return bytes;
-}
-
 std::vector<std::string> names_in(std::u16string_view pattern) {
     std::vector<std::string> names;
     WIN32_FIND_DATA data;
@@ -57,7 +48,7 @@ TEST_F(RegFileTest, WritesReplaceTheFileAndReadBack) {
     const auto document = sample(3);
     ASSERT_TRUE(padkit::WriteRegFile(kTarget, *document));
     const std::string bytes = document->Bytes();
-    EXPECT_EQ(read_bytes(kTarget), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    EXPECT_EQ(padkit_test::read_file(kTarget), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     EXPECT_EQ(*padkit::ReadRegFile(kTarget), *document);
     // Nothing is left beside it.
     EXPECT_EQ(names_in(u"\\Storage Card\\*"), std::vector<std::string>{"keys.reg"});
@@ -74,13 +65,13 @@ TEST_F(RegFileTest, AFailedWriteLeavesTheTargetAsItWas) {
     const std::vector<std::uint8_t> old{'o', 'l', 'd'};
     padkit_test::write_file(kTarget, old);
     EXPECT_FALSE(padkit::WriteRegFile(kTarget, *sample(500)));
-    EXPECT_EQ(read_bytes(kTarget), old);
+    EXPECT_EQ(padkit_test::read_file(kTarget), old);
     EXPECT_EQ(names_in(u"\\Storage Card\\*"), std::vector<std::string>{"keys.reg"});
 
     // A read-only target, a folder in its place and a missing folder fail too.
     set_file_attributes(kTarget, FILE_ATTRIBUTE_READONLY);
     EXPECT_FALSE(padkit::WriteRegFile(kTarget, *sample(1)));
-    EXPECT_EQ(read_bytes(kTarget), old);
+    EXPECT_EQ(padkit_test::read_file(kTarget), old);
     EXPECT_FALSE(padkit::WriteRegFile(u"\\Storage Card", *sample(1)));
     EXPECT_FALSE(padkit::WriteRegFile(u"\\Nowhere\\keys.reg", *sample(1)));
 }

@@ -14,6 +14,7 @@
 #include "ce/kernel.h"
 #include "ce/text.h"
 #include "padkit/reg_file.h"
+#include "padkit_fixture.h"
 #include "testing/device_fixture.h"
 #include "testing/ui_driver.h"
 
@@ -56,14 +57,7 @@ class SettingsExchangeTest : public kltest::StandardDeviceTest {
   protected:
     std::vector<std::uint8_t> bytes_of(std::u16string_view path) {
         HostScope scope(device());
-        std::vector<std::uint8_t> bytes;
-        const HANDLE file = create_file(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0);
-        if (file == INVALID_HANDLE_VALUE) return bytes;
-        bytes.resize(get_file_size(file, nullptr));
-        DWORD read = 0;
-        read_file(file, bytes.data(), DWORD(bytes.size()), &read);
-        close_handle(file);
-        return bytes;
+        return padkit_test::read_file(path);
     }
     // keys.reg as an export of a page whose Notes buttons are all "<None>".
     void write_keys() {

@@ -34,18 +34,24 @@ class ExchangeDialog : public DialogBase {
         const char16_t* button_key;
         const char16_t* button;
     };
-    ExchangeDialog(ce::HINSTANCE instance, const Texts& texts, int list_id, int button_id, ce::DLGPROC proc);
+    ExchangeDialog(ce::HINSTANCE instance, const Texts& texts, int list_id, int button_id);
     ~ExchangeDialog() override;
 
-    // Creates the caption, the list and the button.
-    void CreateControls(ce::HWND dialog);
+    // After the controls are made, at WM_INITDIALOG.
+    virtual void Start(ce::HWND dialog) = 0;
+    // The dialog's button was tapped.
+    virtual void Run(ce::HWND dialog) = 0;
+    // Any other message, after the shared handling.
+    virtual void Other(ce::HWND dialog, ce::UINT message) {}
+
     // True when the list has a row of exactly that name and its box is not cleared.
     bool RowChecked(ce::HWND dialog, const std::u16string& name) const;
-    // The part of the procedure both dialogs share after the base's: the help file.
-    static void Common(ce::UINT message);
     ce::HWND List(ce::HWND dialog) const;
 
   private:
+    static ce::BOOL Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
+    // The caption, the list and the button.
+    void CreateControls(ce::HWND dialog);
     void Place(ce::HWND dialog, int list_width, int list_height, int button_y);
 
     Texts texts_;
@@ -59,9 +65,8 @@ class ExportSettingsDlg final : public ExchangeDialog {
     ExportSettingsDlg(ce::HINSTANCE instance, ButtonSettingsDb& db, AppCatalogue& configurations);
 
   private:
-    static ce::BOOL Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
-    void Start(ce::HWND dialog);
-    void Export(ce::HWND dialog);
+    void Start(ce::HWND dialog) override;
+    void Run(ce::HWND dialog) override;
 
     ButtonSettingsDb& db_;
     AppCatalogue& configurations_;
@@ -73,11 +78,11 @@ class ImportSettingsDlg final : public ExchangeDialog {
     ImportSettingsDlg(ce::HINSTANCE instance, ButtonSettingsDb& db);
 
   private:
-    static ce::BOOL Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
-    void Start(ce::HWND dialog);
+    void Start(ce::HWND dialog) override;
+    void Run(ce::HWND dialog) override;
+    void Other(ce::HWND dialog, ce::UINT message) override;
     // Asks for the file and lists the configurations it holds.
     void ListFile(ce::HWND dialog);
-    void Import(ce::HWND dialog);
 
     ButtonSettingsDb& db_;
     std::u16string path_;  // the file chosen at the start, while the dialog runs
