@@ -1,0 +1,223 @@
+#include "skinner/form.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ce/window.h"
+#include "probe.h"
+#include "skinner/application.h"
+#include "skinner/form_impl.h"
+#include "skinner/keys.h"
+#include "test_files.h"
+#include "test_skins.h"
+#include "testing/device_fixture.h"
+
+namespace {
+
+using skinner::Form;
+using skinner::Point;
+using skinner::Properties;
+using skintest::control;
+using skintest::Probe;
+using skintest::skin;
+
+ce::RECT window_rect(ce::HWND window) {
+    ce::RECT r{};
+    ce::get_window_rect(window, &r);
+    return r;
+}
+
+class Forms : public kltest::DeviceTest {
+protected:
+    // Runs `body` with form "F" of the skin and a probe for each of its controls.
+    void with(const std::string& bytes, const std::function<void(Form&, std::vector<std::string>&)>& body) {
+        run([&] {
+            os::Application app(0, u"t");
+            skintest::write_file(u"\\s.skin", bytes);
+            Properties properties;
+            properties.load(u"\\s.skin", {240, 320});
+            Form form(nullptr, properties, u"F", nullptr);
+            std::vector<std::string> seen;
+            std::vector<std::unique_ptr<Probe>> probes;
+            for (int i = 0; i < properties.get_control_count(u"F"); ++i)
+                probes.push_back(std::make_unique<Probe>(form, properties.get_control_entry(u"F", i).name, seen));
+            body(form, seen);
+        });
+    }
+};
+
+TEST_F(Forms, StartPositionPlacesTheWindow) {
+    struct Case {
+        std::int32_t mode;
+        std::pair<int, int> design;
+        ce::RECT expected;
+    };
+    // The work area is (0, 26) and 240 x 268; the window starts at (7, 8), 250 x 50.
+    const Case cases[] = {
+        {0, {200, 100}, {0, 0, 200, 100}},  // at the skin's "Position", none here
+        {1, {200, 100}, {20, 110, 220, 210}},
+        {2, {200, 100}, {20, 110, 220, 210}},  // no owner: centred in the work area
+        {3, {200, 100}, {0, 26, 240, 294}},
+        {4, {200, 100}, {0, 26, 240, 294}},
+        {7, {200, 100}, {7, 8, 257, 108}},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = skin({control(u"A", {})}, c.design, {{u"StartPosition", c.mode}});
+        with(bytes, [&](Form& form, auto&) {
+            ce::move_window(form.window(), 7, 8, 250, 50, ce::FALSE);
+            form.layout();
+            const ce::RECT r = window_rect(form.window());
+            EXPECT_EQ((std::array{r.left, r.top, r.right, r.bottom}),
+                      (std::array{c.expected.left, c.expected.top, c.expected.right, c.expected.bottom}))
+                << c.mode;
+            EXPECT_EQ(form.size(), (Point{r.right - r.left, r.bottom - r.top}));
+        });
+    }
+}
+
+TEST_F(Forms, DirtyRectanglesJoinUntilPainted) {
+    with(skin({}), [](Form& form, auto&) {
+        form.layout();
+        ce::update_window(form.window());
+        form.invalidate_rect({0, 0}, {10, 10});
+        form.invalidate_rect({20, 20}, {5, 5});
+        EXPECT_EQ(form.impl().dirty_origin(), (Point{0, 0}));
+        EXPECT_EQ(form.impl().dirty_size(), (Point{25, 25}));
+        ce::update_window(form.window());
+        EXPECT_EQ(form.impl().dirty_size(), (Point{0, 0}));
+        form.invalidate_rect({30, 40}, {5, 5});
+        EXPECT_EQ(form.impl().dirty_origin(), (Point{30, 40}));
+    });
+}
+
+TEST_F(Forms, TimersGoToTheControlThatSetThem) {
+    with(skin({control(u"A", {}), control(u"B", {})}), [](Form& form, std::vector<std::string>& seen) {
+        const std::uint32_t first = form.set_timer(0.25);
+        EXPECT_EQ(form.set_timer(0.25), first + 1);
+        form.kill_timer(first);
+        form.kill_timer(first + 1);
+        form.find(u"A")->set_timer(0.25);
+        form.find(u"B")->set_timer(0.25);
+        ce::send_message(form.window(), ce::WM_TIMER, form.find(u"B")->timer_id(), 0);
+        EXPECT_EQ(seen, (std::vector<std::string>{"B timer"}));
+    });
+}
+
+TEST_F(Forms, KeysOnPocketPcAndSmartphone) {
+    struct Case {
+        ce::DeviceProfile::Platform platform;
+        std::vector<std::string> seen;
+    };
+    using P = ce::DeviceProfile::Platform;
+    const Case cases[] = {
+        // One message with the key and its character: the character first, then the key
+        // it did not take; Enter's character is a control one, so only the key.
+        {P::PocketPC, {"A gained", "A char a", "A key 20", "A key 9", "A lost"}},
+        {P::Smartphone, {"A gained", "A key 20", "A char a", "A key 9", "A lost"}},
+    };
+    for (const Case& c : cases) {
+        config_.profile.platform = c.platform;
+        reboot();
+        with(skin({control(u"A", {})}), [&](Form& form, std::vector<std::string>& seen) {
+            ce::post_message(form.window(), ce::WM_KEYDOWN, 'A', 0);
+            ce::post_message(form.window(), ce::WM_KEYDOWN, ce::VK_RETURN, 0);
+            ce::post_message(form.window(), ce::WM_CLOSE, 0, 0);
+            form.do_modal();
+            EXPECT_EQ(seen, c.seen);
+        });
+    }
+}
+
+TEST_F(Forms, ActivationAndFocusMessages) {
+    with(skin({control(u"A", {})}), [](Form& form, std::vector<std::string>& seen) {
+        form.layout();
+        // Inactive, whatever the high word says.
+        ce::send_message(form.window(), ce::WM_ACTIVATE, ce::MAKEWPARAM(ce::WA_INACTIVE, 1), 0);
+        EXPECT_FALSE(form.has_focus());
+        // A focus gained names the window that lost it, here none.
+        ce::send_message(form.window(), ce::WM_SETFOCUS, 0, 0);
+        EXPECT_TRUE(form.has_focus());
+        ce::send_message(form.window(), ce::WM_ACTIVATE, ce::MAKEWPARAM(ce::WA_INACTIVE, 1), 0);
+        EXPECT_FALSE(form.has_focus());
+    });
+}
+
+struct Stubborn : Form {
+    using Form::Form;
+    int refusals = 1;
+    std::vector<std::u16string> handed;
+    bool can_close() override { return refusals-- <= 0; }
+    void bring_to_front(std::u16string_view command_line) override { handed.emplace_back(command_line); }
+};
+
+TEST_F(Forms, CloseRefusedAndHandOver) {
+    run([] {
+        os::Application app(0, u"t");
+        skintest::write_file(u"\\s.skin", skin({}));
+        Properties properties;
+        properties.load(u"\\s.skin", {240, 320});
+        Stubborn form(nullptr, properties, u"F", nullptr);
+        ce::post_message(form.window(), ce::WM_CLOSE, 0, 0);
+        ce::post_message(form.window(), ce::WM_CLOSE, 0, 0);
+        form.do_modal();
+        EXPECT_EQ(form.refusals, -1);
+
+        std::u16string text = u"again please";
+        ce::COPYDATASTRUCT data{0, ce::DWORD(text.size() * 2), text.data()};
+        ce::send_message(form.window(), ce::WM_COPYDATA, 0, reinterpret_cast<ce::LPARAM>(&data));
+        ce::COPYDATASTRUCT empty{0, 0, nullptr};
+        ce::send_message(form.window(), ce::WM_COPYDATA, 0, reinterpret_cast<ce::LPARAM>(&empty));
+        ce::COPYDATASTRUCT broken{0, 40, nullptr};  // claims bytes it does not carry
+        ce::send_message(form.window(), ce::WM_COPYDATA, 0, reinterpret_cast<ce::LPARAM>(&broken));
+        ce::COPYDATASTRUCT other{1, ce::DWORD(text.size() * 2), text.data()};
+        ce::send_message(form.window(), ce::WM_COPYDATA, 0, reinterpret_cast<ce::LPARAM>(&other));
+        EXPECT_EQ(form.handed, (std::vector<std::u16string>{u"again please", u""}));
+    });
+}
+
+// Runs `inner` from a timer of the outer form's loop.
+struct Trigger : skinner::Control {
+    Trigger(skinner::Container& container, std::function<void()> inner)
+        : Control(container, u"T", skinner::Creation::kNamed), inner_(std::move(inner)) {}
+    void on_timer(std::uint32_t) override {
+        kill_timer();
+        inner_();
+    }
+    std::function<void()> inner_;
+};
+
+TEST_F(Forms, OwnedFormLoopKeepsTheOuterClose) {
+    run([] {
+        os::Application app(0, u"t");
+        skintest::write_file(u"\\s.skin", skin({control(u"T", {})}));
+        Properties properties;
+        properties.load(u"\\s.skin", {240, 320});
+        Form outer(nullptr, properties, u"F", nullptr);
+        Form bystander(nullptr, properties, u"F", nullptr);
+        ce::enable_window(bystander.window(), ce::FALSE);
+        Form owned(&outer, properties, u"F", nullptr);
+        bool outer_disabled = false, bystander_disabled = false;
+        std::unique_ptr<Trigger> look;
+        Trigger trigger(outer, [&] {
+            look->set_timer(0.001);
+            owned.do_modal();
+        });
+        look = std::make_unique<Trigger>(owned, [&] {
+            outer_disabled = !ce::is_window_enabled(outer.window());
+            bystander_disabled = !ce::is_window_enabled(bystander.window());
+            // The outer form is closed first, while the owned one runs on.
+            ce::post_message(outer.window(), ce::WM_CLOSE, 0, 0);
+            ce::post_message(owned.window(), ce::WM_CLOSE, 0, 0);
+        });
+        trigger.set_timer(0.01);
+        outer.do_modal();  // ends only because its own close was kept
+        EXPECT_TRUE(outer_disabled);
+        EXPECT_TRUE(bystander_disabled);
+        EXPECT_TRUE(ce::is_window_enabled(outer.window()));
+        EXPECT_FALSE(ce::is_window_enabled(bystander.window()));  // it was disabled before
+        EXPECT_FALSE(outer.is_running());
+    });
+}
+
+}  // namespace
