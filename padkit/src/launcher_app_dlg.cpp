@@ -33,7 +33,7 @@ constexpr ce::ModuleLocal<std::u16string> last_folder;
 }  // namespace
 
 LauncherAppDlg::LauncherAppDlg(ce::HINSTANCE instance)
-    : DialogBase(instance, u"Application", &Proc),
+    : SettingsDialog(instance, u"Application", u"launcher"),
       instance_(instance),
       font_(MakeTahoma(400)),
       bitmap_(ce::load_bitmap(instance, kSettingsBitmapId)) {}
@@ -73,40 +73,25 @@ void LauncherAppDlg::Choose(ce::HWND dialog) {
         *last_folder = path.substr(0, slash + 1);
 }
 
-ce::BOOL LauncherAppDlg::Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
-    DialogBase::Shared(dialog, message, wparam, lparam);
-    auto* self = static_cast<LauncherAppDlg*>(Of(dialog));
-    if (!self) return 0;
-    switch (message) {
-        case ce::WM_INITDIALOG:
-            self->Start(dialog);
-            return ce::TRUE;
-        case ce::WM_HELP:
-            ShowToolnestHelp(u"launcher");
-            return 0;
-        case ce::WM_COMMAND:
-            switch (ce::LOWORD(wparam)) {
-                case ce::IDOK:
-                    // The name as the user left it.
-                    self->confirmed_ = true;
-                    if (self->item_) self->item_->SetName(ItemText(dialog, kName));
-                    break;
-                case kCancel:
-                    if (ce::HIWORD(wparam) == ce::BN_CLICKED) ce::end_dialog(dialog, 0);
-                    break;
-                case kPicture:
-                    if (ce::HIWORD(wparam) == ce::STN_CLICKED) self->Choose(dialog);
-                    break;
-                case kPath:
-                case kName:
-                    FollowEditFocus(dialog, ce::HIWORD(wparam));
-                    break;
-                default:
-                    break;
-            }
-            return 0;
+void LauncherAppDlg::Command(ce::HWND dialog, int id, ce::WORD notification) {
+    switch (id) {
+        case ce::IDOK:
+            // The name as the user left it.
+            confirmed_ = true;
+            if (item_) item_->SetName(ItemText(dialog, kName));
+            break;
+        case kCancel:
+            if (notification == ce::BN_CLICKED) ce::end_dialog(dialog, 0);
+            break;
+        case kPicture:
+            if (notification == ce::STN_CLICKED) Choose(dialog);
+            break;
+        case kPath:
+        case kName:
+            FollowEditFocus(dialog, notification);
+            break;
         default:
-            return 0;
+            break;
     }
 }
 

@@ -17,6 +17,9 @@ constexpr int kCaption = 1126, kCaptionFile = 1127, kPicture = 1128, kAutorun = 
 constexpr ce::DWORD kCheckBox = ce::BS_AUTOCHECKBOX | ce::BS_NOTIFY;
 constexpr ce::DWORD kRadio = ce::BS_AUTORADIOBUTTON | ce::BS_NOTIFY;
 
+constexpr PictureListOptions kOptions{kCaption, kCaptionFile, kPicture,  kAutorun,        kDelay,
+                                      kList,    kIcons,       u"Launcher", u"autorun", u"autorun after"};
+
 // Made hidden and disabled where the table says; shown with the page.
 constexpr ControlRow kRows[] = {
     {kCaption, u"BUTTON", u"Enable caption picture", kCheckBox, 8, 35, 200, 15},
@@ -66,18 +69,10 @@ void LauncherGeneralPage::Create(ce::HWND parent, ce::HWND tabs) {
         CreateRow(parent, instance_, row, 0, button ? font_ : 0);
     }
     SetItemBitmap(parent, kPicture, bitmap_);
-    FillDelayCombo(ce::get_dlg_item(parent, kDelay));
-
     LauncherParameters stored{};
     GetLauncherParameters(&stored);
-    SetChecked(parent, kCaption, stored.show_caption);
-    EnableItem(parent, kCaptionFile, stored.show_caption);
-    EnableItem(parent, kPicture, stored.show_caption);
-    ce::set_window_text(ce::get_dlg_item(parent, kCaptionFile), stored.caption_file);
-    SetChecked(parent, kAutorun, stored.autorun);
-    ce::send_message(ce::get_dlg_item(parent, kDelay), ce::CB_SETCURSEL, ce::WPARAM(DelayEntry(stored.autorun_delay)), 0);
-    EnableItem(parent, kDelay, stored.autorun);
-    SetChecked(parent, stored.view ? kIcons : kList, true);
+    ShowPictureListOptions(parent, kOptions, stored.show_caption, stored.caption_file, stored.autorun,
+                           stored.autorun_delay, stored.view);
 }
 
 void LauncherGeneralPage::ShowControls(int command) {
@@ -96,26 +91,10 @@ void LauncherGeneralPage::Hide() {
 
 bool LauncherGeneralPage::Handle(ce::HWND window, ce::UINT message, ce::WPARAM wparam, ce::LPARAM) {
     if (message != ce::WM_COMMAND) return false;
-    switch (ce::LOWORD(wparam)) {
-        case ce::IDOK:
-            Confirm();
-            break;
-        case kCaption:
-            EnableItem(window, kCaptionFile, IsChecked(window, kCaption));
-            EnableItem(window, kPicture, IsChecked(window, kCaption));
-            break;
-        case kAutorun:
-            EnableItem(window, kDelay, IsChecked(window, kAutorun));
-            break;
-        case kCaptionFile:
-            FollowEditFocus(window, ce::HIWORD(wparam));
-            break;
-        case kPicture:
-            if (ce::HIWORD(wparam) == ce::STN_CLICKED) ChooseCaptionPicture(window, instance_, u"Launcher", kCaptionFile);
-            break;
-        default:
-            break;
-    }
+    if (ce::LOWORD(wparam) == ce::IDOK)
+        Confirm();
+    else
+        PictureListCommand(window, instance_, kOptions, ce::LOWORD(wparam), ce::HIWORD(wparam));
     return false;
 }
 
@@ -123,12 +102,7 @@ void LauncherGeneralPage::Confirm() {
     const ce::HWND window = parent();
     ce::HKEY key = 0;
     if (ce::reg_create_key_ex(ce::HKEY_LOCAL_MACHINE, kLauncherKey, 0, &key) == ce::ERROR_SUCCESS) {
-        WriteDword(key, u"caption", IsChecked(window, kCaption));
-        WriteCaptionFile(key, ItemText(window, kCaptionFile));
-        WriteDword(key, u"autorun", IsChecked(window, kAutorun));
-        const auto entry = ce::LONG(ce::send_message(ce::get_dlg_item(window, kDelay), ce::CB_GETCURSEL, 0, 0));
-        WriteDword(key, u"autorun after", DelayOf(entry));
-        WriteDword(key, u"view", IsChecked(window, kList) ? 0 : 1);
+        WritePictureListOptions(key, window, kOptions);
         ce::reg_close_key(key);
     }
     NotifyOtherModule(MODULE_LAUNCHER_TODAY, NOTIFY_RELOAD);

@@ -35,7 +35,7 @@ constexpr ControlRow kCombos[] = {
 }  // namespace
 
 MinimizeButtonDlg::MinimizeButtonDlg(ce::HINSTANCE instance)
-    : DialogBase(instance, u"Minimize button", &Proc), instance_(instance), font_(MakeTahoma(400)) {}
+    : SettingsDialog(instance, u"Minimize button", u"minimize"), instance_(instance), font_(MakeTahoma(400)) {}
 
 MinimizeButtonDlg::~MinimizeButtonDlg() { ce::delete_object(font_); }
 
@@ -52,6 +52,10 @@ void MinimizeButtonDlg::Start(ce::HWND dialog) {
         ce::send_message(ce::get_dlg_item(dialog, kCombos[i].id), ce::CB_SETCURSEL, stored[i], 0);
 }
 
+void MinimizeButtonDlg::Command(ce::HWND dialog, int id, ce::WORD) {
+    if (id == ce::IDOK) Confirm(dialog);
+}
+
 void MinimizeButtonDlg::Confirm(ce::HWND dialog) {
     ce::HKEY key = 0;
     if (ce::reg_create_key_ex(ce::HKEY_LOCAL_MACHINE, kMinimizeButtonKey, 0, &key) == ce::ERROR_SUCCESS) {
@@ -62,25 +66,6 @@ void MinimizeButtonDlg::Confirm(ce::HWND dialog) {
         ce::reg_close_key(key);
     }
     NotifyOtherModule(MODULE_MINIMIZE, NOTIFY_RELOAD);
-}
-
-ce::BOOL MinimizeButtonDlg::Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
-    DialogBase::Shared(dialog, message, wparam, lparam);
-    auto* self = static_cast<MinimizeButtonDlg*>(Of(dialog));
-    if (!self) return 0;
-    switch (message) {
-        case ce::WM_INITDIALOG:
-            self->Start(dialog);
-            return ce::TRUE;
-        case ce::WM_HELP:
-            ShowToolnestHelp(u"minimize");
-            return 0;
-        case ce::WM_COMMAND:
-            if (ce::LOWORD(wparam) == ce::IDOK) self->Confirm(dialog);
-            return 0;
-        default:
-            return 0;
-    }
 }
 
 }  // namespace padkit

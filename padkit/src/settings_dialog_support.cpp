@@ -10,6 +10,7 @@
 #include "ce/system.h"
 #include "ce/window.h"
 #include "padkit/file_dialog.h"
+#include "padkit/toolnest_dialogs.h"
 #include "utility/suite_utils.h"
 
 namespace padkit {
@@ -32,7 +33,48 @@ void Put32(std::vector<std::uint8_t>& out, unsigned value) {
     Put16(out, value >> 16);
 }
 
+// Lets the user choose a .bmp for a caption picture, starting in the tool family's
+// "Caption\<folder>"; the chosen path becomes the text of `edit_id`.
+void ChooseCaptionPicture(ce::HWND dialog, ce::HINSTANCE instance, std::u16string_view folder, int edit_id) {
+    // A folder longer than the value limit is not used, as for every install folder.
+    const auto install = ReadRegistryText(ce::HKEY_LOCAL_MACHINE, kPictureFolderKey, u"InstallDir",
+                                          kPathValueLimitBytes);
+    const std::u16string start = install ? *install + u"\\Caption\\" + std::u16string(folder) : u"";
+    std::array<char16_t, ce::MAX_PATH> file{};
+    ce::DWORD size = ce::DWORD(file.size());
+    FileDialogRequest request;
+    request.owner = dialog;
+    request.instance = instance;
+    request.folder = start;
+    request.filters = kPictureFilter;
+    request.file = file.data();
+    request.file_size = &size;
+    if (RunFileDialog(request, false, 0)) ce::set_window_text(ce::get_dlg_item(dialog, edit_id), file.data());
+}
+
 }  // namespace
+
+SettingsDialog::SettingsDialog(ce::HINSTANCE instance, std::u16string_view title, std::u16string_view help_anchor)
+    : DialogBase(instance, title, &Proc), help_anchor_(help_anchor) {}
+
+ce::BOOL SettingsDialog::Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
+    DialogBase::Shared(dialog, message, wparam, lparam);
+    auto* self = static_cast<SettingsDialog*>(Of(dialog));
+    if (!self) return 0;
+    switch (message) {
+        case ce::WM_INITDIALOG:
+            self->Start(dialog);
+            return ce::TRUE;
+        case ce::WM_HELP:
+            ShowToolnestHelp(self->help_anchor_);
+            return 0;
+        case ce::WM_COMMAND:
+            self->Command(dialog, ce::LOWORD(wparam), ce::HIWORD(wparam));
+            return 0;
+        default:
+            return 0;
+    }
+}
 
 ce::HWND CreateRow(ce::HWND parent, ce::HINSTANCE instance, const ControlRow& row, ce::DWORD extra,
                    ce::HFONT font) {
@@ -79,21 +121,43 @@ void FollowEditFocus(ce::HWND dialog, ce::WORD notification) {
         ce::sh_sip_preference(dialog, ce::SIP_DOWN);
 }
 
-void ChooseCaptionPicture(ce::HWND dialog, ce::HINSTANCE instance, std::u16string_view folder, int edit_id) {
-    // A folder longer than the value limit is not used, as for every install folder.
-    const auto install = ReadRegistryText(ce::HKEY_LOCAL_MACHINE, kPictureFolderKey, u"InstallDir",
-                                          kPathValueLimitBytes);
-    const std::u16string start = install ? *install + u"\\Caption\\" + std::u16string(folder) : u"";
-    std::array<char16_t, ce::MAX_PATH> file{};
-    ce::DWORD size = ce::DWORD(file.size());
-    FileDialogRequest request;
-    request.owner = dialog;
-    request.instance = instance;
-    request.folder = start;
-    request.filters = kPictureFilter;
-    request.file = file.data();
-    request.file_size = &size;
-    if (RunFileDialog(request, false, 0)) ce::set_window_text(ce::get_dlg_item(dialog, edit_id), file.data());
+void ShowPictureListOptions(ce::HWND dialog, const PictureListOptions& ids, bool caption, const char16_t* file,
+                            bool automatic, ce::DWORD delay, ce::DWORD view) {
+    FillDelayCombo(ce::get_dlg_item(dialog, ids.delay));
+    SetChecked(dialog, ids.caption, caption);
+    EnableItem(dialog, ids.file, caption);
+    EnableItem(dialog, ids.picture, caption);
+    ce::set_window_text(ce::get_dlg_item(dialog, ids.file), file);
+    SetChecked(dialog, ids.automatic, automatic);
+    ce::send_message(ce::get_dlg_item(dialog, ids.delay), ce::CB_SETCURSEL, ce::WPARAM(DelayEntry(delay)), 0);
+    EnableItem(dialog, ids.delay, automatic);
+    SetChecked(dialog, view ? ids.icons : ids.list, true);
+}
+
+void PictureListCommand(ce::HWND dialog, ce::HINSTANCE instance, const PictureListOptions& ids, int id,
+                        ce::WORD notification) {
+    if (id == ids.caption) {
+        EnableItem(dialog, ids.file, IsChecked(dialog, ids.caption));
+        EnableItem(dialog, ids.picture, IsChecked(dialog, ids.caption));
+    } else if (id == ids.automatic) {
+        EnableItem(dialog, ids.delay, IsChecked(dialog, ids.automatic));
+    } else if (id == ids.file) {
+        FollowEditFocus(dialog, notification);
+    } else if (id == ids.picture && notification == ce::STN_CLICKED) {
+        ChooseCaptionPicture(dialog, instance, ids.picture_folder, ids.file);
+    }
+}
+
+void WritePictureListOptions(ce::HKEY key, ce::HWND dialog, const PictureListOptions& ids) {
+    WriteDword(key, u"caption", IsChecked(dialog, ids.caption));
+    // At most 259 characters, terminated.
+    const std::u16string file = ItemText(dialog, ids.file).substr(0, ce::MAX_PATH - 1);
+    ce::reg_set_value_ex(key, u"caption file", ce::REG_SZ, reinterpret_cast<const ce::BYTE*>(file.c_str()),
+                         ce::DWORD((file.size() + 1) * 2));
+    WriteDword(key, ids.automatic_value, IsChecked(dialog, ids.automatic));
+    const auto entry = ce::LONG(ce::send_message(ce::get_dlg_item(dialog, ids.delay), ce::CB_GETCURSEL, 0, 0));
+    WriteDword(key, ids.delay_value, DelayOf(entry));
+    WriteDword(key, u"view", IsChecked(dialog, ids.list) ? 0 : 1);
 }
 
 void ShowToolnestHelp(std::u16string_view anchor) {
@@ -102,12 +166,6 @@ void ShowToolnestHelp(std::u16string_view anchor) {
 
 void WriteDword(ce::HKEY key, const char16_t* name, ce::DWORD value) {
     ce::reg_set_value_ex(key, name, ce::REG_DWORD, reinterpret_cast<const ce::BYTE*>(&value), sizeof value);
-}
-
-void WriteCaptionFile(ce::HKEY key, std::u16string_view text) {
-    const std::u16string kept(text.substr(0, ce::MAX_PATH - 1));
-    ce::reg_set_value_ex(key, u"caption file", ce::REG_SZ, reinterpret_cast<const ce::BYTE*>(kept.c_str()),
-                         ce::DWORD((kept.size() + 1) * 2));
 }
 
 std::vector<std::uint8_t> SettingsBitmapBytes() {

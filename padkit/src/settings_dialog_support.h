@@ -43,16 +43,30 @@ ce::DWORD DelayOf(int entry);
 // The input panel up when an edit gains the focus, down when it loses it.
 void FollowEditFocus(ce::HWND dialog, ce::WORD notification);
 
-// Lets the user choose a .bmp for a caption picture, starting in the tool family's
-// "Caption\<folder>"; the chosen path becomes the text of `edit_id`.
-void ChooseCaptionPicture(ce::HWND dialog, ce::HINSTANCE instance, std::u16string_view folder, int edit_id);
+// The options the launcher's general page and the switcher's dialog share: a caption
+// picture box with its file edit and picker, an automatic-start box with its delay
+// combo, and the list or icons view radios.
+struct PictureListOptions {
+    int caption, file, picture, automatic, delay, list, icons;
+    const char16_t* picture_folder;  // below the tool family's "Caption" folder
+    const char16_t* automatic_value;  // "autorun", "autoselect"
+    const char16_t* delay_value;      // "autorun after", "autoselect after"
+};
+// Shows stored values; the file and picture usable with the caption, the delay with
+// the automatic start.
+void ShowPictureListOptions(ce::HWND dialog, const PictureListOptions& ids, bool caption, const char16_t* file,
+                            bool automatic, ce::DWORD delay, ce::DWORD view);
+// Handles a command of the shared controls.
+void PictureListCommand(ce::HWND dialog, ce::HINSTANCE instance, const PictureListOptions& ids, int id,
+                        ce::WORD notification);
+// Writes "caption", "caption file", the automatic start, its delay and "view", in
+// this order.
+void WritePictureListOptions(ce::HKEY key, ce::HWND dialog, const PictureListOptions& ids);
 
 // Opens the tool family's help at `anchor`.
 void ShowToolnestHelp(std::u16string_view anchor);
 
 void WriteDword(ce::HKEY key, const char16_t* name, ce::DWORD value);
-// "caption file": the text of at most 259 characters, terminated.
-void WriteCaptionFile(ce::HKEY key, std::u16string_view text);
 
 // The DLL's small folder picture shown beside file names (bitmap 104), as the .bmp
 // file bytes of its resource.

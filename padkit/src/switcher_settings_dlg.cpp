@@ -16,6 +16,9 @@ constexpr int kCaption = 1141, kCaptionFile = 1142, kPicture = 1143, kAutoselect
 constexpr ce::DWORD kCheckBox = ce::BS_AUTOCHECKBOX | ce::BS_NOTIFY;
 constexpr ce::DWORD kRadio = ce::BS_AUTORADIOBUTTON | ce::BS_NOTIFY;
 
+constexpr PictureListOptions kOptions{kCaption, kCaptionFile, kPicture,  kAutoselect,        kDelay,
+                                      kList,    kIcons,       u"Switcher", u"autoselect", u"autoselect after"};
+
 constexpr ControlRow kRows[] = {
     {kCaption, u"BUTTON", u"Enable caption picture", kCheckBox, 8, 35, 200, 15},
     {kCaptionFile, u"EDIT", u"", ce::WS_BORDER | ce::ES_AUTOHSCROLL, 8, 58, 200, 19},
@@ -30,7 +33,7 @@ constexpr ControlRow kRows[] = {
 }  // namespace
 
 SwitcherSettingsDlg::SwitcherSettingsDlg(ce::HINSTANCE instance)
-    : DialogBase(instance, u"Switcher Settings", &Proc),
+    : SettingsDialog(instance, u"Switcher Settings", u"switcher"),
       instance_(instance),
       font_(MakeTahoma(400)),
       bitmap_(ce::load_bitmap(instance, kSettingsBitmapId)) {}
@@ -47,76 +50,28 @@ void SwitcherSettingsDlg::Start(ce::HWND dialog) {
         CreateRow(dialog, instance_, row, ce::WS_VISIBLE, button ? font_ : 0);
     }
     SetItemBitmap(dialog, kPicture, bitmap_);
-    FillDelayCombo(ce::get_dlg_item(dialog, kDelay));
-
     SwitcherParameters stored{};
     GetSwitcherParameters(&stored);
-    SetChecked(dialog, kCaption, stored.show_caption);
-    EnableItem(dialog, kCaptionFile, stored.show_caption);
-    EnableItem(dialog, kPicture, stored.show_caption);
-    ce::set_window_text(ce::get_dlg_item(dialog, kCaptionFile), stored.caption_file);
-    ce::send_message(ce::get_dlg_item(dialog, kDelay), ce::CB_SETCURSEL, ce::WPARAM(DelayEntry(stored.autoselect_delay)), 0);
-    SetChecked(dialog, kAutoselect, stored.autoselect);
-    EnableItem(dialog, kDelay, stored.autoselect);
-    SetChecked(dialog, stored.view ? kIcons : kList, true);
+    ShowPictureListOptions(dialog, kOptions, stored.show_caption, stored.caption_file, stored.autoselect,
+                           stored.autoselect_delay, stored.view);
     SetChecked(dialog, kAddons, stored.show_addons);
 }
 
 void SwitcherSettingsDlg::Command(ce::HWND dialog, int id, ce::WORD notification) {
-    switch (id) {
-        case kCaption:
-            EnableItem(dialog, kCaptionFile, IsChecked(dialog, kCaption));
-            EnableItem(dialog, kPicture, IsChecked(dialog, kCaption));
-            break;
-        case kAutoselect:
-            EnableItem(dialog, kDelay, IsChecked(dialog, kAutoselect));
-            break;
-        case kCaptionFile:
-            FollowEditFocus(dialog, notification);
-            break;
-        case kPicture:
-            if (notification == ce::STN_CLICKED) ChooseCaptionPicture(dialog, instance_, u"Switcher", kCaptionFile);
-            break;
-        case ce::IDOK:
-            Confirm(dialog);
-            break;
-        default:
-            break;
-    }
+    if (id == ce::IDOK)
+        Confirm(dialog);
+    else
+        PictureListCommand(dialog, instance_, kOptions, id, notification);
 }
 
 void SwitcherSettingsDlg::Confirm(ce::HWND dialog) {
     ce::HKEY key = 0;
     if (ce::reg_create_key_ex(ce::HKEY_LOCAL_MACHINE, kSwitcherKey, 0, &key) == ce::ERROR_SUCCESS) {
-        WriteDword(key, u"caption", IsChecked(dialog, kCaption));
-        WriteCaptionFile(key, ItemText(dialog, kCaptionFile));
-        WriteDword(key, u"autoselect", IsChecked(dialog, kAutoselect));
-        const auto entry = ce::LONG(ce::send_message(ce::get_dlg_item(dialog, kDelay), ce::CB_GETCURSEL, 0, 0));
-        WriteDword(key, u"autoselect after", DelayOf(entry));
-        WriteDword(key, u"view", IsChecked(dialog, kList) ? 0 : 1);
+        WritePictureListOptions(key, dialog, kOptions);
         WriteDword(key, u"show addons", IsChecked(dialog, kAddons));
         ce::reg_close_key(key);
     }
     NotifyOtherModule(MODULE_SWITCHER, NOTIFY_RELOAD);
-}
-
-ce::BOOL SwitcherSettingsDlg::Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
-    DialogBase::Shared(dialog, message, wparam, lparam);
-    auto* self = static_cast<SwitcherSettingsDlg*>(Of(dialog));
-    if (!self) return 0;
-    switch (message) {
-        case ce::WM_INITDIALOG:
-            self->Start(dialog);
-            return ce::TRUE;
-        case ce::WM_HELP:
-            ShowToolnestHelp(u"switcher");
-            return 0;
-        case ce::WM_COMMAND:
-            self->Command(dialog, ce::LOWORD(wparam), ce::HIWORD(wparam));
-            return 0;
-        default:
-            return 0;
-    }
 }
 
 }  // namespace padkit

@@ -45,7 +45,7 @@ void EnableAll(ce::HWND dialog, const int (&ids)[N], bool enable) {
 }  // namespace
 
 SystemInfoOptionsDlg::SystemInfoOptionsDlg(ce::HINSTANCE instance)
-    : DialogBase(instance, u"System Info Today Plug-in", &Proc), instance_(instance), font_(MakeTahoma(400)) {}
+    : SettingsDialog(instance, u"System Info Today Plug-in", u"sysinfo_today"), instance_(instance), font_(MakeTahoma(400)) {}
 
 SystemInfoOptionsDlg::~SystemInfoOptionsDlg() { ce::delete_object(font_); }
 
@@ -78,7 +78,7 @@ void SystemInfoOptionsDlg::Start(ce::HWND dialog) {
         SetChecked(dialog, kMemory, true);
 }
 
-void SystemInfoOptionsDlg::Command(ce::HWND dialog, int id) {
+void SystemInfoOptionsDlg::Command(ce::HWND dialog, int id, ce::WORD) {
     switch (id) {
         case kBattery: {
             const bool on = IsChecked(dialog, kBattery);
@@ -122,25 +122,6 @@ void SystemInfoOptionsDlg::Confirm(ce::HWND dialog) {
         ce::reg_close_key(key);
     }
     NotifyOtherModule(MODULE_SYSINFO_TODAY, NOTIFY_RELOAD);
-}
-
-ce::BOOL SystemInfoOptionsDlg::Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
-    DialogBase::Shared(dialog, message, wparam, lparam);
-    auto* self = static_cast<SystemInfoOptionsDlg*>(Of(dialog));
-    if (!self) return 0;
-    switch (message) {
-        case ce::WM_INITDIALOG:
-            self->Start(dialog);
-            return ce::TRUE;
-        case ce::WM_HELP:
-            ShowToolnestHelp(u"sysinfo_today");
-            return 0;
-        case ce::WM_COMMAND:
-            self->Command(dialog, ce::LOWORD(wparam));
-            return 0;
-        default:
-            return 0;
-    }
 }
 
 void StartSystemInfoOptionsDlg(ce::HINSTANCE instance) {

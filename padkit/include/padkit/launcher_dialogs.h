@@ -14,6 +14,7 @@
 #include "padkit/dialog_base.h"
 #include "padkit/launcher_items.h"
 #include "padkit/owner_draw_button.h"
+#include "padkit/toolnest_dialogs.h"
 
 namespace padkit {
 
@@ -65,7 +66,7 @@ class LauncherGeneralPage : public PropertyPageBase {
 
 // Picks a program (or any file) and names it; its item is the result, kept only when
 // the dialog ends with OK.
-class LauncherAppDlg : public DialogBase {
+class LauncherAppDlg : public SettingsDialog {
   public:
     explicit LauncherAppDlg(ce::HINSTANCE instance);
     ~LauncherAppDlg() override;
@@ -77,8 +78,8 @@ class LauncherAppDlg : public DialogBase {
     LauncherItemHandle Result() const { return confirmed_ ? item_ : LauncherItemHandle(); }
 
   private:
-    static ce::BOOL Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
-    void Start(ce::HWND dialog);
+    void Start(ce::HWND dialog) override;
+    void Command(ce::HWND dialog, int id, ce::WORD notification) override;
     void Choose(ce::HWND dialog);
 
     ce::HINSTANCE instance_;

@@ -5,20 +5,37 @@
 // instance whose bitmaps it shows.
 #pragma once
 
+#include <string_view>
+
 #include "ce/gdi.h"
 #include "padkit/dialog_base.h"
 
 namespace padkit {
 
+// A settings dialog of the tool family: the shared part first, then its start at
+// WM_INITDIALOG, its help page at WM_HELP and its commands (IDOK too, once the shared
+// part has ended the dialog) at WM_COMMAND.
+class SettingsDialog : public DialogBase {
+  protected:
+    SettingsDialog(ce::HINSTANCE instance, std::u16string_view title, std::u16string_view help_anchor);
+    virtual void Start(ce::HWND dialog) = 0;
+    virtual void Command(ce::HWND dialog, int id, ce::WORD notification) = 0;
+
+  private:
+    static ce::BOOL Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
+
+    std::u16string_view help_anchor_;
+};
+
 // What the minimize button does for each of five gestures (kMinimizeGestures).
-class MinimizeButtonDlg : public DialogBase {
+class MinimizeButtonDlg : public SettingsDialog {
   public:
     explicit MinimizeButtonDlg(ce::HINSTANCE instance);
     ~MinimizeButtonDlg() override;
 
   private:
-    static ce::BOOL Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
-    void Start(ce::HWND dialog);
+    void Start(ce::HWND dialog) override;
+    void Command(ce::HWND dialog, int id, ce::WORD notification) override;
     void Confirm(ce::HWND dialog);
 
     ce::HINSTANCE instance_;
@@ -26,15 +43,14 @@ class MinimizeButtonDlg : public DialogBase {
 };
 
 // The task switcher's caption picture, automatic choice, view and add-ons.
-class SwitcherSettingsDlg : public DialogBase {
+class SwitcherSettingsDlg : public SettingsDialog {
   public:
     explicit SwitcherSettingsDlg(ce::HINSTANCE instance);
     ~SwitcherSettingsDlg() override;
 
   private:
-    static ce::BOOL Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
-    void Start(ce::HWND dialog);
-    void Command(ce::HWND dialog, int id, ce::WORD notification);
+    void Start(ce::HWND dialog) override;
+    void Command(ce::HWND dialog, int id, ce::WORD notification) override;
     void Confirm(ce::HWND dialog);
 
     ce::HINSTANCE instance_;
@@ -43,15 +59,14 @@ class SwitcherSettingsDlg : public DialogBase {
 };
 
 // What the system-information Today item shows of the battery and the memory.
-class SystemInfoOptionsDlg : public DialogBase {
+class SystemInfoOptionsDlg : public SettingsDialog {
   public:
     explicit SystemInfoOptionsDlg(ce::HINSTANCE instance);
     ~SystemInfoOptionsDlg() override;
 
   private:
-    static ce::BOOL Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
-    void Start(ce::HWND dialog);
-    void Command(ce::HWND dialog, int id);
+    void Start(ce::HWND dialog) override;
+    void Command(ce::HWND dialog, int id, ce::WORD notification) override;
     void Confirm(ce::HWND dialog);
 
     ce::HINSTANCE instance_;
