@@ -29,6 +29,10 @@ class LauncherDialogTest : public SettingsDialogTest {
             ce::sh_create_shortcut(std::u16string(kPrograms) + u"\\Calc.lnk", u"\\Windows\\calc.exe");
             ce::sh_create_shortcut(std::u16string(kPrograms) + u"\\Games\\Solitaire.lnk", u"\\Windows\\solitare.exe");
             ce::sh_create_shortcut(std::u16string(kPrograms) + u"\\Games\\icon.lnk", u"\\Windows\\games.bmp");
+            // A program whose path the launcher's fields could not hold whole.
+            const std::u16string deep = std::u16string(kPrograms) + u"\\" + std::u16string(235, u'd');
+            EXPECT_TRUE(ce::create_directory(deep));
+            EXPECT_TRUE(ce::sh_create_shortcut(deep + u"\\Long.lnk", u"\\Windows\\calc.exe"));
         });
     }
     // The rows of the program list as the screen shows them.
@@ -75,7 +79,7 @@ TEST_F(LauncherDialogTest, GeneralOptionsAndProgramsConfirmedTogether) {
     EXPECT_EQ(state(1126), "checked hidden");
     EXPECT_EQ(rows(), Lines{});
     click(1139);
-    click(1139);  // the second pass finds every file listed already
+    click(1139);  // the second pass finds every file listed already; too long a path is left out
     EXPECT_EQ(rows(), (Lines{"row 0 \"Calc\" selected", "row 1 \"Solitaire\""}));
     ok();  // on the Programs tab: both pages are confirmed
     EXPECT_EQ(notified(), (Lines{"1 0", "1 0", "3 0"}));
