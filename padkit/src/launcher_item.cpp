@@ -3,7 +3,6 @@
 #include <array>
 #include <cstring>
 
-#include "ce/kernel.h"
 #include "ce/registry.h"
 #include "ce/shell.h"
 #include "ce/text.h"
@@ -87,16 +86,6 @@ void LauncherItem::Save(ce::HKEY key) const {
     WriteLauncherText(key, u"name", name_);
 }
 
-bool LauncherItem::Open() const {
-    ce::SHELLEXECUTEINFO info;
-    info.fMask = ce::SEE_MASK_NOCLOSEPROCESS;
-    info.lpVerb = u"open";
-    info.lpFile = file_.c_str();
-    if (!ce::shell_execute_ex(&info)) return false;
-    if (info.hProcess) ce::close_handle(info.hProcess);
-    return true;
-}
-
 LauncherItemHandle LauncherItemFactory::Make(ce::DWORD kind, std::u16string_view file,
                                              std::u16string_view name) {
     switch (kind) {
@@ -112,11 +101,6 @@ LauncherItemHandle LauncherItemFactory::Make(ce::DWORD kind, std::u16string_view
 
 LauncherItemHandle LauncherItemFactory::FromPath(std::u16string_view path) const {
     return Make(LauncherKindOf(path), path, LauncherNameOf(path));
-}
-
-LauncherItemHandle LauncherItemFactory::FromFileAndName(std::u16string_view file,
-                                                        std::u16string_view name) const {
-    return Make(LauncherKindOf(file), file, name);
 }
 
 LauncherItemHandle LauncherItemFactory::FromKey(ce::HKEY key) const {

@@ -76,10 +76,9 @@ ResidentSwitchColumn ButtonsColumn() {
 
 }  // namespace
 
-ToolSetApplet::ToolSetApplet(ce::HINSTANCE instance, void* creator, const ToolSetBitmapIds& bitmaps, int icon_id,
+ToolSetApplet::ToolSetApplet(ce::HINSTANCE instance, void*, const ToolSetBitmapIds& bitmaps, int icon_id,
                              DialogBase& buttons)
     : AppletBase(instance, u"Toolnest", icon_id, &Proc),
-      creator_(creator),
       bitmaps_{ce::load_bitmap(instance, bitmaps.button_mapping), ce::load_bitmap(instance, bitmaps.task_launcher),
                ce::load_bitmap(instance, bitmaps.task_switcher), ce::load_bitmap(instance, bitmaps.launcher_today),
                ce::load_bitmap(instance, bitmaps.unused), ce::load_bitmap(instance, bitmaps.sysinfo_today),

@@ -172,7 +172,7 @@ TEST_F(PadkitTest, DatabaseSaveRenumbersAndWritesFixedFields) {
             padkit::LauncherDatabase db;
             db.RemoveAll();
             db.Add(padkit::LauncherItemFactory().FromPath(u"\\Windows\\Notes.lnk"), false);
-            db.Add(padkit::LauncherItemFactory().FromFileAndName(u"\\calc.exe", u"Calculator"), false);
+            db.Add(padkit::LauncherItemFactory::Make(1, u"\\calc.exe", u"Calculator"), false);
             db.Save();
         }
         EXPECT_EQ(subkeys(), (std::vector<std::string>{"0", "1"}));

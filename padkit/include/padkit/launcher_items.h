@@ -60,9 +60,6 @@ class LauncherItem {
     void SetName(std::u16string_view name) { name_ = name; }
     void SetFile(std::u16string_view file) { file_ = file; }
 
-    // Opens the file as the shell does; true when it started.
-    bool Open() const;
-
   protected:
     ce::HICON FileIcon(bool small) const;
 
@@ -79,8 +76,6 @@ class LauncherItemFactory {
   public:
     virtual ~LauncherItemFactory() = default;
     virtual LauncherItemHandle FromPath(std::u16string_view path) const;
-    virtual LauncherItemHandle FromFileAndName(std::u16string_view file,
-                                               std::u16string_view name) const;
     // Empty when the key's "type" is not 1, 2 or 3.
     virtual LauncherItemHandle FromKey(ce::HKEY key) const;
     // Kind 1-3 from (file, name); empty for any other kind.

@@ -23,7 +23,8 @@ struct ToolSetBitmapIds {
 class ToolSetApplet final : public AppletBase {
   public:
     // The pictures and the icon come from `instance`; the settings dialogs are the
-    // DLL's own. `buttons` is what the button mapping's Settings button runs.
+    // DLL's own. `buttons` is what the button mapping's Settings button runs. The
+    // creator's pointer is taken for its callers' sake; the page has no use for it.
     ToolSetApplet(ce::HINSTANCE instance, void* creator, const ToolSetBitmapIds& bitmaps, int icon_id,
                   DialogBase& buttons);
     ~ToolSetApplet() override;
@@ -44,7 +45,6 @@ class ToolSetApplet final : public AppletBase {
     void SwitchMinimize(ce::HWND page);
     void Confirm(ce::HWND page);
 
-    void* creator_;
     std::array<ce::HBITMAP, 7> bitmaps_;
     ce::HFONT font_;
     ce::HFONT link_font_;
