@@ -9,6 +9,7 @@
 
 #include "ce/dialog.h"
 #include "ce/files.h"
+#include "ce/system.h"
 #include "ce/text.h"
 #include "padkit_fixture.h"
 #include "testing/ui_driver.h"
@@ -146,6 +147,24 @@ TEST_F(FileDialogTest, APathLongerThanTheBufferFailsWithTheRoomItNeeds) {
     finish();
     EXPECT_FALSE(ok_);
     EXPECT_EQ(size_, DWORD(std::u16string_view(u"\\Docs\\a.txt").size() + 1));
+}
+
+TEST_F(FileDialogTest, ATurnedScreenTakesTheLandscapePlaces) {
+    open(kFilters);
+    run([] {
+        DEVMODE mode;
+        mode.dmFields = DM_DISPLAYORIENTATION;
+        mode.dmDisplayOrientation = DMDO_90;
+        change_display_settings_ex(nullptr, &mode, 0, 0, nullptr);
+    });
+    device().wait_idle();
+    EXPECT_NE(lines_of(50004).front().find(" 0,80 320x109"), std::string::npos) << lines_of(50004).front();
+    EXPECT_NE(lines_of(IDOK).front().find(" 262,4 53x18"), std::string::npos) << lines_of(IDOK).front();
+    kltest::click(device(), control(50007));
+    EXPECT_NE(lines_of(50009).front().find(" 39,54 245x214"), std::string::npos) << lines_of(50009).front();
+    shot("file_dialog_landscape.png");
+    kltest::click(device(), control(IDCANCEL));
+    finish();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "ce/dialog.h"
 #include "ce/files.h"
 #include "ce/kernel.h"
+#include "ce/system.h"
 #include "ce/text.h"
 #include "padkit/reg_file.h"
 #include "padkit_fixture.h"
@@ -178,6 +179,26 @@ TEST_F(SettingsExchangeTest, CancellingTheImportsFileDialogClosesTheImport) {
         dialog.DoModal(0, window);
     });
     kltest::click(device(), control(IDCANCEL));
+    EXPECT_EQ(device().wait_process(pid_), 0u);
+}
+
+TEST_F(SettingsExchangeTest, ATurnedScreenTakesTheLandscapePlaces) {
+    open(true, [](Page& page, HWND* window) {
+        padkit::ExportSettingsDlg dialog(0, page.db, page.configurations);
+        dialog.DoModal(0, window);
+    });
+    run([] {
+        DEVMODE mode;
+        mode.dmFields = DM_DISPLAYORIENTATION;
+        mode.dmDisplayOrientation = DMDO_90;
+        change_display_settings_ex(nullptr, &mode, 0, 0, nullptr);
+    });
+    device().wait_idle();
+    const auto first = [&](int id) { return kltest::dump(device(), control(id)).front(); };
+    EXPECT_NE(first(padkit::IDC_EXPORT_LIST).find(" 5,46 310x115"), std::string::npos) << first(padkit::IDC_EXPORT_LIST);
+    EXPECT_NE(first(padkit::IDC_EXPORT_RUN).find(" 5,166 58x19"), std::string::npos) << first(padkit::IDC_EXPORT_RUN);
+    shot("export_dialog_landscape.png");
+    ASSERT_TRUE(kltest::press_ok(device()));
     EXPECT_EQ(device().wait_process(pid_), 0u);
 }
 
