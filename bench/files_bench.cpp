@@ -2,6 +2,7 @@
 // folder: the cost of case-insensitive lookup, attributes, locks and handles.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,7 +103,43 @@ void BM_posix_create_write_close_4k(benchmark::State& state) {
     }
 }
 
+// A read-only map of an unchanged 4 KiB file, as a program reads its language file at
+// start: open, size, map, view, unmap, close; beside the host's open, fstat, mmap.
+void BM_ce_map_unchanged_4k(benchmark::State& state) {
+    BenchDevice d;
+    std::ofstream(d.files() / "Program Files" / "Koru" / "Keyloom" / "English.lng") << std::string(4096, 'x');
+    d.run([&] {
+        for (auto _ : state) {
+            const ce::HANDLE file = ce::create_file(u"\\Program Files\\Koru\\Keyloom\\English.lng", ce::GENERIC_READ, 0,
+                                                    ce::OPEN_EXISTING, ce::FILE_ATTRIBUTE_NORMAL);
+            const ce::DWORD size = ce::get_file_size(file, nullptr);
+            const ce::HANDLE mapping = ce::create_file_mapping(file, ce::PAGE_READONLY, 0, nullptr);
+            const void* view = ce::map_view_of_file(mapping, ce::FILE_MAP_READ, 0, size);
+            benchmark::DoNotOptimize(static_cast<const char*>(view)[size - 1]);
+            ce::unmap_view_of_file(view);
+            ce::close_handle(mapping);
+            ce::close_handle(file);
+        }
+    });
+}
+void BM_posix_map_4k(benchmark::State& state) {
+    BenchDevice d;
+    const std::string p = (d.files() / "Program Files" / "Koru" / "Keyloom" / "English.lng").string();
+    std::ofstream(p) << std::string(4096, 'x');
+    for (auto _ : state) {
+        const int fd = ::open(p.c_str(), O_RDONLY);
+        struct stat st;
+        ::fstat(fd, &st);
+        void* view = ::mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+        benchmark::DoNotOptimize(static_cast<const char*>(view)[st.st_size - 1]);
+        ::munmap(view, std::size_t(st.st_size));
+        ::close(fd);
+    }
+}
+
 BENCHMARK(BM_ce_attributes_exact_case);
+BENCHMARK(BM_ce_map_unchanged_4k)->UseRealTime();
+BENCHMARK(BM_posix_map_4k);
 BENCHMARK(BM_ce_attributes_other_case);
 BENCHMARK(BM_posix_stat);
 BENCHMARK(BM_ce_copy_delete_4k);
