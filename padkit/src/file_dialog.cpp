@@ -236,7 +236,7 @@ class FileDialog {
                 return ce::FALSE;
             case ce::WM_DESTROY:
                 ce::set_window_long(dialog_, ce::GWL_USERDATA, 0);
-                ce::image_list_destroy(list_images_);
+                // The list destroys its own image list; the tree leaves its to us.
                 ce::image_list_destroy(tree_images_);
                 ce::delete_object(regular_);
                 ce::delete_object(bold_);
