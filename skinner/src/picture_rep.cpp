@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ce/imgdecmp.h"
+#include "ce/process_local.h"
 #include "plain_bmp.h"
 #include "selected.h"
 #include "skinner/blit.h"
@@ -15,6 +16,7 @@ namespace skinner {
 
 namespace {
 
+constexpr ce::ProcessLocal<ImageSource> kImageSource;
 constexpr ce::DWORD kReadBuffer = 4096;
 constexpr int kMaxSide = 10000;
 
@@ -73,7 +75,9 @@ void delete_bitmap(ce::HBITMAP& bitmap) {
 
 PictureRep::PictureRep(std::u16string_view name, std::u16string_view base_path, double scale)
     : scale_(scale), name_(name), base_path_(base_path) {
-    image_ = load_file(name_ + u".bmp", 0);
+    const ImageSource source = kImageSource.exists() ? kImageSource.get() : nullptr;
+    image_ = source ? source(name_, base_path_) : 0;
+    if (!image_) image_ = load_file(name_ + u".bmp", 0);
     if (!image_) return;
     mask_ = load_file(name_ + u"_1.bmp", 0);
     if (!mask_) {
@@ -87,6 +91,8 @@ PictureRep::PictureRep(std::u16string_view name, std::u16string_view base_path, 
     scale_bitmaps(screen);
     ce::release_dc(0, screen);
 }
+
+void set_image_source(ImageSource source) { kImageSource.get() = source; }
 
 PictureRep::~PictureRep() {
     delete_bitmap(scaled_image_);

@@ -49,6 +49,11 @@ private:
     std::u16string base_path_;
 };
 
+// A further source of picture images for the calling process, tried before the ".bmp"
+// files: the image of the picture `name` given with the skin file `base_path`, or 0.
+using ImageSource = ce::HBITMAP (*)(std::u16string_view name, std::u16string_view base_path);
+void set_image_source(ImageSource source);
+
 // The 1-bit mask files are stored inverted once scaled; this gives the alpha (255
 // opaque) of a pixel of a scaled mask.
 inline std::uint8_t mask_alpha(std::uint32_t mask_pixel, bool has_alpha) {
