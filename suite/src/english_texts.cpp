@@ -6,6 +6,8 @@ namespace {
 // A .lng text ends at its first '/', so none of these may hold one.
 constexpr LanguageText kTexts[] = {
     {u"IDS_APP_NAME", u"Keyloom"},
+    {u"IDS_COMPANY_NAME", u"KORU Software"},
+    {u"IDS_COMPANY_NAME2", u"www.koru.example"},
     {u"IDS_CPL_NAME", u"Button Mapping"},
     {u"IDS_HOLD", u"HOLD"},
     {u"IDS_START", u"Start"},

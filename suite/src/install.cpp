@@ -4,6 +4,7 @@
 #include "ce/kernel.h"
 #include "ce/registry.h"
 #include "english_texts.h"
+#include "keyloom/keyloom.h"
 #include "keyloomd/keyloomd.h"
 #include "padkit/padkit.h"
 #include "setup/starboard.h"
@@ -63,6 +64,7 @@ std::string EnglishLanguageFile() {
 void install(ce::Device& device) {
     keyloomd::install(device);
     starboard::install(device, keyloomd::kInstallFolder);
+    keyloom::install(device, keyloomd::kInstallFolder);
     padkit::install(device);
     ce::HostScope scope(device);
     // Rewritten on every boot, so the file always matches the installed programs.

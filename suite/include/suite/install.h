@@ -1,5 +1,5 @@
 // Installing the suite on a booted device, as the platform's installer would leave
-// it: buttons.exe, starboard.exe and English.lng in the install folder, the
+// it: buttons.exe, keyloom.exe, starboard.exe and English.lng in the install folder, the
 // control-panel DLL in \Windows, "InstallDir" under HKLM SOFTWARE\Apps\KORU Keyloom
 // and "Lang" under HKLM SOFTWARE\KORU\Keyloom. Registry values already there are
 // kept, so a device keeps the user's choices across boots.
