@@ -15,15 +15,6 @@ namespace {
 
 constexpr ce::COLORREF kNameColour = 0x4A20A5;
 
-ce::HFONT MakeFont(ce::LONG weight) {
-    ce::LOGFONT font;
-    font.lfHeight = 13;
-    font.lfWeight = weight;
-    const std::u16string_view face = u"Tahoma";
-    face.copy(font.lfFaceName, face.size());
-    return ce::create_font_indirect(&font);
-}
-
 void OpenWebAddress() {
     ce::SHELLEXECUTEINFO info;
     info.fMask = ce::SEE_MASK_NOCLOSEPROCESS;
@@ -58,7 +49,7 @@ void DrawTextAt(ce::HDC dc, const std::u16string& text, int left, int top, int r
 }
 
 CCommonDlg::CCommonDlg(ce::UINT template_id)
-    : ce::CPropertyPage(template_id), normal_font_(MakeFont(400)), bold_font_(MakeFont(700)) {}
+    : ce::CPropertyPage(template_id), normal_font_(MakeTahoma(400)), bold_font_(MakeTahoma(700)) {}
 
 CCommonDlg::~CCommonDlg() {
     ce::delete_object(normal_font_);

@@ -6,6 +6,7 @@
 #include "ce/gdi.h"
 #include "ce/window.h"
 #include "keyloom_resources.h"
+#include "utility/suite_utils.h"
 
 namespace keyloom {
 namespace {
@@ -14,19 +15,9 @@ constexpr ce::DWORD kLinkStyle = 0x5000000B;  // WS_CHILD | WS_VISIBLE | SS_SIMP
 constexpr ce::COLORREF kFirstRun = 0xFF0000;
 constexpr ce::COLORREF kSecondRun = 0x4A20A5;
 
-ce::HFONT MakeFont() {
-    ce::LOGFONT font;
-    font.lfHeight = 13;
-    font.lfWeight = 700;
-    font.lfUnderline = 1;
-    const std::u16string_view face = u"Tahoma";
-    face.copy(font.lfFaceName, face.size());
-    return ce::create_font_indirect(&font);
-}
-
 }  // namespace
 
-CLinkStatic::CLinkStatic() : font_(MakeFont()) {}
+CLinkStatic::CLinkStatic() : font_(MakeTahoma(700, true)) {}
 
 CLinkStatic::~CLinkStatic() {
     if (m_hWnd) ce::destroy_window(m_hWnd);

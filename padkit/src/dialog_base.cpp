@@ -22,15 +22,6 @@ constexpr ce::POINT kRule[2] = {{0, 25}, {320, 25}};
 
 }  // namespace
 
-ce::HFONT MakeTahoma(int weight) {
-    ce::LOGFONT font;
-    font.lfHeight = 13;
-    font.lfWeight = weight;
-    const std::u16string_view face = u"Tahoma";
-    face.copy(font.lfFaceName, face.size());
-    return ce::create_font_indirect(&font);
-}
-
 DialogBase::DialogBase(ce::HINSTANCE instance, std::u16string_view title, ce::DLGPROC proc)
     : instance_(instance),
       title_(title),

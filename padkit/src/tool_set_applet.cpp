@@ -59,16 +59,6 @@ ce::DWORD ReadSwitch(const char16_t* key_path, const char16_t* name) {
     return value;
 }
 
-ce::HFONT MakeLinkFont() {
-    ce::LOGFONT font;
-    font.lfHeight = 13;
-    font.lfWeight = 700;
-    font.lfUnderline = 1;
-    const std::u16string_view face = u"Tahoma";
-    face.copy(font.lfFaceName, face.size());
-    return ce::create_font_indirect(&font);
-}
-
 ResidentSwitchColumn ButtonsColumn() {
     // Keys opened, never created; the applet is shown before the program starts.
     return {kProductKey, false, [] { NotifyOtherModule(MODULE_BUTTONS, NOTIFY_CLOSE); }, true};
@@ -84,7 +74,7 @@ ToolSetApplet::ToolSetApplet(ce::HINSTANCE instance, void*, const ToolSetBitmapI
                ce::load_bitmap(instance, bitmaps.unused), ce::load_bitmap(instance, bitmaps.sysinfo_today),
                ce::load_bitmap(instance, bitmaps.minimize)},
       font_(MakeTahoma(400)),
-      link_font_(MakeLinkFont()),
+      link_font_(MakeTahoma(700, true)),
       buttons_(buttons),
       launcher_(module_instance()),
       switcher_(module_instance()),

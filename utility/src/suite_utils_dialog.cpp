@@ -1,8 +1,18 @@
-// Fitting dialogs to the handheld's screen.
+// Fitting dialogs to the handheld's screen, and their font.
 #include "ce/shell.h"
 #include "ce/system.h"
 #include "ce/window.h"
 #include "utility/suite_utils.h"
+
+ce::HFONT MakeTahoma(int weight, bool underline) {
+    ce::LOGFONT font;
+    font.lfHeight = 13;
+    font.lfWeight = weight;
+    font.lfUnderline = underline ? 1 : 0;
+    const std::u16string_view face = u"Tahoma";
+    face.copy(font.lfFaceName, face.size());
+    return ce::create_font_indirect(&font);
+}
 
 void InitFullScreenDialog(ce::HWND dialog) {
     ce::SHINITDLGINFO info;

@@ -10,6 +10,7 @@
 
 #include "ce/dialog.h"
 #include "ce/gdi.h"
+#include "utility/suite_utils.h"
 
 namespace padkit {
 
@@ -63,8 +64,5 @@ class DialogBase {
     ce::HPEN pen_;
     ce::HFONT font_;
 };
-
-// The applet's text font: "Tahoma", 13 pixels high, of the given weight.
-ce::HFONT MakeTahoma(int weight);
 
 }  // namespace padkit

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "ce/gdi.h"
 #include "ce/types.h"
 
 // ---- installed programs
@@ -45,6 +46,9 @@ std::u16string GetStartupShortcutPath(std::u16string_view name);
 bool DeleteStartupShortcut(std::u16string_view name);
 
 // ---- dialogs on a handheld screen
+
+// The dialogs' text font: "Tahoma", 13 pixels high, of the given weight.
+ce::HFONT MakeTahoma(int weight, bool underline = false);
 
 // The shell's full-screen dialog set-up: a "Done" button, sized to the screen, the
 // input panel down.
