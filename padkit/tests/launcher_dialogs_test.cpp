@@ -126,6 +126,14 @@ TEST_F(LauncherDialogTest, ProgramsAreAddedEditedMovedAndDeleted) {
     };
     add(u"edit.exe");
     EXPECT_EQ(rows(), (Lines{"row 0 \"edit\" selected"}));
+    // A file chosen, then Cancel: nothing is added.
+    click(1134);
+    click(1181);
+    click(50005);
+    kltest::type(device(), u"readme.txt");
+    kltest::click(device(), control(ce::IDOK));
+    click(1184);
+    EXPECT_EQ(rows(), (Lines{"row 0 \"edit\" selected"}));
     EXPECT_EQ(state(1137), "disabled");  // one row: no moves
     EXPECT_EQ(state(1138), "disabled");
     add(u"readme.txt");
