@@ -17,6 +17,7 @@
 #include "dialog_template_block.h"
 #include "padkit/dialog_base.h"
 #include "file_dialog_folder.h"
+#include "file_dialog_tree.h"
 #include "utility/suite_utils.h"
 
 namespace padkit {
@@ -80,9 +81,6 @@ constexpr Place kLandscape[] = {
     {ce::IDOK, 262, 4, 53, 18},  {ce::IDCANCEL, 262, 28, 53, 20}, {kUpButton, 290, 54, 25, 20},
     {kList, 0, 80, 320, 109},
 };
-constexpr int kTreeX = 39, kTreeY = 54, kTreeWidthPortrait = 168, kTreeWidthLandscape = 245, kTreeHeight = 214;
-
-constexpr std::u16string_view kPlaceholder = u"\\Empty";
 
 // The up button's arrow, one row a line, drawn in the text colour.
 constexpr const char* kUpArrow[] = {
@@ -173,10 +171,7 @@ class FileDialog {
 
         const int small = ce::get_system_metrics(ce::SM_CXSMICON);
         list_images_ = ce::image_list_create(small, small, ce::ILC_MASK, 0, 1);
-        tree_images_ = ce::image_list_create(small, small, ce::ILC_MASK, 0, 1);
-        ce::send_message(Item(kTree), ce::TVM_SETIMAGELIST, ce::TVSIL_NORMAL, ce::LPARAM(tree_images_));
-        tree_proc_ = reinterpret_cast<ce::WNDPROC>(
-            ce::set_window_long(Item(kTree), ce::GWL_WNDPROC, reinterpret_cast<ce::LONG_PTR>(&TreeProc)));
+        tree_.emplace(Item(kTree));
 
         const ce::HWND list = Item(kList);
         ce::send_message(list, ce::LVM_SETEXTENDEDLISTVIEWSTYLE, 0, ce::LVS_EX_ONECLICKACTIVATE);
@@ -219,10 +214,10 @@ class FileDialog {
             case ce::WM_NOTIFY:
                 return Notify(*reinterpret_cast<ce::NMHDR*>(lparam));
             case kShowTree:
-                ShowTree();
+                tree_->Show(folder_);
                 return ce::TRUE;
             case ce::WM_LBUTTONDOWN:
-                HideTree();
+                tree_->Hide();
                 return ce::TRUE;
             case ce::WM_DRAWITEM:
                 if (wparam != kUpButton) return ce::FALSE;
@@ -236,8 +231,7 @@ class FileDialog {
                 return ce::FALSE;
             case ce::WM_DESTROY:
                 ce::set_window_long(dialog_, ce::GWL_USERDATA, 0);
-                // The list destroys its own image list; the tree leaves its to us.
-                ce::image_list_destroy(tree_images_);
+                // The list destroys its own image list.
                 ce::delete_object(regular_);
                 ce::delete_object(bold_);
                 return ce::FALSE;
@@ -284,7 +278,7 @@ class FileDialog {
             Activate(reinterpret_cast<const ce::NMITEMACTIVATE&>(header).iItem);
         } else if (header.idFrom == kTree && header.code == ce::TVN_ITEMEXPANDING) {
             const auto& change = reinterpret_cast<const ce::NMTREEVIEW&>(header);
-            if (change.action & ce::TVE_EXPAND) Expand(change.itemNew.hItem);
+            if (change.action & ce::TVE_EXPAND) tree_->Expand(change.itemNew.hItem);
         } else if (header.idFrom == kTree && header.code == ce::TVN_SELCHANGED) {
             const auto& change = reinterpret_cast<const ce::NMTREEVIEW&>(header);
             if (change.action == ce::TVC_BYMOUSE) EnterFromTree(change.itemNew.hItem);
@@ -351,23 +345,9 @@ class FileDialog {
             item.pszText = const_cast<char16_t*>(text.c_str());
         }
         if (item.mask & ce::LVIF_IMAGE) {
-            if (entry.image < 0) entry.image = Icon(WithSeparator(folder_) + entry.name, list_images_, list_icons_);
+            if (entry.image < 0) entry.image = ShellIcon(WithSeparator(folder_) + entry.name, list_images_, list_icons_);
             item.iImage = entry.image;
         }
-    }
-
-    // The shell's small icon of `path` in `images`, added once per shell icon.
-    static int Icon(const std::u16string& path, ce::HIMAGELIST images, std::map<int, int>& known) {
-        ce::SHFILEINFO info;
-        if (!ce::sh_get_file_info(path, 0, &info, sizeof info, ce::SHGFI_SYSICONINDEX | ce::SHGFI_SMALLICON))
-            return -1;
-        if (const auto found = known.find(info.iIcon); found != known.end()) return found->second;
-        ce::SHFILEINFO icon;
-        if (!ce::sh_get_file_info(path, 0, &icon, sizeof icon, ce::SHGFI_ICON | ce::SHGFI_SMALLICON)) return -1;
-        const int index = ce::image_list_add_icon(images, icon.hIcon);
-        ce::destroy_icon(icon.hIcon);
-        known[info.iIcon] = index;
-        return index;
     }
 
     void Activate(int row) {
@@ -388,118 +368,11 @@ class FileDialog {
         Command(ce::IDOK, ce::BN_CLICKED);
     }
 
-    // ---- the folder tree
-
-    ce::HTREEITEM AddNode(ce::HTREEITEM parent, const std::u16string& name, const std::u16string& path) {
-        const ce::HWND tree = Item(kTree);
-        ce::TVINSERTSTRUCT insert;
-        insert.hParent = parent;
-        insert.item.mask = ce::TVIF_TEXT | ce::TVIF_IMAGE | ce::TVIF_SELECTEDIMAGE;
-        std::u16string text = name;
-        insert.item.pszText = text.data();
-        insert.item.iImage = insert.item.iSelectedImage = Icon(path, tree_images_, tree_icons_);
-        const auto node = reinterpret_cast<ce::HTREEITEM>(ce::send_message(tree, ce::TVM_INSERTITEM, 0, ce::LPARAM(&insert)));
-        if (!node) return node;
-        ce::TVINSERTSTRUCT placeholder;
-        placeholder.hParent = node;
-        placeholder.item.mask = ce::TVIF_TEXT;
-        std::u16string empty(kPlaceholder);
-        placeholder.item.pszText = empty.data();
-        ce::send_message(tree, ce::TVM_INSERTITEM, 0, ce::LPARAM(&placeholder));
-        return node;
-    }
-
-    ce::HTREEITEM Next(ce::HTREEITEM node, ce::WPARAM how) const {
-        return reinterpret_cast<ce::HTREEITEM>(ce::send_message(Item(kTree), ce::TVM_GETNEXTITEM, how, ce::LPARAM(node)));
-    }
-
-    std::u16string NodeText(ce::HTREEITEM node) const {
-        std::u16string text(ce::MAX_PATH, u'\0');
-        ce::TVITEM item;
-        item.mask = ce::TVIF_TEXT | ce::TVIF_HANDLE;
-        item.hItem = node;
-        item.pszText = text.data();
-        item.cchTextMax = int(text.size());
-        ce::send_message(Item(kTree), ce::TVM_GETITEM, 0, ce::LPARAM(&item));
-        text.resize(std::char_traits<char16_t>::length(text.c_str()));
-        return text;
-    }
-
-    // "\" and the names from the top down, joined by "\".
-    std::u16string NodePath(ce::HTREEITEM node) const {
-        std::u16string path;
-        for (; node; node = Next(node, ce::TVGN_PARENT)) path = u"\\" + NodeText(node) + path;
-        return path;
-    }
-
-    // Puts the subfolders in the place of the node's placeholder.
-    void Expand(ce::HTREEITEM node) {
-        const ce::HTREEITEM first = Next(node, ce::TVGN_CHILD);
-        if (!first || NodeText(first) != kPlaceholder) return;
-        ce::send_message(Item(kTree), ce::TVM_DELETEITEM, 0, ce::LPARAM(first));
-        const std::u16string path = NodePath(node);
-        for (const std::u16string& name : SubFolders(path)) AddNode(node, name, path + u"\\" + name);
-    }
-
-    ce::HTREEITEM FindChild(ce::HTREEITEM parent, std::u16string_view name) const {
-        for (ce::HTREEITEM node = Next(parent, parent ? ce::TVGN_CHILD : ce::TVGN_ROOT); node; node = Next(node, ce::TVGN_NEXT))
-            if (ce::compare_no_case(NodeText(node), name) == 0) return node;
-        return nullptr;
-    }
-
-    void ShowTree() {
-        const ce::HWND tree = Item(kTree);
-        ce::send_message(tree, ce::TVM_DELETEITEM, 0, ce::LPARAM(ce::TVI_ROOT));
-        ce::image_list_remove(tree_images_, -1);
-        tree_icons_.clear();
-        for (const std::u16string& name : SubFolders(u"\\")) AddNode(ce::TVI_ROOT, name, u"\\" + name);
-        const int layout = GetScreenLayout();
-        const int width = layout == kScreenLayoutPortrait ? kTreeWidthPortrait : kTreeWidthLandscape;
-        if (layout != kScreenLayoutUnknown) ce::move_window(tree, kTreeX, kTreeY, width, kTreeHeight, ce::TRUE);
-        // Open the way down to the folder shown and select it.
-        ce::HTREEITEM node = nullptr;
-        std::u16string_view rest = folder_;
-        while (!rest.empty()) {
-            const std::size_t start = rest.find_first_not_of(u"\\/");
-            if (start == std::u16string_view::npos) break;
-            rest.remove_prefix(start);
-            const std::size_t end = std::min(rest.find_first_of(u"\\/"), rest.size());
-            const ce::HTREEITEM child = FindChild(node, rest.substr(0, end));
-            if (!child) break;
-            if (node) ce::send_message(tree, ce::TVM_EXPAND, ce::TVE_EXPAND, ce::LPARAM(node));
-            node = child;
-            rest.remove_prefix(end);
-        }
-        if (node) ce::send_message(tree, ce::TVM_SELECTITEM, ce::TVGN_CARET, ce::LPARAM(node));
-        ce::set_window_pos(tree, ce::HWND_TOP, 0, 0, 0, 0, ce::SWP_NOMOVE | ce::SWP_NOSIZE);
-        ce::show_window(tree, ce::SW_SHOW);
-        ce::set_focus(tree);
-    }
-
-    void HideTree() { ce::show_window(Item(kTree), ce::SW_HIDE); }
-
     void EnterFromTree(ce::HTREEITEM node) {
-        folder_ = NodePath(node);
-        HideTree();
+        folder_ = tree_->PathOf(node);
+        tree_->Hide();
         ShowFolderName();
         Fill(SelectedFilter());
-    }
-
-    static ce::LRESULT TreeProc(ce::HWND tree, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
-        const ce::HWND dialog = ce::get_parent(tree);
-        auto* self = reinterpret_cast<FileDialog*>(ce::get_window_long(dialog, ce::GWL_USERDATA));
-        if (!self) return ce::def_window_proc(tree, message, wparam, lparam);
-        if (message == ce::WM_KILLFOCUS) self->HideTree();
-        if (message == ce::WM_LBUTTONDOWN) {
-            ce::TVHITTESTINFO hit;
-            hit.pt = {ce::GET_X_LPARAM(lparam), ce::GET_Y_LPARAM(lparam)};
-            ce::send_message(tree, ce::TVM_HITTEST, 0, ce::LPARAM(&hit));
-            if (hit.hItem && (hit.flags & ce::TVHT_ONITEMLABEL) && hit.hItem == self->Next(nullptr, ce::TVGN_CARET)) {
-                self->HideTree();
-                return 0;
-            }
-        }
-        return ce::call_window_proc(self->tree_proc_, tree, message, wparam, lparam);
     }
 
     void DrawUpButton(const ce::DRAWITEMSTRUCT& draw) {
@@ -528,9 +401,9 @@ class FileDialog {
     std::vector<FolderEntry> entries_;
     ce::HWND dialog_ = 0;
     ce::HFONT regular_ = 0, bold_ = 0;
-    ce::HIMAGELIST list_images_ = 0, tree_images_ = 0;
-    std::map<int, int> list_icons_, tree_icons_;  // shell icon index -> our image index
-    ce::WNDPROC tree_proc_ = nullptr;
+    ce::HIMAGELIST list_images_ = 0;
+    std::map<int, int> list_icons_;  // shell icon index -> image index
+    std::optional<FolderTree> tree_;
     std::u16string chosen_;
 };
 

@@ -1,6 +1,8 @@
 #include "file_dialog_folder.h"
 
 #include "ce/files.h"
+#include "ce/gdi.h"
+#include "ce/shell.h"
 #include "ce/locale.h"
 #include "ce/text.h"
 #include "ce/time.h"
@@ -86,6 +88,18 @@ std::vector<std::u16string> SubFolders(std::u16string_view folder) {
         if (data.dwFileAttributes & ce::FILE_ATTRIBUTE_DIRECTORY) names.emplace_back(data.cFileName);
     });
     return names;
+}
+
+int ShellIcon(const std::u16string& path, ce::HIMAGELIST images, std::map<int, int>& known) {
+    ce::SHFILEINFO info;
+    if (!ce::sh_get_file_info(path, 0, &info, sizeof info, ce::SHGFI_SYSICONINDEX | ce::SHGFI_SMALLICON)) return -1;
+    if (const auto found = known.find(info.iIcon); found != known.end()) return found->second;
+    ce::SHFILEINFO icon;
+    if (!ce::sh_get_file_info(path, 0, &icon, sizeof icon, ce::SHGFI_ICON | ce::SHGFI_SMALLICON)) return -1;
+    const int index = ce::image_list_add_icon(images, icon.hIcon);
+    ce::destroy_icon(icon.hIcon);
+    known[info.iIcon] = index;
+    return index;
 }
 
 }  // namespace padkit

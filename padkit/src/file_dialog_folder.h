@@ -2,11 +2,12 @@
 // paths it works with.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "ce/types.h"
+#include "ce/gdi.h"
 
 namespace padkit {
 
@@ -27,5 +28,8 @@ std::vector<FolderEntry> ListFolder(std::u16string_view folder, std::u16string_v
 int CompareEntries(const FolderEntry& a, const FolderEntry& b);
 // The subfolders of `folder`, sorted by name.
 std::vector<std::u16string> SubFolders(std::u16string_view folder);
+// The shell's small icon of `path` in `images`, added once per shell icon (`known`
+// maps the shell's icon index to ours); -1 when the shell has none.
+int ShellIcon(const std::u16string& path, ce::HIMAGELIST images, std::map<int, int>& known);
 
 }  // namespace padkit
