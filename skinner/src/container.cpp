@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "skinner/button.h"
 #include "skinner/form.h"
+#include "skinner/frame.h"
 #include "skinner/keys.h"
 #include "skinner/platform.h"
 
@@ -335,8 +337,8 @@ void Container::on_mouse_leave() {
 
 std::unique_ptr<Control> create_control(Container& container, std::u16string_view name, std::u16string_view type) {
     if (type.starts_with(u"Auto.")) type.remove_prefix(5);
-    // Frames ("Frame") and buttons ("Button", "ButtonSystem") are made here once the
-    // framework has them; any other type is left to the program.
+    if (type == u"Frame") return std::make_unique<ControlFrame>(container, name);
+    if (type == u"Button" || type == u"ButtonSystem") return std::make_unique<ControlButton>(container, name);
     return nullptr;
 }
 

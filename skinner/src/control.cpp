@@ -3,10 +3,16 @@
 #include <array>
 #include <utility>
 
+#include "ce/process_local.h"
 #include "skinner/container.h"
 #include "skinner/form.h"
 
 namespace skinner {
+namespace {
+
+constexpr ce::ProcessLocal<std::int32_t> kNextControlId;
+
+}  // namespace
 
 Anchor anchor_from_name(std::u16string_view name) {
     static constexpr std::array<std::pair<std::u16string_view, Anchor>, 4> kNames = {{
@@ -21,7 +27,7 @@ Anchor anchor_from_name(std::u16string_view name) {
 }
 
 Control::Control(Container& container, std::u16string_view name, Creation mode)
-    : mode_(mode), container_(container) {
+    : mode_(mode), id_(kNextControlId.get()++), container_(container) {
     switch (mode) {
         case Creation::kSkin:
             name_ = name;

@@ -194,6 +194,23 @@ void Form::invalidate_rect(Point origin, Point size) {
     if (impl_) impl_->invalidate_rect(origin, size);
 }
 
+void Form::add_menu_item(MenuManager::Item& item) {
+    if (std::find(menu_items_.begin(), menu_items_.end(), &item) == menu_items_.end()) {
+        menu_items_.push_back(&item);
+        std::stable_sort(menu_items_.begin(), menu_items_.end(), [](const auto* a, const auto* b) {
+            return a->get_command_id() < b->get_command_id();
+        });
+    }
+    refresh_menu();
+}
+
+void Form::remove_menu_item(MenuManager::Item& item) {
+    std::erase(menu_items_, &item);
+    refresh_menu();
+}
+
+void Form::refresh_menu() {}
+
 void Form::load_position() {
     const ce::HWND hwnd = window();
     const ce::LONG_PTR style = ce::get_window_long(hwnd, ce::GWL_STYLE);

@@ -7,11 +7,12 @@
 namespace skinner {
 namespace {
 
-struct SmartphoneFlag {
+struct PlatformFlag {
     bool known = false;
     bool value = false;
 };
-constexpr ce::ProcessLocal<SmartphoneFlag> kSmartphone;
+constexpr ce::ProcessLocal<PlatformFlag> kSmartphone;
+constexpr ce::ProcessLocal<PlatformFlag> kMenu5;
 
 // Bar heights of a Smartphone by screen width.
 int smartphone_top(int width) {
@@ -27,13 +28,23 @@ int smartphone_top(int width) {
 }  // namespace
 
 bool is_smartphone() {
-    SmartphoneFlag& flag = kSmartphone.get();
+    PlatformFlag& flag = kSmartphone.get();
     if (!flag.known) {
         char16_t text[200] = {};
         ce::system_parameters_info(ce::SPI_GETPLATFORMTYPE, 200, text, 0);
         const std::u16string_view name(text);
         os::Log::instance() << u"static_capability_is_smartphone=" << name << u"\n";
         flag.value = liba::to_lower(name) == u"smartphone";
+        flag.known = true;
+    }
+    return flag.value;
+}
+
+bool is_menu5_platform() {
+    PlatformFlag& flag = kMenu5.get();
+    if (!flag.known) {
+        ce::OSVERSIONINFO version;
+        flag.value = is_smartphone() || (ce::get_version_ex(&version) && version.dwMajorVersion >= 5);
         flag.known = true;
     }
     return flag.value;

@@ -108,8 +108,9 @@ private:
     std::array<bool, 3> button_down_{};
 };
 
-// The control the skin's type names, made in `container` as `name`; none for a type
-// the framework does not make (the program may make its own).
+// The control the skin's type names ("Frame", "Button", "ButtonSystem", each also with
+// an "Auto." prefix), made in `container` as `name`; none for a type the framework does
+// not make (the program may make its own).
 std::unique_ptr<Control> create_control(Container& container, std::u16string_view name, std::u16string_view type);
 
 }  // namespace skinner

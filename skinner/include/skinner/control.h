@@ -105,6 +105,8 @@ public:
     Picture get_picture(std::u16string_view property, const Picture& fallback = {}) const;
 
     Creation mode() const { return mode_; }
+    // Unique in the process, growing with each control made.
+    std::int32_t id() const { return id_; }
     const std::u16string& name() const { return name_; }
     const std::u16string& kind() const { return kind_; }
     std::int32_t z_order() const { return z_order_; }
@@ -122,6 +124,7 @@ private:
     void repaint_rect();
 
     Creation mode_;
+    std::int32_t id_;
     Container& container_;
     std::u16string name_;
     std::u16string kind_;

@@ -11,6 +11,7 @@
 #include "ce/types.h"
 #include "skinner/container.h"
 #include "skinner/font.h"
+#include "skinner/menu_item.h"
 
 namespace skinner {
 
@@ -47,6 +48,13 @@ public:
     // Adds a rectangle of form coordinates to what the next paint draws.
     void invalidate_rect(Point origin, Point size);
 
+    // The controls' menu entries, by command id; an item is held at most once. Each
+    // change asks for the menu to be rebuilt.
+    void add_menu_item(MenuManager::Item& item);
+    void remove_menu_item(MenuManager::Item& item);
+    void refresh_menu();
+    const std::vector<MenuManager::Item*>& menu_items() const { return menu_items_; }
+
     ce::HWND window() const;
     FormImpl& impl() const { return *impl_; }
     Form* owner() const { return owner_; }
@@ -69,6 +77,7 @@ private:
     // Set by the window's close; each loop watches its own form's mark.
     bool close_requested_ = false;
     std::int32_t start_position_ = 0;
+    std::vector<MenuManager::Item*> menu_items_;
     std::unique_ptr<FormImpl> impl_;
 };
 

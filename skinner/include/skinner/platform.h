@@ -11,6 +11,8 @@ using liba::Point;
 // Asked once per process; the log gets "static_capability_is_smartphone=" and the
 // platform's own name for itself.
 bool is_smartphone();
+// A Smartphone, or a Pocket PC of OS 5 or later: forms show soft buttons, not a menu bar.
+bool is_menu5_platform();
 // The screen's width and height in pixels.
 Point screen_size();
 

@@ -1,0 +1,96 @@
+// Widgets on a live form: a skin archive of form "F" (the test pictures beside it), a
+// delegate that writes down the events reaching the form, and a fixture that runs a
+// body with the form laid out.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "picture_files.h"
+#include "skinner/application.h"
+#include "skinner/button.h"
+#include "skinner/form.h"
+#include "testing/device_fixture.h"
+#include "testing/skin_writer.h"
+#include "utility/codecs.h"
+
+namespace skintest {
+
+using kltest::SkinWriter;
+
+// A control of `type` at (x, y) sized (w, h).
+inline SkinWriter::Control widget(std::u16string name, std::u16string type, std::array<int, 4> rect,
+                                  std::map<std::u16string, std::u16string> strings = {},
+                                  std::map<std::u16string, std::int32_t> ints = {}) {
+    SkinWriter::Control c{{std::move(name), u"", {}}, std::move(type)};
+    c.properties.points[u"Position"] = {rect[0], rect[1]};
+    c.properties.points[u"Size"] = {rect[2], rect[3]};
+    c.properties.strings = std::move(strings);
+    c.properties.ints = std::move(ints);
+    return c;
+}
+
+// Form "F", 240 x 188 on a 240 x 320 design, in an archive with the picture tests' files.
+inline std::string widget_archive(std::vector<SkinWriter::Control> controls,
+                                  const std::function<void(SkinWriter::Form&)>& more = {}) {
+    SkinWriter s;
+    s.design_sizes = {{240, 320}};
+    SkinWriter::Form form{{u"F", u"", {}}, {}};
+    form.properties.points[u"Size"] = {240, 188};
+    form.controls = std::move(controls);
+    if (more) more(form);
+    s.forms.push_back(form);
+    kltest::ZipWriter zip;
+    zip.add("F.skin", s.bytes());
+    zip.add("img/frame.bmp", bmp24(16, 16, frame_pixels()));
+    zip.add("img/frame_1.bmp", mask_bmp(16, 16, corner_mask(false)));
+    return zip.bytes();
+}
+
+// Writes down each event reaching the form but the focus moves: "event N NAME", a click
+// with its record, a command with its id.
+class Recorder : public skinner::Listener {
+public:
+    std::intptr_t on_event(int number, skinner::Control& source, std::intptr_t argument, std::intptr_t) override {
+        if (number == skinner::event::kFocus) return 0;
+        std::string line = "event " + std::to_string(number) + " " + liba::utf8_encode(source.name());
+        if (number == 0) {
+            const auto& r = *reinterpret_cast<const skinner::ClickRecord*>(argument);
+            line += " " + std::to_string(r.flags) + " " + std::to_string(r.x) + " " + std::to_string(r.y);
+        }
+        if (number == 13) line += " " + liba::utf8_encode(*reinterpret_cast<const std::u16string*>(argument));
+        seen.push_back(line);
+        if (then) then(number, source);
+        return 0;
+    }
+    std::vector<std::string> take() { return std::exchange(seen, {}); }
+
+    std::vector<std::string> seen;
+    std::function<void(int, skinner::Control&)> then;
+};
+
+class WidgetTest : public kltest::DeviceTest {
+protected:
+    using Body = std::function<void(skinner::Form&, Recorder&)>;
+    // Runs `body` with form "F" of the archive laid out, with the focus.
+    template <class F = skinner::Form>
+    void with(const std::string& archive, const std::function<void(F&, Recorder&)>& body) {
+        run([&] {
+            os::Application app(0, u"t");
+            write_file(u"\\s.skin", archive);
+            skinner::Properties properties;
+            properties.load(u"\\s.skin", {240, 320});
+            Recorder recorder;
+            F form(nullptr, properties, u"F", &recorder);
+            form.layout();
+            form.set_focus(true);
+            body(form, recorder);
+        });
+    }
+    void with(const std::string& archive, const Body& body) { with<skinner::Form>(archive, body); }
+};
+
+}  // namespace skintest
