@@ -70,9 +70,10 @@ struct PressDevice {
     std::unique_ptr<ce::Device> device;
     TraceWatch action{" start \\Windows\\calendar.exe"};
 
-    PressDevice() {
+    explicit PressDevice(bool one_core = false) {
         ce::DeviceConfig config;
         config.root = dir.path() / "device";
+        config.one_core = one_core;
         device = std::make_unique<ce::Device>(config);
         ce::standins::boot(*device);
         suite::install(*device);
@@ -195,6 +196,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     PressDevice device;  // one boot for the whole run
     benchmark::RegisterBenchmark("BM_PressRoad", PressRoad, std::ref(device))
+        ->UseManualTime()
+        ->Iterations(kPresses)
+        ->Unit(benchmark::kMicrosecond);
+    // The same with the device's host threads on one processor (DeviceConfig::one_core).
+    PressDevice one_core(true);
+    benchmark::RegisterBenchmark("BM_PressRoadOneCore", PressRoad, std::ref(one_core))
         ->UseManualTime()
         ->Iterations(kPresses)
         ->Unit(benchmark::kMicrosecond);
