@@ -1,5 +1,6 @@
 // The device host driven in process: scripts, their output, errors and determinism.
 #include "host.h"
+#include "host_script.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,7 @@
 
 namespace {
 
-struct Output {
-    std::string out;
-    std::string err;
-    bool ok = false;
-};
+using hosttest::Output;
 
 class HostTest : public ::testing::Test {
 protected:
@@ -26,18 +23,10 @@ protected:
     Output run_script(const std::string& script, const std::function<void(ce::Device&)>& setup = {},
                       std::filesystem::path root = {}) {
         if (root.empty()) root = dir_.path() / ("device" + std::to_string(++roots_));
-        std::ostringstream out, err;
-        bool ok;
-        {
-            host::Host h({root, true, false}, out, err);
-            if (setup) setup(h.device());
-            std::istringstream in(script);
-            ok = h.run_script(in);
-        }
-        return {out.str(), err.str(), ok};
+        return hosttest::run_host_script(root, script, setup);
     }
     static bool has_line(const std::string& text, const std::string& line) {
-        return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+        return hosttest::has_line(text, line);
     }
 
     kltest::TempDir dir_;
@@ -69,7 +58,7 @@ TEST_F(HostTest, ScriptPrintsTheTraceAndResultsAsItGoes) {
         "hello   there\n"
         "0 0 button-down c1\n"
         "0 101 start \\Windows\\calendar.exe\n"
-        "0 101 foreground 0x111c \\Windows\\calendar.exe\n"
+        "0 101 foreground 0x1120 \\Windows\\calendar.exe\n"
         "50 0 button-up c1\n"
         "sz two words\n"
         "missing\n"
@@ -198,7 +187,7 @@ TEST_F(HostTest, ScreenStylusAndKeyCommandsReachTheDevice) {
         "rotate 45\n");
     EXPECT_FALSE(o.ok);
     for (const char* line :
-         {"100 101 foreground 0x111c \\Windows\\poutlook.exe", "100 0 display-orientation 90",
+         {"100 101 foreground 0x1120 \\Windows\\poutlook.exe", "100 0 display-orientation 90",
           "100 0 mouse-down 5 5", "100 100 start-menu", "100 0 key-down 28", "100 0 key-up 28"})
         EXPECT_TRUE(has_line(o.out, line)) << line << "\n" << o.out;
     EXPECT_NE(o.err.find("foreground: no window of \\Windows\\nowhere.exe"), std::string::npos);
@@ -284,7 +273,7 @@ TEST_F(HostTest, AssignStoresAnActionAsTheButtonsPageDoes) {
               "0 100 foreground 0x1080 \\Windows\\shell32.exe\n"
               "0 101 start \\Program Files\\KORU\\Keyloom\\buttons.exe\n"
               "0 102 start \\Windows\\padkitassign.exe c2 2 19 <Default>\n"
-              "0 102 foreground 0x12e4 \\Windows\\padkitassign.exe\n"
+              "0 102 foreground 0x12e8 \\Windows\\padkitassign.exe\n"
               "0 100 foreground 0x1080 \\Windows\\shell32.exe\n"
               "0 102 exit 0\n"
               "dword 0x13\n"
@@ -297,13 +286,13 @@ TEST_F(HostTest, AssignStoresAnActionAsTheButtonsPageDoes) {
               "600 0 display-orientation 0\n"
               "600 0 broadcast 0x1a 0x3002 0x0\n"
               "600 104 start \\Windows\\padkitassign.exe c3 1 5 Notes\n"
-              "600 104 foreground 0x15a8 \\Windows\\padkitassign.exe\n"
+              "600 104 foreground 0x15ac \\Windows\\padkitassign.exe\n"
               "600 100 foreground 0x1080 \\Windows\\shell32.exe\n"
               "600 104 exit 0\n"
               "sz \\Windows\\notes.exe\n"
               "dword 0x5\n"
               "600 105 start \\Windows\\padkitassign.exe c2 2 5 Nowhere\n"
-              "600 105 foreground 0x17ec \\Windows\\padkitassign.exe\n"
+              "600 105 foreground 0x17f0 \\Windows\\padkitassign.exe\n"
               "600 100 foreground 0x1080 \\Windows\\shell32.exe\n"
               "600 105 exit 1\n"
               "600 101 exit 0\n"

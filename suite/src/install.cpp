@@ -7,6 +7,8 @@
 #include "keyloom/keyloom.h"
 #include "keyloomd/keyloomd.h"
 #include "padkit/padkit.h"
+#include "engine/macro_recorder.h"
+#include "replaykit/replaykit.h"
 #include "setup/starboard.h"
 
 namespace suite {
@@ -66,10 +68,12 @@ void install(ce::Device& device) {
     starboard::install(device, keyloomd::kInstallFolder);
     keyloom::install(device, keyloomd::kInstallFolder);
     padkit::install(device);
+    replaykit::install(device);
     ce::HostScope scope(device);
     // Rewritten on every boot, so the file always matches the installed programs.
     WriteFile(std::u16string(keyloomd::kInstallFolder) + u"\\" + kEnglishFile, EnglishLanguageFile());
     SetTextIfMissing(kInstallKey, kInstallDirValue, keyloomd::kInstallFolder);
+    SetTextIfMissing(kRecorderProductKey, kRecorderFolderValue, replaykit::kInstallFolder);
     SetTextIfMissing(keyloomd::kLanguageKey, keyloomd::kLanguageValue, kEnglish);
 }
 

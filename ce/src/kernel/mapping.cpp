@@ -107,8 +107,11 @@ BOOL unmap_view_of_file(const void* view) {
     auto& area = c.device.area<MappingArea>();
     std::shared_ptr<MappingObject> dropped;
     std::lock_guard lk(c.mu);
-    auto it = area.views.find(view);
-    if (it == area.views.end()) {
+    // Another process may have a view at the same address: only the caller's own goes.
+    const DWORD pid = this_process().pid;
+    auto [it, end] = area.views.equal_range(view);
+    while (it != end && it->second.owner_pid != pid) ++it;
+    if (it == end) {
         set_last_error(ERROR_INVALID_PARAMETER);
         return FALSE;
     }

@@ -75,6 +75,37 @@ TEST_F(Kernel, MappingWrittenByOneProcessIsReadByAnother) {
     EXPECT_EQ(seen, "from writer");
 }
 
+TEST_F(Kernel, UnmappingTakesOnlyTheCallersViewOfASharedAddress) {
+    // The holder keeps its view (and no handle); a visitor maps the same memory, which
+    // lands at the same address, unmaps it and ends. The holder's view must stay.
+    spawn([&] {
+        HANDLE m = create_file_mapping(INVALID_HANDLE_VALUE, PAGE_READWRITE, 64, u"Held");
+        auto* p = static_cast<char*>(map_view_of_file(m, FILE_MAP_WRITE, 0, 64));
+        close_handle(m);
+        set_event(create_event(TRUE, FALSE, u"HeldEvent"));
+        wait_for_single_object(create_event(TRUE, FALSE, u"VisitedEvent"), INFINITE);
+        std::memcpy(p, "still held", 11);
+        set_event(create_event(TRUE, FALSE, u"WrittenAgainEvent"));
+        ce::sleep(INFINITE);
+    });
+    run([&] {
+        ASSERT_EQ(wait_for_single_object(create_event(TRUE, FALSE, u"HeldEvent"), 5000), WAIT_OBJECT_0);
+        HANDLE m = create_file_mapping(INVALID_HANDLE_VALUE, PAGE_READWRITE, 64, u"Held");
+        void* p = map_view_of_file(m, FILE_MAP_WRITE, 0, 64);
+        close_handle(m);
+        EXPECT_TRUE(unmap_view_of_file(p));
+    });
+    std::string seen;
+    run([&] {
+        set_event(create_event(TRUE, FALSE, u"VisitedEvent"));
+        ASSERT_EQ(wait_for_single_object(create_event(TRUE, FALSE, u"WrittenAgainEvent"), 5000), WAIT_OBJECT_0);
+        HANDLE m = create_file_mapping(INVALID_HANDLE_VALUE, PAGE_READWRITE, 64, u"Held");
+        EXPECT_EQ(get_last_error(), ERROR_ALREADY_EXISTS);
+        seen = static_cast<const char*>(map_view_of_file(m, FILE_MAP_READ, 0, 0));
+    });
+    EXPECT_EQ(seen, "still held");
+}
+
 // Records construction and destruction of process-local objects (test only).
 std::vector<std::string>& local_log() {
     static std::vector<std::string> log;

@@ -88,6 +88,35 @@ TEST_F(UiTest, ActivatingAnotherProcessesWindowReachesItThroughItsQueue) {
     EXPECT_EQ(theirs.count(WM_SETFOCUS), 1);
 }
 
+TEST_F(UiTest, AnActivationPassedOnBeforeItsWindowHeardOfItStaysPassedOn) {
+    // The other program is busy when it is activated and then left: once it reads its
+    // queue, the stale activation must not take the foreground back.
+    Recorder theirs;
+    theirs.handler = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_DESTROY) post_quit_message(0);
+        return std::nullopt;
+    };
+    HWND there = 0;
+    DWORD other = spawn([&] {
+        there = make_window(&theirs, WS_VISIBLE);
+        set_event(create_event(TRUE, FALSE, u"Made"));
+        wait_for_single_object(create_event(TRUE, FALSE, u"Go"), INFINITE);
+        pump();
+    });
+    run([&] {
+        wait_for_single_object(create_event(TRUE, FALSE, u"Made"), INFINITE);
+        HWND here = make_window(nullptr, WS_VISIBLE);
+        EXPECT_TRUE(set_foreground_window(there));
+        EXPECT_TRUE(set_foreground_window(here));
+        set_event(create_event(TRUE, FALSE, u"Go"));
+        ce::sleep(100);
+        EXPECT_EQ(get_foreground_window(), here);
+        post_message(there, WM_CLOSE, 0, 0);
+        HANDLE process = open_process(0, FALSE, other);
+        wait_for_single_object(process, INFINITE);
+    });
+}
+
 TEST_F(UiTest, TheNextActiveWindowIsTheOwnerOrTheFirstVisibleEnabledOne) {
     enum class Leave { Hide, Destroy, Minimize };
     for (Leave how : {Leave::Hide, Leave::Destroy, Leave::Minimize}) {

@@ -30,6 +30,11 @@ public:
     MacroAction() : NamedAction(kKindMacro) {}
     // "<name Macros>", or "<Macros>" before a macro was recorded.
     std::u16string DisplayName() const override;
+    // Records a new macro for `app` with the installed recorder: the set-up's window
+    // steps aside, `app` comes to the front, and the recorder's reported name becomes
+    // the macro's. False (the name kept) without a recorder, which the user is told,
+    // and when the recorder reports no name.
+    bool Configure(const AppIdentity& app) override;
     // Starts the installed macro recorder on the macro's name; without a recorder
     // nothing happens.
     void Execute() override;

@@ -1,0 +1,100 @@
+// The macro kind's two steps, both through the installed macro recorder: recording a
+// new macro (the set-up) and playing the macro (the execute step).
+#include "ce/dialog.h"
+#include "ce/kernel.h"
+#include "ce/registry.h"
+#include "ce/shell.h"
+#include "ce/window.h"
+#include "engine/macro_recorder.h"
+#include "engine/named_actions.h"
+#include "engine/reg_key.h"
+#include "engine/shared_buffer.h"
+#include "utility/language_table.h"
+
+namespace {
+
+// The recorder's folder is read as the platform's path buffer would hold it.
+constexpr ce::DWORD kInstallDirLimitBytes = 260;
+// The name is read into a cleared buffer of the exchange buffer's size, short of its
+// last character, so it always ends in a terminator.
+constexpr ce::DWORD kNameReadBytes = kExchangeBufferSize - sizeof(char16_t);
+constexpr char16_t kNotInstalled[] =
+    u"The macro recorder is not installed. Install Replaykit on this device and try again.";
+
+// The recorder's program file, or empty when it is not installed.
+std::u16string recorder_program() {
+    const RegKey recorder(RegKey(ce::HKEY_LOCAL_MACHINE), kRecorderProductKey, RegKey::kOpen);
+    std::u16string folder;
+    if (!recorder.GetString(kRecorderFolderValue, &folder, kInstallDirLimitBytes)) return {};
+    return folder + u"\\" + kRecorderProgramFile;
+}
+
+bool open(const std::u16string& file, const char16_t* parameters, ce::DWORD mask = 0) {
+    ce::SHELLEXECUTEINFO info;
+    info.fMask = mask;
+    info.lpVerb = u"open";
+    info.lpFile = file.c_str();
+    info.lpParameters = parameters;
+    const bool opened = ce::shell_execute_ex(&info);
+    if (opened && info.hProcess) ce::close_handle(info.hProcess);
+    return opened;
+}
+
+// The application the macro is recorded for comes to the front.
+void bring_up(const AppIdentity& app) {
+    if (!app.link.empty()) {
+        open(app.link, nullptr, ce::SEE_MASK_NOCLOSEPROCESS);
+    } else if (app.name == kTodayAppName) {
+        if (const ce::HWND desktop = ce::find_window(u"DesktopExplorerWindow", u"Desktop"))
+            ce::set_foreground_window(desktop);
+    }
+}
+
+// Waits for the recorder's round to end and takes the name it reports; empty when
+// nothing was recorded.
+std::u16string await_recorded_name() {
+    const ce::HANDLE end = ce::create_event(ce::FALSE, ce::FALSE, kRecorderEndEvent);
+    if (!end) return {};
+    ce::wait_for_single_object(end, ce::INFINITE);
+    ce::close_handle(end);
+    const SharedBuffer buffer(kExchangeBufferName, kExchangeBufferSize);
+    char16_t name[kExchangeBufferSize / sizeof(char16_t)] = {};
+    if (!buffer.Read(name, kNameReadBytes)) return {};
+    return name;
+}
+
+}  // namespace
+
+bool MacroAction::Configure(const AppIdentity& app) {
+    const std::u16string program = recorder_program();
+    if (program.empty()) {
+        ce::message_box(ce::get_foreground_window(), kNotInstalled,
+                        LanguageTable::instance().lookup(u"IDS_APP_NAME", u"Keyloom"), ce::MB_OK);
+        return false;
+    }
+    // The user records on the application itself: the set-up steps aside meanwhile.
+    const ce::HWND front = ce::get_foreground_window();
+    const ce::HWND parent = front ? ce::get_parent(front) : 0;
+    for (ce::HWND window : {front, parent})
+        if (window) ce::show_window(window, ce::SW_HIDE);
+    bring_up(app);
+    bool recorded = false;
+    if (open(program, nullptr)) {
+        std::u16string name = await_recorded_name();
+        recorded = !name.empty();
+        if (recorded) SetName(std::move(name));
+    }
+    for (ce::HWND window : {parent, front}) {
+        if (!window) continue;
+        ce::show_window(window, ce::SW_SHOW);
+        ce::set_foreground_window(window);
+    }
+    return recorded;
+}
+
+void MacroAction::Execute() {
+    const std::u16string program = recorder_program();
+    if (program.empty()) return;
+    const std::u16string parameters = u"\"" + Name() + u"\"";
+    open(program, parameters.c_str());
+}

@@ -1,0 +1,134 @@
+// Saving a recording: the naming dialog, the hidden macro file beside the program, the
+// shortcut that plays it, and the name reported to whoever started the recording.
+#include <vector>
+
+#include "ce/controls.h"
+#include "ce/dialog.h"
+#include "ce/files.h"
+#include "ce/kernel.h"
+#include "ce/menu.h"
+#include "ce/shell.h"
+#include "ce/system.h"
+#include "ce/window.h"
+#include "replaykit/macro_session.h"
+#include "replaykit_texts.h"
+
+namespace {
+
+constexpr int kNameEditId = 1000;
+constexpr int kCancelId = 1001;
+// Full-screen with the title-bar OK, the input panel down.
+constexpr ce::DWORD kNamingDialogFlags =
+    ce::SHIDIF_DONEBUTTON | ce::SHIDIF_SIZEDLG | ce::SHIDIF_SIPDOWN;
+constexpr ce::DWORD kNameEditStyle = 0x50810080;  // child, visible, border, tab stop, auto scroll
+// The edit's text is read as the platform's path buffer holds it.
+constexpr int kNameBufferChars = 260;
+
+void AddChild(ce::HWND dialog, const char16_t* class_name, const char16_t* text, ce::DWORD style,
+              int id, int x, int y, int width) {
+    ce::create_window_ex(0, class_name, text, style, x, y, width, 20, dialog, ce::HMENU(id), 0,
+                         nullptr);
+}
+
+// The name the user gave, once it names a file of the recorder's folder that may be
+// written: an existing macro is replaced only after the user agreed.
+bool AcceptName(ce::HWND dialog, std::u16string& name) {
+    char16_t text[kNameBufferChars + 1] = {};
+    ce::get_dlg_item_text(dialog, kNameEditId, text, kNameBufferChars + 1);
+    const std::u16string path = MacroFilePath(text, u"rkm");
+    if (path.empty()) return false;
+    if (ce::get_file_attributes(path) != ce::INVALID_FILE_ATTRIBUTES &&
+        ce::message_box(ce::get_foreground_window(), kOverwriteQuestion, kCaption, ce::MB_YESNO) !=
+            ce::IDYES)
+        return false;
+    name = text;
+    return true;
+}
+
+ce::BOOL NamingDialogProc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
+    switch (message) {
+        case ce::WM_INITDIALOG: {
+            ce::set_window_long(dialog, ce::GWL_USERDATA, lparam);
+            ce::SHINITDLGINFO init;
+            init.hDlg = dialog;
+            init.dwFlags = kNamingDialogFlags;
+            ce::sh_init_dialog(&init);
+            ce::SHMENUBARINFO bar;
+            bar.hwndParent = dialog;
+            bar.dwFlags = ce::SHCMBF_EMPTYBAR;
+            ce::sh_create_menu_bar(&bar);
+            ce::set_window_text(dialog, kCaption);
+            AddChild(dialog, u"STATIC", kNamePrompt, ce::WS_CHILD | ce::WS_VISIBLE, -1, 20, 20,
+                     200);
+            AddChild(dialog, u"BUTTON", u"Cancel", ce::WS_CHILD | ce::WS_VISIBLE | ce::WS_TABSTOP,
+                     kCancelId, 160, 70, 60);
+            AddChild(dialog, u"EDIT", kDefaultName, kNameEditStyle, kNameEditId, 20, 40, 200);
+            ce::set_foreground_window(dialog);
+            return ce::TRUE;
+        }
+        case ce::WM_COMMAND: {
+            auto& name =
+                *reinterpret_cast<std::u16string*>(ce::get_window_long(dialog, ce::GWL_USERDATA));
+            const int id = ce::LOWORD(wparam);
+            if (id == ce::IDOK) {
+                if (AcceptName(dialog, name)) ce::end_dialog(dialog, 1);
+            } else if (id == kCancelId) {
+                name.clear();
+                ce::end_dialog(dialog, 0);
+            } else if (id == kNameEditId && ce::HIWORD(wparam) == ce::EN_SETFOCUS) {
+                // Posted: a tap that gives the box the focus places its caret after this
+                // notification, and the whole name must stay selected for typing over.
+                ce::post_message(ce::get_dlg_item(dialog, kNameEditId), ce::EM_SETSEL, 0,
+                                 ce::LPARAM(-1));
+                ce::sh_sip_preference(dialog, ce::SIP_UP);
+            } else if (id == kNameEditId && ce::HIWORD(wparam) == ce::EN_KILLFOCUS) {
+                ce::sh_sip_preference(dialog, ce::SIP_DOWN);
+            }
+            return ce::TRUE;
+        }
+    }
+    return ce::FALSE;
+}
+
+// 1 with a name, 0 after Cancel, -1 when the dialog could not be shown.
+ce::INT_PTR RunNamingDialog(std::u16string& name) {
+    ce::DialogTemplate naming;
+    naming.style = ce::WS_VISIBLE | ce::WS_BORDER;
+    return ce::dialog_box_indirect_param(0, &naming, 0, NamingDialogProc,
+                                         reinterpret_cast<ce::LPARAM>(&name));
+}
+
+bool WriteWhole(const std::u16string& path, const std::vector<std::uint8_t>& bytes) {
+    const ce::HANDLE file = ce::create_file(path, ce::GENERIC_READ | ce::GENERIC_WRITE, 0,
+                                            ce::CREATE_ALWAYS, ce::FILE_ATTRIBUTE_HIDDEN);
+    if (file == ce::INVALID_HANDLE_VALUE) return false;
+    ce::DWORD written = 0;
+    const bool ok = ce::write_file(file, bytes.data(), ce::DWORD(bytes.size()), &written) &&
+                    written == bytes.size();
+    ce::close_handle(file);
+    if (!ok) ce::delete_file(path);
+    return ok;
+}
+
+// The shortcut opens the program on the name, which plays the macro. One left by an
+// earlier macro of the name is replaced.
+bool WriteShortcut(std::u16string_view name) {
+    const std::u16string path = MacroFilePath(name, u"lnk");
+    if (path.empty()) return false;
+    const std::u16string target =
+        u"\"" + ce::get_module_file_name(0) + u"\" \"" + std::u16string(name) + u"\"";
+    if (ce::get_file_attributes(path) != ce::INVALID_FILE_ATTRIBUTES) ce::delete_file(path);
+    return ce::sh_create_shortcut(path, target);
+}
+
+}  // namespace
+
+bool SaveMacro(MacroSession& session) {
+    std::u16string name;
+    const ce::INT_PTR result = RunNamingDialog(name);
+    if (result == 0) return session.Report(u""), true;
+    if (result != 1) return false;
+    const auto bytes = WriteMacroFile(session.Recording());
+    if (!bytes || !WriteWhole(MacroFilePath(name, u"rkm"), *bytes)) return false;
+    return WriteShortcut(name) && session.Report(name);
+}
