@@ -180,9 +180,11 @@ bool ls(Host& host, const std::vector<std::string>& args) {
 }
 
 // A device text file: UTF-16 after an FF FE mark, else 8-bit text in the code page.
+// A file a program is still writing (its log) can be read too.
 bool cat(Host& host, const std::vector<std::string>& args) {
     if (args.size() != 1) return host.usage();
-    const ce::HANDLE file = ce::create_file(ce::from_utf8(args[0]), ce::GENERIC_READ, ce::FILE_SHARE_READ,
+    const ce::HANDLE file = ce::create_file(ce::from_utf8(args[0]), ce::GENERIC_READ,
+                                            ce::FILE_SHARE_READ | ce::FILE_SHARE_WRITE,
                                             ce::OPEN_EXISTING, ce::FILE_ATTRIBUTE_NORMAL);
     if (file == ce::INVALID_HANDLE_VALUE) return host.fail("cat: cannot open: " + args[0]);
     std::string bytes(ce::get_file_size(file, nullptr), '\0');

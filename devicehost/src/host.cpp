@@ -1,5 +1,6 @@
 #include "host.h"
 
+#include "skinsample/skinsample.h"
 #include "suite/install.h"
 #include "testing/toolset_host.h"
 
@@ -87,6 +88,7 @@ Host::Host(Options options, std::ostream& out, std::ostream& err)
     ce::standins::boot(*device_);
     suite::install(*device_);
     install_companions(*device_);
+    skinsample::install(*device_);
     kltest::install_toolset_host(*device_);
 }
 

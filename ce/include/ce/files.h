@@ -102,4 +102,10 @@ HANDLE find_first_file(std::u16string_view pattern, WIN32_FIND_DATA* data);
 BOOL find_next_file(HANDLE search, WIN32_FIND_DATA* data);  // ERROR_NO_MORE_FILES at the end
 BOOL find_close(HANDLE search);
 
+class Device;
+// Puts a file on the device from the host side, as an installer leaves it: its folders
+// made, a file already there replaced. Takes no handle, so what the device numbers
+// afterwards is the same with or without it.
+void install_file(Device& device, std::u16string_view path, std::string_view contents);
+
 }  // namespace ce

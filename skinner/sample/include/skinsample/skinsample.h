@@ -1,0 +1,29 @@
+// skinsample.exe: a small skinned program that shows one form of tiles and writes to
+// its log what happens to them, with the skin, language files and pictures it ships
+// with. The device host installs it on every boot.
+#pragma once
+
+#include <string>
+
+#include "ce/device.h"
+
+namespace skinsample {
+
+inline constexpr char16_t kFolder[] = u"\\Program Files\\KORU\\skinsample";
+inline constexpr char16_t kProgramPath[] = u"\\Program Files\\KORU\\skinsample\\skinsample.exe";
+// Where the program looks first for a skin of the user's choosing, below Program Files.
+inline constexpr char16_t kAlternativeSkin[] = u"KORU/skinsample/skin/alternative.skin";
+
+// The program and its files; call on every boot, from a host thread.
+void install(ce::Device& device);
+ce::ProgramImage image();
+
+// The sample skin as a stored archive; `green` paints the frame's blue green.
+std::string skin_archive(bool green = false);
+// The compiled skin alone, as the archive holds it.
+std::string skin_blob();
+// English.lng (UTF-16) and Test.lng (8-bit).
+std::string english_language();
+std::string test_language();
+
+}  // namespace skinsample

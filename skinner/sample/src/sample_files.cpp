@@ -1,0 +1,137 @@
+#include <algorithm>
+#include <vector>
+
+#include "ce/files.h"
+#include "picture_samples.h"
+#include "skinsample/skinsample.h"
+#include "testing/skin_writer.h"
+#include "testing/zip_writer.h"
+
+namespace skinsample {
+namespace {
+
+namespace samples = ce::gfx::samples;
+using kltest::SkinWriter;
+
+std::string as_text(const samples::Bytes& b) { return std::string(b.begin(), b.end()); }
+
+std::string bmp24(int w, int h, const std::vector<std::uint32_t>& rgb) {
+    return as_text(samples::bmp_file({.width = w, .height = h, .bpp = 24}, samples::bmp_rows(rgb, w, 24)));
+}
+
+// 1 keeps a pixel, 0 lets what lies below show.
+std::string mask_bmp(int w, int h, const std::vector<std::uint32_t>& bits) {
+    return as_text(samples::bmp_file({.width = w, .height = h, .bpp = 1, .palette = {0x000000, 0xFFFFFF}},
+                                     samples::bmp_rows(bits, w, 1)));
+}
+
+// The distance of a pixel of a 16 x 16 picture from its nearest edge.
+int ring(int x, int y) { return std::min(std::min(x, 15 - x), std::min(y, 15 - y)); }
+
+std::vector<std::uint32_t> pixels(auto&& colour_at) {
+    std::vector<std::uint32_t> p(256);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) p[std::size_t(y * 16 + x)] = colour_at(x, y);
+    return p;
+}
+
+SkinWriter::Control tile(std::u16string name, std::pair<int, int> position, std::pair<int, int> size) {
+    SkinWriter::Control c{{std::move(name), u"Tile", {}}, u"SampleTile"};
+    c.properties.points[u"Position"] = position;
+    c.properties.points[u"Size"] = size;
+    return c;
+}
+
+SkinWriter sample_skin() {
+    SkinWriter s;
+    s.design_sizes = {{240, 320}, {480, 640}};
+    SkinWriter::Element kind{u"Tile", u"", {}};
+    kind.properties.ints[u"ZOrder"] = 1;
+    kind.properties.fonts[u"Normal"] = u"12 1 0 0 Tahoma";
+    kind.properties.colors[u"Normal"] = {0x20, 0x20, 0x20};
+    kind.properties.pictures[u"Focus"] = u"0 0 4 4 12 12 16 16 s img/focus";
+    s.kinds.push_back(kind);
+
+    SkinWriter::Control back{{u"Back", u"", {}}, u"SampleTile"};
+    back.properties.points[u"Position"] = {0, 0};
+    back.properties.points[u"Size"] = {240, 188};
+    back.properties.strings[u"AnchorX"] = u"BOTH_SIDE";
+    back.properties.strings[u"AnchorY"] = u"BOTH_SIDE";
+    back.properties.ints[u"ZOrder"] = 0;
+    back.properties.ints[u"WantFocus"] = 0;
+    back.properties.pictures[u"Normal"] = u"0 0 8 8 9 9 16 16 s img/frame";
+
+    SkinWriter::Control tile1 = tile(u"Tile1", {10, 10}, {100, 60});
+    tile1.properties.ints[u"Gestures"] = 1;
+    tile1.properties.pictures[u"Normal"] = u"0 0 4 4 12 12 16 16 t img/check";
+    tile1.properties.strings[u"Text"] = u"Tile one";
+    SkinWriter::Control tile2 = tile(u"Tile2", {130, 10}, {100, 60});
+    tile2.properties.strings[u"AnchorX"] = u"MAX_SIDE";
+    tile2.properties.pictures[u"Normal"] = u"0 0 0 0 16 16 16 16 s img/glow";
+    SkinWriter::Control tile3 = tile(u"Tile3", {10, 120}, {220, 58});
+    tile3.properties.strings[u"AnchorX"] = u"BOTH_SIDE";
+    tile3.properties.strings[u"AnchorY"] = u"MAX_SIDE";
+    tile3.properties.strings[u"Text"] = u"Tile three";
+
+    for (auto [name, w, h] : {std::tuple{u"Main", 240, 188}, std::tuple{u"MainBig", 480, 376}}) {
+        SkinWriter::Form form{{name, u"", {}}, {}};
+        form.properties.points[u"Size"] = {w, h};
+        form.properties.ints[u"StartPosition"] = 3;
+        form.controls = {back, tile1, tile2, tile3};
+        s.forms.push_back(form);
+    }
+    return s;
+}
+
+}  // namespace
+
+std::string skin_blob() { return sample_skin().bytes(); }
+
+std::string skin_archive(bool green) {
+    kltest::ZipWriter zip;
+    // 16 x 16 white with its centre blue (or green); see-through 2 x 2 corners.
+    zip.add("img/frame.bmp", bmp24(16, 16, pixels([&](int x, int y) -> std::uint32_t {
+                return x == 8 && y == 8 ? (green ? 0x00FF00 : 0x0000FF) : 0xFFFFFF;
+            })));
+    zip.add("img/frame_1.bmp", mask_bmp(16, 16, pixels([](int x, int y) -> std::uint32_t {
+                return (x < 2 || x >= 14) && (y < 2 || y >= 14) ? 0 : 1;
+            })));
+    // Red, fading out over its outer four pixels.
+    zip.add("img/glow.bmp", bmp24(16, 16, std::vector<std::uint32_t>(256, 0xFF0000)));
+    zip.add("img/glow_8.bmp", bmp24(16, 16, pixels([](int x, int y) -> std::uint32_t {
+                const std::uint32_t v = ring(x, y) < 2 ? 0 : ring(x, y) < 4 ? 128 : 255;
+                return v << 16 | v << 8 | v;
+            })));
+    // A checker of 4-pixel squares, repeated over a tile's middle.
+    zip.add("img/check.bmp", bmp24(16, 16, pixels([](int x, int y) -> std::uint32_t {
+                return (x / 4 + y / 4) % 2 ? 0xC0E0FF : 0xFFFFFF;
+            })));
+    // A yellow ring of 2 pixels.
+    zip.add("img/focus.bmp", bmp24(16, 16, std::vector<std::uint32_t>(256, 0xFFC000)));
+    zip.add("img/focus_1.bmp", mask_bmp(16, 16, pixels([](int x, int y) -> std::uint32_t { return ring(x, y) < 2; })));
+    zip.add("Sample.skin", skin_blob());
+    return zip.bytes();
+}
+
+std::string english_language() {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : std::u16string_view(u"form.Main.Tile1.Text Hello\r\n")) {
+        bytes.push_back(char(c & 0xFF));
+        bytes.push_back(char(c >> 8));
+    }
+    return bytes;
+}
+
+std::string test_language() { return "FORM.Main.Tile1.Text Gr\xFC\xDF" "e\r\n"; }
+
+void install(ce::Device& device) {
+    device.install_program(kProgramPath, image());
+    const std::u16string folder(kFolder);
+    ce::install_file(device, folder + u"\\skinsample.skin", skin_archive());
+    ce::install_file(device, folder + u"\\English.lng", english_language());
+    ce::install_file(device, folder + u"\\Test.lng", test_language());
+    // Not looked for where it lies: copied to skin\alternative.skin, it takes over.
+    ce::install_file(device, folder + u"\\alternative.skin", skin_archive(true));
+}
+
+}  // namespace skinsample
