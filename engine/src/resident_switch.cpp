@@ -1,7 +1,9 @@
 #include "engine/resident_switch.h"
 
 #include "ce/registry.h"
+#include "ce/kernel.h"
 #include "ce/system.h"
+#include "ce/text.h"
 #include "ce/window.h"
 #include "engine/button_commands.h"
 #include "engine/reg_key.h"
@@ -24,11 +26,37 @@ void SetGroup(const char16_t* entry, ce::DWORD group, bool create) {
 
 }  // namespace
 
-bool ResidentRunning() {
+namespace {
+
+bool ResidentMutexExists() {
+    const ce::HANDLE mutex = ce::create_mutex(ce::FALSE, kResidentMutexName);
+    if (!mutex) return false;
+    const bool existed = ce::get_last_error() == ce::ERROR_ALREADY_EXISTS;
+    ce::close_handle(mutex);
+    return existed;
+}
+
+bool RunsResidentProgram(ce::HWND window) {
+    ce::DWORD pid = 0;
+    ce::get_window_thread_process_id(window, &pid);
+    const ce::HANDLE process = pid ? ce::open_process(0, ce::FALSE, pid) : 0;
+    if (!process) return false;
+    const std::u16string image = ce::get_module_file_name(process);
+    ce::close_handle(process);
+    const std::size_t slash = image.rfind(u'\\');
+    return ce::equal_no_case(slash == std::u16string::npos ? image : image.substr(slash + 1), kResidentProgram);
+}
+
+}  // namespace
+
+ce::HWND RunningResidentWindow() {
     const RegKey key(RegKey(ce::HKEY_LOCAL_MACHINE), kResidentKey, RegKey::kOpen);
     ce::DWORD window = 0;
-    return key.GetDword(kResidentWindow, &window) && window != 0 && ce::is_window(window);
+    if (!key.GetDword(kResidentWindow, &window) || !window || !ce::is_window(window)) return 0;
+    return ResidentMutexExists() && RunsResidentProgram(window) ? window : 0;
 }
+
+bool ResidentRunning() { return RunningResidentWindow() != 0; }
 
 void SwitchResident(bool on, const ResidentSwitchColumn& column) {
     if (on) {

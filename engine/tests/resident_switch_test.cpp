@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ce/files.h"
+#include "ce/kernel.h"
 #include "ce/shell.h"
 #include "ce/window.h"
 #include "engine/resident_switch.h"
@@ -81,16 +82,34 @@ TEST_F(ResidentSwitchTest, OffWithoutARunningCopyRestoresTheButtons) {
 }
 
 // A running copy puts its commands back itself when it closes: the switch leaves
-// them to it.
+// them to it. A value that names another program's window is no running copy.
 TEST_F(ResidentSwitchTest, OffLeavesTheButtonsToARunningCopy) {
+    static constexpr char16_t kStop[] = u"resident test stop";
+    install(u"\\Program Files\\Resident\\buttons.exe", [&](std::u16string_view) {
+        const ce::HANDLE mutex = ce::create_mutex(ce::TRUE, kResidentMutexName);
+        const ce::HANDLE stop = ce::create_event(ce::TRUE, ce::FALSE, kStop);
+        set_dword(kRoot, u"resident HWND", ce::create_window_ex(0, u"STATIC", u"", 0, 0, 0, 1, 1, 0, 0, 0, nullptr));
+        ce::wait_for_single_object(stop, ce::INFINITE);
+        ce::close_handle(stop);
+        ce::close_handle(mutex);
+        return 0;
+    });
+    const DWORD resident = device().start(u"\\Program Files\\Resident\\buttons.exe");
+    device().wait_idle();
     run([] {
         taken_buttons();
-        const ce::HWND window = ce::create_window_ex(0, u"STATIC", u"", 0, 0, 0, 1, 1, 0, 0, 0, nullptr);
-        set_dword(kRoot, u"resident HWND", window);
-        EXPECT_TRUE(ResidentRunning());
+        EXPECT_NE(RunningResidentWindow(), 0u);
         SwitchResident(false, {u"Tools", false, nullptr, true});
         EXPECT_EQ(get_sz(kButton, nullptr), u"\"\\Program Files\\Tools\\buttons.exe\" C1");
+
+        const ce::HWND other = ce::create_window_ex(0, u"STATIC", u"", 0, 0, 0, 1, 1, 0, 0, 0, nullptr);
+        set_dword(kRoot, u"resident HWND", other);
+        EXPECT_FALSE(ResidentRunning());
+        const ce::HANDLE stop = ce::create_event(ce::TRUE, ce::FALSE, kStop);
+        ce::set_event(stop);
+        ce::close_handle(stop);
     });
+    device().wait_process(resident);
 }
 
 TEST_F(ResidentSwitchTest, SoftResetIsAskedOfThePlatform) {

@@ -21,6 +21,7 @@
 #include "keyloomd/keyloomd.h"
 #include "suite/install.h"
 #include "testing/device_fixture.h"
+#include "testing/registry_values.h"
 #include "testing/ui_driver.h"
 
 namespace {
@@ -68,29 +69,15 @@ protected:
 
     std::optional<DWORD> dword(const char16_t* path, const char16_t* name) {
         HostScope scope(device());
-        HKEY key = 0;
-        if (reg_open_key_ex(HKEY_LOCAL_MACHINE, path, 0, &key) != ERROR_SUCCESS) return std::nullopt;
-        DWORD value = 0, size = 4;
-        const LONG read = reg_query_value_ex(key, name, nullptr, reinterpret_cast<BYTE*>(&value), &size);
-        reg_close_key(key);
-        return read == ERROR_SUCCESS ? std::optional<DWORD>(value) : std::nullopt;
+        return kltest::get_dword(path, name);
     }
     void set_dword(const char16_t* path, const char16_t* name, DWORD value) {
         HostScope scope(device());
-        HKEY key = 0;
-        ASSERT_EQ(reg_create_key_ex(HKEY_LOCAL_MACHINE, path, 0, &key), ERROR_SUCCESS);
-        reg_set_value_ex(key, name, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4);
-        reg_close_key(key);
+        ASSERT_TRUE(kltest::set_dword(path, name, value));
     }
     std::optional<std::u16string> lang() {
         HostScope scope(device());
-        HKEY key = 0;
-        if (reg_open_key_ex(HKEY_LOCAL_MACHINE, kLanguageKey, 0, &key) != ERROR_SUCCESS) return std::nullopt;
-        char16_t text[300] = {};
-        DWORD size = sizeof text - 2;
-        const LONG read = reg_query_value_ex(key, u"Lang", nullptr, reinterpret_cast<BYTE*>(text), &size);
-        reg_close_key(key);
-        return read == ERROR_SUCCESS ? std::optional<std::u16string>(text) : std::nullopt;
+        return kltest::get_sz(kLanguageKey, u"Lang");
     }
     bool exists(std::u16string_view path) {
         HostScope scope(device());
@@ -268,11 +255,7 @@ TEST_F(LanguagesTest, AMissingLanguageIsWrittenAsEnglishAndAGoneOneFallsBackToIt
     // at the page stores nothing.
     {
         HostScope scope(device());
-        HKEY key = 0;
-        reg_open_key_ex(HKEY_LOCAL_MACHINE, kLanguageKey, 0, &key);
-        const std::u16string gone = u"Klingon";
-        reg_set_value_ex(key, u"Lang", REG_SZ, reinterpret_cast<const BYTE*>(gone.c_str()), DWORD(gone.size() + 1) * 2);
-        reg_close_key(key);
+        ASSERT_TRUE(kltest::set_sz(kLanguageKey, u"Lang", u"Klingon"));
     }
     open();
     ASSERT_TRUE(kltest::press_ok(device()));

@@ -9,6 +9,7 @@
 #include "padkit/padkit.h"
 #include "engine/macro_recorder.h"
 #include "replaykit/replaykit.h"
+#include "setup/klsetup.h"
 #include "setup/starboard.h"
 
 namespace suite {
@@ -69,6 +70,7 @@ void install(ce::Device& device) {
     keyloom::install(device, keyloomd::kInstallFolder);
     padkit::install(device);
     replaykit::install(device);
+    klsetup::install(device);
     ce::HostScope scope(device);
     // Rewritten on every boot, so the file always matches the installed programs.
     WriteFile(std::u16string(keyloomd::kInstallFolder) + u"\\" + kEnglishFile, EnglishLanguageFile());

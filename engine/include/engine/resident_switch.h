@@ -29,7 +29,13 @@ struct ResidentSwitchColumn {
 // out.
 void SwitchResident(bool on, const ResidentSwitchColumn& column);
 
-// Whether the window the resident program records ("resident HWND") exists.
+// The resident program's single-copy mutex.
+inline constexpr char16_t kResidentMutexName[] = u"94B186E2-6C18-4317-B199-565C3FE530D5";
+
+// The window the resident program records ("resident HWND") while a resident copy
+// runs: its mutex exists and the window belongs to a process running buttons.exe.
+// 0 otherwise: a value left behind may name any other program's window.
+ce::HWND RunningResidentWindow();
 bool ResidentRunning();
 
 // Asks the platform for a soft reset.

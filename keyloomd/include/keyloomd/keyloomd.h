@@ -10,6 +10,7 @@
 #include "ce/device.h"
 #include "ce/module.h"
 #include "ce/types.h"
+#include "engine/resident_switch.h"
 
 namespace keyloomd {
 
@@ -19,7 +20,7 @@ inline constexpr char16_t kProgramPath[] = u"\\Program Files\\KORU\\Keyloom\\but
 // The product key under HKLM SOFTWARE\Apps whose "InstallDir" names kInstallFolder.
 inline constexpr char16_t kProductKey[] = u"KORU Keyloom";
 
-inline constexpr char16_t kMutexName[] = u"94B186E2-6C18-4317-B199-565C3FE530D5";
+inline constexpr const char16_t* kMutexName = kResidentMutexName;
 // HKLM: the settings tree and the resident window's handle ("resident HWND").
 inline constexpr char16_t kSettingsKey[] = u"SOFTWARE\\Koru\\Keyloom";
 inline constexpr char16_t kResidentValue[] = u"resident HWND";

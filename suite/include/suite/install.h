@@ -1,6 +1,6 @@
 // Installing the suite on a booted device, as the platform's installers would leave
 // it: buttons.exe, keyloom.exe, starboard.exe and English.lng in the install folder, the
-// control-panel DLL in \Windows, the macro recorder in its own folder, "InstallDir"
+// control-panel and set-up DLLs in \Windows, the macro recorder in its own folder, "InstallDir"
 // under HKLM SOFTWARE\Apps\KORU Keyloom and SOFTWARE\Apps\KORU Replaykit, and "Lang"
 // under HKLM SOFTWARE\KORU\Keyloom. Registry values already there are
 // kept, so a device keeps the user's choices across boots.
