@@ -10,7 +10,14 @@
 #include <string>
 #include <vector>
 
+#include <chrono>
+#include <thread>
+
 #include "ce/gdi.h"
+#include "ce/screenshot.h"
+#include "ce/window.h"
+#include "skinner/application.h"
+#include "skinsample/skinsample.h"
 #include "picture_samples.h"
 #include "skinner/picture.h"
 #include "skinner/properties.h"
@@ -161,11 +168,75 @@ void BM_BitBltSameArea(benchmark::State& state) {
     });
 }
 
+// From the start of skinsample.exe to its form on the screen, on the real clock: the
+// screen is blacked out, the program started, and the screen read until the middle of
+// the form's frame shows its blue. The program is closed after each run.
+void BM_SampleStartToFirstPaint(benchmark::State& state) {
+    kltest::HostDevice host(false);
+    skinsample::install(host.device());
+    ce::Device& device = host.device();
+    for (auto _ : state) {
+        const ce::HDC screen = ce::get_dc(0);
+        const ce::RECT all{0, 0, 240, 320};
+        ce::fill_rect(screen, &all, ce::HBRUSH(ce::get_stock_object(ce::BLACK_BRUSH)));
+        ce::release_dc(0, screen);
+        const auto begin = std::chrono::steady_clock::now();
+        const ce::DWORD pid = device.start(skinsample::kProgramPath);
+        while ((ce::capture_screen(device).at(120, 150) & 0xFFFFFF) != 0x0000FF) std::this_thread::yield();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        ce::post_message(ce::find_window(u"SkinnerClass_skinsample", nullptr), ce::WM_CLOSE, 0, 0);
+        device.wait_process(pid);
+    }
+}
+
+// The sample's form "Main" (240 x 268 on a 240 x 320 screen) painted whole, beside one
+// copy of a bitmap of that size onto its window.
+void on_main_form(benchmark::State& state, const std::function<void(skinner::Form&)>& body) {
+    kltest::HostDevice host(false);
+    skinsample::install(host.device());
+    host.run([&] {
+        os::Application app(0, u"bench");
+        skinner::Properties properties;
+        properties.load(u"\\Program Files\\KORU\\skinsample\\skinsample.skin", {240, 320});
+        const std::unique_ptr<skinner::Form> form = skinsample::make_main_form(properties, nullptr);
+        form->layout();
+        ce::update_window(form->window());
+        body(*form);
+    });
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_MainRepaint(benchmark::State& state) {
+    on_main_form(state, [&](skinner::Form& form) {
+        for (auto _ : state) {
+            form.invalidate_rect({0, 0}, form.size());
+            ce::update_window(form.window());
+        }
+    });
+}
+
+void BM_MainBitBlt(benchmark::State& state) {
+    on_main_form(state, [&](skinner::Form& form) {
+        const ce::HDC window = ce::get_dc(form.window());
+        const ce::HDC source = ce::create_compatible_dc(window);
+        const ce::HBITMAP bitmap = ce::create_compatible_bitmap(window, form.size().x, form.size().y);
+        const ce::HGDIOBJ old = ce::select_object(source, bitmap);
+        for (auto _ : state) ce::bit_blt(window, 0, 0, form.size().x, form.size().y, source, 0, 0, ce::SRCCOPY);
+        ce::select_object(source, old);
+        ce::delete_dc(source);
+        ce::delete_object(bitmap);
+        ce::release_dc(form.window(), window);
+    });
+}
+
 BENCHMARK(BM_SkinLoadFromArchive);
 BENCHMARK(BM_ZlibInflateEntries);
 BENCHMARK(BM_NinePartMaskedDraw)->UseRealTime();
 BENCHMARK(BM_NinePartAlphaDraw)->UseRealTime();
 BENCHMARK(BM_BitBltSameArea)->UseRealTime();
+BENCHMARK(BM_SampleStartToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainRepaint)->UseRealTime();
+BENCHMARK(BM_MainBitBlt)->UseRealTime();
 
 }  // namespace
 

@@ -77,6 +77,7 @@ SkinWriter sample_skin() {
         SkinWriter::Form form{{name, u"", {}}, {}};
         form.properties.points[u"Size"] = {w, h};
         form.properties.ints[u"StartPosition"] = 3;
+        back.properties.points[u"Size"] = {w, h};
         form.controls = {back, tile1, tile2, tile3};
         s.forms.push_back(form);
     }

@@ -71,8 +71,8 @@ struct EventLog : skinner::Listener {
 // Form "Main" with a tile for each "SampleTile" of the skin; Escape closes it.
 class SampleForm : public skinner::Form {
 public:
-    SampleForm(skinner::Properties& properties, skinner::Listener& events)
-        : Form(nullptr, properties, u"Main", &events) {
+    SampleForm(skinner::Properties& properties, skinner::Listener* events)
+        : Form(nullptr, properties, u"Main", events) {
         for (int i = 0; i < properties.get_control_count(u"Main"); ++i) {
             const auto entry = properties.get_control_entry(u"Main", i);
             if (entry.type == u"SampleTile") tiles_.push_back(std::make_unique<SampleTile>(*this, entry.name));
@@ -103,12 +103,15 @@ int run(ce::HINSTANCE instance, std::u16string_view command_line) {
     os::load_skin_and_language(properties, kAlternativeSkin, u"%app_path%/skinsample.skin");
     app.end_startup();
     EventLog events;
-    SampleForm form(properties, events);
-    form.do_modal();
+    make_main_form(properties, &events)->do_modal();
     return 0;
 }
 
 }  // namespace
+
+std::unique_ptr<skinner::Form> make_main_form(skinner::Properties& properties, skinner::Listener* events) {
+    return std::make_unique<SampleForm>(properties, events);
+}
 
 ce::ProgramImage image() {
     ce::ProgramImage program;

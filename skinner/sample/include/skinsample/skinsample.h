@@ -3,9 +3,11 @@
 // with. The device host installs it on every boot.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "ce/device.h"
+#include "skinner/form.h"
 
 namespace skinsample {
 
@@ -17,6 +19,9 @@ inline constexpr char16_t kAlternativeSkin[] = u"KORU/skinsample/skin/alternativ
 // The program and its files; call on every boot, from a host thread.
 void install(ce::Device& device);
 ce::ProgramImage image();
+
+// Form "Main" of the sample skin with its tiles; `events` hears what they raise.
+std::unique_ptr<skinner::Form> make_main_form(skinner::Properties& properties, skinner::Listener* events);
 
 // The sample skin as a stored archive; `green` paints the frame's blue green.
 std::string skin_archive(bool green = false);

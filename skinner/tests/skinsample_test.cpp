@@ -1,0 +1,148 @@
+#include "skinsample/skinsample.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "ce/files.h"
+#include "ce/kernel.h"
+#include "ce/registry.h"
+#include "ce/window.h"
+#include "skinner/application.h"
+#include "testing/device_fixture.h"
+#include "utility/codecs.h"
+
+namespace {
+
+class Sample : public kltest::StandardDeviceTest {
+protected:
+    Sample() { boot_sample(); }
+
+    void boot_sample() {
+        skinsample::install(device());
+        ce::HostScope scope(device());
+        ce::HKEY key = 0;
+        ce::reg_create_key_ex(ce::HKEY_CURRENT_USER, u"Software\\KORU", 0, &key);
+        const ce::DWORD on = 1;
+        ce::reg_set_value_ex(key, u"Log", ce::REG_DWORD, reinterpret_cast<const ce::BYTE*>(&on), 4);
+        ce::reg_close_key(key);
+        ce::reg_create_key_ex(ce::HKEY_LOCAL_MACHINE, u"SOFTWARE\\KORU\\Keyloom", 0, &key);
+        const std::u16string english = u"English";
+        ce::reg_set_value_ex(key, u"Lang", ce::REG_SZ, reinterpret_cast<const ce::BYTE*>(english.c_str()),
+                             ce::DWORD((english.size() + 1) * 2));
+        ce::reg_close_key(key);
+    }
+
+    ce::DWORD start(std::u16string_view arguments = u"") {
+        const ce::DWORD pid = device().start(skinsample::kProgramPath, arguments);
+        device().wait_idle();
+        return pid;
+    }
+
+    // The program's log, line by line.
+    std::vector<std::string> log() {
+        ce::HostScope scope(device());
+        const ce::HANDLE file =
+            ce::create_file(u"\\Program Files\\KORU\\skinsample\\skinsample.exe.txt", ce::GENERIC_READ,
+                            ce::FILE_SHARE_READ | ce::FILE_SHARE_WRITE, ce::OPEN_EXISTING, ce::FILE_ATTRIBUTE_NORMAL);
+        std::string bytes(ce::get_file_size(file, nullptr), '\0');
+        ce::DWORD got = 0;
+        ce::read_file(file, bytes.data(), ce::DWORD(bytes.size()), &got, nullptr);
+        ce::close_handle(file);
+        std::vector<std::string> lines;
+        std::u16string line;
+        for (std::size_t i = 2; i + 1 < got; i += 2) {
+            const char16_t c = char16_t(std::uint8_t(bytes[i]) | std::uint8_t(bytes[i + 1]) << 8);
+            if (c == u'\n') {
+                lines.push_back(liba::utf8_encode(line));
+                line.clear();
+            } else if (c != u'\r') {
+                line += c;
+            }
+        }
+        return lines;
+    }
+
+    ::testing::AssertionResult logged(const std::string& line) {
+        const auto lines = log();
+        if (std::find(lines.begin(), lines.end(), line) != lines.end()) return ::testing::AssertionSuccess();
+        auto failure = ::testing::AssertionFailure() << "no \"" << line << "\" in:";
+        for (const auto& l : lines) failure << "\n  " << l;
+        return failure;
+    }
+};
+
+// Channels within a step of the 16-bit screen.
+::testing::AssertionResult near(std::uint32_t got, std::uint32_t want) {
+    for (int shift : {0, 8, 16}) {
+        const int a = int(got >> shift & 0xFF), b = int(want >> shift & 0xFF);
+        if (std::abs(a - b) > 8)
+            return ::testing::AssertionFailure() << std::hex << "0x" << got << " is not near 0x" << want;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(Sample, FormPaintsFramePicturesTextAndFocus) {
+    start();
+    const ce::ScreenCapture screen = shot("skinsample.png");
+    // The form fills the work area from (0, 26).
+    EXPECT_TRUE(near(screen.at(0, 26), 0x00FFFF));     // a see-through corner of the frame
+    EXPECT_TRUE(near(screen.at(4, 30), 0xFFFFFF));     // its white border
+    EXPECT_TRUE(near(screen.at(120, 150), 0x0000FF));  // its middle, stretched
+    EXPECT_TRUE(near(screen.at(180, 66), 0xFF0000));   // Tile2's glow, opaque inside
+    EXPECT_TRUE(near(screen.at(131, 66), 0x0000FF));   // and gone at its edge
+    EXPECT_TRUE(near(screen.at(10, 36), 0xFFC000));    // the focus ring of Tile1
+    EXPECT_TRUE(logged("static_capability_is_smartphone=PocketPC"));
+    EXPECT_TRUE(logged("text Tile1 Hello"));
+}
+
+TEST_F(Sample, TheBigFormOnABigScreen) {
+    config_.profile.screen_width = 480;
+    config_.profile.screen_height = 640;
+    reboot();
+    boot_sample();
+    start();
+    // MainBig (480 x 376) in the work area at (0, 52), 480 x 536.
+    EXPECT_TRUE(logged("rect Back 0 0 480 536"));
+    EXPECT_TRUE(logged("rect Tile3 10 280 220 58"));
+    ce::RECT r{};
+    {
+        ce::HostScope scope(device());
+        ce::get_window_rect(ce::find_window(u"SkinnerClass_skinsample", nullptr), &r);
+    }
+    EXPECT_EQ((std::array{r.left, r.top, r.right, r.bottom}), (std::array{0, 52, 480, 588}));
+}
+
+TEST_F(Sample, TheAlternativeSkinComesFirst) {
+    {
+        ce::HostScope scope(device());
+        ce::create_directory(u"\\Program Files\\KORU\\skinsample\\skin");
+    }
+    ce::install_file(device(), u"\\Program Files\\KORU\\skinsample\\skin\\alternative.skin",
+                     skinsample::skin_archive(true));
+    start();
+    EXPECT_TRUE(near(shot("skinsample-green.png").at(120, 150), 0x00FF00));
+}
+
+TEST_F(Sample, AStartDuringStartUpWaitsForIt) {
+    // A first copy still starting up: it holds the start-up mutex for a second.
+    spawn([] {
+        os::Application app(0, u"skinsample");
+        app.is_running(u"");
+        ce::sleep(1000);
+        app.end_startup();
+        ce::sleep(1000);
+    });
+    device().advance(10);
+    const ce::DWORD second = start(u"again");
+    // The first had no window to take the command line: the second runs, but only once
+    // the first's start-up has ended.
+    const std::string shown = " " + std::to_string(second) + " foreground ";
+    std::uint64_t at = 0;
+    for (const std::string& line : trace())
+        if (line.find(shown) != std::string::npos) at = std::stoull(line);
+    EXPECT_GE(at, 1000u);
+    EXPECT_TRUE(device().is_running(second));
+}
+
+}  // namespace
