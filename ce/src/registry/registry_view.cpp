@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "ce/text.h"
 #include "registry/registry_area.h"
 
 namespace ce {
@@ -98,7 +97,7 @@ RegistryView::Key RegistryView::child(Key key, std::uint32_t index) const {
 RegistryView::Key RegistryView::find_child(Key key, std::u16string_view wanted) const {
     const KeyRecord& k = keys_[key];
     for (std::uint32_t i = 0; i < k.child_count; ++i)
-        if (equal_no_case(name(k.first_child + i), wanted)) return k.first_child + i;
+        if (FoldedEqual{}(name(k.first_child + i), wanted)) return k.first_child + i;
     return kNone;
 }
 
@@ -112,8 +111,9 @@ bool RegistryView::find_value(Key key, std::u16string_view wanted, Value& out) c
     const KeyRecord& k = keys_[key];
     for (std::uint32_t i = k.first_value; i < k.first_value + k.value_count; ++i) {
         const ValueRecord& v = values_[i];
+        // The registry's own comparison: the same names match as in the tree.
         if (v.name_size != wanted.size() ||
-            !equal_no_case(std::u16string_view(names_).substr(v.name_at, v.name_size), wanted))
+            !FoldedEqual{}(std::u16string_view(names_).substr(v.name_at, v.name_size), wanted))
             continue;
         out = value_at(i);
         return true;
