@@ -14,7 +14,6 @@
 #include <thread>
 
 #include "ce/gdi.h"
-#include "ce/screenshot.h"
 #include "ce/window.h"
 #include "skinner/application.h"
 #include "skinsample/skinsample.h"
@@ -179,11 +178,13 @@ void BM_SampleStartToFirstPaint(benchmark::State& state) {
         const ce::HDC screen = ce::get_dc(0);
         const ce::RECT all{0, 0, 240, 320};
         ce::fill_rect(screen, &all, ce::HBRUSH(ce::get_stock_object(ce::BLACK_BRUSH)));
-        ce::release_dc(0, screen);
         const auto begin = std::chrono::steady_clock::now();
         const ce::DWORD pid = device.start(skinsample::kProgramPath);
-        while ((ce::capture_screen(device).at(120, 150) & 0xFFFFFF) != 0x0000FF) std::this_thread::yield();
+        // One pixel read now and then, so that the reads hardly hold the program up.
+        while (ce::get_pixel(screen, 120, 150) != ce::RGB(0, 0, 255))
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        ce::release_dc(0, screen);
         ce::post_message(ce::find_window(u"SkinnerClass_skinsample", nullptr), ce::WM_CLOSE, 0, 0);
         device.wait_process(pid);
     }
