@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "ce/dialog.h"
 #include "ce/window.h"
 #include "probe.h"
 #include "skinner/application.h"
@@ -21,6 +22,7 @@ using skinner::Properties;
 using skintest::control;
 using skintest::Probe;
 using skintest::skin;
+using skintest::SkinWriter;
 
 ce::RECT window_rect(ce::HWND window) {
     ce::RECT r{};
@@ -141,6 +143,37 @@ TEST_F(Forms, ActivationAndFocusMessages) {
         ce::send_message(form.window(), ce::WM_ACTIVATE, ce::MAKEWPARAM(ce::WA_INACTIVE, 1), 0);
         EXPECT_FALSE(form.has_focus());
     });
+}
+
+TEST_F(Forms, StylusCaptureAndItsLoss) {
+    with(skin({control(u"A", {})}), [](Form& form, std::vector<std::string>& seen) {
+        form.layout();
+        ce::send_message(form.window(), ce::WM_LBUTTONDOWN, 0, ce::MAKELPARAM(15, 25));
+        EXPECT_EQ(ce::get_capture(), form.window());
+        ce::send_message(form.window(), ce::WM_LBUTTONUP, 0, ce::MAKELPARAM(16, 26));
+        EXPECT_EQ(ce::get_capture(), 0u);
+        // Capture taken away while pressed: the press ends where the pointer was last
+        // known, and the later release goes nowhere.
+        ce::send_message(form.window(), ce::WM_LBUTTONDOWN, 0, ce::MAKELPARAM(15, 25));
+        ce::release_capture();
+        ce::send_message(form.window(), ce::WM_LBUTTONUP, 0, ce::MAKELPARAM(16, 26));
+        const std::vector<std::string> expected = {"A down0 15,25", "A up0 16,26", "A down0 15,25", "A up0 -1,-1"};
+        EXPECT_EQ(seen, expected);
+    });
+}
+
+TEST_F(Forms, APictureThatDoesNotLoadClosesTheRunningForm) {
+    SkinWriter::Control a = control(u"A", {});
+    a.properties.pictures[u"Focus"] = u"0 0 1 1 2 2 3 3 s img/missing";
+    ce::script_message_box_answer(device(), std::nullopt, ce::IDOK);
+    with(skin({a}), [](Form& form, auto&) {
+        form.do_modal();  // ends by itself
+        EXPECT_FALSE(form.is_running());
+    });
+    const auto boxes = trace_events("message-box");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("\"Out of memory\" \"name=0 0 1 1 2 2 3 3 s img/missing"), std::string::npos)
+        << boxes[0];
 }
 
 struct Stubborn : Form {
