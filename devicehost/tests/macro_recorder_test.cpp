@@ -24,8 +24,9 @@ constexpr char kStart[] =
     "start \\Windows\\notes.exe\n"
     "start \"\\Program Files\\KORU\\Keyloom\\buttons.exe\"\n";
 // One round that records a tap at (x, y) and names the macro "m" + digit.
-std::string record_round(const std::string& code, int x, int y, const std::string& digit_key) {
-    return "assign \"<Default>\" " + code +
+std::string record_round(const std::string& code, int x, int y, const std::string& digit_key,
+                         const std::string& app = "\"<Default>\"") {
+    return "assign " + app + " " + code +
            " hold 15\n"
            "answer OK\n"
            "tap " +
@@ -227,6 +228,38 @@ TEST_F(MacroRecorderTest, RecordingAgainUnderATakenNameAsksFirst) {
     EXPECT_EQ(file_bytes(root() / kFolder / "m1.rkm"), expected);
     EXPECT_EQ(names_in(root() / kFolder),
               (std::vector<std::string>{"m1.lnk", "m1.rkm", "replaykit.exe"}));
+}
+
+TEST_F(MacroRecorderTest, TheSetUpBringsUpTheApplicationItRecordsFor) {
+    // A program of the Start menu is opened by its shortcut; the desktop is brought in
+    // front of Notes and recorded as "Today", which the button brings forward again.
+    struct Case {
+        const char* app;
+        std::string before;
+        std::u16string target;
+    };
+    const std::string resident = "start \"\\Program Files\\KORU\\Keyloom\\buttons.exe\"\n";
+    for (const Case& c : {Case{"Notes", resident, u"\\Windows\\notes.exe"},
+                          Case{"\"<Today>\"", kStart, u"Today"}}) {
+        SCOPED_TRACE(c.app);
+        fs::remove_all(root());
+        const auto o =
+            run(c.before + record_round("c2", 40, 60, "31", c.app) + "press c2 600\nwait 1500\n");
+        EXPECT_TRUE(o.ok) << o.err;
+        const auto expected = Bytes()
+                                  .u32(std::uint32_t(c.target.size() * 2))
+                                  .text(c.target)
+                                  .zeros(c.target.size() * 2)
+                                  .u32(2)
+                                  .tap(40, 60, 3)
+                                  .tap(40, 60, 1)
+                                  .v;
+        EXPECT_EQ(file_bytes(root() / kFolder / "m1.rkm"), expected);
+        // The button plays it with the application in front.
+        EXPECT_NE(o.out.find(" mouse-down 40 60\n", o.out.find("button-down c2")),
+                  std::string::npos)
+            << o.out;
+    }
 }
 
 TEST_F(MacroRecorderTest, NoTouchDriverMeansNoRecordingAndAnEmptyName) {
