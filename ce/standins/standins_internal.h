@@ -18,6 +18,9 @@ void install_coredll(Device& device);
 void install_imgdecmp(Device& device);
 void install_touch_driver(Device& device);
 void install_tapres(Device& device);
+// outres.dll and shellres.dll with the programs' small pictures; those of tapres.dll.
+void install_program_icons(Device& device);
+void add_tapres_icons(DllImage& tapres);
 void install_control_panel(Device& device);
 void install_platform_applets(Device& device);
 void write_default_registry(Device& device);

@@ -1,5 +1,5 @@
 // \Windows\tapres.dll of a Smartphone: the shell's resources, among them the menu bar
-// whose two buttons are the soft keys.
+// whose two buttons are the soft keys, and the small pictures of its programs.
 #include "ce/shell.h"
 #include "ce/standins.h"
 #include "standins_internal.h"
@@ -14,6 +14,7 @@ void install_tapres(Device& device) {
     };
     DllImage image;
     image.resources[{RT_RCDATA, kSmartphoneSoftKeyBar}] = std::move(bar);
+    add_tapres_icons(image);
     device.install_dll(u"\\Windows\\tapres.dll", std::move(image));
 }
 

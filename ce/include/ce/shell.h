@@ -127,6 +127,9 @@ inline constexpr int IDI_ASTERISK = 32516;
 // new handle. 0 with ERROR_RESOURCE_NAME_NOT_FOUND (1814) when there is none.
 HICON load_icon(HINSTANCE instance, int id);
 BOOL destroy_icon(HICON icon);
+// For tests looking for leaks: the icon handles process `pid` made and has not yet
+// destroyed (the shared IDI_* icons not counted). From any thread.
+DWORD live_icon_count(Device& device, DWORD pid);
 // The icons of a file: a program or DLL has one per RT_GROUP_ICON resource (at least
 // one), any other existing file one. index >= 0 counts them, a negative index names a
 // resource id. Fills up to `count` large and/or small handles from `index` on and

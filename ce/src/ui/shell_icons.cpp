@@ -149,6 +149,14 @@ BOOL destroy_icon(HICON icon) {
     return TRUE;
 }
 
+DWORD live_icon_count(Device& device, DWORD pid) {
+    ShellArea& a = device.area<ShellArea>();
+    std::lock_guard lk(device.core().mu);
+    return DWORD(std::count_if(a.icons.begin(), a.icons.end(), [pid](const auto& icon) {
+        return icon.second.owner_pid == pid && !icon.second.shared;
+    }));
+}
+
 UINT extract_icon_ex(std::u16string_view file, int index, HICON* large, HICON* small, UINT count) {
     ShellArea* a = shell::current_area();
     // A bare module name is looked for where the loader finds modules: \Windows.
