@@ -7,6 +7,8 @@
 #include "ce/kernel.h"
 #include "ce/system.h"
 #include "ce/text.h"
+#include "engine/macro_recorder.h"
+#include "engine/shared_buffer.h"
 #include "replaykit/macro_file.h"
 #include "replaykit/replaykit.h"
 #include "testing/device_fixture.h"
@@ -101,6 +103,42 @@ TEST_F(MacroSessionTest, MacroNamesAreFileNamesOfTheRecordersFolder) {
     std::u16string long_name;
     in_recorder_folder([&] { long_name = MacroFilePath(std::u16string(226, u'n'), u"rkm"); });
     EXPECT_EQ(long_name, u"");
+}
+
+TEST_F(MacroSessionTest, ARecorderThatCannotMakeItsObjectsStillEndsTheRound) {
+    // A name taken by an object of another kind makes the recorder's own object fail:
+    // whoever waits still hears of the end, and the name is empty, not the last one.
+    for (const char16_t* taken : {kRecorderRunEvent, kRecorderStopEvent, kRecorderMutex}) {
+        SCOPED_TRACE(ce::to_utf8(taken));
+        reboot();
+        replaykit::install(device());
+        const bool event_name = std::u16string_view(taken) != kRecorderMutex;
+        spawn([&] {
+            if (event_name)
+                ce::create_mutex(ce::FALSE, taken);
+            else
+                ce::create_event(ce::FALSE, ce::FALSE, taken);
+            SharedBuffer(kExchangeBufferName, kExchangeBufferSize).Write(u"old");
+            ce::sleep(ce::INFINITE);
+        });
+        device().wait_idle();
+        ce::DWORD waited = 1;
+        std::u16string name = u"unread";
+        ce::DWORD exit_code = 1;
+        run([&] {
+            const ce::HANDLE end = ce::create_event(ce::FALSE, ce::FALSE, kRecorderEndEvent);
+            ce::ProcessInformation info;
+            ce::create_process(replaykit::kProgramPath, u"", &info);
+            waited = ce::wait_for_single_object(end, 5000);
+            ce::wait_for_single_object(info.process, 5000);
+            ce::get_exit_code_process(info.process, &exit_code);
+            char16_t text[260] = {};
+            if (SharedBuffer(kExchangeBufferName, kExchangeBufferSize).Read(text, 518)) name = text;
+        });
+        EXPECT_EQ(waited, ce::WAIT_OBJECT_0);
+        EXPECT_EQ(name, u"");
+        EXPECT_EQ(exit_code, 0u);
+    }
 }
 
 TEST_F(MacroSessionTest, PlaybackTakesTheNameWithOrWithoutQuotesAndLiftsAStylusLeftDown) {
