@@ -44,7 +44,7 @@ void DibBuffer::release() {
     if (bitmap_) ce::delete_object(bitmap_);
     bitmap_ = 0;
     bits_ = nullptr;
-    rows_.clear();
+    if (view_.height()) view_.attach(nullptr, 0, 0, 0);  // the row table is kept
     width_ = height_ = 0;
 }
 
@@ -66,8 +66,7 @@ std::uint32_t* DibBuffer::create(int width, int height) {
     bits_ = static_cast<std::uint32_t*>(bits);
     width_ = width;
     height_ = height;
-    rows_.resize(std::size_t(height));
-    for (int y = 0; y < height; ++y) rows_[std::size_t(y)] = bits_ + std::size_t(y) * std::size_t(width);
+    view_.attach(static_cast<agg::int8u*>(bits), unsigned(width), unsigned(height), width * 4);
     return bits_;
 }
 
@@ -128,6 +127,12 @@ void DibBuffer::blend(const DibBuffer& top) {
             to[x] = 0xFF000000u | rb | g;
         }
     }
+}
+
+void DibBuffer::fill(Color color) {
+    const std::uint32_t pixel = std::uint32_t(color.a) << 24 | std::uint32_t(color.r) << 16 |
+                                std::uint32_t(color.g) << 8 | color.b;
+    for (int y = 0; y < height_; ++y) std::fill(row(y), row(y) + width_, pixel);
 }
 
 void DibBuffer::blit(Canvas& canvas, Point position) const {

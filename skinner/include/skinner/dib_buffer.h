@@ -5,11 +5,11 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "ce/gdi.h"
 #include "skinner/canvas.h"
 #include "skinner/nine_part.h"
+#include "skinner/pixel_view.h"
 
 namespace skinner {
 
@@ -37,12 +37,15 @@ public:
     void compose(const PictureRep& rep, const Frame& frame, Point size);
     // `top` over this buffer by its alpha, both from (0, 0).
     void blend(const DibBuffer& top);
+    // Every pixel the colour, its fourth byte as the alpha.
+    void fill(Color color);
     void blit(Canvas& canvas, Point position) const;
 
     int width() const { return width_; }
     int height() const { return height_; }
     // Row 0 at the top.
-    std::uint32_t* row(int y) const { return rows_[std::size_t(y)]; }
+    std::uint32_t* row(int y) const { return pixel_row(view_, y); }
+    const PixelView& view() const { return view_; }
     ce::HBITMAP bitmap() const { return bitmap_; }
 
 private:
@@ -52,7 +55,7 @@ private:
 
     ce::HBITMAP bitmap_ = 0;
     std::uint32_t* bits_ = nullptr;
-    std::vector<std::uint32_t*> rows_;
+    PixelView view_;
     int width_ = 0, height_ = 0;
 };
 
