@@ -230,6 +230,30 @@ TEST_F(MacroRecorderTest, RecordingAgainUnderATakenNameAsksFirst) {
               (std::vector<std::string>{"m1.lnk", "m1.rkm", "replaykit.exe"}));
 }
 
+TEST_F(MacroRecorderTest, ANameThatIsNoFileNameKeepsTheNamingDialogOpen) {
+    for (const char* name : {"a/b", "a:b", "a*", "a?b"}) {
+        SCOPED_TRACE(name);
+        fs::remove_all(root());
+        const auto o = run(std::string(kStart) +
+                           "assign \"<Default>\" c2 hold 15\n"
+                           "answer OK\n"
+                           "tap 120 160\n"
+                           "tap 100 76\n"
+                           "type " +
+                           name +
+                           "\n"
+                           "tap 220 10\n"
+                           "dump\n"
+                           "tap 190 106\n");  // Cancel
+        EXPECT_TRUE(o.ok) << o.err;
+        EXPECT_NE(o.out.find("EDIT \"" + std::string(name) + "\" 20,40 200x20 focus"),
+                  std::string::npos)
+            << o.out;
+        EXPECT_TRUE(has_line(o.out, "0 103 exit 1")) << o.out;
+        EXPECT_EQ(names_in(root() / kFolder), std::vector<std::string>{"replaykit.exe"});
+    }
+}
+
 TEST_F(MacroRecorderTest, TheSetUpBringsUpTheApplicationItRecordsFor) {
     // A program of the Start menu is opened by its shortcut; the desktop is brought in
     // front of Notes and recorded as "Today", which the button brings forward again.
