@@ -51,7 +51,9 @@ Point sub(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 }  // namespace
 
 Form::Form(Form* owner, Properties& properties, std::u16string_view name, Listener* delegate)
-    : Container(this, properties, name, Creation::kSkin, delegate), owner_(owner), font_(properties.scale()) {
+    : Container(this, properties, name, Creation::kSkin, delegate),
+      owner_(owner),
+      font_(properties.scale()) {
     impl_ = std::make_unique<FormImpl>(*this);
     live_forms().push_back(this);
 }
@@ -70,7 +72,8 @@ ce::HWND Form::window() const { return impl_ ? impl_->window() : 0; }
 
 void Form::layout() {
     Container::layout();
-    start_position_ = properties().get_int({kind(), name(), name(), u"StartPosition"}, start_position_);
+    start_position_ =
+        properties().get_int({kind(), name(), name(), u"StartPosition"}, start_position_);
     font_ = Font(u"32 0 0 0 Tahoma", properties().scale());
     load_position();
     invalidate_rect({0, 0}, impl_->get_window_size());
@@ -104,12 +107,14 @@ void Form::on_picture_failed_to_load(std::u16string_view description) {
         liba::append(text, u"\nbase_path=");
         liba::append(text, skin.base_path());
     }
-    ce::message_box(window(), text, skin.translate(u"on_picture_failed_to_load", u"Out of memory"), ce::MB_OK);
+    ce::message_box(window(), text, skin.translate(u"on_picture_failed_to_load", u"Out of memory"),
+                    ce::MB_OK);
     if (running_) close();
 }
 
 void Form::broadcast_place_again() {
-    for (Form* form : live_windows()) ce::send_message(form->window(), ce::WM_SETTINGCHANGE, kPlaceAgain, 0);
+    for (Form* form : live_windows())
+        ce::send_message(form->window(), ce::WM_SETTINGCHANGE, kPlaceAgain, 0);
 }
 
 void Form::do_modal() {
@@ -164,7 +169,8 @@ void Form::run_loop() {
                 text = ce::LPARAM(character.wParam);
             ce::send_message(msg.hwnd, kPocketKeyMessage, msg.wParam, text);
         } else if (msg.message == ce::WM_CHAR) {
-            ce::send_message(msg.hwnd, kPocketKeyMessage, msg.wParam, msg.wParam >= 32 ? ce::LPARAM(msg.wParam) : 0);
+            ce::send_message(msg.hwnd, kPocketKeyMessage, msg.wParam,
+                             msg.wParam >= 32 ? ce::LPARAM(msg.wParam) : 0);
         }
     }
 }
@@ -247,11 +253,14 @@ void Form::load_position() {
             position = add(origin, half(sub(span, size)));
             break;
         }
-        case 3: case 4: case 5:
+        case 3:
+        case 4:
+        case 5:
             size = max_point(preferred, area.size);
             position = area.origin;
             break;
-        default: break;
+        default:
+            break;
     }
     ce::move_window(hwnd, position.x, position.y, size.x, size.y, ce::TRUE);
     set_rect({0, 0}, size);

@@ -15,7 +15,7 @@
 namespace {
 
 class Sample : public kltest::StandardDeviceTest {
-protected:
+  protected:
     Sample() { boot_sample(); }
 
     void boot_sample() {
@@ -28,7 +28,8 @@ protected:
         ce::reg_close_key(key);
         ce::reg_create_key_ex(ce::HKEY_LOCAL_MACHINE, u"SOFTWARE\\KORU\\Keyloom", 0, &key);
         const std::u16string english = u"English";
-        ce::reg_set_value_ex(key, u"Lang", ce::REG_SZ, reinterpret_cast<const ce::BYTE*>(english.c_str()),
+        ce::reg_set_value_ex(key, u"Lang", ce::REG_SZ,
+                             reinterpret_cast<const ce::BYTE*>(english.c_str()),
                              ce::DWORD((english.size() + 1) * 2));
         ce::reg_close_key(key);
     }
@@ -43,8 +44,9 @@ protected:
     std::vector<std::string> log() {
         ce::HostScope scope(device());
         const ce::HANDLE file =
-            ce::create_file(u"\\Program Files\\KORU\\skinsample\\skinsample.exe.txt", ce::GENERIC_READ,
-                            ce::FILE_SHARE_READ | ce::FILE_SHARE_WRITE, ce::OPEN_EXISTING, ce::FILE_ATTRIBUTE_NORMAL);
+            ce::create_file(u"\\Program Files\\KORU\\skinsample\\skinsample.exe.txt",
+                            ce::GENERIC_READ, ce::FILE_SHARE_READ | ce::FILE_SHARE_WRITE,
+                            ce::OPEN_EXISTING, ce::FILE_ATTRIBUTE_NORMAL);
         std::string bytes(ce::get_file_size(file, nullptr), '\0');
         ce::DWORD got = 0;
         ce::read_file(file, bytes.data(), ce::DWORD(bytes.size()), &got, nullptr);
@@ -65,7 +67,8 @@ protected:
 
     ::testing::AssertionResult logged(const std::string& line) {
         const auto lines = log();
-        if (std::find(lines.begin(), lines.end(), line) != lines.end()) return ::testing::AssertionSuccess();
+        if (std::find(lines.begin(), lines.end(), line) != lines.end())
+            return ::testing::AssertionSuccess();
         auto failure = ::testing::AssertionFailure() << "no \"" << line << "\" in:";
         for (const auto& l : lines) failure << "\n  " << l;
         return failure;
@@ -77,7 +80,8 @@ protected:
     for (int shift : {0, 8, 16}) {
         const int a = int(got >> shift & 0xFF), b = int(want >> shift & 0xFF);
         if (std::abs(a - b) > 8)
-            return ::testing::AssertionFailure() << std::hex << "0x" << got << " is not near 0x" << want;
+            return ::testing::AssertionFailure()
+                   << std::hex << "0x" << got << " is not near 0x" << want;
     }
     return ::testing::AssertionSuccess();
 }

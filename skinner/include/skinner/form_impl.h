@@ -20,11 +20,12 @@ inline constexpr ce::UINT kWorkAreaMessage = ce::WM_USER + 4;
 class Form;
 
 class FormImpl : public ControlSubclass {
-public:
+  public:
     explicit FormImpl(Form& form);
     ~FormImpl() override;
 
-    ce::LRESULT window_proc(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam, bool& not_handled) override;
+    ce::LRESULT window_proc(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam,
+                            bool& not_handled) override;
 
     void invalidate_rect(Point origin, Point size);
     Point get_window_size() const;
@@ -33,7 +34,7 @@ public:
     Point dirty_origin() const { return dirty_origin_; }
     Point dirty_size() const { return dirty_size_; }
 
-private:
+  private:
     bool handle(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam, ce::LRESULT& result);
     void paint();
     void key_down(ce::WPARAM virtual_key);
