@@ -23,6 +23,7 @@ using skinner::Properties;
 using skintest::control;
 using skintest::Probe;
 using skintest::skin;
+using skintest::SkinWriter;
 
 class Controls : public kltest::DeviceTest {
   protected:
@@ -177,6 +178,37 @@ TEST_F(Controls, CaptureHoldsUntilEveryButtonIsUp) {
              container.on_button_up(0, {15, 25}, 0);
              EXPECT_TRUE(seen.empty());
          });
+}
+
+TEST_F(Controls, LayoutFollowsTheSkinAndLeavesProgramControlsAlone) {
+    // Skin-made labels A and B, and a program-made P.
+    auto frame = [](std::u16string name) {
+        SkinWriter::Control c = control(std::move(name), {});
+        c.type = u"Frame";
+        return c;
+    };
+    run([&] {
+        skintest::write_file(u"\\one.skin", skin({frame(u"A"), frame(u"B")}));
+        skintest::write_file(u"\\two.skin", skin({frame(u"B"), frame(u"C"), frame(u"P")}));
+        Properties properties;
+        properties.load(u"\\one.skin", {240, 320});
+        Container container(nullptr, properties, u"F", Creation::kSkin, nullptr);
+        container.layout();
+        Control* b = container.find(u"B");
+        ASSERT_NE(b, nullptr);
+        Control program(container, u"P", Creation::kNamed);
+        properties.load(u"\\two.skin", {240, 320});
+        container.layout();
+        EXPECT_EQ(container.find(u"A"), nullptr);   // gone from the skin: deleted
+        EXPECT_EQ(container.find(u"B"), b);         // still named: kept
+        EXPECT_NE(container.find(u"C"), nullptr);   // new: made
+        EXPECT_EQ(container.find(u"P"), &program);  // the program's own is never replaced
+        EXPECT_EQ(container.children().size(), 3u);
+        // A program control named as a skin-made one takes its place.
+        Control mine(container, u"C", Creation::kNamed);
+        EXPECT_EQ(container.find(u"C"), &mine);
+        EXPECT_EQ(container.children().size(), 3u);
+    });
 }
 
 TEST_F(Controls, EventsTravelUpToTheDelegate) {
