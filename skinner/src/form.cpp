@@ -194,6 +194,7 @@ void Form::set_window_visible(bool visible) {
     if (bool(ce::is_window_visible(window())) == visible) return;
     ce::show_window(window(), visible ? ce::SW_SHOW : ce::SW_HIDE);
     invalidate_rect({0, 0}, impl_->get_window_size());
+    impl_->menu().show(visible);
 }
 
 void Form::invalidate_rect(Point origin, Point size) {
@@ -215,7 +216,9 @@ void Form::remove_menu_item(MenuManager::Item& item) {
     refresh_menu();
 }
 
-void Form::refresh_menu() {}
+void Form::refresh_menu() {
+    if (impl_) impl_->menu().request_refresh();
+}
 
 void Form::load_position() {
     const ce::HWND hwnd = window();

@@ -48,6 +48,10 @@ bool read_flicker_setting() {
 
 FormImpl::FormImpl(Form& form) : form_(form), flicker_(read_flicker_setting()) {
     attach(create_form_window(form.owner()));
+    if (is_smartphone())
+        menu_ = std::make_unique<MenuManagerImplSmartphone>(form);
+    else
+        menu_ = std::make_unique<MenuManagerImplPocket>(form, is_menu5_platform());
 }
 
 FormImpl::~FormImpl() {
@@ -55,6 +59,7 @@ FormImpl::~FormImpl() {
     detach();
     ce::destroy_window(hwnd);
     drop_back_buffer();
+    menu_.reset();
 }
 
 Point FormImpl::get_window_size() const {
@@ -93,6 +98,7 @@ ce::LRESULT FormImpl::window_proc(ce::UINT message, ce::WPARAM wparam, ce::LPARA
                                   bool& not_handled) {
     ce::LRESULT result = 0;
     not_handled = !handle(message, wparam, lparam, result);
+    if (!not_handled) menu_->finish_refresh_menu();
     return result;
 }
 
@@ -159,6 +165,14 @@ bool FormImpl::handle(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam, ce
         case kPocketKeyMessage:
             if (pocket) pocket_key(wparam, char16_t(lparam));
             return true;
+        case ce::WM_COMMAND:
+            menu_->process_wm_command(ce::LOWORD(wparam));
+            return true;
+        case ce::WM_INITMENUPOPUP:
+            menu_->process_wm_initmenupopup(ce::HMENU(wparam), int(ce::LOWORD(lparam)));
+            return true;
+        case ce::WM_HOTKEY:
+            return menu_->process_key(wparam, lparam);
         case ce::WM_TIMER:
             form_.on_timer(std::uint32_t(wparam));
             return true;

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "ce/kernel.h"
 #include "picture_files.h"
 #include "skinner/application.h"
 #include "skinner/button.h"
 #include "skinner/form.h"
+#include "skinner/menu_manager.h"
 #include "testing/device_fixture.h"
 #include "testing/skin_writer.h"
 #include "utility/codecs.h"
@@ -72,14 +74,25 @@ public:
     std::function<void(int, skinner::Control&)> then;
 };
 
+// The platform's stand-ins run (a Smartphone's soft keys come from one); the program's
+// menu bars and image strips are the resources of \skinres.dll, which stands for the
+// program's own module.
 class WidgetTest : public kltest::DeviceTest {
 protected:
+    WidgetTest() : DeviceTest(true) {}
     using Body = std::function<void(skinner::Form&, Recorder&)>;
+
+    void install_resources() {
+        ce::DllImage resources;
+        skinner::add_menu_resources(resources.resources);
+        device().install_dll(u"\\skinres.dll", std::move(resources));
+    }
     // Runs `body` with form "F" of the archive laid out, with the focus.
     template <class F = skinner::Form>
     void with(const std::string& archive, const std::function<void(F&, Recorder&)>& body) {
+        install_resources();
         run([&] {
-            os::Application app(0, u"t");
+            os::Application app(ce::HINSTANCE(ce::load_library(u"\\skinres.dll")), u"t");
             write_file(u"\\s.skin", archive);
             skinner::Properties properties;
             properties.load(u"\\s.skin", {240, 320});

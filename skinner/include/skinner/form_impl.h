@@ -4,10 +4,12 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "ce/gdi.h"
 #include "ce/window.h"
 #include "skinner/control_subclass.h"
+#include "skinner/menu_manager.h"
 #include "skinner/platform.h"
 
 namespace skinner {
@@ -33,6 +35,7 @@ class FormImpl : public ControlSubclass {
     // The rectangle the next paint draws; size (0, 0) when nothing waits.
     Point dirty_origin() const { return dirty_origin_; }
     Point dirty_size() const { return dirty_size_; }
+    MenuManagerImpl& menu() const { return *menu_; }
 
   private:
     bool handle(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam, ce::LRESULT& result);
@@ -52,6 +55,7 @@ class FormImpl : public ControlSubclass {
     Point dirty_origin_, dirty_size_;
     ce::HBITMAP back_buffer_ = 0;
     Point back_size_;
+    std::unique_ptr<MenuManagerImpl> menu_;
 };
 
 // Whether HKCU "Software\KORU" "Flicker" asks for a fresh bitmap on each paint.
