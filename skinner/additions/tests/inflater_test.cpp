@@ -222,6 +222,18 @@ TEST_F(Inflater, JudgesMalformedStreamsAsZlibDoes) {
                  for (int s : {int('a'), int('b'), int('a'), 256}) d.literal(w, s);
                  return w.bytes;
              }, true},
+            {"codes of up to fifteen bits", [] {
+                 // Lengths 1 to 14 for "a" to "n", 15 for "o" and the block's end.
+                 std::vector<std::uint8_t> lit(257, 0);
+                 for (int i = 0; i < 15; ++i) lit[std::size_t('a' + i)] = std::uint8_t(std::min(i + 1, 15));
+                 lit[256] = 15;
+                 BitWriter w;
+                 Dynamic d(w, lit, {0});
+                 d.lengths(w);
+                 for (int i = 14; i >= 0; --i) d.literal(w, 'a' + i);
+                 d.literal(w, 256);
+                 return w.bytes;
+             }, true},
             {"a length without distance codes", [] {
                  BitWriter w;
                  Dynamic d(w, with(258, {{'a', 2}, {'b', 2}, {256, 2}, {257, 2}}), {0});
