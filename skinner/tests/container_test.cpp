@@ -79,6 +79,23 @@ TEST_F(Controls, AnchorsPlaceChildrenWhenTheContainerGrows) {
          });
 }
 
+TEST_F(Controls, ASmartphoneFormHasItsOwnDesignSize) {
+    SkinWriter s;
+    s.design_sizes = {{240, 320}};
+    SkinWriter::Form form{{u"F", u"", {}}, {}};
+    form.properties.points[u"Size"] = {240, 188};
+    form.properties.points[u"SizeNoButtons"] = {240, 150};
+    s.forms.push_back(form);
+    using P = ce::DeviceProfile::Platform;
+    for (auto [platform, height] : {std::pair{P::PocketPC, 188}, std::pair{P::Smartphone, 150}}) {
+        config_.profile.platform = platform;
+        reboot();
+        with(s.bytes(), [&](Container& container, auto&) {
+            EXPECT_EQ(container.design_size(), (Point{240, height}));
+        });
+    }
+}
+
 TEST_F(Controls, PreferredSizeAndUnchangedRectangle) {
     with(skin({control(u"A", {}, {{u"AnchorX", u"BOTH_SIDE"}})}), [](Container& container, auto&) {
         EXPECT_EQ(container.get_preferred_size(), (Point{240, 188}));
