@@ -1,7 +1,5 @@
 // The framework's rotate routine against AGG's transformed-image rendering of the same
 // 64 x 64 picture at 30 degrees into a 240 x 320 buffer, blending, in the same run.
-#include <benchmark/benchmark.h>
-
 #include <agg_image_accessors.h>
 #include <agg_pixfmt_rgba.h>
 #include <agg_rasterizer_scanline_aa.h>
@@ -12,6 +10,7 @@
 #include <agg_span_image_filter_rgba.h>
 #include <agg_span_interpolator_linear.h>
 #include <agg_trans_affine.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <numbers>
