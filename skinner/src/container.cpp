@@ -224,6 +224,15 @@ void Container::layout() {
     for (Control* c : all) c->load();
 }
 
+bool Container::hit_any(Point point) {
+    return std::any_of(children_.begin(), children_.end(),
+                       [&](Control* c) { return c->is_visible() && c->hit_test(point); });
+}
+
+void Container::on_mouse_leave() {
+    if (!capture_) set_highlighted(nullptr);
+}
+
 Control* Container::topmost_hit(Point point) {
     const auto& all = children();
     for (auto it = all.rbegin(); it != all.rend(); ++it)

@@ -86,7 +86,9 @@ void MenuManagerImplSmartphone::process_wm_command(int command) {
         build_soft_button_menu(record);
     if (record.children.empty()) {
         os::Log::instance() << u"menu_soft.empty()\n";
-        if (record.owner) record.owner->on_event(13, *record.owner, reinterpret_cast<std::intptr_t>(&record.id), 0);
+        if (record.owner)
+            record.owner->on_event(13, *record.owner, reinterpret_cast<std::intptr_t>(&record.id),
+                                   0);
         return;
     }
     reset_commands();
@@ -97,8 +99,9 @@ void MenuManagerImplSmartphone::process_wm_command(int command) {
     ce::POINT anchor{command == kLeftKey ? client.left : client.right, client.bottom + 1};
     ce::client_to_screen(form_.window(), &anchor);
     const ce::UINT side = command == kLeftKey ? ce::TPM_LEFTALIGN : ce::TPM_RIGHTALIGN;
-    const int chosen = ce::track_popup_menu_ex(popup, side | ce::TPM_BOTTOMALIGN | ce::TPM_RETURNCMD, anchor.x,
-                                               anchor.y, form_.window(), nullptr);
+    const int chosen =
+        ce::track_popup_menu_ex(popup, side | ce::TPM_BOTTOMALIGN | ce::TPM_RETURNCMD, anchor.x,
+                                anchor.y, form_.window(), nullptr);
     ce::destroy_menu(popup);
     run_command(chosen);
 }

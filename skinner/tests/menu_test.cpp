@@ -1,15 +1,15 @@
 // Forms' menus: the Pocket PC bar with a button per entry (OS 4) or two soft buttons
 // (OS 5), the Smartphone's soft keys, the commands they give and the id pools.
-#include "skinner/menu_manager.h"
+#include "ce/menu.h"
 
 #include <gtest/gtest.h>
 
 #include "ce/controls.h"
 #include "ce/dialog.h"
-#include "ce/menu.h"
 #include "ce/window.h"
 #include "skinner/form_impl.h"
 #include "skinner/keys.h"
+#include "skinner/menu_manager.h"
 #include "widget_fixture.h"
 
 namespace {
@@ -24,15 +24,19 @@ using P = ce::DeviceProfile::Platform;
 // A program's control with a menu entry; one with `children` opens them as a submenu,
 // filled when it is about to open.
 class Contributor : public skinner::Control, public skinner::MenuManager::Item {
-public:
-    Contributor(Form& form, std::u16string name, std::u16string category, std::vector<std::u16string> children = {})
-        : Control(form, name, skinner::Creation::kNamed), form_(form), category_(std::move(category)),
+  public:
+    Contributor(Form& form, std::u16string name, std::u16string category,
+                std::vector<std::u16string> children = {})
+        : Control(form, name, skinner::Creation::kNamed),
+          form_(form),
+          category_(std::move(category)),
           children_(std::move(children)) {
         form.add_menu_item(*this);
     }
     ~Contributor() override { form_.remove_menu_item(*this); }
 
-    std::intptr_t on_event(int number, Control& source, std::intptr_t argument, std::intptr_t second) override {
+    std::intptr_t on_event(int number, Control& source, std::intptr_t argument,
+                           std::intptr_t second) override {
         if (number == 21) {
             auto& record = *reinterpret_cast<VBCollection*>(argument);
             for (const auto& child : children_) record.children.push_back({{}, child, this, child});
@@ -49,7 +53,7 @@ public:
     std::u16string get_category() const override { return category_; }
     std::int32_t get_command_id() const override { return id() + 1000000; }
 
-private:
+  private:
     Form& form_;
     std::u16string category_;
     std::vector<std::u16string> children_;
@@ -77,7 +81,9 @@ std::vector<std::string> buttons(Form& form) {
     return all;
 }
 
-void command(Form& form, int number) { ce::send_message(form.window(), ce::WM_COMMAND, ce::WPARAM(number), 0); }
+void command(Form& form, int number) {
+    ce::send_message(form.window(), ce::WM_COMMAND, ce::WPARAM(number), 0);
+}
 
 // Asks the form to fill a popup for the button of `number`; the popup's entry count.
 int open_popup(Form& form, int number) {
@@ -90,7 +96,7 @@ int open_popup(Form& form, int number) {
 }
 
 class Menus : public skintest::WidgetTest {
-protected:
+  protected:
     void on(P platform, ce::DWORD os_major) {
         config_.profile.platform = platform;
         config_.profile.os_major = os_major;
@@ -125,11 +131,13 @@ TEST_F(Menus, MenuModeGivesEachEntryAButtonAndNumbersFrom100) {
 }
 
 TEST_F(Menus, SoftButtonsCollectTheEntriesByCategory) {
-    const auto archive = widget_archive(
-        {widget(u"Ok", u"Button", {10, 56, 60, 24}, {{u"Action", u"BUTTON_OK"}, {u"Text", u"Done"}}),
-         widget(u"Cancel", u"Button", {80, 56, 60, 24}, {{u"Action", u"BUTTON_CANCEL"}, {u"Text", u"Back"}}),
-         widget(u"menuSoftButtonOk", u"", {0, 0, 0, 0}, {{u"Action", u"Action"}}),
-         widget(u"menuSoftButtonMenu", u"", {0, 0, 0, 0}, {{u"Menu", u"Menu"}})});
+    const auto archive =
+        widget_archive({widget(u"Ok", u"Button", {10, 56, 60, 24},
+                               {{u"Action", u"BUTTON_OK"}, {u"Text", u"Done"}}),
+                        widget(u"Cancel", u"Button", {80, 56, 60, 24},
+                               {{u"Action", u"BUTTON_CANCEL"}, {u"Text", u"Back"}}),
+                        widget(u"menuSoftButtonOk", u"", {0, 0, 0, 0}, {{u"Action", u"Action"}}),
+                        widget(u"menuSoftButtonMenu", u"", {0, 0, 0, 0}, {{u"Menu", u"Menu"}})});
     with(archive, [](Form& form, Recorder& events) {
         Contributor sort(form, u"Sort", u"Tools");
         settle(form);
@@ -143,7 +151,8 @@ TEST_F(Menus, SoftButtonsCollectTheEntriesByCategory) {
         ce::destroy_menu(popup);
         command(form, 102);
         command(form, 103);
-        EXPECT_EQ(events.take(), (std::vector<std::string>{"event 13 Sort Sort", "event 0 Cancel 0 110 68"}));
+        EXPECT_EQ(events.take(),
+                  (std::vector<std::string>{"event 13 Sort Sort", "event 0 Cancel 0 110 68"}));
 
         // Without entries of its own a key shows the skin's text and does nothing.
         form.find(u"Ok")->set_visible(false);
@@ -159,7 +168,8 @@ TEST_F(Menus, SoftButtonsCollectTheEntriesByCategory) {
 TEST_F(Menus, SmartphoneSoftKeys) {
     on(P::Smartphone, 5);
     const auto archive = widget_archive(
-        {widget(u"Ok", u"Button", {10, 56, 60, 24}, {{u"Action", u"BUTTON_OK"}, {u"Text", u"Done"}}),
+        {widget(u"Ok", u"Button", {10, 56, 60, 24},
+                {{u"Action", u"BUTTON_OK"}, {u"Text", u"Done"}}),
          widget(u"Plain", u"Button", {0, 0, 10, 10}, {{u"Text", u"Plain"}}, {{u"WantFocus", 0}}),
          widget(u"menuSoftButtonMenu", u"", {0, 0, 0, 0}, {{u"Menu", u"Menu"}})});
     ce::script_menu_pick(device(), u"Sort");
@@ -182,9 +192,11 @@ TEST_F(Menus, SmartphoneSoftKeys) {
         EXPECT_EQ(key_text(18200), u"Menu");
         command(form, 18201);  // one entry: no popup
         command(form, 18200);  // the scripted pick
-        EXPECT_EQ(events.take(), (std::vector<std::string>{"event 0 Ok 0 40 68", "event 13 Sort Sort"}));
+        EXPECT_EQ(events.take(),
+                  (std::vector<std::string>{"event 0 Ok 0 40 68", "event 13 Sort Sort"}));
     });
-    EXPECT_EQ(trace_events("popup-menu"), (std::vector<std::string>{"popup-menu \"Sort|Tab\" -> \"Sort\""}));
+    EXPECT_EQ(trace_events("popup-menu"),
+              (std::vector<std::string>{"popup-menu \"Sort|Tab\" -> \"Sort\""}));
 }
 
 TEST_F(Menus, SmartphoneBackGoesToAFocusedEditElseToTheForm) {
@@ -192,9 +204,14 @@ TEST_F(Menus, SmartphoneBackGoesToAFocusedEditElseToTheForm) {
     with(widget_archive({}), [](Form& form, Recorder&) {
         std::vector<std::string> seen;
         struct Keys : skinner::Control {
-            Keys(Form& form, std::vector<std::string>& seen) : Control(form, u"K", skinner::Creation::kNamed), seen(seen) {}
-            bool on_key_down(int key) override { return seen.push_back("down " + std::to_string(key)), true; }
-            bool on_key_up(int key) override { return seen.push_back("up " + std::to_string(key)), true; }
+            Keys(Form& form, std::vector<std::string>& seen)
+                : Control(form, u"K", skinner::Creation::kNamed), seen(seen) {}
+            bool on_key_down(int key) override {
+                return seen.push_back("down " + std::to_string(key)), true;
+            }
+            bool on_key_up(int key) override {
+                return seen.push_back("up " + std::to_string(key)), true;
+            }
             std::vector<std::string>& seen;
         } keys(form, seen);
         keys.focus();
@@ -203,8 +220,8 @@ TEST_F(Menus, SmartphoneBackGoesToAFocusedEditElseToTheForm) {
         ce::send_message(form.window(), ce::WM_HOTKEY, 0, back_up);
         EXPECT_EQ(seen, (std::vector<std::string>{"down 8", "up 8"}));
 
-        const ce::HWND edit = ce::create_window_ex(0, u"EDIT", u"ab", ce::WS_CHILD | ce::WS_VISIBLE, 0, 0, 100, 20,
-                                                   form.window(), 0, 0, nullptr);
+        const ce::HWND edit = ce::create_window_ex(0, u"EDIT", u"ab", ce::WS_CHILD | ce::WS_VISIBLE,
+                                                   0, 0, 100, 20, form.window(), 0, 0, nullptr);
         ce::set_focus(edit);
         ce::send_message(edit, ce::EM_SETSEL, 2, 2);
         ce::send_message(form.window(), ce::WM_HOTKEY, 0, back);
@@ -238,7 +255,9 @@ TEST_F(Menus, SixthBarOfAModeEndsTheProgram) {
     EXPECT_EQ(device().wait_process(pid), 1u);
     const auto boxes = trace_events("message-box");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "message-box \"ControlMenuMainImpl\" \"Add more tolbar ids to the resource file! :)\" 0x0 -> OK");
+    EXPECT_EQ(boxes[0],
+              "message-box \"ControlMenuMainImpl\" \"Add more tolbar ids to the resource file! "
+              ":)\" 0x0 -> OK");
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ inline SkinWriter::Control widget(std::u16string name, std::u16string type, std:
 
 // Form "F", 240 x 188 on a 240 x 320 design, in an archive with the picture tests' files.
 inline std::string widget_archive(std::vector<SkinWriter::Control> controls,
-                                  const std::function<void(SkinWriter::Form&)>& more = {}) {
+                                  const std::function<void(SkinWriter::Form&)>& more = {},
+                                  std::vector<SkinWriter::Form> others = {}) {
     SkinWriter s;
     s.design_sizes = {{240, 320}};
     SkinWriter::Form form{{u"F", u"", {}}, {}};
@@ -45,6 +46,7 @@ inline std::string widget_archive(std::vector<SkinWriter::Control> controls,
     form.controls = std::move(controls);
     if (more) more(form);
     s.forms.push_back(form);
+    for (auto& other : others) s.forms.push_back(std::move(other));
     kltest::ZipWriter zip;
     zip.add("F.skin", s.bytes());
     zip.add("img/frame.bmp", bmp24(16, 16, frame_pixels()));
@@ -55,15 +57,19 @@ inline std::string widget_archive(std::vector<SkinWriter::Control> controls,
 // Writes down each event reaching the form but the focus moves: "event N NAME", a click
 // with its record, a command with its id.
 class Recorder : public skinner::Listener {
-public:
-    std::intptr_t on_event(int number, skinner::Control& source, std::intptr_t argument, std::intptr_t) override {
+  public:
+    std::intptr_t on_event(int number, skinner::Control& source, std::intptr_t argument,
+                           std::intptr_t) override {
         if (number == skinner::event::kFocus) return 0;
-        std::string line = "event " + std::to_string(number) + " " + liba::utf8_encode(source.name());
+        std::string line =
+            "event " + std::to_string(number) + " " + liba::utf8_encode(source.name());
         if (number == 0) {
             const auto& r = *reinterpret_cast<const skinner::ClickRecord*>(argument);
-            line += " " + std::to_string(r.flags) + " " + std::to_string(r.x) + " " + std::to_string(r.y);
+            line += " " + std::to_string(r.flags) + " " + std::to_string(r.x) + " " +
+                    std::to_string(r.y);
         }
-        if (number == 13) line += " " + liba::utf8_encode(*reinterpret_cast<const std::u16string*>(argument));
+        if (number == 13)
+            line += " " + liba::utf8_encode(*reinterpret_cast<const std::u16string*>(argument));
         seen.push_back(line);
         if (then) then(number, source);
         return 0;
@@ -78,7 +84,7 @@ public:
 // menu bars and image strips are the resources of \skinres.dll, which stands for the
 // program's own module.
 class WidgetTest : public kltest::DeviceTest {
-protected:
+  protected:
     WidgetTest() : DeviceTest(true) {}
     using Body = std::function<void(skinner::Form&, Recorder&)>;
 

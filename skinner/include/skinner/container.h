@@ -48,6 +48,8 @@ class Container : public Listener {
 
     // Tab order among the focusable children; false when it wrapped round or found none.
     bool move_focus(bool forward);
+    // Whether any visible child is hit at the point.
+    bool hit_any(Point point);
     // The topmost visible child under the point decides; none: false.
     bool wants_gestures(Point point);
     Control* find(std::u16string_view name) const;
@@ -60,6 +62,15 @@ class Container : public Listener {
     void on_mouse_move(Point point);
     void on_button_down(int kind, Point point, std::uint32_t flags);
     void on_button_up(int kind, Point point, std::uint32_t flags);
+    // The pointer left the container: the highlight goes unless a child holds the capture.
+    void on_mouse_leave();
+    // Keeps a new rectangle without placing the children.
+    void store_rect(Point position, Point size) {
+        position_ = position;
+        size_ = size;
+    }
+    // The skin form the container's controls come from; the next layout reads it.
+    void set_name(std::u16string_view name) { name_ = name; }
 
     Form* form() const { return form_; }
     Properties& properties() const { return properties_; }
