@@ -207,6 +207,13 @@ TEST_F(Forms, CloseRefusedAndHandOver) {
         ce::post_message(form.window(), ce::WM_CLOSE, 0, 0);
         form.do_modal();
         EXPECT_EQ(form.refusals, -1);
+        // A quit ends the loop and stays for the loops outside it.
+        ce::post_quit_message(3);
+        form.do_modal();
+        ce::MSG quit;
+        EXPECT_TRUE(ce::peek_message(&quit, 0, 0, 0, ce::PM_REMOVE));
+        EXPECT_EQ(quit.message, ce::WM_QUIT);
+        EXPECT_EQ(quit.wParam, 3u);
 
         std::u16string text = u"again please";
         ce::COPYDATASTRUCT data{0, ce::DWORD(text.size() * 2), text.data()};
