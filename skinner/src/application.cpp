@@ -106,19 +106,27 @@ std::vector<std::u16string> skin_candidates(std::u16string_view rel, std::u16str
     return out;
 }
 
-bool load_skin_and_language(skinner::Properties& properties, std::u16string_view rel,
-                            std::u16string_view default_skin) {
+bool load_skin(skinner::Properties& properties, std::u16string_view rel, std::u16string_view default_skin) {
     const ce::HDC screen = ce::get_window_dc(0);
     const skinner::Point size{ce::get_device_caps(screen, ce::HORZRES), ce::get_device_caps(screen, ce::VERTRES)};
     ce::release_dc(0, screen);
-    bool loaded = false;
     for (const auto& path : skin_candidates(rel, default_skin)) {
         properties.load(path, size);
-        if ((loaded = properties.is_loaded())) break;
+        if (properties.is_loaded()) return true;
     }
+    return false;
+}
+
+std::optional<std::u16string> language_file() {
     std::u16string language;
-    if (read_registry_string(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\KORU\\Keyloom", u"Lang", language))
-        properties.load_language(join_path(u"%app_path%", language) + u".lng");
+    if (!read_registry_string(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\KORU\\Keyloom", u"Lang", language)) return std::nullopt;
+    return join_path(u"%app_path%", language) + u".lng";
+}
+
+bool load_skin_and_language(skinner::Properties& properties, std::u16string_view rel,
+                            std::u16string_view default_skin) {
+    const bool loaded = load_skin(properties, rel, default_skin);
+    if (const auto language = language_file()) properties.load_language(*language);
     return loaded;
 }
 

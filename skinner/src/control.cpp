@@ -26,6 +26,16 @@ Anchor anchor_from_name(std::u16string_view name) {
     return MIN_SIDE;
 }
 
+std::optional<bool> truth_from_name(std::u16string_view name) {
+    static constexpr std::array<std::pair<std::u16string_view, bool>, 8> kNames = {{
+        {u"true", true}, {u"false", false}, {u"True", true}, {u"False", false},
+        {u"TRUE", true}, {u"FALSE", false}, {u"1", true},    {u"0", false},
+    }};
+    for (const auto& [text, truth] : kNames)
+        if (text == name) return truth;
+    return std::nullopt;
+}
+
 Control::Control(Container& container, std::u16string_view name, Creation mode)
     : mode_(mode), id_(kNextControlId.get()++), container_(container) {
     switch (mode) {
@@ -33,20 +43,15 @@ Control::Control(Container& container, std::u16string_view name, Creation mode)
             name_ = name;
             kind_ = container.properties().get_control_kind(container.name(), name);
             break;
-        case Creation::kKind:
-            kind_ = name;
-            break;
-        case Creation::kNamed:
-            name_ = name;
-            break;
+        case Creation::kKind: kind_ = name; break;
+        case Creation::kNamed: name_ = name; break;
     }
     container_.register_control(*this);
 }
 
 Control::~Control() { container_.unregister_control(*this); }
 
-std::intptr_t Control::on_event(int number, Control& source, std::intptr_t argument,
-                                std::intptr_t second) {
+std::intptr_t Control::on_event(int number, Control& source, std::intptr_t argument, std::intptr_t second) {
     if (number == event::kFocus || !is_passed_on(number)) return 0;
     return container_.on_event(number, source, argument, second);
 }
@@ -85,8 +90,7 @@ bool Control::set_rect(Point position, Point size) {
 }
 
 void Control::load() {
-    if (mode_ == Creation::kSkin)
-        kind_ = container_.properties().get_control_kind(container_.name(), name_);
+    if (mode_ == Creation::kSkin) kind_ = container_.properties().get_control_kind(container_.name(), name_);
     tooltip_ = get_text(u"TooltipText");
     if (const ce::HCURSOR cursor = cursor_from_name(get_text(u"Cursor"))) cursor_ = cursor;
     anchor_x_ = anchor_from_name(get_text(u"AnchorX"));
@@ -171,8 +175,7 @@ std::int32_t Control::get_int(std::u16string_view property, std::int32_t fallbac
 }
 
 Point Control::get_point(std::u16string_view property, Point fallback) const {
-    return container_.properties().get_scaled_point({kind_, name_, container_.name(), property},
-                                                    fallback);
+    return container_.properties().get_scaled_point({kind_, name_, container_.name(), property}, fallback);
 }
 
 std::u16string Control::get_text(std::u16string_view property, std::u16string_view fallback) const {

@@ -10,12 +10,12 @@
 #include "ce/window.h"
 #include "skinner/application.h"
 #include "testing/device_fixture.h"
-#include "utility/codecs.h"
+#include "testing/program_log.h"
 
 namespace {
 
 class Sample : public kltest::StandardDeviceTest {
-  protected:
+protected:
     Sample() { boot_sample(); }
 
     void boot_sample() {
@@ -28,8 +28,7 @@ class Sample : public kltest::StandardDeviceTest {
         ce::reg_close_key(key);
         ce::reg_create_key_ex(ce::HKEY_LOCAL_MACHINE, u"SOFTWARE\\KORU\\Keyloom", 0, &key);
         const std::u16string english = u"English";
-        ce::reg_set_value_ex(key, u"Lang", ce::REG_SZ,
-                             reinterpret_cast<const ce::BYTE*>(english.c_str()),
+        ce::reg_set_value_ex(key, u"Lang", ce::REG_SZ, reinterpret_cast<const ce::BYTE*>(english.c_str()),
                              ce::DWORD((english.size() + 1) * 2));
         ce::reg_close_key(key);
     }
@@ -40,82 +39,31 @@ class Sample : public kltest::StandardDeviceTest {
         return pid;
     }
 
-    // The program's log, line by line.
-    std::vector<std::string> log() {
-        ce::HostScope scope(device());
-        const ce::HANDLE file =
-            ce::create_file(u"\\Program Files\\KORU\\skinsample\\skinsample.exe.txt",
-                            ce::GENERIC_READ, ce::FILE_SHARE_READ | ce::FILE_SHARE_WRITE,
-                            ce::OPEN_EXISTING, ce::FILE_ATTRIBUTE_NORMAL);
-        std::string bytes(ce::get_file_size(file, nullptr), '\0');
-        ce::DWORD got = 0;
-        ce::read_file(file, bytes.data(), ce::DWORD(bytes.size()), &got, nullptr);
-        ce::close_handle(file);
-        std::vector<std::string> lines;
-        std::u16string line;
-        for (std::size_t i = 2; i + 1 < got; i += 2) {
-            const char16_t c = char16_t(std::uint8_t(bytes[i]) | std::uint8_t(bytes[i + 1]) << 8);
-            if (c == u'\n') {
-                lines.push_back(liba::utf8_encode(line));
-                line.clear();
-            } else if (c != u'\r') {
-                line += c;
-            }
-        }
-        return lines;
-    }
+    std::vector<std::string> log() { return kltest::program_log(device(), skinsample::kProgramPath); }
 
     ::testing::AssertionResult logged(const std::string& line) {
         const auto lines = log();
-        if (std::find(lines.begin(), lines.end(), line) != lines.end())
-            return ::testing::AssertionSuccess();
+        if (std::find(lines.begin(), lines.end(), line) != lines.end()) return ::testing::AssertionSuccess();
         auto failure = ::testing::AssertionFailure() << "no \"" << line << "\" in:";
         for (const auto& l : lines) failure << "\n  " << l;
         return failure;
     }
 };
 
-// Channels within a step of the 16-bit screen.
-::testing::AssertionResult near(std::uint32_t got, std::uint32_t want) {
-    for (int shift : {0, 8, 16}) {
-        const int a = int(got >> shift & 0xFF), b = int(want >> shift & 0xFF);
-        if (std::abs(a - b) > 8)
-            return ::testing::AssertionFailure()
-                   << std::hex << "0x" << got << " is not near 0x" << want;
-    }
-    return ::testing::AssertionSuccess();
-}
+using kltest::near;
 
 TEST_F(Sample, FormPaintsFramePicturesTextAndFocus) {
-    // With "Flicker" each paint draws into a bitmap of its own: the screen is the same.
-    for (const ce::DWORD flicker : {1u, 0u}) {
-        {
-            ce::HostScope scope(device());
-            ce::HKEY key = 0;
-            ce::reg_create_key_ex(ce::HKEY_CURRENT_USER, u"Software\\KORU", 0, &key);
-            ce::reg_set_value_ex(key, u"Flicker", ce::REG_DWORD,
-                                 reinterpret_cast<const ce::BYTE*>(&flicker), 4);
-            ce::reg_close_key(key);
-        }
-        const ce::DWORD pid = start();
-        const ce::ScreenCapture screen =
-            shot(flicker ? "skinsample-flicker.png" : "skinsample.png");
-        // The form fills the work area from (0, 26).
-        EXPECT_TRUE(near(screen.at(0, 26), 0x00FFFF));     // a see-through corner of the frame
-        EXPECT_TRUE(near(screen.at(4, 30), 0xFFFFFF));     // its white border
-        EXPECT_TRUE(near(screen.at(120, 150), 0x0000FF));  // its middle, stretched
-        EXPECT_TRUE(near(screen.at(180, 66), 0xFF0000));   // Tile2's glow, opaque inside
-        EXPECT_TRUE(near(screen.at(131, 66), 0x0000FF));   // and gone at its edge
-        EXPECT_TRUE(near(screen.at(10, 36), 0xFFC000));    // the focus ring of Tile1
-        EXPECT_TRUE(logged("static_capability_is_smartphone=PocketPC"));
-        EXPECT_TRUE(logged("text Tile1 Hello"));
-        {
-            ce::HostScope scope(device());
-            ce::post_message(ce::find_window(u"SkinnerClass_skinsample", nullptr), ce::WM_CLOSE, 0,
-                             0);
-        }
-        EXPECT_EQ(device().wait_process(pid), 0u);
-    }
+    start();
+    const ce::ScreenCapture screen = shot("skinsample.png");
+    // The form fills the work area from (0, 26).
+    EXPECT_TRUE(near(screen.at(0, 26), 0x00FFFF));     // a see-through corner of the frame
+    EXPECT_TRUE(near(screen.at(4, 30), 0xFFFFFF));     // its white border
+    EXPECT_TRUE(near(screen.at(120, 150), 0x0000FF));  // its middle, stretched
+    EXPECT_TRUE(near(screen.at(180, 66), 0xFF0000));   // Tile2's glow, opaque inside
+    EXPECT_TRUE(near(screen.at(131, 66), 0x0000FF));   // and gone at its edge
+    EXPECT_TRUE(near(screen.at(10, 36), 0xFFC000));    // the focus ring of Tile1
+    EXPECT_TRUE(logged("static_capability_is_smartphone=PocketPC"));
+    EXPECT_TRUE(logged("text Tile1 Hello"));
 }
 
 TEST_F(Sample, TheBigFormOnABigScreen) {

@@ -11,6 +11,8 @@
 #include "replaykit/replaykit.h"
 #include "setup/klsetup.h"
 #include "setup/starboard.h"
+#include "program_skins.h"
+#include "timeglance/timeglance.h"
 
 namespace suite {
 namespace {
@@ -50,6 +52,15 @@ void WriteFile(std::u16string_view path, const std::string& bytes) {
     ce::close_handle(file);
 }
 
+// A skinned program with its skin and the English texts, in a folder of its own.
+void install_skinned(ce::Device& device, std::u16string_view folder, std::u16string_view program,
+                     ce::ProgramImage image, std::u16string_view skin_name, const std::string& skin) {
+    device.install_program(program, std::move(image));
+    const std::u16string path = std::u16string(folder) + u"\\";
+    ce::install_file(device, path + std::u16string(skin_name), skin);
+    ce::install_file(device, path + kEnglishFile, EnglishLanguageFile());
+}
+
 }  // namespace
 
 std::string EnglishLanguageFile() {
@@ -71,6 +82,8 @@ void install(ce::Device& device) {
     padkit::install(device);
     replaykit::install(device);
     klsetup::install(device);
+    install_skinned(device, timeglance::kFolder, timeglance::kProgramPath, timeglance::image(),
+                    timeglance::kSkinFile, timeglance_skin());
     ce::HostScope scope(device);
     // Rewritten on every boot, so the file always matches the installed programs.
     WriteFile(std::u16string(keyloomd::kInstallFolder) + u"\\" + kEnglishFile, EnglishLanguageFile());

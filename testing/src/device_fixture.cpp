@@ -115,4 +115,13 @@ std::vector<std::string> DeviceTest::trace_events(std::string_view prefix) {
     return out;
 }
 
+::testing::AssertionResult near(std::uint32_t got, std::uint32_t want) {
+    for (int shift : {0, 8, 16}) {
+        const int a = int(got >> shift & 0xFF), b = int(want >> shift & 0xFF);
+        if (std::abs(a - b) > 8)
+            return ::testing::AssertionFailure() << std::hex << "0x" << got << " is not near 0x" << want;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace kltest

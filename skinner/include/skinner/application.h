@@ -3,6 +3,7 @@
 // the skin and the user's language.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,8 +46,12 @@ void use_shell_folders();
 // Program Files, under each card's Program Files folder, under each card, then the
 // default. `rel` is the alternative skin's path below Program Files.
 std::vector<std::u16string> skin_candidates(std::u16string_view rel, std::u16string_view default_skin);
-// Loads the first candidate that holds a skin for the screen, then the language
-// named by HKLM "SOFTWARE\KORU\Keyloom" "Lang". False when no candidate loads.
+// Loads the first candidate that holds a skin for the screen; false when none does.
+bool load_skin(skinner::Properties& properties, std::u16string_view rel, std::u16string_view default_skin);
+// "%app_path%\<Lang>.lng" for the language HKLM "SOFTWARE\KORU\Keyloom" "Lang" names;
+// none when it names none.
+std::optional<std::u16string> language_file();
+// load_skin, then the language file. False when no candidate loads.
 bool load_skin_and_language(skinner::Properties& properties, std::u16string_view rel,
                             std::u16string_view default_skin);
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,7 +32,7 @@ enum class Creation {
 enum Anchor : std::int32_t { MIN_SIDE = 0, BOTH_SIDE = 1, MAX_SIDE = 2, RATIO = 3 };
 
 class Control : public Listener {
-  public:
+public:
     // `name` is the kind's name in Creation::kKind. Registers with the container.
     Control(Container& container, std::u16string_view name, Creation mode = Creation::kSkin);
     ~Control() override;
@@ -39,8 +40,7 @@ class Control : public Listener {
     Control& operator=(const Control&) = delete;
 
     // Passes events on to the container; a control's own focus event stops here.
-    std::intptr_t on_event(int number, Control& source, std::intptr_t argument,
-                           std::intptr_t second) override;
+    std::intptr_t on_event(int number, Control& source, std::intptr_t argument, std::intptr_t second) override;
 
     virtual void set_z_order(std::int32_t z_order);
     virtual void set_want_focus(bool want_focus);
@@ -121,7 +121,7 @@ class Control : public Listener {
     Point design_size() const { return design_size_; }
     std::uint32_t timer_id() const { return timer_id_; }
 
-  private:
+private:
     void repaint_rect();
 
     Creation mode_;
@@ -144,5 +144,8 @@ class Control : public Listener {
 
 // The anchor a skin value names; MIN_SIDE for any other text.
 Anchor anchor_from_name(std::u16string_view name);
+// The truth a skin value names ("true", "True", "TRUE", "1" and their false forms);
+// none for any other text.
+std::optional<bool> truth_from_name(std::u16string_view name);
 
 }  // namespace skinner

@@ -12,13 +12,14 @@
 #include "skinner/container.h"
 #include "skinner/font.h"
 #include "skinner/menu_item.h"
+#include "skinner/picture.h"
 
 namespace skinner {
 
 class FormImpl;
 
 class Form : public Container, public SkinnedForm {
-  public:
+public:
     // A form with an owner runs over it; the owner's window is the window's parent.
     Form(Form* owner, Properties& properties, std::u16string_view name, Listener* delegate);
     ~Form() override;
@@ -33,6 +34,9 @@ class Form : public Container, public SkinnedForm {
     // closes; an owned form leaves this to its owner.
     virtual void on_picture_failed_to_load(std::u16string_view description);
 
+    // A paint of the window has reached the screen.
+    virtual void on_paint_done() {}
+
     // Runs the form until it closes.
     void do_modal();
     // Asks the window to close, as the platform's close request does.
@@ -43,6 +47,10 @@ class Form : public Container, public SkinnedForm {
     void kill_timer(std::uint32_t id);
     // Shows or hides the window.
     void set_window_visible(bool visible);
+    // The skin's "Background" picture (empty when it has none); a new one repaints the
+    // window.
+    const Picture& background() const { return background_; }
+    void set_background(const Picture& picture);
     // Sizes and places the window by the start-position mode.
     void load_position();
     // Adds a rectangle of form coordinates to what the next paint draws.
@@ -65,7 +73,7 @@ class Form : public Container, public SkinnedForm {
     // The form whose loop runs innermost; none outside loops.
     static Form* modal_form();
 
-  private:
+private:
     friend class FormImpl;
     void run_loop();
     void broadcast_place_again();
@@ -77,6 +85,7 @@ class Form : public Container, public SkinnedForm {
     // Set by the window's close; each loop watches its own form's mark.
     bool close_requested_ = false;
     std::int32_t start_position_ = 0;
+    Picture background_;
     std::vector<MenuManager::Item*> menu_items_;
     std::unique_ptr<FormImpl> impl_;
 };

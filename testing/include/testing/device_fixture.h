@@ -50,6 +50,10 @@ private:
 // for it to end: for benchmarks of what needs a process and its windows.
 void run_as_program(const std::function<void()>& body);
 
+// A screen pixel against the colour meant: every channel within a step of the 16-bit
+// screen.
+::testing::AssertionResult near(std::uint32_t got, std::uint32_t want);
+
 class DeviceTest : public ::testing::Test {
 protected:
     DeviceTest();

@@ -1,0 +1,43 @@
+// The clock's form "Main": the face, the twelve labels and a quarter-second timer
+// that refreshes them. Any key or the loss of the activation closes it.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "skinner/form.h"
+#include "skinner/frame.h"
+#include "stopwatch.h"
+#include "timeglance/labels.h"
+#include "timeglance/watch.h"
+
+namespace timeglance {
+
+class MainForm : public skinner::Form {
+public:
+    MainForm(skinner::Properties& properties, const Stopwatch& stopwatch);
+    ~MainForm() override;
+
+    std::intptr_t on_event(int number, skinner::Control& source, std::intptr_t argument,
+                           std::intptr_t second) override;
+    void set_focus(bool focus) override;
+    bool on_key_down(int key) override;
+    bool on_key_up(int key) override { return true; }
+    void on_timer(std::uint32_t id) override;
+    void on_paint_done() override;
+
+    // Fills the labels from the local time and repaints the face.
+    void update_time();
+
+private:
+    void close_once();
+
+    const Stopwatch& stopwatch_;
+    std::unique_ptr<skinner::ControlWatch> watch_;
+    // By kLabelNames; none where the skin form has no such control.
+    std::array<std::unique_ptr<skinner::ControlFrame>, kLabelNames.size()> labels_;
+    std::uint32_t timer_ = 0;
+    bool closing_ = false;
+};
+
+}  // namespace timeglance
