@@ -11,7 +11,7 @@
 #include "replaykit/replaykit.h"
 #include "setup/klsetup.h"
 #include "setup/starboard.h"
-#include "program_skins.h"
+#include "suite/program_skins.h"
 #include "timeglance/timeglance.h"
 
 namespace suite {

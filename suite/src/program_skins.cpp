@@ -1,4 +1,4 @@
-#include "program_skins.h"
+#include "suite/program_skins.h"
 
 #include <cmath>
 #include <functional>

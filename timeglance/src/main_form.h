@@ -7,7 +7,7 @@
 
 #include "skinner/form.h"
 #include "skinner/frame.h"
-#include "stopwatch.h"
+#include "timeglance/stopwatch.h"
 #include "timeglance/labels.h"
 #include "timeglance/watch.h"
 

@@ -38,6 +38,10 @@ int run(ce::HINSTANCE instance, std::u16string_view command_line) {
 
 }  // namespace
 
+std::unique_ptr<skinner::Form> make_main_form(skinner::Properties& properties, const Stopwatch& stopwatch) {
+    return std::make_unique<MainForm>(properties, stopwatch);
+}
+
 ce::ProgramImage image() {
     ce::ProgramImage program;
     program.entry = [](ce::Instance instance, std::u16string_view command_line, int) {

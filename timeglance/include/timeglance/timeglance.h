@@ -7,6 +7,7 @@
 
 #include "ce/device.h"
 #include "skinner/form.h"
+#include "timeglance/stopwatch.h"
 
 namespace timeglance {
 
@@ -15,5 +16,9 @@ inline constexpr char16_t kProgramPath[] = u"\\Program Files\\KORU\\timeglance\\
 inline constexpr char16_t kSkinFile[] = u"timeglance.skin";
 
 ce::ProgramImage image();
+
+// The clock's form "Main" on a loaded skin; its paints log the seconds `stopwatch`
+// has run.
+std::unique_ptr<skinner::Form> make_main_form(skinner::Properties& properties, const Stopwatch& stopwatch);
 
 }  // namespace timeglance
