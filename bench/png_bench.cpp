@@ -40,10 +40,11 @@ const std::vector<File>& files() {
 }
 
 Bytes text_stream() {
-    static const char* words[] = {"button ", "mapping ", "the ",    "press ", "of ",     "a ",
+    static const char* words[] = {"button ", "mapping ", "the ",     "press ", "of ",   "a ",
                                   "key\n",   "skin ",    "picture ", "form ",  "soft ", "menu "};
     std::string s;
-    for (std::uint32_t r = 7; s.size() < (1u << 20); r = r * 1103515245u + 12345u) s += words[(r >> 16) % 12];
+    for (std::uint32_t r = 7; s.size() < (1u << 20); r = r * 1103515245u + 12345u)
+        s += words[(r >> 16) % 12];
     s.resize(1u << 20);
     uLongf n = compressBound(uLong(s.size()));
     Bytes z(n);
@@ -53,9 +54,12 @@ Bytes text_stream() {
 }
 
 Bytes stream(int index) {
-    return index < int(files().size()) ? pngtest::image_data(files()[std::size_t(index)].png) : text_stream();
+    return index < int(files().size()) ? pngtest::image_data(files()[std::size_t(index)].png)
+                                       : text_stream();
 }
-const char* stream_name(int index) { return index < int(files().size()) ? files()[std::size_t(index)].name : "text"; }
+const char* stream_name(int index) {
+    return index < int(files().size()) ? files()[std::size_t(index)].name : "text";
+}
 
 kltest::HostDevice& host() {
     static kltest::HostDevice h;

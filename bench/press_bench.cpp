@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "padkit/padkit_client.h"
 #include "suite/install.h"
 #include "testing/device_fixture.h"
+#include "utility/language_table.h"
 
 namespace {
 
@@ -189,6 +191,20 @@ void PressRoadToHandOver(benchmark::State& state, PressDevice& d) {
         d.device->wait_idle();
     }
 }
+
+// What every start of buttons.exe pays in the shared DLL's attach for its language
+// table, beyond the mapping of the unchanged file: the suite's English.lng parsed.
+void BM_LanguageTableParse(benchmark::State& state) {
+    const std::string file = suite::EnglishLanguageFile();
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+    LanguageTable table;
+    for (auto _ : state) {
+        table.parse(bytes);
+        benchmark::DoNotOptimize(table);
+    }
+    state.counters["file_bytes"] = double(file.size());
+}
+BENCHMARK(BM_LanguageTableParse)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

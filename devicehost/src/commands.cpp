@@ -48,7 +48,7 @@ bool quit(Host&, const std::vector<std::string>&) { return true; }
 std::vector<const std::vector<Command>*> groups() {
     return {&basic_commands(),  &data_commands(),   &device_commands(), &suite_commands(),
             &assign_commands(), &screen_commands(), &locale_commands(), &ui_commands(),
-            &install_hooks_commands()};
+            &install_hooks_commands(), &file_commands()};
 }
 
 }  // namespace

@@ -87,5 +87,6 @@ const std::vector<Command>& screen_commands();
 const std::vector<Command>& ui_commands();
 const std::vector<Command>& locale_commands();
 const std::vector<Command>& install_hooks_commands();
+const std::vector<Command>& file_commands();
 
 }  // namespace host

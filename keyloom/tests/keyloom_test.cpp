@@ -144,14 +144,14 @@ TEST_F(KeyloomTest, AFreshDeviceStartsOffAndTheSwitchGoesBothWays) {
 // page, the state line still follows the button at once.
 TEST_F(KeyloomTest, NoQuestionWhenAnotherProgramSwitchedAndTheStateLineFollows) {
     open();
-    const ScreenCapture off = shot("keyloom-off");
+    const ScreenCapture off = shot("keyloom-off.png");
     set_dword(kToolnest, u"Buttons", 1);
     const std::size_t from = mark();
     click(kSwitch);
     const std::vector<std::string> seen = events_since(from);
     EXPECT_TRUE(std::none_of(seen.begin(), seen.end(), [](const std::string& e) { return e.starts_with("message-box"); }));
     EXPECT_EQ(text_of(kSwitch), u"Turn off Keyloom");
-    const ScreenCapture on = shot("keyloom-on");
+    const ScreenCapture on = shot("keyloom-on.png");
     bool changed = false;  // "... is turned off." became "... is turned on."
     for (int y = kPageTop + 85; y < kPageTop + 100; ++y)
         for (int x = 14; x < 240; ++x) changed |= off.at(x, y) != on.at(x, y);
@@ -295,6 +295,51 @@ TEST_F(LanguagesTest, TurningTheScreenMovesTheButtonAndTheLinkOfEveryPageMade) {
     get_window_rect(kltest::find_control(device(), page, kLink), &link);
     EXPECT_EQ(link.left, 85);
     EXPECT_EQ(link.top, kPageTop + 150);
+}
+
+}  // namespace
+
+namespace {
+
+// Both pages in both orientations, saved for a person to look at: the link's two runs
+// are drawn in their colours where the link lies, "www." first.
+TEST_F(LanguagesTest, BothPagesShowTheLinkInTwoColoursBothWays) {
+    open();
+    const auto link_colours = [](const ScreenCapture& shot, RECT link) {
+        int first_blue = -1, first_red = -1;
+        for (int x = link.left; x < link.right; ++x)
+            for (int y = link.top; y < link.bottom; ++y) {
+                const std::uint32_t c = shot.at(x, y);
+                if (c == 0x0000FFu && first_blue < 0) first_blue = x;
+                if (c == 0xA5204Au && first_red < 0) first_red = x;
+            }
+        return std::pair{first_blue, first_red};
+    };
+    for (const DWORD turn : {DWORD(DMDO_0), DWORD(DMDO_90)}) {
+        {
+            HostScope scope(device());
+            set_display_orientation(device(), turn);
+        }
+        device().wait_idle();
+        for (int page = 0; page < 2; ++page) {
+            {
+                HostScope scope(device());
+                const HWND tabs = HWND(send_message(sheet_, PSM_GETTABCONTROL, 0, 0));
+                ASSERT_TRUE(kltest::choose_tab(device(), tabs, page));
+            }
+            const std::string name = std::string(page ? "keyloom-languages" : "keyloom-main") + (turn ? "-90.png" : "-0.png");
+            const ScreenCapture screen = shot(name.c_str());
+            RECT link{};
+            {
+                HostScope scope(device());
+                const HWND shown = HWND(send_message(sheet_, PSM_INDEXTOHWND, page, 0));
+                get_window_rect(kltest::find_control(device(), shown, kLink), &link);
+            }
+            const auto [blue, red] = link_colours(screen, link);
+            EXPECT_GE(blue, link.left) << name;
+            EXPECT_GT(red, blue) << name;
+        }
+    }
 }
 
 }  // namespace

@@ -11,13 +11,15 @@ namespace skinner {
 namespace {
 
 template <class T, std::size_t N>
-T by_name(const std::array<std::pair<std::u16string_view, T>, N>& names, std::u16string_view name, T fallback) {
+T by_name(const std::array<std::pair<std::u16string_view, T>, N>& names, std::u16string_view name,
+          T fallback) {
     for (const auto& [text, value] : names)
         if (text == name) return value;
     return fallback;
 }
 
-constexpr std::array<std::u16string_view, 4> kLookNames = {u"Normal", u"Pressed", u"Highlighted", u"Disabled"};
+constexpr std::array<std::u16string_view, 4> kLookNames = {u"Normal", u"Pressed", u"Highlighted",
+                                                           u"Disabled"};
 
 }  // namespace
 
@@ -56,7 +58,8 @@ std::int32_t action_from_name(std::u16string_view name, std::int32_t fallback) {
 }
 
 ControlButton::ControlButton(Container& container, std::u16string_view name, Creation mode)
-    : Control(container, name, mode), behaviour_(std::make_unique<ControlButtonImpl>(*this, true, true)) {}
+    : Control(container, name, mode),
+      behaviour_(std::make_unique<ControlButtonImpl>(*this, true, true)) {}
 
 ControlButton::~ControlButton() {
     life_.reset();
@@ -64,7 +67,8 @@ ControlButton::~ControlButton() {
     behaviour_.reset();
 }
 
-std::intptr_t ControlButton::on_event(int number, Control& source, std::intptr_t argument, std::intptr_t second) {
+std::intptr_t ControlButton::on_event(int number, Control& source, std::intptr_t argument,
+                                      std::intptr_t second) {
     if (number == 13) {
         const auto* id = reinterpret_cast<const std::u16string*>(argument);
         if (id && *id == name()) {
@@ -96,18 +100,22 @@ bool ControlButton::hit_test(Point point) {
     return !picture.get_rep() || !picture.is_transparent_at(point, position(), size());
 }
 
-Point ControlButton::get_preferred_size() { return measure_text(looks_[current_look()].font, text_); }
+Point ControlButton::get_preferred_size() {
+    return measure_text(looks_[current_look()].font, text_);
+}
 
 void ControlButton::load() {
     Control::load();
     Properties& skin = get_container().properties();
     const PropertyPath path{kind(), name(), get_container().name(), {}};
     for (std::size_t i = 0; i < looks_.size(); ++i) {
-        if (looks_[i].load(skin, path, kLookNames[i], i == kNormal ? nullptr : &looks_[kNormal])) continue;
+        if (looks_[i].load(skin, path, kLookNames[i], i == kNormal ? nullptr : &looks_[kNormal]))
+            continue;
         PropertyPath failed = path;
         failed.property = kLookNames[i];
         const auto description = skin.impl().get_picture_text(failed);
-        if (Form* form = get_form()) form->on_picture_failed_to_load(description ? *description : u"");
+        if (Form* form = get_form())
+            form->on_picture_failed_to_load(description ? *description : u"");
     }
     text_ = get_text(u"Text", text_);
     horizontal_ = halign_from_name(get_text(u"HAlignment"), HAlign::CENTER);

@@ -27,7 +27,9 @@ ControlButtonImplCaptionPocket::ControlButtonImplCaptionPocket(ControlButton& bu
     on_text_change();
 }
 
-void ControlButtonImplCaptionPocket::on_text_change() { ce::set_window_text(form_window(button()), button().text()); }
+void ControlButtonImplCaptionPocket::on_text_change() {
+    ce::set_window_text(form_window(button()), button().text());
+}
 
 void ControlButtonImplClosePocket::on_click(const ClickRecord&) {
     post_close(button(), u"ControlButtonImplClosePocket WM_CLOSE sent");
@@ -51,8 +53,9 @@ ce::LRESULT TitleBarOk::window_proc(ce::UINT message, ce::WPARAM wparam, ce::LPA
     return 0;
 }
 
-ControlButtonImplMenu5Pocket::ControlButtonImplMenu5Pocket(ControlButton& button, std::u16string category,
-                                                           bool drawn, bool focusable)
+ControlButtonImplMenu5Pocket::ControlButtonImplMenu5Pocket(ControlButton& button,
+                                                           std::u16string category, bool drawn,
+                                                           bool focusable)
     : ControlButtonImpl(button, drawn, focusable), category_(std::move(category)) {
     if (button.is_visible()) on_visibility_change(true);
 }
@@ -83,11 +86,13 @@ VBCollection ControlButtonImplMenu5Pocket::get_menu_item() const {
     return record;
 }
 
-std::int32_t ControlButtonImplMenu5Pocket::get_command_id() const { return button().id() + 1000000; }
+std::int32_t ControlButtonImplMenu5Pocket::get_command_id() const {
+    return button().id() + 1000000;
+}
 
 void ControlButtonImplMenuSmartphone::on_visibility_change(bool visible) {
-    os::Log::instance() << u"ControlButtonImplMenuSmartphone::on_visibility_change id=" << button().name()
-                        << u" value=" << (visible ? u"true" : u"false") << u"\n";
+    os::Log::instance() << u"ControlButtonImplMenuSmartphone::on_visibility_change id="
+                        << button().name() << u" value=" << (visible ? u"true" : u"false") << u"\n";
     ControlButtonImplMenu5Pocket::on_visibility_change(visible);
 }
 
@@ -96,23 +101,38 @@ void ControlButtonCloseSmartphone::on_click(const ClickRecord&) {
 }
 
 std::unique_ptr<ControlButtonImpl> ControlButton::create_button_impl(ControlButton& button) {
-    auto plain = [&](bool drawn, bool focusable) { return std::make_unique<ControlButtonImpl>(button, drawn, focusable); };
-    auto log = [](std::u16string_view text) { os::Log::instance() << u"ControlButton::create_button_impl() " << text << u"\n"; };
+    auto plain = [&](bool drawn, bool focusable) {
+        return std::make_unique<ControlButtonImpl>(button, drawn, focusable);
+    };
+    auto log = [](std::u16string_view text) {
+        os::Log::instance() << u"ControlButton::create_button_impl() " << text << u"\n";
+    };
     const bool smartphone = is_smartphone();
     const bool menu5 = is_menu5_platform();
     const std::int32_t action = button.action();
     switch (action) {
-        case CAPTION: return std::make_unique<ControlButtonImplCaptionPocket>(button);
-        case BORDER_LEFT: case BORDER_RIGHT: case BORDER_BOTTOM: case BORDER_TOP:
-        case CORNER_BOTTOM_LEFT: case CORNER_BOTTOM_RIGHT: case CORNER_TOP_LEFT: case CORNER_TOP_RIGHT:
+        case CAPTION:
+            return std::make_unique<ControlButtonImplCaptionPocket>(button);
+        case BORDER_LEFT:
+        case BORDER_RIGHT:
+        case BORDER_BOTTOM:
+        case BORDER_TOP:
+        case CORNER_BOTTOM_LEFT:
+        case CORNER_BOTTOM_RIGHT:
+        case CORNER_TOP_LEFT:
+        case CORNER_TOP_RIGHT:
             return plain(false, false);
         case BUTTON_CLOSE:
             if (smartphone) return std::make_unique<ControlButtonCloseSmartphone>(button);
             return std::make_unique<ControlButtonImplClosePocket>(button);
-        case BUTTON_MINIMIZE: case BUTTON_MAXIMIZE: return plain(!smartphone, !smartphone);
-        case BUTTON_SYSMENU: return nullptr;
+        case BUTTON_MINIMIZE:
+        case BUTTON_MAXIMIZE:
+            return plain(!smartphone, !smartphone);
+        case BUTTON_SYSMENU:
+            return nullptr;
         case BUTTON_OK:
-            if (smartphone) return std::make_unique<ControlButtonImplMenuSmartphone>(button, category::kOk);
+            if (smartphone)
+                return std::make_unique<ControlButtonImplMenuSmartphone>(button, category::kOk);
             if (menu5) {
                 log(u"OK ControlButtonImplMenu5PocketOK");
                 return std::make_unique<ControlButtonImplMenu5PocketOK>(button);
@@ -120,7 +140,8 @@ std::unique_ptr<ControlButtonImpl> ControlButton::create_button_impl(ControlButt
             log(u"OK ControlButtonImplOKPocket");
             return std::make_unique<ControlButtonImplOKPocket>(button);
         case BUTTON_CANCEL:
-            if (smartphone) return std::make_unique<ControlButtonImplMenuSmartphone>(button, category::kMenu);
+            if (smartphone)
+                return std::make_unique<ControlButtonImplMenuSmartphone>(button, category::kMenu);
             if (menu5) {
                 log(u"Cancel ControlButtonImplMenu5Pocket");
                 return std::make_unique<ControlButtonImplMenu5Pocket>(button, category::kMenu);
@@ -129,7 +150,8 @@ std::unique_ptr<ControlButtonImpl> ControlButton::create_button_impl(ControlButt
             return plain(true, true);
         default:
             if (!smartphone) return plain(true, true);
-            if (button.want_focus()) return std::make_unique<ControlButtonImplMenuSmartphone>(button, u"");
+            if (button.want_focus())
+                return std::make_unique<ControlButtonImplMenuSmartphone>(button, u"");
             return plain(true, false);
     }
 }

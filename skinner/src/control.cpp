@@ -43,15 +43,20 @@ Control::Control(Container& container, std::u16string_view name, Creation mode)
             name_ = name;
             kind_ = container.properties().get_control_kind(container.name(), name);
             break;
-        case Creation::kKind: kind_ = name; break;
-        case Creation::kNamed: name_ = name; break;
+        case Creation::kKind:
+            kind_ = name;
+            break;
+        case Creation::kNamed:
+            name_ = name;
+            break;
     }
     container_.register_control(*this);
 }
 
 Control::~Control() { container_.unregister_control(*this); }
 
-std::intptr_t Control::on_event(int number, Control& source, std::intptr_t argument, std::intptr_t second) {
+std::intptr_t Control::on_event(int number, Control& source, std::intptr_t argument,
+                                std::intptr_t second) {
     if (number == event::kFocus || !is_passed_on(number)) return 0;
     return container_.on_event(number, source, argument, second);
 }
@@ -90,7 +95,8 @@ bool Control::set_rect(Point position, Point size) {
 }
 
 void Control::load() {
-    if (mode_ == Creation::kSkin) kind_ = container_.properties().get_control_kind(container_.name(), name_);
+    if (mode_ == Creation::kSkin)
+        kind_ = container_.properties().get_control_kind(container_.name(), name_);
     tooltip_ = get_text(u"TooltipText");
     if (const ce::HCURSOR cursor = cursor_from_name(get_text(u"Cursor"))) cursor_ = cursor;
     anchor_x_ = anchor_from_name(get_text(u"AnchorX"));
@@ -175,7 +181,8 @@ std::int32_t Control::get_int(std::u16string_view property, std::int32_t fallbac
 }
 
 Point Control::get_point(std::u16string_view property, Point fallback) const {
-    return container_.properties().get_scaled_point({kind_, name_, container_.name(), property}, fallback);
+    return container_.properties().get_scaled_point({kind_, name_, container_.name(), property},
+                                                    fallback);
 }
 
 std::u16string Control::get_text(std::u16string_view property, std::u16string_view fallback) const {

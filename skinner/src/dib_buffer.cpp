@@ -38,6 +38,9 @@ DibBuffer::DibBuffer(const Picture& picture, Point size, bool power_of_two) {
     compose_transparent(picture, size);
 }
 
+DibBuffer::DibBuffer(const Picture& picture, bool power_of_two)
+    : DibBuffer(picture, picture.get_natural_size(), power_of_two) {}
+
 DibBuffer::~DibBuffer() { release(); }
 
 void DibBuffer::release() {

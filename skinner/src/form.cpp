@@ -51,7 +51,9 @@ Point sub(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 }  // namespace
 
 Form::Form(Form* owner, Properties& properties, std::u16string_view name, Listener* delegate)
-    : Container(this, properties, name, Creation::kSkin, delegate), owner_(owner), font_(properties.scale()) {
+    : Container(this, properties, name, Creation::kSkin, delegate),
+      owner_(owner),
+      font_(properties.scale()) {
     impl_ = std::make_unique<FormImpl>(*this);
     live_forms().push_back(this);
 }
@@ -71,7 +73,8 @@ ce::HWND Form::window() const { return impl_ ? impl_->window() : 0; }
 void Form::layout() {
     Container::layout();
     background_ = properties().get_picture({kind(), name(), name(), u"Background"});
-    start_position_ = properties().get_int({kind(), name(), name(), u"StartPosition"}, start_position_);
+    start_position_ =
+        properties().get_int({kind(), name(), name(), u"StartPosition"}, start_position_);
     font_ = Font(u"32 0 0 0 Tahoma", properties().scale());
     load_position();
     invalidate_rect({0, 0}, impl_->get_window_size());
@@ -105,12 +108,14 @@ void Form::on_picture_failed_to_load(std::u16string_view description) {
         liba::append(text, u"\nbase_path=");
         liba::append(text, skin.base_path());
     }
-    ce::message_box(window(), text, skin.translate(u"on_picture_failed_to_load", u"Out of memory"), ce::MB_OK);
+    ce::message_box(window(), text, skin.translate(u"on_picture_failed_to_load", u"Out of memory"),
+                    ce::MB_OK);
     if (running_) close();
 }
 
 void Form::broadcast_place_again() {
-    for (Form* form : live_windows()) ce::send_message(form->window(), ce::WM_SETTINGCHANGE, kPlaceAgain, 0);
+    for (Form* form : live_windows())
+        ce::send_message(form->window(), ce::WM_SETTINGCHANGE, kPlaceAgain, 0);
 }
 
 void Form::do_modal() {
@@ -165,7 +170,8 @@ void Form::run_loop() {
                 text = ce::LPARAM(character.wParam);
             ce::send_message(msg.hwnd, kPocketKeyMessage, msg.wParam, text);
         } else if (msg.message == ce::WM_CHAR) {
-            ce::send_message(msg.hwnd, kPocketKeyMessage, msg.wParam, msg.wParam >= 32 ? ce::LPARAM(msg.wParam) : 0);
+            ce::send_message(msg.hwnd, kPocketKeyMessage, msg.wParam,
+                             msg.wParam >= 32 ? ce::LPARAM(msg.wParam) : 0);
         }
     }
 }
@@ -189,6 +195,7 @@ void Form::set_window_visible(bool visible) {
     if (bool(ce::is_window_visible(window())) == visible) return;
     ce::show_window(window(), visible ? ce::SW_SHOW : ce::SW_HIDE);
     invalidate_rect({0, 0}, impl_->get_window_size());
+    impl_->menu().show(visible);
 }
 
 void Form::set_background(const Picture& picture) {
@@ -215,7 +222,9 @@ void Form::remove_menu_item(MenuManager::Item& item) {
     refresh_menu();
 }
 
-void Form::refresh_menu() {}
+void Form::refresh_menu() {
+    if (impl_) impl_->menu().request_refresh();
+}
 
 void Form::load_position() {
     const ce::HWND hwnd = window();
@@ -253,11 +262,14 @@ void Form::load_position() {
             position = add(origin, half(sub(span, size)));
             break;
         }
-        case 3: case 4: case 5:
+        case 3:
+        case 4:
+        case 5:
             size = max_point(preferred, area.size);
             position = area.origin;
             break;
-        default: break;
+        default:
+            break;
     }
     ce::move_window(hwnd, position.x, position.y, size.x, size.y, ce::TRUE);
     set_rect({0, 0}, size);

@@ -16,7 +16,9 @@ constexpr int kIconResource = 116;
 // The back buffer's first colour shows wherever no control paints.
 constexpr ce::COLORREF kUnpainted = 0x00FFFF00;
 
-Point lparam_point(ce::LPARAM lparam) { return {std::int16_t(lparam & 0xFFFF), std::int16_t((lparam >> 16) & 0xFFFF)}; }
+Point lparam_point(ce::LPARAM lparam) {
+    return {std::int16_t(lparam & 0xFFFF), std::int16_t((lparam >> 16) & 0xFFFF)};
+}
 
 ce::HWND create_form_window(Form* owner) {
     os::Application* app = os::Application::instance();
@@ -29,9 +31,9 @@ ce::HWND create_form_window(Form* owner) {
     wc.hIcon = ce::load_icon(instance, kIconResource);
     wc.lpszClassName = class_name.c_str();
     ce::register_class(&wc);  // again for every form: a repeat fails harmlessly
-    const ce::HWND window = ce::create_window_ex(ce::WS_EX_TOPMOST | ce::WS_EX_TOOLWINDOW, class_name, u"",
-                                                 ce::WS_VISIBLE, 0, 0, 0, 0, owner ? owner->window() : 0, 0,
-                                                 instance, nullptr);
+    const ce::HWND window = ce::create_window_ex(ce::WS_EX_TOPMOST | ce::WS_EX_TOOLWINDOW,
+                                                 class_name, u"", ce::WS_VISIBLE, 0, 0, 0, 0,
+                                                 owner ? owner->window() : 0, 0, instance, nullptr);
     ce::update_window(window);
     return window;
 }
@@ -40,11 +42,16 @@ ce::HWND create_form_window(Form* owner) {
 
 bool read_flicker_setting() {
     ce::DWORD value = 0;
-    return os::read_registry_dword(u"HKEY_CURRENT_USER\\Software\\KORU", u"Flicker", value) && value != 0;
+    return os::read_registry_dword(u"HKEY_CURRENT_USER\\Software\\KORU", u"Flicker", value) &&
+           value != 0;
 }
 
 FormImpl::FormImpl(Form& form) : form_(form), flicker_(read_flicker_setting()) {
     attach(create_form_window(form.owner()));
+    if (is_smartphone())
+        menu_ = std::make_unique<MenuManagerImplSmartphone>(form);
+    else
+        menu_ = std::make_unique<MenuManagerImplPocket>(form, is_menu5_platform());
 }
 
 FormImpl::~FormImpl() {
@@ -52,6 +59,7 @@ FormImpl::~FormImpl() {
     detach();
     ce::destroy_window(hwnd);
     drop_back_buffer();
+    menu_.reset();
 }
 
 Point FormImpl::get_window_size() const {
@@ -86,9 +94,11 @@ void FormImpl::drop_back_buffer() {
     back_buffer_ = 0;
 }
 
-ce::LRESULT FormImpl::window_proc(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam, bool& not_handled) {
+ce::LRESULT FormImpl::window_proc(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam,
+                                  bool& not_handled) {
     ce::LRESULT result = 0;
     not_handled = !handle(message, wparam, lparam, result);
+    if (!not_handled) menu_->finish_refresh_menu();
     return result;
 }
 
@@ -110,7 +120,9 @@ bool FormImpl::handle(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam, ce
             if (gained) form_.load_position();
             return true;
         }
-        case ce::WM_PAINT: paint(); return true;
+        case ce::WM_PAINT:
+            paint();
+            return true;
         case ce::WM_CLOSE:
             os::Log::instance() << u"WM_CLOSE received\n";
             if (!form_.can_close()) return true;
@@ -119,7 +131,9 @@ bool FormImpl::handle(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam, ce
             if (const ce::HWND parent = ce::get_parent(window())) ce::set_foreground_window(parent);
             ce::show_window(window(), ce::SW_HIDE);
             return true;
-        case ce::WM_ERASEBKGND: result = 1; return true;
+        case ce::WM_ERASEBKGND:
+            result = 1;
+            return true;
         case ce::WM_SETTINGCHANGE:
         case kWorkAreaMessage:
             if (wparam == 0x3002 || wparam == 0x2F || wparam == 0xE0) form_.load_position();
@@ -139,7 +153,9 @@ bool FormImpl::handle(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam, ce
             if (!pocket) form_.on_key_down(translate_key(ce::UINT(wparam)));
             return true;
         case ce::WM_KEYUP:
-        case ce::WM_SYSKEYUP: form_.on_key_up(translate_key(ce::UINT(wparam))); return true;
+        case ce::WM_SYSKEYUP:
+            form_.on_key_up(translate_key(ce::UINT(wparam)));
+            return true;
         case ce::WM_CHAR:
             if (!pocket && wparam >= 32) {
                 const char16_t c = char16_t(wparam);
@@ -149,11 +165,29 @@ bool FormImpl::handle(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam, ce
         case kPocketKeyMessage:
             if (pocket) pocket_key(wparam, char16_t(lparam));
             return true;
-        case ce::WM_TIMER: form_.on_timer(std::uint32_t(wparam)); return true;
-        case ce::WM_MOUSEMOVE: form_.on_mouse_move(lparam_point(lparam)); return true;
-        case ce::WM_LBUTTONDOWN: on_left_down(lparam_point(lparam)); return true;
-        case ce::WM_LBUTTONUP: on_button_up(0, lparam_point(lparam)); return true;
-        case ce::WM_LBUTTONDBLCLK: on_button_down(0, lparam_point(lparam), true); return true;
+        case ce::WM_COMMAND:
+            menu_->process_wm_command(ce::LOWORD(wparam));
+            return true;
+        case ce::WM_INITMENUPOPUP:
+            menu_->process_wm_initmenupopup(ce::HMENU(wparam), int(ce::LOWORD(lparam)));
+            return true;
+        case ce::WM_HOTKEY:
+            return menu_->process_key(wparam, lparam);
+        case ce::WM_TIMER:
+            form_.on_timer(std::uint32_t(wparam));
+            return true;
+        case ce::WM_MOUSEMOVE:
+            form_.on_mouse_move(lparam_point(lparam));
+            return true;
+        case ce::WM_LBUTTONDOWN:
+            on_left_down(lparam_point(lparam));
+            return true;
+        case ce::WM_LBUTTONUP:
+            on_button_up(0, lparam_point(lparam));
+            return true;
+        case ce::WM_LBUTTONDBLCLK:
+            on_button_down(0, lparam_point(lparam), true);
+            return true;
         case ce::WM_CAPTURECHANGED:
             for (int button : {0, 1, 2}) {
                 if (!pressed_[button]) continue;
@@ -161,7 +195,8 @@ bool FormImpl::handle(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam, ce
                 form_.on_button_up(button, last_pointer_, double_click_[button]);
             }
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -170,7 +205,8 @@ void FormImpl::pocket_key(ce::WPARAM virtual_key, char16_t character) {
         form_.on_key_down(translate_key(ce::UINT(virtual_key)));
         return;
     }
-    if (!form_.on_char(std::u16string_view(&character, 1))) form_.on_key_down(translate_key(ce::UINT(virtual_key)));
+    if (!form_.on_char(std::u16string_view(&character, 1)))
+        form_.on_key_down(translate_key(ce::UINT(virtual_key)));
 }
 
 void FormImpl::on_left_down(Point point) {
@@ -233,7 +269,8 @@ void FormImpl::paint() {
         Canvas canvas(std::make_unique<CanvasImpl>(memory, Point{0, 0}, back_size_));
         canvas.set_clip(origin, extent);
         form_.paint(canvas, origin, extent);
-        ce::bit_blt(dc, origin.x, origin.y, extent.x, extent.y, memory, origin.x, origin.y, ce::SRCCOPY);
+        ce::bit_blt(dc, origin.x, origin.y, extent.x, extent.y, memory, origin.x, origin.y,
+                    ce::SRCCOPY);
         ce::select_object(memory, old);
         ce::delete_dc(memory);
     }

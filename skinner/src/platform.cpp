@@ -17,11 +17,16 @@ constexpr ce::ProcessLocal<PlatformFlag> kMenu5;
 // Bar heights of a Smartphone by screen width.
 int smartphone_top(int width) {
     switch (width) {
-        case 176: return 20;
-        case 240: return 27;
-        case 352: return 40;
-        case 480: return 54;
-        default: return 0;
+        case 176:
+            return 20;
+        case 240:
+            return 27;
+        case 352:
+            return 40;
+        case 480:
+            return 54;
+        default:
+            return 0;
     }
 }
 
@@ -44,7 +49,8 @@ bool is_menu5_platform() {
     PlatformFlag& flag = kMenu5.get();
     if (!flag.known) {
         ce::OSVERSIONINFO version;
-        flag.value = is_smartphone() || (ce::get_version_ex(&version) && version.dwMajorVersion >= 5);
+        flag.value =
+            is_smartphone() || (ce::get_version_ex(&version) && version.dwMajorVersion >= 5);
         flag.known = true;
     }
     return flag.value;

@@ -24,7 +24,7 @@ using P = ce::DeviceProfile::Platform;
 constexpr char16_t kCorners[] = u"0 0 2 2 14 14 16 16 s img/frame";
 
 class Buttons : public skintest::WidgetTest {
-protected:
+  protected:
     void on(P platform, ce::DWORD os_major) {
         config_.profile.platform = platform;
         config_.profile.os_major = os_major;
@@ -67,9 +67,9 @@ TEST_F(Buttons, PressSequences) {
         {"D 20 20 U 20 20 K k", 0, {}},
     };
     for (const Case& c : cases) {
-        const auto archive =
-            widget_archive({widget(u"B", u"Button", {10, 10, 100, 40}, {}, {{u"Enabled", c.enabled}})},
-                           [](auto& form) { form.controls[0].properties.pictures[u"Normal"] = kCorners; });
+        const auto archive = widget_archive(
+            {widget(u"B", u"Button", {10, 10, 100, 40}, {}, {{u"Enabled", c.enabled}})},
+            [](auto& form) { form.controls[0].properties.pictures[u"Normal"] = kCorners; });
         with(archive, [&](Form& form, Recorder& events) {
             act(form, c.steps);
             EXPECT_EQ(events.take(), c.events) << c.steps;
@@ -89,14 +89,14 @@ std::string describe(const ControlButton& button) {
     using namespace skinner;
     const ControlButtonImpl* b = button.behaviour();
     if (!b) return "none";
-    std::string name = dynamic_cast<const ControlButtonImplMenu5PocketOK*>(b)      ? "Menu5PocketOK"
-                       : dynamic_cast<const ControlButtonCloseSmartphone*>(b)      ? "CloseSmartphone"
-                       : dynamic_cast<const ControlButtonImplMenuSmartphone*>(b)   ? "MenuSmartphone"
-                       : dynamic_cast<const ControlButtonImplMenu5Pocket*>(b)      ? "Menu5Pocket"
-                       : dynamic_cast<const ControlButtonImplOKPocket*>(b)         ? "OKPocket"
-                       : dynamic_cast<const ControlButtonImplClosePocket*>(b)      ? "ClosePocket"
-                       : dynamic_cast<const ControlButtonImplCaptionPocket*>(b)    ? "Caption"
-                                                                                   : "plain";
+    std::string name = dynamic_cast<const ControlButtonImplMenu5PocketOK*>(b)    ? "Menu5PocketOK"
+                       : dynamic_cast<const ControlButtonCloseSmartphone*>(b)    ? "CloseSmartphone"
+                       : dynamic_cast<const ControlButtonImplMenuSmartphone*>(b) ? "MenuSmartphone"
+                       : dynamic_cast<const ControlButtonImplMenu5Pocket*>(b)    ? "Menu5Pocket"
+                       : dynamic_cast<const ControlButtonImplOKPocket*>(b)       ? "OKPocket"
+                       : dynamic_cast<const ControlButtonImplClosePocket*>(b)    ? "ClosePocket"
+                       : dynamic_cast<const ControlButtonImplCaptionPocket*>(b)  ? "Caption"
+                                                                                 : "plain";
     name += std::string(" ") + (b->drawn() ? "1" : "0") + (b->focusable() ? "1" : "0");
     if (const auto* item = dynamic_cast<const MenuManager::Item*>(b))
         name += " '" + liba::utf8_encode(item->get_category()) + "'";
@@ -125,9 +125,14 @@ TEST_F(Buttons, BehaviourByActionAndPlatform) {
         {u"BUTTON_MINIMIZE", 1, {"plain 11", "plain 11", "plain 00"}},
         {u"BUTTON_MAXIMIZE", 1, {"plain 11", "plain 11", "plain 00"}},
         {u"BUTTON_SYSMENU", 1, {"none", "none", "none"}},
-        {u"BUTTON_OK", 1, {"Menu5PocketOK 11 '#smartphone_ok#'", "OKPocket 11", "MenuSmartphone 11 '#smartphone_ok#'"}},
-        {u"BUTTON_CANCEL", 1,
-         {"Menu5Pocket 11 '#smartphone_menu#'", "plain 11", "MenuSmartphone 11 '#smartphone_menu#'"}},
+        {u"BUTTON_OK",
+         1,
+         {"Menu5PocketOK 11 '#smartphone_ok#'", "OKPocket 11",
+          "MenuSmartphone 11 '#smartphone_ok#'"}},
+        {u"BUTTON_CANCEL",
+         1,
+         {"Menu5Pocket 11 '#smartphone_menu#'", "plain 11",
+          "MenuSmartphone 11 '#smartphone_menu#'"}},
     };
     for (std::size_t p = 0; p < std::size(platforms); ++p) {
         on(platforms[p].platform, platforms[p].os_major);
@@ -137,8 +142,8 @@ TEST_F(Buttons, BehaviourByActionAndPlatform) {
         with(widget_archive([&] {
                  std::vector<kltest::SkinWriter::Control> all;
                  for (std::size_t i = 0; i < std::size(cases); ++i)
-                     all.push_back(widget(numbered(i), u"Auto.Button",
-                                          {0, std::int32_t(i), 10, 1}, {{u"Action", cases[i].action}},
+                     all.push_back(widget(numbered(i), u"Auto.Button", {0, std::int32_t(i), 10, 1},
+                                          {{u"Action", cases[i].action}},
                                           {{u"WantFocus", cases[i].want_focus}}));
                  return all;
              }()),
@@ -157,7 +162,8 @@ TEST_F(Buttons, BehaviourByActionAndPlatform) {
 }
 
 TEST_F(Buttons, ButtonWithoutBehaviourIsDrawnHitAndFocused) {
-    with(widget_archive({widget(u"S", u"ButtonSystem", {10, 10, 100, 40}, {{u"Action", u"BUTTON_SYSMENU"}})}),
+    with(widget_archive(
+             {widget(u"S", u"ButtonSystem", {10, 10, 100, 40}, {{u"Action", u"BUTTON_SYSMENU"}})}),
          [](Form& form, Recorder& events) {
              auto& button = dynamic_cast<ControlButton&>(*form.find(u"S"));
              EXPECT_EQ(button.behaviour(), nullptr);
@@ -166,7 +172,8 @@ TEST_F(Buttons, ButtonWithoutBehaviourIsDrawnHitAndFocused) {
              button.set_visible(false);
              button.set_visible(true);
              act(form, "D 20 20 U 20 20 K k");
-             EXPECT_EQ(events.take(), (std::vector<std::string>{"event 0 S 0 20 20", "event 0 S 0 60 30"}));
+             EXPECT_EQ(events.take(),
+                       (std::vector<std::string>{"event 0 S 0 20 20", "event 0 S 0 60 30"}));
          });
 }
 
@@ -177,7 +184,8 @@ struct Stubborn : Form {
 };
 
 TEST_F(Buttons, CloseButtonPostsTheCloseTheFormMayRefuse) {
-    with<Stubborn>(widget_archive({widget(u"X", u"Button", {10, 10, 100, 40}, {{u"Action", u"BUTTON_CLOSE"}})}),
+    with<Stubborn>(widget_archive({widget(u"X", u"Button", {10, 10, 100, 40},
+                                          {{u"Action", u"BUTTON_CLOSE"}})}),
                    [](Stubborn& form, Recorder& events) {
                        act(form, "D 20 20 U 20 20 D 20 20 U 20 20");
                        EXPECT_EQ(events.take().size(), 2u);
@@ -188,7 +196,8 @@ TEST_F(Buttons, CloseButtonPostsTheCloseTheFormMayRefuse) {
 }
 
 TEST_F(Buttons, CaptionFollowsTheText) {
-    with(widget_archive({widget(u"C", u"Button", {0, 0, 240, 20}, {{u"Action", u"CAPTION"}, {u"Text", u"Hi"}})}),
+    with(widget_archive({widget(u"C", u"Button", {0, 0, 240, 20},
+                                {{u"Action", u"CAPTION"}, {u"Text", u"Hi"}})}),
          [](Form& form, Recorder&) {
              EXPECT_EQ(ce::get_window_text(form.window()), u"Hi");
              dynamic_cast<ControlButton&>(*form.find(u"C")).set_text(u"Widgets");
@@ -196,69 +205,78 @@ TEST_F(Buttons, CaptionFollowsTheText) {
          });
 }
 
-bool has_title_ok(ce::HWND window) { return ce::get_window_long(window, ce::GWL_EXSTYLE) & ce::WS_EX_CAPTIONOKBTN; }
+bool has_title_ok(ce::HWND window) {
+    return ce::get_window_long(window, ce::GWL_EXSTYLE) & ce::WS_EX_CAPTIONOKBTN;
+}
 
 TEST_F(Buttons, TitleBarOkClicksTheButtonOnce) {
     for (ce::DWORD os : {4u, 5u}) {
         on(P::PocketPC, os);
         // "Ok" is the program's own, so that the test can delete it.
-        with(widget_archive({widget(u"Ok", u"Mine", {10, 56, 60, 24}, {{u"Action", u"BUTTON_OK"}})}),
-             [&](Form& form, Recorder& events) {
-                 auto ok = std::make_unique<ControlButton>(form, u"Ok");
-                 form.layout();
-                 EXPECT_TRUE(has_title_ok(form.window())) << os;
-                 ce::send_message(form.window(), ce::WM_COMMAND, ce::IDOK, 0);
-                 EXPECT_EQ(events.take(), (std::vector<std::string>{"event 0 Ok 0 40 68"})) << os;
-                 ok.reset();
-                 EXPECT_FALSE(has_title_ok(form.window())) << os;
-                 ce::send_message(form.window(), ce::WM_COMMAND, ce::IDOK, 0);
-                 EXPECT_TRUE(events.take().empty());
-             });
+        with(
+            widget_archive({widget(u"Ok", u"Mine", {10, 56, 60, 24}, {{u"Action", u"BUTTON_OK"}})}),
+            [&](Form& form, Recorder& events) {
+                auto ok = std::make_unique<ControlButton>(form, u"Ok");
+                form.layout();
+                EXPECT_TRUE(has_title_ok(form.window())) << os;
+                ce::send_message(form.window(), ce::WM_COMMAND, ce::IDOK, 0);
+                EXPECT_EQ(events.take(), (std::vector<std::string>{"event 0 Ok 0 40 68"})) << os;
+                ok.reset();
+                EXPECT_FALSE(has_title_ok(form.window())) << os;
+                ce::send_message(form.window(), ce::WM_COMMAND, ce::IDOK, 0);
+                EXPECT_TRUE(events.take().empty());
+            });
     }
 }
 
 TEST_F(Buttons, MenuEntriesFollowVisibilityAndLife) {
-    with(widget_archive({widget(u"Ok", u"Button", {10, 56, 60, 24}, {{u"Action", u"BUTTON_OK"}}),
-                         widget(u"Cancel", u"Button", {80, 56, 60, 24}, {{u"Action", u"BUTTON_CANCEL"}}),
-                         widget(u"Hidden", u"Button", {0, 0, 9, 9}, {{u"Action", u"BUTTON_CANCEL"}}, {{u"Visible", 0}}),
-                         widget(u"Mine", u"Mine", {0, 0, 9, 9}, {{u"Action", u"BUTTON_CANCEL"}})}),
-         [](Form& form, Recorder&) {
-             auto names = [&] {
-                 std::vector<std::u16string> all;
-                 for (const auto* item : form.menu_items()) all.push_back(item->get_menu_item().id);
-                 return all;
-             };
-             EXPECT_EQ(names(), (std::vector<std::u16string>{u"Ok", u"Cancel"}));
-             auto mine = std::make_unique<ControlButton>(form, u"Mine");
-             form.layout();
-             EXPECT_EQ(names(), (std::vector<std::u16string>{u"Ok", u"Cancel", u"Mine"}));
-             form.find(u"Cancel")->set_visible(false);
-             EXPECT_EQ(names(), (std::vector<std::u16string>{u"Ok", u"Mine"}));
-             form.find(u"Cancel")->set_visible(true);
-             form.find(u"Hidden")->set_visible(true);
-             form.set_visible(false);
-             form.set_visible(true);  // shown again: each entry is still held once
-             EXPECT_EQ(names(), (std::vector<std::u16string>{u"Ok", u"Cancel", u"Hidden", u"Mine"}));
-             mine.reset();
-             EXPECT_EQ(names(), (std::vector<std::u16string>{u"Ok", u"Cancel", u"Hidden"}));
-             const auto entry = form.menu_items()[0]->get_menu_item();
-             EXPECT_EQ(entry.owner, form.find(u"Ok"));
-             EXPECT_TRUE(entry.enabled);
-         });
+    with(
+        widget_archive(
+            {widget(u"Ok", u"Button", {10, 56, 60, 24}, {{u"Action", u"BUTTON_OK"}}),
+             widget(u"Cancel", u"Button", {80, 56, 60, 24}, {{u"Action", u"BUTTON_CANCEL"}}),
+             widget(u"Hidden", u"Button", {0, 0, 9, 9}, {{u"Action", u"BUTTON_CANCEL"}},
+                    {{u"Visible", 0}}),
+             widget(u"Mine", u"Mine", {0, 0, 9, 9}, {{u"Action", u"BUTTON_CANCEL"}})}),
+        [](Form& form, Recorder&) {
+            auto names = [&] {
+                std::vector<std::u16string> all;
+                for (const auto* item : form.menu_items()) all.push_back(item->get_menu_item().id);
+                return all;
+            };
+            EXPECT_EQ(names(), (std::vector<std::u16string>{u"Ok", u"Cancel"}));
+            auto mine = std::make_unique<ControlButton>(form, u"Mine");
+            form.layout();
+            EXPECT_EQ(names(), (std::vector<std::u16string>{u"Ok", u"Cancel", u"Mine"}));
+            form.find(u"Cancel")->set_visible(false);
+            EXPECT_EQ(names(), (std::vector<std::u16string>{u"Ok", u"Mine"}));
+            form.find(u"Cancel")->set_visible(true);
+            form.find(u"Hidden")->set_visible(true);
+            form.set_visible(false);
+            form.set_visible(true);  // shown again: each entry is still held once
+            EXPECT_EQ(names(), (std::vector<std::u16string>{u"Ok", u"Cancel", u"Hidden", u"Mine"}));
+            mine.reset();
+            EXPECT_EQ(names(), (std::vector<std::u16string>{u"Ok", u"Cancel", u"Hidden"}));
+            const auto entry = form.menu_items()[0]->get_menu_item();
+            EXPECT_EQ(entry.owner, form.find(u"Ok"));
+            EXPECT_TRUE(entry.enabled);
+        });
 }
 
 TEST_F(Buttons, ListenerMayDeleteOrReloadTheButtonDuringItsClick) {
     for (const char* steps : {"D 20 20 U 20 20", "K k"}) {
-        with(widget_archive({widget(u"B", u"Mine", {10, 10, 100, 40}, {{u"Action", u"BUTTON_CLOSE"}}),
-                             widget(u"R", u"Button", {10, 60, 100, 40}, {{u"Action", u"BUTTON_OK"}})}),
+        with(widget_archive(
+                 {widget(u"B", u"Mine", {10, 10, 100, 40}, {{u"Action", u"BUTTON_CLOSE"}}),
+                  widget(u"R", u"Button", {10, 60, 100, 40}, {{u"Action", u"BUTTON_OK"}})}),
              [&](Form& form, Recorder& events) {
                  auto button = std::make_unique<ControlButton>(form, u"B");
                  form.layout();
                  button->focus();
                  events.then = [&](int number, skinner::Control& source) {
                      if (number != 0) return;
-                     if (&source == button.get()) button.reset();
-                     else form.properties().refresh_skin();
+                     if (&source == button.get())
+                         button.reset();
+                     else
+                         form.properties().refresh_skin();
                  };
                  act(form, steps);
                  EXPECT_EQ(button, nullptr);

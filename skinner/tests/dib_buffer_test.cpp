@@ -49,6 +49,13 @@ TEST_F(DibBuffers, PicturesComposeWithTheirTransparencyAsAlpha) {
         const DibBuffer plain(picture(u"0 0 0 0 4 4 4 4 t img/plain"), {7, 3}, false);
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 7; ++x) EXPECT_EQ(plain.row(y)[x], 0xFF00FF00u) << x << "," << y;
+        // At the natural size (d - a): 3 x 3, padded to 4 x 4 with the flag.
+        const DibBuffer natural(picture(u"1 1 1 1 4 4 4 4 t img/plain"), true);
+        ASSERT_EQ(natural.width(), 4);
+        ASSERT_EQ(natural.height(), 4);
+        EXPECT_EQ(natural.row(2)[2], 0xFF00FF00u);
+        EXPECT_EQ(natural.row(2)[3] | natural.row(3)[0], 0u);
+        EXPECT_EQ(DibBuffer(picture(u"1 1 1 1 4 4 4 4 t img/plain"), false).width(), 3);
 
         // A picture that did not load leaves nothing but transparency.
         const DibBuffer missing(picture(u"0 0 0 0 4 4 4 4 s img/missing"), {3, 3}, true);

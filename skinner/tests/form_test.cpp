@@ -31,9 +31,10 @@ ce::RECT window_rect(ce::HWND window) {
 }
 
 class Forms : public kltest::DeviceTest {
-protected:
+  protected:
     // Runs `body` with form "F" of the skin and a probe for each of its controls.
-    void with(const std::string& bytes, const std::function<void(Form&, std::vector<std::string>&)>& body) {
+    void with(const std::string& bytes,
+              const std::function<void(Form&, std::vector<std::string>&)>& body) {
         run([&] {
             os::Application app(0, u"t");
             skintest::write_file(u"\\s.skin", bytes);
@@ -43,7 +44,8 @@ protected:
             std::vector<std::string> seen;
             std::vector<std::unique_ptr<Probe>> probes;
             for (int i = 0; i < properties.get_control_count(u"F"); ++i)
-                probes.push_back(std::make_unique<Probe>(form, properties.get_control_entry(u"F", i).name, seen));
+                probes.push_back(std::make_unique<Probe>(
+                    form, properties.get_control_entry(u"F", i).name, seen));
             body(form, seen);
         });
     }
@@ -70,8 +72,9 @@ TEST_F(Forms, StartPositionPlacesTheWindow) {
             ce::move_window(form.window(), 7, 8, 250, 50, ce::FALSE);
             form.layout();
             const ce::RECT r = window_rect(form.window());
-            EXPECT_EQ((std::array{r.left, r.top, r.right, r.bottom}),
-                      (std::array{c.expected.left, c.expected.top, c.expected.right, c.expected.bottom}))
+            EXPECT_EQ(
+                (std::array{r.left, r.top, r.right, r.bottom}),
+                (std::array{c.expected.left, c.expected.top, c.expected.right, c.expected.bottom}))
                 << c.mode;
             EXPECT_EQ(form.size(), (Point{r.right - r.left, r.bottom - r.top}));
         });
@@ -94,16 +97,17 @@ TEST_F(Forms, DirtyRectanglesJoinUntilPainted) {
 }
 
 TEST_F(Forms, TimersGoToTheControlThatSetThem) {
-    with(skin({control(u"A", {}), control(u"B", {})}), [](Form& form, std::vector<std::string>& seen) {
-        const std::uint32_t first = form.set_timer(0.25);
-        EXPECT_EQ(form.set_timer(0.25), first + 1);
-        form.kill_timer(first);
-        form.kill_timer(first + 1);
-        form.find(u"A")->set_timer(0.25);
-        form.find(u"B")->set_timer(0.25);
-        ce::send_message(form.window(), ce::WM_TIMER, form.find(u"B")->timer_id(), 0);
-        EXPECT_EQ(seen, (std::vector<std::string>{"B timer"}));
-    });
+    with(skin({control(u"A", {}), control(u"B", {})}),
+         [](Form& form, std::vector<std::string>& seen) {
+             const std::uint32_t first = form.set_timer(0.25);
+             EXPECT_EQ(form.set_timer(0.25), first + 1);
+             form.kill_timer(first);
+             form.kill_timer(first + 1);
+             form.find(u"A")->set_timer(0.25);
+             form.find(u"B")->set_timer(0.25);
+             ce::send_message(form.window(), ce::WM_TIMER, form.find(u"B")->timer_id(), 0);
+             EXPECT_EQ(seen, (std::vector<std::string>{"B timer"}));
+         });
 }
 
 TEST_F(Forms, KeysOnPocketPcAndSmartphone) {
@@ -142,6 +146,10 @@ TEST_F(Forms, ActivationAndFocusMessages) {
         EXPECT_TRUE(form.has_focus());
         ce::send_message(form.window(), ce::WM_ACTIVATE, ce::MAKEWPARAM(ce::WA_INACTIVE, 1), 0);
         EXPECT_FALSE(form.has_focus());
+        form.set_window_visible(false);
+        EXPECT_FALSE(ce::is_window_visible(form.window()));
+        form.set_window_visible(true);
+        EXPECT_TRUE(ce::is_window_visible(form.window()));
     });
 }
 
@@ -157,7 +165,8 @@ TEST_F(Forms, StylusCaptureAndItsLoss) {
         ce::send_message(form.window(), ce::WM_LBUTTONDOWN, 0, ce::MAKELPARAM(15, 25));
         ce::release_capture();
         ce::send_message(form.window(), ce::WM_LBUTTONUP, 0, ce::MAKELPARAM(16, 26));
-        const std::vector<std::string> expected = {"A down0 15,25", "A up0 16,26", "A down0 15,25", "A up0 -1,-1"};
+        const std::vector<std::string> expected = {"A down0 15,25", "A up0 16,26", "A down0 15,25",
+                                                   "A up0 -1,-1"};
         EXPECT_EQ(seen, expected);
     });
 }
@@ -172,7 +181,8 @@ TEST_F(Forms, APictureThatDoesNotLoadClosesTheRunningForm) {
     });
     const auto boxes = trace_events("message-box");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("\"Out of memory\" \"name=0 0 1 1 2 2 3 3 s img/missing"), std::string::npos)
+    EXPECT_NE(boxes[0].find("\"Out of memory\" \"name=0 0 1 1 2 2 3 3 s img/missing"),
+              std::string::npos)
         << boxes[0];
 }
 
@@ -181,7 +191,9 @@ struct Stubborn : Form {
     int refusals = 1;
     std::vector<std::u16string> handed;
     bool can_close() override { return refusals-- <= 0; }
-    void bring_to_front(std::u16string_view command_line) override { handed.emplace_back(command_line); }
+    void bring_to_front(std::u16string_view command_line) override {
+        handed.emplace_back(command_line);
+    }
 };
 
 TEST_F(Forms, CloseRefusedAndHandOver) {
@@ -195,6 +207,13 @@ TEST_F(Forms, CloseRefusedAndHandOver) {
         ce::post_message(form.window(), ce::WM_CLOSE, 0, 0);
         form.do_modal();
         EXPECT_EQ(form.refusals, -1);
+        // A quit ends the loop and stays for the loops outside it.
+        ce::post_quit_message(3);
+        form.do_modal();
+        ce::MSG quit;
+        EXPECT_TRUE(ce::peek_message(&quit, 0, 0, 0, ce::PM_REMOVE));
+        EXPECT_EQ(quit.message, ce::WM_QUIT);
+        EXPECT_EQ(quit.wParam, 3u);
 
         std::u16string text = u"again please";
         ce::COPYDATASTRUCT data{0, ce::DWORD(text.size() * 2), text.data()};
@@ -231,6 +250,7 @@ TEST_F(Forms, OwnedFormLoopKeepsTheOuterClose) {
         ce::enable_window(bystander.window(), ce::FALSE);
         Form owned(&outer, properties, u"F", nullptr);
         bool outer_disabled = false, bystander_disabled = false;
+        Form* innermost = nullptr;
         std::unique_ptr<Trigger> look;
         Trigger trigger(outer, [&] {
             look->set_timer(0.001);
@@ -239,6 +259,7 @@ TEST_F(Forms, OwnedFormLoopKeepsTheOuterClose) {
         look = std::make_unique<Trigger>(owned, [&] {
             outer_disabled = !ce::is_window_enabled(outer.window());
             bystander_disabled = !ce::is_window_enabled(bystander.window());
+            innermost = Form::modal_form();
             // The outer form is closed first, while the owned one runs on.
             ce::post_message(outer.window(), ce::WM_CLOSE, 0, 0);
             ce::post_message(owned.window(), ce::WM_CLOSE, 0, 0);
@@ -250,6 +271,8 @@ TEST_F(Forms, OwnedFormLoopKeepsTheOuterClose) {
         EXPECT_TRUE(ce::is_window_enabled(outer.window()));
         EXPECT_FALSE(ce::is_window_enabled(bystander.window()));  // it was disabled before
         EXPECT_FALSE(outer.is_running());
+        EXPECT_EQ(innermost, &owned);
+        EXPECT_EQ(Form::modal_form(), nullptr);
     });
 }
 

@@ -15,7 +15,7 @@
 namespace {
 
 class Sample : public kltest::StandardDeviceTest {
-protected:
+  protected:
     Sample() { boot_sample(); }
 
     void boot_sample() {
@@ -28,7 +28,8 @@ protected:
         ce::reg_close_key(key);
         ce::reg_create_key_ex(ce::HKEY_LOCAL_MACHINE, u"SOFTWARE\\KORU\\Keyloom", 0, &key);
         const std::u16string english = u"English";
-        ce::reg_set_value_ex(key, u"Lang", ce::REG_SZ, reinterpret_cast<const ce::BYTE*>(english.c_str()),
+        ce::reg_set_value_ex(key, u"Lang", ce::REG_SZ,
+                             reinterpret_cast<const ce::BYTE*>(english.c_str()),
                              ce::DWORD((english.size() + 1) * 2));
         ce::reg_close_key(key);
     }
@@ -43,7 +44,8 @@ protected:
 
     ::testing::AssertionResult logged(const std::string& line) {
         const auto lines = log();
-        if (std::find(lines.begin(), lines.end(), line) != lines.end()) return ::testing::AssertionSuccess();
+        if (std::find(lines.begin(), lines.end(), line) != lines.end())
+            return ::testing::AssertionSuccess();
         auto failure = ::testing::AssertionFailure() << "no \"" << line << "\" in:";
         for (const auto& l : lines) failure << "\n  " << l;
         return failure;
@@ -53,17 +55,35 @@ protected:
 using kltest::near;
 
 TEST_F(Sample, FormPaintsFramePicturesTextAndFocus) {
-    start();
-    const ce::ScreenCapture screen = shot("skinsample.png");
-    // The form fills the work area from (0, 26).
-    EXPECT_TRUE(near(screen.at(0, 26), 0x00FFFF));     // a see-through corner of the frame
-    EXPECT_TRUE(near(screen.at(4, 30), 0xFFFFFF));     // its white border
-    EXPECT_TRUE(near(screen.at(120, 150), 0x0000FF));  // its middle, stretched
-    EXPECT_TRUE(near(screen.at(180, 66), 0xFF0000));   // Tile2's glow, opaque inside
-    EXPECT_TRUE(near(screen.at(131, 66), 0x0000FF));   // and gone at its edge
-    EXPECT_TRUE(near(screen.at(10, 36), 0xFFC000));    // the focus ring of Tile1
-    EXPECT_TRUE(logged("static_capability_is_smartphone=PocketPC"));
-    EXPECT_TRUE(logged("text Tile1 Hello"));
+    // With "Flicker" each paint draws into a bitmap of its own: the screen is the same.
+    for (const ce::DWORD flicker : {1u, 0u}) {
+        {
+            ce::HostScope scope(device());
+            ce::HKEY key = 0;
+            ce::reg_create_key_ex(ce::HKEY_CURRENT_USER, u"Software\\KORU", 0, &key);
+            ce::reg_set_value_ex(key, u"Flicker", ce::REG_DWORD,
+                                 reinterpret_cast<const ce::BYTE*>(&flicker), 4);
+            ce::reg_close_key(key);
+        }
+        const ce::DWORD pid = start();
+        const ce::ScreenCapture screen =
+            shot(flicker ? "skinsample-flicker.png" : "skinsample.png");
+        // The form fills the work area from (0, 26).
+        EXPECT_TRUE(near(screen.at(0, 26), 0x00FFFF));     // a see-through corner of the frame
+        EXPECT_TRUE(near(screen.at(4, 30), 0xFFFFFF));     // its white border
+        EXPECT_TRUE(near(screen.at(120, 150), 0x0000FF));  // its middle, stretched
+        EXPECT_TRUE(near(screen.at(180, 66), 0xFF0000));   // Tile2's glow, opaque inside
+        EXPECT_TRUE(near(screen.at(131, 66), 0x0000FF));   // and gone at its edge
+        EXPECT_TRUE(near(screen.at(10, 36), 0xFFC000));    // the focus ring of Tile1
+        EXPECT_TRUE(logged("static_capability_is_smartphone=PocketPC"));
+        EXPECT_TRUE(logged("text Tile1 Hello"));
+        {
+            ce::HostScope scope(device());
+            ce::post_message(ce::find_window(u"SkinnerClass_skinsample", nullptr), ce::WM_CLOSE, 0,
+                             0);
+        }
+        EXPECT_EQ(device().wait_process(pid), 0u);
+    }
 }
 
 TEST_F(Sample, TheBigFormOnABigScreen) {

@@ -12,7 +12,7 @@ namespace skintest {
 using kltest::SkinWriter;
 
 inline SkinWriter::Control control(std::u16string name, std::map<std::u16string, std::int32_t> ints,
-                            std::map<std::u16string, std::u16string> strings = {}) {
+                                   std::map<std::u16string, std::u16string> strings = {}) {
     SkinWriter::Control c{{std::move(name), u"", {}}, u"Probe"};
     c.properties.ints = std::move(ints);
     c.properties.strings = std::move(strings);
@@ -21,7 +21,8 @@ inline SkinWriter::Control control(std::u16string name, std::map<std::u16string,
 
 // Form "F" of `size` with `controls`, each at (10, 20) sized 30 x 40 unless it says
 // otherwise.
-inline std::string skin(std::vector<SkinWriter::Control> controls, std::pair<int, int> size = {240, 188},
+inline std::string skin(std::vector<SkinWriter::Control> controls,
+                        std::pair<int, int> size = {240, 188},
                         std::map<std::u16string, std::int32_t> form_ints = {}) {
     SkinWriter s;
     s.design_sizes = {{240, 320}};

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "ce/kernel.h"
 #include "picture_files.h"
 #include "skinner/application.h"
 #include "skinner/button.h"
 #include "skinner/form.h"
+#include "skinner/menu_manager.h"
 #include "testing/device_fixture.h"
 #include "testing/skin_writer.h"
 #include "utility/codecs.h"
@@ -35,7 +37,8 @@ inline SkinWriter::Control widget(std::u16string name, std::u16string type, std:
 
 // Form "F", 240 x 188 on a 240 x 320 design, in an archive with the picture tests' files.
 inline std::string widget_archive(std::vector<SkinWriter::Control> controls,
-                                  const std::function<void(SkinWriter::Form&)>& more = {}) {
+                                  const std::function<void(SkinWriter::Form&)>& more = {},
+                                  std::vector<SkinWriter::Form> others = {}) {
     SkinWriter s;
     s.design_sizes = {{240, 320}};
     SkinWriter::Form form{{u"F", u"", {}}, {}};
@@ -43,6 +46,7 @@ inline std::string widget_archive(std::vector<SkinWriter::Control> controls,
     form.controls = std::move(controls);
     if (more) more(form);
     s.forms.push_back(form);
+    for (auto& other : others) s.forms.push_back(std::move(other));
     kltest::ZipWriter zip;
     zip.add("F.skin", s.bytes());
     zip.add("img/frame.bmp", bmp24(16, 16, frame_pixels()));
@@ -53,15 +57,19 @@ inline std::string widget_archive(std::vector<SkinWriter::Control> controls,
 // Writes down each event reaching the form but the focus moves: "event N NAME", a click
 // with its record, a command with its id.
 class Recorder : public skinner::Listener {
-public:
-    std::intptr_t on_event(int number, skinner::Control& source, std::intptr_t argument, std::intptr_t) override {
+  public:
+    std::intptr_t on_event(int number, skinner::Control& source, std::intptr_t argument,
+                           std::intptr_t) override {
         if (number == skinner::event::kFocus) return 0;
-        std::string line = "event " + std::to_string(number) + " " + liba::utf8_encode(source.name());
+        std::string line =
+            "event " + std::to_string(number) + " " + liba::utf8_encode(source.name());
         if (number == 0) {
             const auto& r = *reinterpret_cast<const skinner::ClickRecord*>(argument);
-            line += " " + std::to_string(r.flags) + " " + std::to_string(r.x) + " " + std::to_string(r.y);
+            line += " " + std::to_string(r.flags) + " " + std::to_string(r.x) + " " +
+                    std::to_string(r.y);
         }
-        if (number == 13) line += " " + liba::utf8_encode(*reinterpret_cast<const std::u16string*>(argument));
+        if (number == 13)
+            line += " " + liba::utf8_encode(*reinterpret_cast<const std::u16string*>(argument));
         seen.push_back(line);
         if (then) then(number, source);
         return 0;
@@ -72,14 +80,25 @@ public:
     std::function<void(int, skinner::Control&)> then;
 };
 
+// The platform's stand-ins run (a Smartphone's soft keys come from one); the program's
+// menu bars and image strips are the resources of \skinres.dll, which stands for the
+// program's own module.
 class WidgetTest : public kltest::DeviceTest {
-protected:
+  protected:
+    WidgetTest() : DeviceTest(true) {}
     using Body = std::function<void(skinner::Form&, Recorder&)>;
+
+    void install_resources() {
+        ce::DllImage resources;
+        skinner::add_menu_resources(resources.resources);
+        device().install_dll(u"\\skinres.dll", std::move(resources));
+    }
     // Runs `body` with form "F" of the archive laid out, with the focus.
     template <class F = skinner::Form>
     void with(const std::string& archive, const std::function<void(F&, Recorder&)>& body) {
+        install_resources();
         run([&] {
-            os::Application app(0, u"t");
+            os::Application app(ce::HINSTANCE(ce::load_library(u"\\skinres.dll")), u"t");
             write_file(u"\\s.skin", archive);
             skinner::Properties properties;
             properties.load(u"\\s.skin", {240, 320});

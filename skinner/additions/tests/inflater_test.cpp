@@ -44,7 +44,8 @@ Bytes compress(const Bytes& data, int level, int strategy) {
 }
 
 Bytes text_like(std::size_t n) {
-    static const char* words[] = {"button ", "mapping ", "the ", "press ", "of ", "a ", "key\n", "skin ", "picture "};
+    static const char* words[] = {"button ", "mapping ", "the ",  "press ",  "of ",
+                                  "a ",      "key\n",    "skin ", "picture "};
     std::string s;
     for (std::uint32_t r = 7; s.size() < n; r = r * 1103515245u + 12345u) s += words[(r >> 16) % 9];
     return Bytes(s.begin(), s.begin() + std::ptrdiff_t(n));
@@ -73,7 +74,8 @@ std::vector<std::uint32_t> canonical(const std::vector<std::uint8_t>& lengths) {
     for (auto l : lengths) ++per_length[l];
     per_length[0] = 0;
     std::uint32_t next[16] = {}, code = 0;
-    for (int len = 1; len < 16; ++len) next[len] = code = (code + std::uint32_t(per_length[len - 1])) << 1;
+    for (int len = 1; len < 16; ++len)
+        next[len] = code = (code + std::uint32_t(per_length[len - 1])) << 1;
     std::vector<std::uint32_t> codes(lengths.size());
     for (std::size_t i = 0; i < lengths.size(); ++i)
         if (lengths[i]) codes[i] = next[lengths[i]]++;
@@ -88,14 +90,16 @@ struct Dynamic {
     std::vector<std::uint8_t> lit, dist;
     std::vector<std::uint32_t> litc, distc;
 
-    Dynamic(BitWriter& w, std::vector<std::uint8_t> literal_lengths, std::vector<std::uint8_t> distance_lengths,
-            int hlit = 0, int hdist = 0, int code_count = 19)
+    Dynamic(BitWriter& w, std::vector<std::uint8_t> literal_lengths,
+            std::vector<std::uint8_t> distance_lengths, int hlit = 0, int hdist = 0,
+            int code_count = 19)
         : lit(std::move(literal_lengths)), dist(std::move(distance_lengths)) {
         for (int i = 0; i < code_count; ++i) cl[std::size_t(i)] = i < 13 ? 4 : 5;
         clc = canonical(cl);
         litc = canonical(lit);
         distc = canonical(dist);
-        static const int order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+        static const int order[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                      11, 4,  12, 3, 13, 2, 14, 1, 15};
         w.put(1, 1);
         w.put(2, 2);
         w.put(std::uint32_t((hlit ? hlit : int(lit.size())) - 257), 5);
@@ -120,10 +124,14 @@ std::vector<std::uint8_t> with(std::size_t n, std::initializer_list<std::pair<in
 
 // Fixed codes.
 void fixed_literal(BitWriter& w, int s) {
-    if (s < 144) w.code(std::uint32_t(0x30 + s), 8);
-    else if (s < 256) w.code(std::uint32_t(0x190 + s - 144), 9);
-    else if (s < 280) w.code(std::uint32_t(s - 256), 7);
-    else w.code(std::uint32_t(0xC0 + s - 280), 8);
+    if (s < 144)
+        w.code(std::uint32_t(0x30 + s), 8);
+    else if (s < 256)
+        w.code(std::uint32_t(0x190 + s - 144), 9);
+    else if (s < 280)
+        w.code(std::uint32_t(s - 256), 7);
+    else
+        w.code(std::uint32_t(0xC0 + s - 280), 8);
 }
 BitWriter fixed_block() {
     BitWriter w;
@@ -144,19 +152,25 @@ TEST_F(Inflater, InflatesWhatZlibDeflates) {
         std::uint32_t r = 1;
         for (auto& b : noise) b = std::uint8_t((r = r * 1103515245u + 12345u) >> 24);
         const Bytes inputs[] = {text_like(300000), noise, Bytes(100000, 'z'), Bytes{}, Bytes{'a'}};
-        const std::pair<int, int> modes[] = {{0, Z_DEFAULT_STRATEGY}, {1, Z_DEFAULT_STRATEGY}, {6, Z_DEFAULT_STRATEGY},
-                                             {9, Z_DEFAULT_STRATEGY}, {6, Z_FIXED},           {6, Z_HUFFMAN_ONLY},
+        const std::pair<int, int> modes[] = {{0, Z_DEFAULT_STRATEGY},
+                                             {1, Z_DEFAULT_STRATEGY},
+                                             {6, Z_DEFAULT_STRATEGY},
+                                             {9, Z_DEFAULT_STRATEGY},
+                                             {6, Z_FIXED},
+                                             {6, Z_HUFFMAN_ONLY},
                                              {6, Z_RLE}};
         for (const Bytes& input : inputs)
             for (auto [level, strategy] : modes) {
                 const auto out = own(compress(input, level, strategy));
                 ASSERT_TRUE(out) << input.size() << " level " << level << " strategy " << strategy;
-                EXPECT_TRUE(*out == input) << input.size() << " level " << level << " strategy " << strategy;
+                EXPECT_TRUE(*out == input)
+                    << input.size() << " level " << level << " strategy " << strategy;
             }
         // A sink that stops ends the inflation as a failure.
         Collect sink;
         sink.limit = 1000;
-        EXPECT_FALSE(skinner::additions::inflate(compress(text_like(300000), 6, Z_DEFAULT_STRATEGY), sink));
+        EXPECT_FALSE(
+            skinner::additions::inflate(compress(text_like(300000), 6, Z_DEFAULT_STRATEGY), sink));
         EXPECT_EQ(skinner::additions::live_huffman_nodes(), 0);
     });
 }
@@ -173,64 +187,104 @@ TEST_F(Inflater, JudgesMalformedStreamsAsZlibDoes) {
             {"empty fixed block", [] { return header(0x78, 0); }, true},
             {"window above 32 KiB", [] { return header(0x88, 0); }, false},
             {"method other than deflate", [] { return header(0x77, 0); }, false},
-            {"bad header check", [] { return Bytes{0x78, 0x02, 0x03, 0x00}; }, false},
+            {"bad header check",
+             [] {
+                 return Bytes{0x78, 0x02, 0x03, 0x00};
+             },
+             false},
             {"preset dictionary", [] { return header(0x78, 0x20); }, false},
             {"too short for a header", [] { return Bytes{0x78}; }, false},
-            {"stored", [] { return Bytes{0x78, 0x01, 0x01, 3, 0, 0xFC, 0xFF, 'a', 'b', 'c'}; }, true},
-            {"stored with a bad complement", [] { return Bytes{0x78, 0x01, 0x01, 3, 0, 0xFC, 0xFE, 'a', 'b', 'c'}; },
+            {"stored", [] { return Bytes{0x78, 0x01, 0x01, 3, 0, 0xFC, 0xFF, 'a', 'b', 'c'}; },
+             true},
+            {"stored with a bad complement",
+             [] { return Bytes{0x78, 0x01, 0x01, 3, 0, 0xFC, 0xFE, 'a', 'b', 'c'}; }, false},
+            {"stored past the data",
+             [] { return Bytes{0x78, 0x01, 0x01, 4, 0, 0xFB, 0xFF, 'a', 'b', 'c'}; }, false},
+            {"block type 3",
+             [] {
+                 return Bytes{0x78, 0x01, 0x07, 0x00};
+             },
              false},
-            {"stored past the data", [] { return Bytes{0x78, 0x01, 0x01, 4, 0, 0xFB, 0xFF, 'a', 'b', 'c'}; }, false},
-            {"block type 3", [] { return Bytes{0x78, 0x01, 0x07, 0x00}; }, false},
-            {"fixed copy", [] {
+            {"fixed copy",
+             [] {
                  BitWriter w = fixed_block();
                  fixed_literal(w, 'a');
                  fixed_literal(w, 257);
                  w.code(0, 5);
                  fixed_literal(w, 256);
                  return w.bytes;
-             }, true},
-            {"distance beyond the output", [] {
+             },
+             true},
+            {"distance beyond the output",
+             [] {
                  BitWriter w = fixed_block();
                  fixed_literal(w, 'a');
                  fixed_literal(w, 257);
                  w.code(1, 5);
                  fixed_literal(w, 256);
                  return w.bytes;
-             }, false},
-            {"fixed length symbol 286", [] {
+             },
+             false},
+            {"fixed length symbol 286",
+             [] {
                  BitWriter w = fixed_block();
                  fixed_literal(w, 286);
                  return w.bytes;
-             }, false},
-            {"fixed distance symbol 30", [] {
+             },
+             false},
+            {"fixed distance symbol 30",
+             [] {
                  BitWriter w = fixed_block();
                  fixed_literal(w, 'a');
                  fixed_literal(w, 257);
                  w.code(30, 5);
                  fixed_literal(w, 256);
                  return w.bytes;
-             }, false},
-            {"running past the data", [] {
+             },
+             false},
+            {"running past the data",
+             [] {
                  BitWriter w = fixed_block();
                  fixed_literal(w, 'a');
                  return w.bytes;
-             }, false},
-            {"literals without distance codes", [&] {
+             },
+             false},
+            {"literals without distance codes",
+             [&] {
                  BitWriter w;
                  Dynamic d(w, ab_eob, {0});
                  d.lengths(w);
                  for (int s : {int('a'), int('b'), int('a'), 256}) d.literal(w, s);
                  return w.bytes;
-             }, true},
-            {"a length without distance codes", [] {
+             },
+             true},
+            {"codes of up to fifteen bits",
+             [] {
+                 // Lengths 1 to 14 for "a" to "n", 15 for "o" and the block's end.
+                 std::vector<std::uint8_t> lit(257, 0);
+                 for (int i = 0; i < 15; ++i)
+                     lit[std::size_t('a' + i)] = std::uint8_t(std::min(i + 1, 15));
+                 lit[256] = 15;
+                 BitWriter w;
+                 Dynamic d(w, lit, {0});
+                 d.lengths(w);
+                 for (int i = 14; i >= 0; --i) d.literal(w, 'a' + i);
+                 d.literal(w, 256);
+                 return w.bytes;
+             },
+             true},
+            {"a length without distance codes",
+             [] {
                  BitWriter w;
                  Dynamic d(w, with(258, {{'a', 2}, {'b', 2}, {256, 2}, {257, 2}}), {0});
                  d.lengths(w);
                  d.literal(w, 'a');
                  d.literal(w, 257);
                  return w.bytes;
-             }, false},
-            {"one distance code of one bit", [] {
+             },
+             false},
+            {"one distance code of one bit",
+             [] {
                  BitWriter w;
                  Dynamic d(w, with(258, {{'a', 2}, {'b', 2}, {256, 2}, {257, 2}}), {1});
                  d.lengths(w);
@@ -239,49 +293,65 @@ TEST_F(Inflater, JudgesMalformedStreamsAsZlibDoes) {
                  d.distance(w, 0);
                  d.literal(w, 256);
                  return w.bytes;
-             }, true},
-            {"over-subscribed literals", [] {
+             },
+             true},
+            {"over-subscribed literals",
+             [] {
                  BitWriter w;
                  Dynamic d(w, with(257, {{'a', 1}, {'b', 1}, {256, 1}}), {1});
                  d.lengths(w);
                  return w.bytes;
-             }, false},
-            {"incomplete literals", [] {
+             },
+             false},
+            {"incomplete literals",
+             [] {
                  BitWriter w;
                  Dynamic d(w, with(257, {{'a', 2}, {256, 2}}), {1});
                  d.lengths(w);
                  return w.bytes;
-             }, false},
-            {"no end-of-block code", [] {
+             },
+             false},
+            {"no end-of-block code",
+             [] {
                  BitWriter w;
                  Dynamic d(w, with(257, {{'a', 1}, {'b', 1}}), {1});
                  d.lengths(w);
                  return w.bytes;
-             }, false},
-            {"incomplete code-length code", [&] {
+             },
+             false},
+            {"incomplete code-length code",
+             [&] {
                  BitWriter w;
                  Dynamic d(w, ab_eob, {0}, 0, 0, 13);
                  d.lengths(w);
                  return w.bytes;
-             }, false},
-            {"287 literal lengths", [&] {
+             },
+             false},
+            {"287 literal lengths",
+             [&] {
                  BitWriter w;
                  Dynamic d(w, ab_eob, {0}, 287);
                  return w.bytes;
-             }, false},
-            {"31 distance lengths", [&] {
+             },
+             false},
+            {"31 distance lengths",
+             [&] {
                  BitWriter w;
                  Dynamic d(w, ab_eob, {0}, 0, 31);
                  return w.bytes;
-             }, false},
-            {"a repeat before any length", [&] {
+             },
+             false},
+            {"a repeat before any length",
+             [&] {
                  BitWriter w;
                  Dynamic d(w, ab_eob, {0});
                  d.length_code(w, 16);
                  w.put(0, 2);
                  return w.bytes;
-             }, false},
-            {"a repeat past the lengths", [&] {
+             },
+             false},
+            {"a repeat past the lengths",
+             [&] {
                  BitWriter w;
                  Dynamic d(w, ab_eob, {0});
                  d.length_code(w, 18);
@@ -289,8 +359,10 @@ TEST_F(Inflater, JudgesMalformedStreamsAsZlibDoes) {
                  d.length_code(w, 18);
                  w.put(127, 7);
                  return w.bytes;
-             }, false},
-            {"a repeat across into the distances", [] {
+             },
+             false},
+            {"a repeat across into the distances",
+             [] {
                  BitWriter w;
                  Dynamic d(w, with(258, {{'a', 2}, {'b', 2}, {256, 2}, {257, 2}}), {2, 2, 2, 2});
                  const auto zeros = [&](int n) {
@@ -312,7 +384,8 @@ TEST_F(Inflater, JudgesMalformedStreamsAsZlibDoes) {
                  d.distance(w, 0);
                  d.literal(w, 256);
                  return w.bytes;
-             }, true},
+             },
+             true},
         };
         for (const Case& c : cases) {
             const Bytes stream = c.make();

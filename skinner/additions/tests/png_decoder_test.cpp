@@ -22,17 +22,21 @@ using Png = kltest::DeviceTest;
 
 bool accepted(int color_type, int depth) {
     switch (color_type) {
-    case 0: return depth == 1 || depth == 8;
-    case 2: return depth == 8 || depth == 16;
-    case 3: return depth == 4 || depth == 8;
-    default: return depth == 8;
+        case 0:
+            return depth == 1 || depth == 8;
+        case 2:
+            return depth == 8 || depth == 16;
+        case 3:
+            return depth == 4 || depth == 8;
+        default:
+            return depth == 8;
     }
 }
 
 std::string describe(const PngSpec& s) {
     return "type " + std::to_string(s.color_type) + " depth " + std::to_string(s.bit_depth) + " " +
-           std::to_string(s.width) + "x" + std::to_string(s.height) + (s.interlaced ? " interlaced" : "") +
-           " filter " + std::to_string(s.filter);
+           std::to_string(s.width) + "x" + std::to_string(s.height) +
+           (s.interlaced ? " interlaced" : "") + " filter " + std::to_string(s.filter);
 }
 
 // The decoder's pixels equal libpng's RGBA.
@@ -77,7 +81,8 @@ TEST_F(Png, TransparencyKeysAndPaletteAlphasBecomeAlpha) {
             std::array<std::uint16_t, 3> key;
         };
         // The key is the first pixel's colour, so it shows at least there.
-        const Case cases[] = {{0, 8, {}}, {0, 1, {}}, {2, 8, {}}, {2, 16, {}}, {3, 8, {}}, {3, 4, {}}};
+        const Case cases[] = {{0, 8, {}},  {0, 1, {}}, {2, 8, {}},
+                              {2, 16, {}}, {3, 8, {}}, {3, 4, {}}};
         for (const Case& c : cases)
             for (bool interlaced : {false, true}) {
                 PngSpec spec = pngtest::sample_spec(13, 11, c.type, c.depth, 7);
@@ -86,8 +91,9 @@ TEST_F(Png, TransparencyKeysAndPaletteAlphasBecomeAlpha) {
                     spec.palette_alpha = {0, 40, 80, 120, 160, 200};  // more than three entries
                 } else {
                     const int n = pngtest::channels(c.type);
-                    spec.key = std::array<std::uint16_t, 3>{spec.samples[0], spec.samples[n == 3 ? 1 : 0],
-                                                            spec.samples[n == 3 ? 2 : 0]};
+                    spec.key =
+                        std::array<std::uint16_t, 3>{spec.samples[0], spec.samples[n == 3 ? 1 : 0],
+                                                     spec.samples[n == 3 ? 2 : 0]};
                     // A pixel matching only in part stays opaque.
                     if (n == 3) spec.samples[3] = spec.samples[0];
                 }
@@ -104,8 +110,8 @@ TEST_F(Png, TransparencyKeysAndPaletteAlphasBecomeAlpha) {
 
 TEST_F(Png, EveryFilterAndBlockKindAndOneByteChunks) {
     run([] {
-        const int filters[] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH,
-                               PNG_ALL_FILTERS};
+        const int filters[] = {PNG_FILTER_NONE, PNG_FILTER_SUB,   PNG_FILTER_UP,
+                               PNG_FILTER_AVG,  PNG_FILTER_PAETH, PNG_ALL_FILTERS};
         const std::pair<int, int> kinds[] = {{2, 8}, {2, 16}, {0, 1}, {3, 4}, {4, 8}, {6, 8}};
         for (int filter : filters)
             for (auto [type, depth] : kinds)
@@ -116,15 +122,17 @@ TEST_F(Png, EveryFilterAndBlockKindAndOneByteChunks) {
                     expect_as_libpng(pngtest::write_png(spec), describe(spec));
                 }
         // The first block's type, in bits 1-2 after the two header bytes.
-        const std::pair<pngtest::Blocks, int> blocks[] = {
-            {pngtest::Blocks::stored, 0}, {pngtest::Blocks::fixed, 1}, {pngtest::Blocks::dynamic, 2}};
+        const std::pair<pngtest::Blocks, int> blocks[] = {{pngtest::Blocks::stored, 0},
+                                                          {pngtest::Blocks::fixed, 1},
+                                                          {pngtest::Blocks::dynamic, 2}};
         for (auto [kind, type] : blocks) {
             PngSpec spec = pngtest::sample_spec(64, 64, 2, 8, 3);
             spec.blocks = kind;
             const Bytes file = pngtest::write_png(spec);
             ASSERT_EQ(pngtest::image_data(file)[2] >> 1 & 3, type);
             expect_as_libpng(file, "block type " + std::to_string(type));
-            expect_as_libpng(pngtest::one_byte_chunks(file), "one-byte chunks, block type " + std::to_string(type));
+            expect_as_libpng(pngtest::one_byte_chunks(file),
+                             "one-byte chunks, block type " + std::to_string(type));
         }
     });
 }
@@ -133,7 +141,7 @@ TEST_F(Png, EveryFilterAndBlockKindAndOneByteChunks) {
 // not write.
 struct RawPng {
     int width = 2, height = 2, depth = 8, type = 0, interlace = 0;
-    Bytes rows;  // filter type first in each row
+    Bytes rows;                                         // filter type first in each row
     std::vector<std::pair<std::string, Bytes>> before;  // chunks between IHDR and IDAT
     Bytes bytes() const {
         Bytes out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -146,7 +154,8 @@ struct RawPng {
         Bytes header;
         for (int v : {width, height})
             for (int i = 3; i >= 0; --i) header.push_back(std::uint8_t(unsigned(v) >> (8 * i)));
-        header.insert(header.end(), {std::uint8_t(depth), std::uint8_t(type), 0, 0, std::uint8_t(interlace)});
+        header.insert(header.end(),
+                      {std::uint8_t(depth), std::uint8_t(type), 0, 0, std::uint8_t(interlace)});
         put("IHDR", header);
         for (const auto& [t, d] : before) put(t, d);
         Bytes z(compressBound(uLong(rows.size())));
@@ -179,13 +188,19 @@ TEST_F(Png, FaultsDecodeNothingOrStayIncomplete) {
             {"width 0", with([](RawPng& p) { p.width = 0; }), 1, false, false},
             {"width 10001", with([](RawPng& p) { p.width = 10001; }), 1, false, false},
             {"height beyond 2^31", with([](RawPng& p) { p.height = -5; }), 1, false, false},
-            {"more than 2^24 pixels", with([](RawPng& p) { p.width = p.height = 4097; }), 1, false, false},
+            {"more than 2^24 pixels", with([](RawPng& p) { p.width = p.height = 4097; }), 1, false,
+             false},
             {"interlace method 2", with([](RawPng& p) { p.interlace = 2; }), 1, false, false},
             {"filter type 5", with([](RawPng& p) { p.rows[3] = 5; }), 1, true, false},
-            {"a row too many", with([](RawPng& p) { p.rows.insert(p.rows.end(), {0, 1, 2}); }), 1, true, false},
+            {"a row too many", with([](RawPng& p) {
+                 p.rows.insert(p.rows.end(), {0, 1, 2});
+             }),
+             1, true, false},
             {"a row short", with([](RawPng& p) { p.rows.resize(4); }), 1, true, false},
-            {"palette of a broken length", with([](RawPng& p) { p.before.push_back({"PLTE", Bytes(7, 1)}); }), -1,
-             false, false},
+            {"palette of a broken length", with([](RawPng& p) {
+                 p.before.push_back({"PLTE", Bytes(7, 1)});
+             }),
+             -1, false, false},
         };
         for (const Case& c : cases) {
             PngDecoder d;
@@ -221,7 +236,8 @@ TEST_F(Png, FaultsDecodeNothingOrStayIncomplete) {
 
 TEST_F(Png, CutAndDamagedFilesEndCleanly) {
     run([] {
-        for (auto [type, depth, interlaced] : {std::tuple{2, 8, true}, {3, 4, true}, {0, 1, false}, {6, 8, false}}) {
+        for (auto [type, depth, interlaced] :
+             {std::tuple{2, 8, true}, {3, 4, true}, {0, 1, false}, {6, 8, false}}) {
             PngSpec spec = pngtest::sample_spec(40, 30, type, depth, 5);
             spec.interlaced = interlaced;
             const Bytes file = pngtest::write_png(spec);
@@ -263,7 +279,8 @@ TEST_F(Png, TheDibSectionIsBottomUpBlueGreenRedAlpha) {
         EXPECT_EQ(b.bmHeight, 2);
         EXPECT_EQ(b.bmBitsPixel, 32);
         const auto* bits = static_cast<const std::uint8_t*>(b.bmBits);
-        EXPECT_EQ(Bytes(bits, bits + 16), (Bytes{11, 10, 9, 12, 15, 14, 13, 16, 3, 2, 1, 4, 7, 6, 5, 8}));
+        EXPECT_EQ(Bytes(bits, bits + 16),
+                  (Bytes{11, 10, 9, 12, 15, 14, 13, 16, 3, 2, 1, 4, 7, 6, 5, 8}));
         ce::delete_object(bitmap);
 
         png.rows.pop_back();
@@ -281,7 +298,8 @@ TEST_F(Png, InstalledPicturesComeFromPngFilesFirst) {
         spec.height = 10;
         for (int i = 0; i < 200; ++i) spec.samples.insert(spec.samples.end(), {255, 0, 0});
         const Bytes file = pngtest::write_png(spec);
-        os::File(u"\\skins\\img\\pic.png", os::File::kCreate).write(file.data(), std::uint32_t(file.size()));
+        os::File(u"\\skins\\img\\pic.png", os::File::kCreate)
+            .write(file.data(), std::uint32_t(file.size()));
         EXPECT_FALSE(skinner::PictureRep(u"img/pic", u"\\skins\\s.skin", 1.0).is_loaded());
 
         skinner::additions::install();

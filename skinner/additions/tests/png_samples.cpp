@@ -57,10 +57,14 @@ void put_chunk(Bytes& out, const std::uint8_t* type, const std::uint8_t* data, s
 
 int channels(int color_type) {
     switch (color_type) {
-    case PNG_COLOR_TYPE_RGB: return 3;
-    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
-    case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
-    default: return 1;
+        case PNG_COLOR_TYPE_RGB:
+            return 3;
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+            return 2;
+        case PNG_COLOR_TYPE_RGB_ALPHA:
+            return 4;
+        default:
+            return 1;
     }
 }
 
@@ -82,10 +86,12 @@ PngSpec sample_spec(int width, int height, int color_type, int bit_depth, unsign
             for (int c = 0; c < n; ++c) {
                 r = r * 1103515245u + 12345u;
                 // Runs of equal pixels, gradients and noise, so every filter has work.
-                const std::uint32_t v = (x / 5) % 3 == 0 ? (std::uint32_t(x + y) * 37u + std::uint32_t(c) * 11u)
+                const std::uint32_t v = (x / 5) % 3 == 0
+                                            ? (std::uint32_t(x + y) * 37u + std::uint32_t(c) * 11u)
                                         : (x / 5) % 3 == 1 ? std::uint32_t(y * 7)
                                                            : r >> 16;
-                s.samples.push_back(std::uint16_t((v * (bit_depth == 16 ? 257u : 1u)) % (limit + 1)));
+                s.samples.push_back(
+                    std::uint16_t((v * (bit_depth == 16 ? 257u : 1u)) % (limit + 1)));
             }
     return s;
 }
@@ -100,10 +106,11 @@ Bytes write_png(const PngSpec& s) {
     }
     png_set_write_fn(png, &out, append, flush_nothing);
     png_set_IHDR(png, info, png_uint_32(s.width), png_uint_32(s.height), s.bit_depth, s.color_type,
-                 s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+                 s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
-    for (std::uint32_t c : s.palette) palette.push_back({png_byte(c >> 16), png_byte(c >> 8), png_byte(c)});
+    for (std::uint32_t c : s.palette)
+        palette.push_back({png_byte(c >> 16), png_byte(c >> 8), png_byte(c)});
     if (!palette.empty()) png_set_PLTE(png, info, palette.data(), int(palette.size()));
     png_color_16 key{};
     if (s.key) {
@@ -230,7 +237,8 @@ std::optional<Bytes> zlib_inflate(std::span<const std::uint8_t> stream) {
     if (rc != Z_STREAM_END) return std::nullopt;
     // ...and the whole stream, given the right check value, is judged as zlib does.
     Bytes whole(stream.begin(), stream.begin() + std::ptrdiff_t(2 + used));
-    const std::uint32_t adler = std::uint32_t(adler32(adler32(0, nullptr, 0), raw.data(), uInt(raw.size())));
+    const std::uint32_t adler =
+        std::uint32_t(adler32(adler32(0, nullptr, 0), raw.data(), uInt(raw.size())));
     put_be32(whole, adler);
     Bytes out;
     z_stream t{};

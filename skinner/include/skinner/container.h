@@ -17,14 +17,16 @@
 namespace skinner {
 
 class Container : public Listener {
-public:
+  public:
     // `form` owns the window children repaint through; none for a container off screen.
-    Container(Form* form, Properties& properties, std::u16string_view name, Creation mode, Listener* delegate);
+    Container(Form* form, Properties& properties, std::u16string_view name, Creation mode,
+              Listener* delegate);
     ~Container() override;
     Container(const Container&) = delete;
     Container& operator=(const Container&) = delete;
 
-    std::intptr_t on_event(int number, Control& source, std::intptr_t argument, std::intptr_t second) override;
+    std::intptr_t on_event(int number, Control& source, std::intptr_t argument,
+                           std::intptr_t second) override;
 
     virtual void set_focused_control(Control* control);
     virtual bool is_focused_control(const Control* control) const;
@@ -46,6 +48,7 @@ public:
 
     // Tab order among the focusable children; false when it wrapped round or found none.
     bool move_focus(bool forward);
+    // Whether any visible child is hit at the point.
     bool hit_any(Point point);
     // The topmost visible child under the point decides; none: false.
     bool wants_gestures(Point point);
@@ -59,7 +62,15 @@ public:
     void on_mouse_move(Point point);
     void on_button_down(int kind, Point point, std::uint32_t flags);
     void on_button_up(int kind, Point point, std::uint32_t flags);
+    // The pointer left the container: the highlight goes unless a child holds the capture.
     void on_mouse_leave();
+    // Keeps a new rectangle without placing the children.
+    void store_rect(Point position, Point size) {
+        position_ = position;
+        size_ = size;
+    }
+    // The skin form the container's controls come from; the next layout reads it.
+    void set_name(std::u16string_view name) { name_ = name; }
 
     Form* form() const { return form_; }
     Properties& properties() const { return properties_; }
@@ -78,11 +89,11 @@ public:
     // In z-order.
     const std::vector<Control*>& children();
 
-protected:
+  protected:
     // Deletes the controls made from the skin; an owner whose window goes first calls it.
     void delete_created_controls();
 
-private:
+  private:
     void sort_children();
     Control* topmost_hit(Point point);
     // True when the highlight moved.
@@ -111,6 +122,7 @@ private:
 // The control the skin's type names ("Frame", "Button", "ButtonSystem", each also with
 // an "Auto." prefix), made in `container` as `name`; none for a type the framework does
 // not make (the program may make its own).
-std::unique_ptr<Control> create_control(Container& container, std::u16string_view name, std::u16string_view type);
+std::unique_ptr<Control> create_control(Container& container, std::u16string_view name,
+                                        std::u16string_view type);
 
 }  // namespace skinner

@@ -25,6 +25,8 @@ public:
     // The picture drawn at `size`; with `power_of_two`, each side rounded up to a power
     // of two, the padding transparent.
     DibBuffer(const Picture& picture, Point size, bool power_of_two);
+    // The same at the picture's natural size.
+    DibBuffer(const Picture& picture, bool power_of_two);
     ~DibBuffer();
     DibBuffer(const DibBuffer&) = delete;
     DibBuffer& operator=(const DibBuffer&) = delete;

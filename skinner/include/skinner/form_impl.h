@@ -4,10 +4,12 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "ce/gdi.h"
 #include "ce/window.h"
 #include "skinner/control_subclass.h"
+#include "skinner/menu_manager.h"
 #include "skinner/platform.h"
 
 namespace skinner {
@@ -20,11 +22,12 @@ inline constexpr ce::UINT kWorkAreaMessage = ce::WM_USER + 4;
 class Form;
 
 class FormImpl : public ControlSubclass {
-public:
+  public:
     explicit FormImpl(Form& form);
     ~FormImpl() override;
 
-    ce::LRESULT window_proc(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam, bool& not_handled) override;
+    ce::LRESULT window_proc(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam,
+                            bool& not_handled) override;
 
     void invalidate_rect(Point origin, Point size);
     Point get_window_size() const;
@@ -32,8 +35,9 @@ public:
     // The rectangle the next paint draws; size (0, 0) when nothing waits.
     Point dirty_origin() const { return dirty_origin_; }
     Point dirty_size() const { return dirty_size_; }
+    MenuManagerImpl& menu() const { return *menu_; }
 
-private:
+  private:
     bool handle(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam, ce::LRESULT& result);
     void paint();
     void key_down(ce::WPARAM virtual_key);
@@ -51,6 +55,7 @@ private:
     Point dirty_origin_, dirty_size_;
     ce::HBITMAP back_buffer_ = 0;
     Point back_size_;
+    std::unique_ptr<MenuManagerImpl> menu_;
 };
 
 // Whether HKCU "Software\KORU" "Flicker" asks for a fresh bitmap on each paint.

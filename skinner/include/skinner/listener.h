@@ -18,17 +18,28 @@ inline constexpr int kCount = 23;
 // stop where they are raised and answer 0.
 constexpr bool is_passed_on(int number) {
     switch (number) {
-        case 1: case 3: case 5: case 6: case 7: case 8: case 10: return false;
-        default: return number >= 0 && number < event::kCount;
+        case 1:
+        case 3:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 10:
+            return false;
+        default:
+            return number >= 0 && number < event::kCount;
     }
 }
 
 class Listener {
-public:
+  public:
     virtual ~Listener() = default;
     // Event `number` (0-22) raised by `source`. Arguments are pointer-sized so that a
     // text or a record can travel by address; only event 14 uses `second`.
-    virtual std::intptr_t on_event(int number, Control& source, std::intptr_t argument, std::intptr_t second) { return 0; }
+    virtual std::intptr_t on_event(int number, Control& source, std::intptr_t argument,
+                                   std::intptr_t second) {
+        return 0;
+    }
 };
 
 }  // namespace skinner

@@ -16,13 +16,15 @@ using kltest::SkinWriter;
 std::string as_text(const samples::Bytes& b) { return std::string(b.begin(), b.end()); }
 
 std::string bmp24(int w, int h, const std::vector<std::uint32_t>& rgb) {
-    return as_text(samples::bmp_file({.width = w, .height = h, .bpp = 24}, samples::bmp_rows(rgb, w, 24)));
+    return as_text(
+        samples::bmp_file({.width = w, .height = h, .bpp = 24}, samples::bmp_rows(rgb, w, 24)));
 }
 
 // 1 keeps a pixel, 0 lets what lies below show.
 std::string mask_bmp(int w, int h, const std::vector<std::uint32_t>& bits) {
-    return as_text(samples::bmp_file({.width = w, .height = h, .bpp = 1, .palette = {0x000000, 0xFFFFFF}},
-                                     samples::bmp_rows(bits, w, 1)));
+    return as_text(
+        samples::bmp_file({.width = w, .height = h, .bpp = 1, .palette = {0x000000, 0xFFFFFF}},
+                          samples::bmp_rows(bits, w, 1)));
 }
 
 // The distance of a pixel of a 16 x 16 picture from its nearest edge.
@@ -35,7 +37,8 @@ std::vector<std::uint32_t> pixels(auto&& colour_at) {
     return p;
 }
 
-SkinWriter::Control tile(std::u16string name, std::pair<int, int> position, std::pair<int, int> size) {
+SkinWriter::Control tile(std::u16string name, std::pair<int, int> position,
+                         std::pair<int, int> size) {
     SkinWriter::Control c{{std::move(name), u"Tile", {}}, u"SampleTile"};
     c.properties.points[u"Position"] = position;
     c.properties.points[u"Size"] = size;
@@ -84,36 +87,7 @@ SkinWriter sample_skin() {
     return s;
 }
 
-}  // namespace
-
-std::string skin_blob() { return sample_skin().bytes(); }
-
-std::string skin_archive(bool green) {
-    kltest::ZipWriter zip;
-    // 16 x 16 white with its centre blue (or green); see-through 2 x 2 corners.
-    zip.add("img/frame.bmp", bmp24(16, 16, pixels([&](int x, int y) -> std::uint32_t {
-                return x == 8 && y == 8 ? (green ? 0x00FF00 : 0x0000FF) : 0xFFFFFF;
-            })));
-    zip.add("img/frame_1.bmp", mask_bmp(16, 16, pixels([](int x, int y) -> std::uint32_t {
-                return (x < 2 || x >= 14) && (y < 2 || y >= 14) ? 0 : 1;
-            })));
-    // Red, fading out over its outer four pixels.
-    zip.add("img/glow.bmp", bmp24(16, 16, std::vector<std::uint32_t>(256, 0xFF0000)));
-    zip.add("img/glow_8.bmp", bmp24(16, 16, pixels([](int x, int y) -> std::uint32_t {
-                const std::uint32_t v = ring(x, y) < 2 ? 0 : ring(x, y) < 4 ? 128 : 255;
-                return v << 16 | v << 8 | v;
-            })));
-    // A checker of 4-pixel squares, repeated over a tile's middle.
-    zip.add("img/check.bmp", bmp24(16, 16, pixels([](int x, int y) -> std::uint32_t {
-                return (x / 4 + y / 4) % 2 ? 0xC0E0FF : 0xFFFFFF;
-            })));
-    // A yellow ring of 2 pixels.
-    zip.add("img/focus.bmp", bmp24(16, 16, std::vector<std::uint32_t>(256, 0xFFC000)));
-    zip.add("img/focus_1.bmp", mask_bmp(16, 16, pixels([](int x, int y) -> std::uint32_t { return ring(x, y) < 2; })));
-    zip.add("Sample.skin", skin_blob());
-    return zip.bytes();
-}
-
+// The language files: English.lng in UTF-16, Test.lng in 8-bit text.
 std::string english_language() {
     std::string bytes = "\xFF\xFE";
     for (char16_t c : std::u16string_view(u"form.Main.Tile1.Text Hello\r\n")) {
@@ -123,7 +97,41 @@ std::string english_language() {
     return bytes;
 }
 
-std::string test_language() { return "FORM.Main.Tile1.Text Gr\xFC\xDF" "e\r\n"; }
+std::string test_language() {
+    return "FORM.Main.Tile1.Text Gr\xFC\xDF"
+           "e\r\n";
+}
+
+}  // namespace
+
+std::string skin_archive(bool green) {
+    kltest::ZipWriter zip;
+    // 16 x 16 white with its centre blue (or green); see-through 2 x 2 corners.
+    zip.add("img/frame.bmp", bmp24(16, 16, pixels([&](int x, int y) -> std::uint32_t {
+                                       return x == 8 && y == 8 ? (green ? 0x00FF00 : 0x0000FF)
+                                                               : 0xFFFFFF;
+                                   })));
+    zip.add("img/frame_1.bmp", mask_bmp(16, 16, pixels([](int x, int y) -> std::uint32_t {
+                                            return (x < 2 || x >= 14) && (y < 2 || y >= 14) ? 0 : 1;
+                                        })));
+    // Red, fading out over its outer four pixels.
+    zip.add("img/glow.bmp", bmp24(16, 16, std::vector<std::uint32_t>(256, 0xFF0000)));
+    zip.add("img/glow_8.bmp",
+            bmp24(16, 16, pixels([](int x, int y) -> std::uint32_t {
+                      const std::uint32_t v = ring(x, y) < 2 ? 0 : ring(x, y) < 4 ? 128 : 255;
+                      return v << 16 | v << 8 | v;
+                  })));
+    // A checker of 4-pixel squares, repeated over a tile's middle.
+    zip.add("img/check.bmp", bmp24(16, 16, pixels([](int x, int y) -> std::uint32_t {
+                                       return (x / 4 + y / 4) % 2 ? 0xC0E0FF : 0xFFFFFF;
+                                   })));
+    // A yellow ring of 2 pixels.
+    zip.add("img/focus.bmp", bmp24(16, 16, std::vector<std::uint32_t>(256, 0xFFC000)));
+    zip.add("img/focus_1.bmp",
+            mask_bmp(16, 16, pixels([](int x, int y) -> std::uint32_t { return ring(x, y) < 2; })));
+    zip.add("Sample.skin", sample_skin().bytes());
+    return zip.bytes();
+}
 
 void install(ce::Device& device) {
     device.install_program(kProgramPath, image());

@@ -21,14 +21,10 @@ void install(ce::Device& device);
 ce::ProgramImage image();
 
 // Form "Main" of the sample skin with its tiles; `events` hears what they raise.
-std::unique_ptr<skinner::Form> make_main_form(skinner::Properties& properties, skinner::Listener* events);
+std::unique_ptr<skinner::Form> make_main_form(skinner::Properties& properties,
+                                              skinner::Listener* events);
 
 // The sample skin as a stored archive; `green` paints the frame's blue green.
 std::string skin_archive(bool green = false);
-// The compiled skin alone, as the archive holds it.
-std::string skin_blob();
-// English.lng (UTF-16) and Test.lng (8-bit).
-std::string english_language();
-std::string test_language();
 
 }  // namespace skinsample
