@@ -22,7 +22,7 @@ void BM_ClockRepaint(benchmark::State& state) {
         os::File(u"\\timeglance.skin", os::File::kCreate).write(skin.data(), std::uint32_t(skin.size()));
         skinner::Properties properties;
         properties.load(u"\\timeglance.skin", {240, 320});
-        const timeglance::Stopwatch stopwatch;
+        const skinner::Stopwatch stopwatch;
         const auto form = timeglance::make_main_form(properties, stopwatch);
         timeglance::TransparentBackground background(*form, timeglance::capture_screen());
         form->layout();

@@ -29,7 +29,7 @@ private:
 
 }  // namespace
 
-MainForm::MainForm(skinner::Properties& properties, const Stopwatch& stopwatch)
+MainForm::MainForm(skinner::Properties& properties, const skinner::Stopwatch& stopwatch)
     : Form(nullptr, properties, u"Main", nullptr), stopwatch_(stopwatch) {
     watch_ = std::make_unique<skinner::ControlWatch>(*this, u"watch");
     // A label the skin leaves out is not made: the framework ends a program that asks

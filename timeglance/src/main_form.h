@@ -7,7 +7,7 @@
 
 #include "skinner/form.h"
 #include "skinner/frame.h"
-#include "timeglance/stopwatch.h"
+#include "skinner/stopwatch.h"
 #include "timeglance/labels.h"
 #include "timeglance/watch.h"
 
@@ -15,7 +15,7 @@ namespace timeglance {
 
 class MainForm : public skinner::Form {
 public:
-    MainForm(skinner::Properties& properties, const Stopwatch& stopwatch);
+    MainForm(skinner::Properties& properties, const skinner::Stopwatch& stopwatch);
     ~MainForm() override;
 
     std::intptr_t on_event(int number, skinner::Control& source, std::intptr_t argument,
@@ -32,7 +32,7 @@ public:
 private:
     void close_once();
 
-    const Stopwatch& stopwatch_;
+    const skinner::Stopwatch& stopwatch_;
     std::unique_ptr<skinner::ControlWatch> watch_;
     // By kLabelNames; none where the skin form has no such control.
     std::array<std::unique_ptr<skinner::ControlFrame>, kLabelNames.size()> labels_;

@@ -13,7 +13,7 @@ constexpr char16_t kAlternativeSkin[] = u"KORU/timeglance/skin/alternative.skin"
 liba::WideStream& log() { return os::Log::instance(); }
 
 int run(ce::HINSTANCE instance, std::u16string_view command_line) {
-    Stopwatch stopwatch;
+    skinner::Stopwatch stopwatch;
     os::use_shell_folders();
     os::Application app(instance, u"timeglance");
     if (app.is_running(command_line)) return 0;
@@ -38,7 +38,7 @@ int run(ce::HINSTANCE instance, std::u16string_view command_line) {
 
 }  // namespace
 
-std::unique_ptr<skinner::Form> make_main_form(skinner::Properties& properties, const Stopwatch& stopwatch) {
+std::unique_ptr<skinner::Form> make_main_form(skinner::Properties& properties, const skinner::Stopwatch& stopwatch) {
     return std::make_unique<MainForm>(properties, stopwatch);
 }
 

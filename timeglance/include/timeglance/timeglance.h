@@ -7,7 +7,7 @@
 
 #include "ce/device.h"
 #include "skinner/form.h"
-#include "timeglance/stopwatch.h"
+#include "skinner/stopwatch.h"
 
 namespace timeglance {
 
@@ -19,6 +19,6 @@ ce::ProgramImage image();
 
 // The clock's form "Main" on a loaded skin; its paints log the seconds `stopwatch`
 // has run.
-std::unique_ptr<skinner::Form> make_main_form(skinner::Properties& properties, const Stopwatch& stopwatch);
+std::unique_ptr<skinner::Form> make_main_form(skinner::Properties& properties, const skinner::Stopwatch& stopwatch);
 
 }  // namespace timeglance

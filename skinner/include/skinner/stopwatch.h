@@ -1,9 +1,10 @@
-// Seconds of the tick count since the last restart, for the start-up log.
+// Seconds of the tick count since the last restart: how long a start-up or a showing
+// has taken.
 #pragma once
 
 #include "ce/kernel.h"
 
-namespace timeglance {
+namespace skinner {
 
 class Stopwatch {
 public:
@@ -23,4 +24,4 @@ private:
     double start_ = 0;
 };
 
-}  // namespace timeglance
+}  // namespace skinner
