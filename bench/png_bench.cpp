@@ -25,7 +25,7 @@ const std::vector<File>& files() {
     static const std::vector<File> all = [] {
         std::vector<File> f;
         const auto make = [](int type, int depth, bool interlaced) {
-            pngtest::PngSpec s = pngtest::sample_spec(512, 512, type, depth, 11);
+            pngtest::PngShape s = pngtest::sample_shape(512, 512, type, depth, 11);
             s.interlaced = interlaced;
             return pngtest::write_png(s);
         };

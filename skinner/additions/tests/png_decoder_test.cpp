@@ -16,7 +16,7 @@
 namespace {
 
 using pngtest::Bytes;
-using pngtest::PngSpec;
+using pngtest::PngShape;
 using skinner::additions::PngDecoder;
 using Png = kltest::DeviceTest;
 
@@ -33,7 +33,7 @@ bool accepted(int color_type, int depth) {
     }
 }
 
-std::string describe(const PngSpec& s) {
+std::string describe(const PngShape& s) {
     return "type " + std::to_string(s.color_type) + " depth " + std::to_string(s.bit_depth) + " " +
            std::to_string(s.width) + "x" + std::to_string(s.height) +
            (s.interlaced ? " interlaced" : "") + " filter " + std::to_string(s.filter);
@@ -59,16 +59,16 @@ TEST_F(Png, EveryKindDecodesAsLibpngReadsItOrNotAtAll) {
             for (int depth : depths)
                 for (bool interlaced : {false, true})
                     for (auto [w, h] : sizes) {
-                        PngSpec spec = pngtest::sample_spec(w, h, type, depth, seed++);
-                        spec.interlaced = interlaced;
-                        const Bytes file = pngtest::write_png(spec);
+                        PngShape shape = pngtest::sample_shape(w, h, type, depth, seed++);
+                        shape.interlaced = interlaced;
+                        const Bytes file = pngtest::write_png(shape);
                         if (accepted(type, depth)) {
-                            expect_as_libpng(file, describe(spec));
+                            expect_as_libpng(file, describe(shape));
                             continue;
                         }
                         PngDecoder d;
                         EXPECT_EQ(d.decode(file), 1);
-                        EXPECT_FALSE(d.has_pixels() || d.complete()) << describe(spec);
+                        EXPECT_FALSE(d.has_pixels() || d.complete()) << describe(shape);
                     }
         EXPECT_EQ(skinner::additions::live_huffman_nodes(), 0);
     });
@@ -85,24 +85,24 @@ TEST_F(Png, TransparencyKeysAndPaletteAlphasBecomeAlpha) {
                               {2, 16, {}}, {3, 8, {}}, {3, 4, {}}};
         for (const Case& c : cases)
             for (bool interlaced : {false, true}) {
-                PngSpec spec = pngtest::sample_spec(13, 11, c.type, c.depth, 7);
-                spec.interlaced = interlaced;
+                PngShape shape = pngtest::sample_shape(13, 11, c.type, c.depth, 7);
+                shape.interlaced = interlaced;
                 if (c.type == 3) {
-                    spec.palette_alpha = {0, 40, 80, 120, 160, 200};  // more than three entries
+                    shape.palette_alpha = {0, 40, 80, 120, 160, 200};  // more than three entries
                 } else {
                     const int n = pngtest::channels(c.type);
-                    spec.key =
-                        std::array<std::uint16_t, 3>{spec.samples[0], spec.samples[n == 3 ? 1 : 0],
-                                                     spec.samples[n == 3 ? 2 : 0]};
+                    shape.key = std::array<std::uint16_t, 3>{shape.samples[0],
+                                                             shape.samples[n == 3 ? 1 : 0],
+                                                             shape.samples[n == 3 ? 2 : 0]};
                     // A pixel matching only in part stays opaque.
-                    if (n == 3) spec.samples[3] = spec.samples[0];
+                    if (n == 3) shape.samples[3] = shape.samples[0];
                 }
-                const Bytes file = pngtest::write_png(spec);
-                expect_as_libpng(file, describe(spec) + " with tRNS");
+                const Bytes file = pngtest::write_png(shape);
+                expect_as_libpng(file, describe(shape) + " with tRNS");
                 PngDecoder d;
                 d.decode(file);
                 if (c.type != 3) {
-                    EXPECT_EQ(d.pixels()[3], 0) << describe(spec);
+                    EXPECT_EQ(d.pixels()[3], 0) << describe(shape);
                 }
             }
     });
@@ -116,19 +116,19 @@ TEST_F(Png, EveryFilterAndBlockKindAndOneByteChunks) {
         for (int filter : filters)
             for (auto [type, depth] : kinds)
                 for (bool interlaced : {false, true}) {
-                    PngSpec spec = pngtest::sample_spec(19, 9, type, depth, unsigned(filter));
-                    spec.filter = filter;
-                    spec.interlaced = interlaced;
-                    expect_as_libpng(pngtest::write_png(spec), describe(spec));
+                    PngShape shape = pngtest::sample_shape(19, 9, type, depth, unsigned(filter));
+                    shape.filter = filter;
+                    shape.interlaced = interlaced;
+                    expect_as_libpng(pngtest::write_png(shape), describe(shape));
                 }
         // The first block's type, in bits 1-2 after the two header bytes.
         const std::pair<pngtest::Blocks, int> blocks[] = {{pngtest::Blocks::stored, 0},
                                                           {pngtest::Blocks::fixed, 1},
                                                           {pngtest::Blocks::dynamic, 2}};
         for (auto [kind, type] : blocks) {
-            PngSpec spec = pngtest::sample_spec(64, 64, 2, 8, 3);
-            spec.blocks = kind;
-            const Bytes file = pngtest::write_png(spec);
+            PngShape shape = pngtest::sample_shape(64, 64, 2, 8, 3);
+            shape.blocks = kind;
+            const Bytes file = pngtest::write_png(shape);
             ASSERT_EQ(pngtest::image_data(file)[2] >> 1 & 3, type);
             expect_as_libpng(file, "block type " + std::to_string(type));
             expect_as_libpng(pngtest::one_byte_chunks(file),
@@ -238,9 +238,9 @@ TEST_F(Png, CutAndDamagedFilesEndCleanly) {
     run([] {
         for (auto [type, depth, interlaced] :
              {std::tuple{2, 8, true}, {3, 4, true}, {0, 1, false}, {6, 8, false}}) {
-            PngSpec spec = pngtest::sample_spec(40, 30, type, depth, 5);
-            spec.interlaced = interlaced;
-            const Bytes file = pngtest::write_png(spec);
+            PngShape shape = pngtest::sample_shape(40, 30, type, depth, 5);
+            shape.interlaced = interlaced;
+            const Bytes file = pngtest::write_png(shape);
             PngDecoder whole;
             whole.decode(file);
             for (std::size_t n = 0; n < file.size(); n += 97) {
@@ -293,11 +293,11 @@ TEST_F(Png, InstalledPicturesComeFromPngFilesFirst) {
     run([] {
         ce::create_directory(u"\\skins");
         ce::create_directory(u"\\skins\\img");
-        PngSpec spec;
-        spec.width = 20;
-        spec.height = 10;
-        for (int i = 0; i < 200; ++i) spec.samples.insert(spec.samples.end(), {255, 0, 0});
-        const Bytes file = pngtest::write_png(spec);
+        PngShape shape;
+        shape.width = 20;
+        shape.height = 10;
+        for (int i = 0; i < 200; ++i) shape.samples.insert(shape.samples.end(), {255, 0, 0});
+        const Bytes file = pngtest::write_png(shape);
         os::File(u"\\skins\\img\\pic.png", os::File::kCreate)
             .write(file.data(), std::uint32_t(file.size()));
         EXPECT_FALSE(skinner::PictureRep(u"img/pic", u"\\skins\\s.skin", 1.0).is_loaded());

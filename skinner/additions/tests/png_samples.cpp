@@ -68,8 +68,8 @@ int channels(int color_type) {
     }
 }
 
-PngSpec sample_spec(int width, int height, int color_type, int bit_depth, unsigned seed) {
-    PngSpec s;
+PngShape sample_shape(int width, int height, int color_type, int bit_depth, unsigned seed) {
+    PngShape s;
     s.width = width;
     s.height = height;
     s.color_type = color_type;
@@ -96,7 +96,7 @@ PngSpec sample_spec(int width, int height, int color_type, int bit_depth, unsign
     return s;
 }
 
-Bytes write_png(const PngSpec& s) {
+Bytes write_png(const PngShape& s) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);

@@ -14,7 +14,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 enum class Blocks { stored, fixed, dynamic };
 
-struct PngSpec {
+struct PngShape {
     int width = 1, height = 1;
     int color_type = 2;
     int bit_depth = 8;
@@ -29,8 +29,8 @@ struct PngSpec {
 
 int channels(int color_type);
 // Samples with runs and gradients in them, a palette of 13 entries when one is needed.
-PngSpec sample_spec(int width, int height, int color_type, int bit_depth, unsigned seed);
-Bytes write_png(const PngSpec& spec);
+PngShape sample_shape(int width, int height, int color_type, int bit_depth, unsigned seed);
+Bytes write_png(const PngShape& shape);
 // The image data joined.
 Bytes image_data(const Bytes& png);
 // The same file with its image data in chunks of one byte.
