@@ -41,7 +41,7 @@ MenuManagerImplPocket::MenuManagerImplPocket(Form& form, bool soft_buttons)
 MenuManagerImplPocket::~MenuManagerImplPocket() {
     for (ce::HMENU popup : popups_) ce::destroy_menu(popup);
     if (resource_id_) {
-        os::Log::instance() << u"~MenuManagerImplPocket() returning id" << resource_id_ << u"\n";
+        os::Log::instance() << u"~MenuManagerImplPocket() returning id " << resource_id_ << u"\n";
         pool(soft_buttons_).push_back(resource_id_);
     }
 }

@@ -127,6 +127,14 @@ TEST_F(Menus, MenuModeGivesEachEntryAButtonAndNumbersFrom100) {
         for (int ignored : {1, 99, 104, 40000}) command(form, ignored);
         for (int ignored : {99, 102}) EXPECT_EQ(open_popup(form, ignored), 1);
         EXPECT_TRUE(events.take().empty());
+        // A drop-down whose entry went before the bar was rebuilt opens empty.
+        {
+            Contributor more(form, u"More", u"Tools", {u"C"});
+            settle(form);
+            EXPECT_EQ(buttons(form).size(), 3u);
+        }
+        EXPECT_EQ(open_popup(form, 102), 0);
+        EXPECT_TRUE(events.take().empty());
     });
 }
 

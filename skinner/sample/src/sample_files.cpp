@@ -6,6 +6,7 @@
 #include "skinsample/skinsample.h"
 #include "testing/skin_writer.h"
 #include "testing/zip_writer.h"
+#include "widgets_skin.h"
 
 namespace skinsample {
 namespace {
@@ -35,6 +36,24 @@ std::vector<std::uint32_t> pixels(auto&& colour_at) {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) p[std::size_t(y * 16 + x)] = colour_at(x, y);
     return p;
+}
+
+// A button look of 13 x 13 pixels: `colour` inside a dark edge.
+std::vector<std::uint32_t> widget_pixels(std::uint32_t colour) {
+    std::vector<std::uint32_t> p(169);
+    for (int y = 0; y < 13; ++y)
+        for (int x = 0; x < 13; ++x)
+            p[std::size_t(y * 13 + x)] = x == 0 || y == 0 || x == 12 || y == 12 ? 0x404060 : colour;
+    return p;
+}
+
+// The 3 x 3 corners see-through.
+std::vector<std::uint32_t> widget_mask() {
+    std::vector<std::uint32_t> m(169, 1);
+    for (int y = 0; y < 13; ++y)
+        for (int x = 0; x < 13; ++x)
+            if ((x < 3 || x >= 10) && (y < 3 || y >= 10)) m[std::size_t(y * 13 + x)] = 0;
+    return m;
 }
 
 SkinWriter::Control tile(std::u16string name, std::pair<int, int> position,
@@ -84,6 +103,7 @@ SkinWriter sample_skin() {
         form.controls = {back, tile1, tile2, tile3};
         s.forms.push_back(form);
     }
+    s.forms.push_back(widgets_form());
     return s;
 }
 
@@ -129,6 +149,11 @@ std::string skin_archive(bool green) {
     zip.add("img/focus.bmp", bmp24(16, 16, std::vector<std::uint32_t>(256, 0xFFC000)));
     zip.add("img/focus_1.bmp",
             mask_bmp(16, 16, pixels([](int x, int y) -> std::uint32_t { return ring(x, y) < 2; })));
+    for (const WidgetLook& look : widget_looks()) {
+        const std::string stem = std::string("img/btn_") + look.stem;
+        zip.add(stem + ".bmp", bmp24(13, 13, widget_pixels(look.colour)));
+        zip.add(stem + "_1.bmp", mask_bmp(13, 13, widget_mask()));
+    }
     zip.add("Sample.skin", sample_skin().bytes());
     return zip.bytes();
 }

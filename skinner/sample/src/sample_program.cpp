@@ -2,8 +2,10 @@
 #include <vector>
 
 #include "skinner/application.h"
+#include "skinner/button.h"
 #include "skinner/form.h"
 #include "skinner/keys.h"
+#include "skinner/menu_manager.h"
 #include "skinsample/skinsample.h"
 #include "utility/log.h"
 
@@ -63,10 +65,18 @@ class SampleTile : public skinner::Control {
     std::u16string text_;
 };
 
+// "event N NAME"; a click adds its flags and point, a command its id.
 struct EventLog : skinner::Listener {
-    std::intptr_t on_event(int number, skinner::Control& source, std::intptr_t,
+    std::intptr_t on_event(int number, skinner::Control& source, std::intptr_t argument,
                            std::intptr_t) override {
-        log() << u"event " << number << u" " << source.name() << u"\n";
+        auto& line = log() << u"event " << number << u" " << source.name();
+        if (number == 0 && argument) {
+            const auto& click = *reinterpret_cast<const skinner::ClickRecord*>(argument);
+            line << u" " << int(click.flags) << u" " << click.x << u" " << click.y;
+        }
+        if (number == 13 && argument)
+            line << u" " << *reinterpret_cast<const std::u16string*>(argument);
+        line << u"\n";
         return 0;
     }
 };
@@ -107,7 +117,10 @@ int run(ce::HINSTANCE instance, std::u16string_view command_line) {
     os::load_skin_and_language(properties, kAlternativeSkin, u"%app_path%/skinsample.skin");
     app.end_startup();
     EventLog events;
-    make_main_form(properties, &events)->do_modal();
+    if (command_line == u"widgets")
+        make_widgets_form(properties, &events)->do_modal();
+    else
+        make_main_form(properties, &events)->do_modal();
     return 0;
 }
 
@@ -120,6 +133,7 @@ std::unique_ptr<skinner::Form> make_main_form(skinner::Properties& properties,
 
 ce::ProgramImage image() {
     ce::ProgramImage program;
+    skinner::add_menu_resources(program.resources);
     program.entry = [](ce::Instance instance, std::u16string_view command_line, int) {
         return run(instance, command_line);
     };

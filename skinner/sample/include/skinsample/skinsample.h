@@ -24,6 +24,11 @@ ce::ProgramImage image();
 std::unique_ptr<skinner::Form> make_main_form(skinner::Properties& properties,
                                               skinner::Listener* events);
 
+// Form "Widgets" of the sample skin (started with the argument "widgets"): buttons, soft
+// keys, a label and a list; a click of "Ok" closes it.
+std::unique_ptr<skinner::Form> make_widgets_form(skinner::Properties& properties,
+                                                 skinner::Listener* events);
+
 // The sample skin as a stored archive; `green` paints the frame's blue green.
 std::string skin_archive(bool green = false);
 

@@ -1,0 +1,79 @@
+#include "widgets_skin.h"
+
+namespace skinsample {
+namespace {
+
+using kltest::SkinWriter;
+
+SkinWriter::Control control(std::u16string name, std::u16string type, std::array<int, 4> rect) {
+    SkinWriter::Control c{{std::move(name), u"", {}}, std::move(type)};
+    c.properties.points[u"Position"] = {rect[0], rect[1]};
+    c.properties.points[u"Size"] = {rect[2], rect[3]};
+    return c;
+}
+
+// A button of the four looks, its text in bold Tahoma.
+SkinWriter::Control button(std::u16string name, std::array<int, 4> rect, std::u16string action,
+                           std::u16string text) {
+    SkinWriter::Control c = control(std::move(name), u"Auto.Button", rect);
+    c.properties.strings[u"Action"] = std::move(action);
+    c.properties.strings[u"Text"] = std::move(text);
+    c.properties.ints[u"TabOrder"] = 1;
+    for (auto [look, file] : {std::pair{u"Normal", u"n"}, std::pair{u"Pressed", u"p"},
+                              std::pair{u"Highlighted", u"h"}, std::pair{u"Disabled", u"d"}}) {
+        c.properties.pictures[look] = std::u16string(u"0 0 6 6 7 7 13 13 s img/btn_") + file;
+        c.properties.fonts[look] = u"10 1 0 0 Tahoma";
+    }
+    return c;
+}
+
+}  // namespace
+
+std::vector<WidgetLook> widget_looks() {
+    return {{"n", 0xD8D8F0}, {"p", 0x8080C0}, {"h", 0xB0D0FF}, {"d", 0xB0B0B0}};
+}
+
+SkinWriter::Form widgets_form() {
+    SkinWriter::Form form{{u"Widgets", u"", {}}, {}};
+    form.properties.points[u"Size"] = {240, 188};
+    form.properties.ints[u"StartPosition"] = 3;
+
+    SkinWriter::Control caption = control(u"Caption", u"Auto.Button", {0, 0, 0, 0});
+    caption.properties.strings[u"Action"] = u"CAPTION";
+    caption.properties.strings[u"Text"] = u"Widgets";
+    caption.properties.ints[u"WantFocus"] = 0;
+
+    SkinWriter::Control off = button(u"Off", {130, 10, 100, 40}, u"NOTHING", u"Off");
+    off.properties.ints[u"Enabled"] = 0;
+
+    SkinWriter::Control label = control(u"Label", u"Auto.Frame", {150, 56, 80, 40});
+    label.properties.ints[u"Wrap"] = 1;
+    label.properties.ints[u"Ellipsis"] = 1;
+    label.properties.ints[u"WantFocus"] = 0;
+    label.properties.points[u"BorderMin"] = {2, 2};
+    label.properties.fonts[u"Normal"] = u"10 0 0 0 Tahoma";
+    label.properties.strings[u"Text"] = u"Two lines\\nExtraordinarily";
+
+    SkinWriter::Control list = control(u"List", u"SampleList", {0, 100, 240, 88});
+    list.properties.strings[u"AnchorX"] = u"BOTH_SIDE";
+    list.properties.strings[u"AnchorY"] = u"BOTH_SIDE";
+    list.properties.ints[u"TabOrder"] = 0;
+
+    SkinWriter::Control soft_ok = control(u"menuSoftButtonOk", u"", {0, 0, 0, 0});
+    soft_ok.properties.strings[u"Action"] = u"Action";
+    SkinWriter::Control soft_menu = control(u"menuSoftButtonMenu", u"", {0, 0, 0, 0});
+    soft_menu.properties.strings[u"Menu"] = u"Menu";
+
+    form.controls = {caption,
+                     button(u"Plain", {10, 10, 100, 40}, u"NOTHING", u"Press"),
+                     off,
+                     button(u"Ok", {10, 56, 60, 24}, u"BUTTON_OK", u"Done"),
+                     button(u"Cancel", {80, 56, 60, 24}, u"BUTTON_CANCEL", u"Back"),
+                     label,
+                     list,
+                     soft_ok,
+                     soft_menu};
+    return form;
+}
+
+}  // namespace skinsample
