@@ -7,10 +7,15 @@
 
 namespace taskhop {
 
+namespace {
+
+constexpr char16_t kOutres[] = u"\\windows\\outres.dll";
+constexpr char16_t kTapres[] = u"\\windows\\tapres.dll";
+constexpr char16_t kShellres[] = u"\\windows\\shellres.dll";
+
+}  // namespace
+
 std::vector<ShellIcon> shell_icon_rows(bool smartphone, ce::DWORD major_version) {
-    constexpr char16_t kOutres[] = u"\\windows\\outres.dll";
-    constexpr char16_t kTapres[] = u"\\windows\\tapres.dll";
-    constexpr char16_t kShellres[] = u"\\windows\\shellres.dll";
     if (major_version < 2) return {};
     // A Pocket PC of any later version keeps the icons of its calendar, tasks and contacts.
     if (!smartphone)
