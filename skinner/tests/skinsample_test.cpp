@@ -11,6 +11,7 @@
 #include "skinner/application.h"
 #include "testing/device_fixture.h"
 #include "testing/program_log.h"
+#include "testing/registry_values.h"
 
 namespace {
 
@@ -21,17 +22,8 @@ class Sample : public kltest::StandardDeviceTest {
     void boot_sample() {
         skinsample::install(device());
         ce::HostScope scope(device());
-        ce::HKEY key = 0;
-        ce::reg_create_key_ex(ce::HKEY_CURRENT_USER, u"Software\\KORU", 0, &key);
-        const ce::DWORD on = 1;
-        ce::reg_set_value_ex(key, u"Log", ce::REG_DWORD, reinterpret_cast<const ce::BYTE*>(&on), 4);
-        ce::reg_close_key(key);
-        ce::reg_create_key_ex(ce::HKEY_LOCAL_MACHINE, u"SOFTWARE\\KORU\\Keyloom", 0, &key);
-        const std::u16string english = u"English";
-        ce::reg_set_value_ex(key, u"Lang", ce::REG_SZ,
-                             reinterpret_cast<const ce::BYTE*>(english.c_str()),
-                             ce::DWORD((english.size() + 1) * 2));
-        ce::reg_close_key(key);
+        kltest::set_dword(u"Software\\KORU", u"Log", 1, ce::HKEY_CURRENT_USER);
+        kltest::set_sz(u"SOFTWARE\\KORU\\Keyloom", u"Lang", u"English");
     }
 
     ce::DWORD start(std::u16string_view arguments = u"") {

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-#include "ce/registry.h"
 #include "ce/window.h"
 #include "skinner/form.h"
 #include "suite/install.h"
 #include "testing/device_fixture.h"
 #include "testing/program_log.h"
+#include "testing/registry_values.h"
 #include "timeglance/timeglance.h"
 
 namespace {
@@ -23,11 +23,7 @@ protected:
     Background() {
         suite::install(device());
         ce::HostScope scope(device());
-        ce::HKEY key = 0;
-        ce::reg_create_key_ex(ce::HKEY_CURRENT_USER, u"Software\\KORU", 0, &key);
-        const ce::DWORD on = 1;
-        ce::reg_set_value_ex(key, u"Log", ce::REG_DWORD, reinterpret_cast<const ce::BYTE*>(&on), 4);
-        ce::reg_close_key(key);
+        kltest::set_dword(u"Software\\KORU", u"Log", 1, ce::HKEY_CURRENT_USER);
     }
 
     // Whether the form still had its skin background after each paint.

@@ -12,6 +12,7 @@
 #include "suite/install.h"
 #include "testing/device_fixture.h"
 #include "testing/program_log.h"
+#include "testing/registry_values.h"
 #include "timeglance/watch.h"
 
 namespace {
@@ -26,21 +27,8 @@ protected:
         config_.virtual_start_unix_ms = kNewYear + k100830;
         reboot();
         suite::install(device());
-        set_registry(ce::HKEY_CURRENT_USER, u"Software\\KORU", u"Log", std::nullopt);
-    }
-
-    // A DWORD 1, or the text when given.
-    void set_registry(ce::HKEY root, const char16_t* path, const char16_t* name, std::optional<std::u16string> text) {
         ce::HostScope scope(device());
-        ce::HKEY key = 0;
-        ce::reg_create_key_ex(root, path, 0, &key);
-        const ce::DWORD on = 1;
-        if (text)
-            ce::reg_set_value_ex(key, name, ce::REG_SZ, reinterpret_cast<const ce::BYTE*>(text->c_str()),
-                                 ce::DWORD((text->size() + 1) * 2));
-        else
-            ce::reg_set_value_ex(key, name, ce::REG_DWORD, reinterpret_cast<const ce::BYTE*>(&on), 4);
-        ce::reg_close_key(key);
+        kltest::set_dword(u"Software\\KORU", u"Log", 1, ce::HKEY_CURRENT_USER);
     }
 
     ce::DWORD start(const char16_t* path, std::u16string_view arguments = u"") {
