@@ -54,18 +54,18 @@ TEST_F(HostTest, ScriptPrintsTheTraceAndResultsAsItGoes) {
     EXPECT_EQ(o.err, "");
     const std::string expected =
         "0 100 start \\Windows\\shell32.exe\n"
-        "0 100 foreground 0x1080 \\Windows\\shell32.exe\n"
+        "0 100 foreground 0x1006 \\Windows\\shell32.exe\n"
         "hello   there\n"
         "0 0 button-down c1\n"
         "0 101 start \\Windows\\calendar.exe\n"
-        "0 101 foreground 0x1120 \\Windows\\calendar.exe\n"
+        "0 101 foreground 0x100e \\Windows\\calendar.exe\n"
         "50 0 button-up c1\n"
         "sz two words\n"
         "missing\n"
         "dword 0x2a\n"
         "binary 01 02 ff\n"
         "sz default\n"
-        "1050 100 foreground 0x1080 \\Windows\\shell32.exe\n"
+        "1050 100 foreground 0x1006 \\Windows\\shell32.exe\n"
         "1050 101 exit 0\n"
         "1050 0 foreground 0x0\n"
         "1050 100 exit 0\n";
@@ -187,7 +187,7 @@ TEST_F(HostTest, ScreenStylusAndKeyCommandsReachTheDevice) {
         "rotate 45\n");
     EXPECT_FALSE(o.ok);
     for (const char* line :
-         {"100 101 foreground 0x1120 \\Windows\\poutlook.exe", "100 0 display-orientation 90",
+         {"100 101 foreground 0x100e \\Windows\\poutlook.exe", "100 0 display-orientation 90",
           "100 0 mouse-down 5 5", "100 100 start-menu", "100 0 key-down 28", "100 0 key-up 28"})
         EXPECT_TRUE(has_line(o.out, line)) << line << "\n" << o.out;
     EXPECT_NE(o.err.find("foreground: no window of \\Windows\\nowhere.exe"), std::string::npos);
@@ -270,11 +270,11 @@ TEST_F(HostTest, AssignStoresAnActionAsTheButtonsPageDoes) {
     // entry; one that is neither listed nor stored is refused.
     EXPECT_EQ(o.out,
               "0 100 start \\Windows\\shell32.exe\n"
-              "0 100 foreground 0x1080 \\Windows\\shell32.exe\n"
+              "0 100 foreground 0x1006 \\Windows\\shell32.exe\n"
               "0 101 start \\Program Files\\KORU\\Keyloom\\buttons.exe\n"
               "0 102 start \\Windows\\padkitassign.exe c2 2 19 <Default>\n"
-              "0 102 foreground 0x12e8 \\Windows\\padkitassign.exe\n"
-              "0 100 foreground 0x1080 \\Windows\\shell32.exe\n"
+              "0 102 foreground 0x1016 \\Windows\\padkitassign.exe\n"
+              "0 100 foreground 0x1006 \\Windows\\shell32.exe\n"
               "0 102 exit 0\n"
               "dword 0x13\n"
               "0 0 button-down c2\n"
@@ -286,14 +286,14 @@ TEST_F(HostTest, AssignStoresAnActionAsTheButtonsPageDoes) {
               "600 0 display-orientation 0\n"
               "600 0 broadcast 0x1a 0x3002 0x0\n"
               "600 104 start \\Windows\\padkitassign.exe c3 1 5 Notes\n"
-              "600 104 foreground 0x15ac \\Windows\\padkitassign.exe\n"
-              "600 100 foreground 0x1080 \\Windows\\shell32.exe\n"
+              "600 104 foreground 0x1022 \\Windows\\padkitassign.exe\n"
+              "600 100 foreground 0x1006 \\Windows\\shell32.exe\n"
               "600 104 exit 0\n"
               "sz \\Windows\\notes.exe\n"
               "dword 0x5\n"
               "600 105 start \\Windows\\padkitassign.exe c2 2 5 Nowhere\n"
-              "600 105 foreground 0x17f0 \\Windows\\padkitassign.exe\n"
-              "600 100 foreground 0x1080 \\Windows\\shell32.exe\n"
+              "600 105 foreground 0x102a \\Windows\\padkitassign.exe\n"
+              "600 100 foreground 0x1006 \\Windows\\shell32.exe\n"
               "600 105 exit 1\n"
               "600 101 exit 0\n"
               "600 0 foreground 0x0\n"

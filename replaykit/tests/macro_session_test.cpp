@@ -161,7 +161,7 @@ TEST_F(MacroSessionTest, PlaybackBringsUpTheTargetFirst) {
         ce::create_process(u"\\Windows\\notes.exe", u"", &info);
     });
     EXPECT_EQ(play(u"today").size(), 2u);
-    EXPECT_EQ(trace_events("foreground").back(), "foreground 0x1080 \\Windows\\shell32.exe");
+    EXPECT_EQ(trace_events("foreground").back(), "foreground 0x1006 \\Windows\\shell32.exe");
     // A target that cannot be started plays nothing.
     EXPECT_EQ(play(u"gone"), std::vector<std::string>());
 }

@@ -12,7 +12,7 @@ namespace ce {
 
 WindowArea::WindowArea(Device& d) : device(d), core(d.core()) {
     std::lock_guard lk(core.mu);
-    desktop = core.new_handle_value();
+    desktop = new_hwnd();
     WNDCLASS dialog;
     dialog.lpfnWndProc = dialog_window_proc;
     dialog.cbWndExtra = 12;  // DWL_MSGRESULT, DWL_DLGPROC, DWL_USER

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ce/dialog.h"
@@ -160,6 +161,11 @@ class WindowArea : public DeviceArea {
     std::unordered_map<HWND, std::shared_ptr<Window>> windows;
     std::vector<HWND> top;  // top-level windows, z-order, top first (topmost band first)
     std::map<std::u16string, std::shared_ptr<WindowClass>> system_classes;  // by lower-case name
+    // Window handles have a numbering of their own, apart from kernel objects, so
+    // registry or file work never moves them; they end in 2 where kernel handles are
+    // multiples of 4, so the two never meet.
+    HWND next_hwnd = 0x1002;
+    HWND new_hwnd() { return std::exchange(next_hwnd, next_hwnd + 4); }
     HWND desktop = 0;
     HWND foreground = 0;
     HWND capture = 0;

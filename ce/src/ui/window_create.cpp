@@ -38,7 +38,7 @@ HWND create_locked(Ctx& c, Lock& lk, DWORD ex_style, std::shared_ptr<WindowClass
     cy = std::max(cy, 0);
 
     auto w = std::make_shared<Window>();
-    const HWND hwnd = c.core.new_handle_value();
+    const HWND hwnd = c.area.new_hwnd();
     w->hwnd = hwnd;
     w->thread = c.thread;
     w->tid = c.thread->tid;
