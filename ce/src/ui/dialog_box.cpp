@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gdi/dc_entry.h"
+#include "ui/expose.h"
 #include "ui/window_area.h"
 
 namespace ce {
@@ -169,7 +170,13 @@ INT_PTR run_modal(Ctx& c, Lock& lk, HWND dialog, HWND) {
         if (w) result = w->dialog()->result;
     }
     // The owner is enabled again before the dialog goes, so it can take the activation.
-    if (a.find(dialog)) destroy_locked(c, lk, dialog, true);
+    if (a.find(dialog)) {
+        const std::vector<RECT> gone = shown_rects_locked(a, dialog);
+        destroy_locked(c, lk, dialog, true);
+        lk.unlock();
+        expose_all(c.core.device, gone);
+        lk.lock();
+    }
     return result;
 }
 
@@ -241,7 +248,10 @@ BOOL end_dialog(HWND dialog, INT_PTR result) {
     w->dialog()->ended = true;
     w->dialog()->result = result;
     if (!w->dialog()->modal) {
+        const std::vector<RECT> gone = shown_rects_locked(c->area, dialog);
         show_locked(*c, lk, dialog, SW_HIDE);
+        lk.unlock();
+        expose_all(c->core.device, gone);
         return TRUE;
     }
     // Wakes the modal loop if it waits for a message.

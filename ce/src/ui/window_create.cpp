@@ -2,6 +2,7 @@
 // WM_SIZE and WM_MOVE, then shown when WS_VISIBLE was asked for.
 #include <algorithm>
 
+#include "ce/gdi.h"
 #include "ui/window_area.h"
 
 namespace ce {
@@ -88,8 +89,12 @@ HWND create_window_ex(DWORD ex_style, std::u16string_view class_name, std::u16st
         fail(ERROR_CANNOT_FIND_WND_CLASS);
         return 0;
     }
-    return create_locked(*c, lk, ex_style, std::move(cls), title, style, x, y, width, height,
-                         parent, menu, instance, param, nullptr);
+    const HWND h = create_locked(*c, lk, ex_style, std::move(cls), title, style, x, y, width,
+                                 height, parent, menu, instance, param, nullptr);
+    lk.unlock();
+    // A window made visible paints itself: it may show over others at once.
+    if (h && is_window_visible(h)) invalidate_rect(h, nullptr, TRUE);
+    return h;
 }
 
 }  // namespace ce

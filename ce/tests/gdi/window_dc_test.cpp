@@ -106,6 +106,10 @@ TEST_F(GdiTest, InvalidatingQueuesOnePaintWithTheUpdateRegion) {
     run([&] {
         HWND h = make_window({0, 0, 40, 40}, &on);
         drain();
+        EXPECT_EQ(paints, 1);  // its first paint, being shown
+        HDC blank = get_dc(h);
+        fill(blank, {0, 0, 40, 40}, RGB(255, 255, 255));
+        release_dc(h, blank);
         paints = erases = 0;
         RECT a{2, 2, 6, 6}, b{10, 10, 12, 12};
         EXPECT_TRUE(invalidate_rect(h, &a, TRUE));
