@@ -108,21 +108,20 @@ void ControlEditNativeImpl::log_focus_move(const char16_t* what, const char16_t*
                    : (ours ? u" to us\n" : u" to another app\n"));
 }
 
-ce::LRESULT ControlEditNativeImpl::WindowHook::window_proc(ce::UINT message, ce::WPARAM wparam,
-                                                           ce::LPARAM, bool&) {
+void ControlEditNativeImpl::on_window_message(ce::UINT message, ce::WPARAM wparam, ce::LPARAM) {
     switch (message) {
         case ce::WM_SETFOCUS:
-            impl_.log_focus_move(u"WM_SETFOCUS", u"old_hwnd", ce::HWND(wparam));
+            log_focus_move(u"WM_SETFOCUS", u"old_hwnd", ce::HWND(wparam));
             break;
         case ce::WM_KILLFOCUS:
-            impl_.log_focus_move(u"WM_KILLFOCUS", u"new_hwnd", ce::HWND(wparam));
+            log_focus_move(u"WM_KILLFOCUS", u"new_hwnd", ce::HWND(wparam));
             break;
         case ce::WM_KEYDOWN:
         case ce::WM_KEYUP: {
             // The container's focus keys see what is typed into the native window.
             const int key = translate_key(ce::UINT(wparam));
             if (key == 0) break;
-            Container& container = impl_.owner_.get_container();
+            Container& container = owner_.get_container();
             if (message == ce::WM_KEYDOWN)
                 container.on_key_down(key);
             else
@@ -132,15 +131,13 @@ ce::LRESULT ControlEditNativeImpl::WindowHook::window_proc(ce::UINT message, ce:
         default:
             break;
     }
-    return 0;
 }
 
-ce::LRESULT ControlEditNativeImpl::FormHook::window_proc(ce::UINT message, ce::WPARAM wparam,
-                                                         ce::LPARAM lparam, bool&) {
-    if (message == ce::WM_COMMAND && (wparam >> 16 & 0xFFFF) == ce::EN_CHANGE && impl_.window() &&
-        ce::HWND(lparam) == impl_.window())
-        impl_.on_en_change();
-    return 0;
+void ControlEditNativeImpl::on_form_message(ce::UINT message, ce::WPARAM wparam,
+                                            ce::LPARAM lparam) {
+    if (message == ce::WM_COMMAND && (wparam >> 16 & 0xFFFF) == ce::EN_CHANGE && window() &&
+        ce::HWND(lparam) == window())
+        on_en_change();
 }
 
 }  // namespace skinner::additions

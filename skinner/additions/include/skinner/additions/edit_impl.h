@@ -62,34 +62,34 @@ class ControlEditNativeImpl : public ControlEditImpl {
     ce::HWND window() const { return window_hook_.window(); }
 
   private:
+    // Watches one window's messages for the implementation and leaves them to the window.
+    class Hook : public ControlSubclass {
+      public:
+        using Handler = void (ControlEditNativeImpl::*)(ce::UINT message, ce::WPARAM wparam,
+                                                        ce::LPARAM lparam);
+        Hook(ControlEditNativeImpl& impl, Handler handler) : impl_(impl), handler_(handler) {}
+        ce::LRESULT window_proc(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam,
+                                bool& not_handled) override {
+            (impl_.*handler_)(message, wparam, lparam);
+            return 0;
+        }
+
+      private:
+        ControlEditNativeImpl& impl_;
+        Handler handler_;
+    };
+
     // The native window's own messages: focus moves are logged, keys go to the
     // control's container.
-    class WindowHook : public ControlSubclass {
-      public:
-        explicit WindowHook(ControlEditNativeImpl& impl) : impl_(impl) {}
-        ce::LRESULT window_proc(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam,
-                                bool& not_handled) override;
-
-      private:
-        ControlEditNativeImpl& impl_;
-    };
+    void on_window_message(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
     // The form window's: the native window's change notifications.
-    class FormHook : public ControlSubclass {
-      public:
-        explicit FormHook(ControlEditNativeImpl& impl) : impl_(impl) {}
-        ce::LRESULT window_proc(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam,
-                                bool& not_handled) override;
-
-      private:
-        ControlEditNativeImpl& impl_;
-    };
-
+    void on_form_message(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
     ce::HWND form_window() const { return form_hook_.window(); }
     void log_focus_move(const char16_t* what, const char16_t* other_name, ce::HWND other);
 
-    WindowHook window_hook_{*this};
+    Hook window_hook_{*this, &ControlEditNativeImpl::on_window_message};
     ControlEdit& owner_;
-    FormHook form_hook_{*this};
+    Hook form_hook_{*this, &ControlEditNativeImpl::on_form_message};
 };
 
 }  // namespace skinner::additions
