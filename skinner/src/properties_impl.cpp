@@ -125,13 +125,17 @@ std::uint32_t PropertiesImpl::kind_node(std::u16string_view kind) {
 }
 
 std::uint32_t PropertiesImpl::find_property(PropertyType type, const PropertyPath& path) {
-    const std::uint32_t form = find_form_with_exception(path.form);
-    if (!path.control.empty() && path.control == path.form) {
-        if (const std::uint32_t node = find_on_chain(form, type, path.property)) return node;
-    } else if (!path.control.empty()) {
-        const std::uint32_t control = control_node(form, path.control);
-        if (control == 0) os::fatal_error(u"find_in_tree_with_exception", path.control);
-        if (const std::uint32_t node = find_on_node(control, type, path.property)) return node;
+    // Controls of a container without a form (a panel without template) have only
+    // their kind: an empty name would match every form.
+    if (!path.form.empty()) {
+        const std::uint32_t form = find_form_with_exception(path.form);
+        if (!path.control.empty() && path.control == path.form) {
+            if (const std::uint32_t node = find_on_chain(form, type, path.property)) return node;
+        } else if (!path.control.empty()) {
+            const std::uint32_t control = control_node(form, path.control);
+            if (control == 0) os::fatal_error(u"find_in_tree_with_exception", path.control);
+            if (const std::uint32_t node = find_on_node(control, type, path.property)) return node;
+        }
     }
     if (path.kind.empty()) return 0;
     return find_on_chain(kind_node(path.kind), type, path.property);
@@ -221,6 +225,7 @@ std::uint32_t PropertiesImpl::find_form_with_exception(std::u16string_view form)
 }
 
 std::u16string PropertiesImpl::get_control_kind(std::u16string_view form, std::u16string_view control) {
+    if (form.empty()) return {};
     const std::uint32_t form_node = find_form_with_exception(form);
     std::uint32_t element = form_node;
     if (control != form) {

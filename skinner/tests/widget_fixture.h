@@ -38,7 +38,8 @@ inline SkinWriter::Control widget(std::u16string name, std::u16string type, std:
 // Form "F", 240 x 188 on a 240 x 320 design, in an archive with the picture tests' files.
 inline std::string widget_archive(std::vector<SkinWriter::Control> controls,
                                   const std::function<void(SkinWriter::Form&)>& more = {},
-                                  std::vector<SkinWriter::Form> others = {}) {
+                                  std::vector<SkinWriter::Form> others = {},
+                                  std::vector<SkinWriter::Element> kinds = {}) {
     SkinWriter s;
     s.design_sizes = {{240, 320}};
     SkinWriter::Form form{{u"F", u"", {}}, {}};
@@ -47,6 +48,7 @@ inline std::string widget_archive(std::vector<SkinWriter::Control> controls,
     if (more) more(form);
     s.forms.push_back(form);
     for (auto& other : others) s.forms.push_back(std::move(other));
+    s.kinds = std::move(kinds);
     kltest::ZipWriter zip;
     zip.add("F.skin", s.bytes());
     zip.add("img/frame.bmp", bmp24(16, 16, frame_pixels()));
@@ -68,6 +70,7 @@ class Recorder : public skinner::Listener {
             line += " " + std::to_string(r.flags) + " " + std::to_string(r.x) + " " +
                     std::to_string(r.y);
         }
+        if (number == 12) line += " " + std::to_string(argument);
         if (number == 13)
             line += " " + liba::utf8_encode(*reinterpret_cast<const std::u16string*>(argument));
         seen.push_back(line);
