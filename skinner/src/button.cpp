@@ -106,17 +106,8 @@ Point ControlButton::get_preferred_size() {
 
 void ControlButton::load() {
     Control::load();
-    Properties& skin = get_container().properties();
-    const PropertyPath path{kind(), name(), get_container().name(), {}};
-    for (std::size_t i = 0; i < looks_.size(); ++i) {
-        if (looks_[i].load(skin, path, kLookNames[i], i == kNormal ? nullptr : &looks_[kNormal]))
-            continue;
-        PropertyPath failed = path;
-        failed.property = kLookNames[i];
-        const auto description = skin.impl().get_picture_text(failed);
-        if (Form* form = get_form())
-            form->on_picture_failed_to_load(description ? *description : u"");
-    }
+    for (std::size_t i = 0; i < looks_.size(); ++i)
+        load_look(looks_[i], kLookNames[i], i == kNormal ? nullptr : &looks_[kNormal]);
     text_ = get_text(u"Text", text_);
     horizontal_ = halign_from_name(get_text(u"HAlignment"), HAlign::CENTER);
     vertical_ = valign_from_name(get_text(u"VAlignment"), VAlign::VCENTER);

@@ -233,6 +233,12 @@ void Container::on_mouse_leave() {
     if (!capture_) set_highlighted(nullptr);
 }
 
+void Container::on_pointer_notify(Point point, std::int32_t steps) {
+    last_pointer_ = point;
+    Control* target = capture_ ? capture_ : topmost_hit(point);
+    if (target && target->is_enabled()) target->on_pointer_notify(point, steps);
+}
+
 Control* Container::topmost_hit(Point point) {
     const auto& all = children();
     for (auto it = all.rbegin(); it != all.rend(); ++it)

@@ -209,4 +209,12 @@ Picture Control::get_picture(std::u16string_view property, const Picture& fallba
     return {};
 }
 
+void Control::load_look(ControlLook& look, std::u16string_view property, const ControlLook* fallback) const {
+    Properties& skin = container_.properties();
+    const PropertyPath path{kind_, name_, container_.name(), property};
+    if (look.load(skin, path, property, fallback)) return;
+    const auto description = skin.impl().get_picture_text(path);
+    if (Form* form = get_form()) form->on_picture_failed_to_load(description ? *description : u"");
+}
+
 }  // namespace skinner

@@ -14,6 +14,7 @@
 #include "skinner/application.h"
 #include "skinner/button.h"
 #include "skinner/form.h"
+#include "skinner/grid.h"
 #include "skinner/menu_manager.h"
 #include "testing/device_fixture.h"
 #include "testing/skin_writer.h"
@@ -70,7 +71,17 @@ class Recorder : public skinner::Listener {
             line += " " + std::to_string(r.flags) + " " + std::to_string(r.x) + " " +
                     std::to_string(r.y);
         }
-        if (number == 12) line += " " + std::to_string(argument);
+        if (number == 12 || number == 19) line += " " + std::to_string(argument);
+        if (number == 2 || number == 4) {
+            const auto& r = *reinterpret_cast<const skinner::ControlGrid::ItemRecord*>(argument);
+            line += " " + std::to_string(r.column) + " " + std::to_string(r.row);
+        }
+        if (number == 17 || number == 18)
+            line += " " + std::to_string(reinterpret_cast<const skinner::ControlGrid::HeaderRecord*>(argument)->column);
+        if (number == 9) {
+            const auto& r = *reinterpret_cast<const skinner::ControlGrid::EditRecord*>(argument);
+            line += " " + std::to_string(r.column) + " " + std::to_string(r.row) + " " + std::to_string(r.accepted);
+        }
         if (number == 13)
             line += " " + liba::utf8_encode(*reinterpret_cast<const std::u16string*>(argument));
         seen.push_back(line);

@@ -64,6 +64,7 @@ class Container : public Listener {
     void on_button_up(int kind, Point point, std::uint32_t flags);
     // The pointer left the container: the highlight goes unless a child holds the capture.
     void on_mouse_leave();
+    void on_pointer_notify(Point point, std::int32_t steps);
     // Keeps a new rectangle without placing the children.
     void store_rect(Point position, Point size) {
         position_ = position;

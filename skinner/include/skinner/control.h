@@ -62,6 +62,8 @@ class Control : public Listener {
     // double-click mark.
     virtual void on_button_down(int kind, Point point, std::uint32_t flags) {}
     virtual void on_button_up(int kind, Point point, std::uint32_t flags) {}
+    // A pointer notification carrying a signed step count, routed like a press.
+    virtual void on_pointer_notify(Point point, std::int32_t steps) {}
     // Keys are the framework's key codes (keys.h). True when taken.
     virtual bool on_char(std::u16string_view text) { return false; }
     virtual bool on_key_down(int key) { return false; }
@@ -105,6 +107,9 @@ class Control : public Listener {
     // A picture the skin names but that does not load is reported to the form and
     // read as empty.
     Picture get_picture(std::u16string_view property, const Picture& fallback = {}) const;
+    // The look named `property`, over `fallback` (none: empty); a picture that does not
+    // load is reported to the form as above.
+    void load_look(ControlLook& look, std::u16string_view property, const ControlLook* fallback) const;
 
     Creation mode() const { return mode_; }
     // Unique in the process, growing with each control made.

@@ -25,6 +25,9 @@ class ControlPanel : public Control {
     void on_mouse_leave(Control* next) override { inner_.on_mouse_leave(); }
     void on_button_down(int kind, Point point, std::uint32_t flags) override;
     void on_button_up(int kind, Point point, std::uint32_t flags) override;
+    void on_pointer_notify(Point point, std::int32_t steps) override {
+        inner_.on_pointer_notify(point, steps);
+    }
     bool on_char(std::u16string_view text) override { return inner_.on_char(text); }
     bool on_key_down(int key) override { return inner_.on_key_down(key); }
     bool on_key_up(int key) override { return inner_.on_key_up(key); }
