@@ -104,6 +104,7 @@ SkinWriter sample_skin() {
         s.forms.push_back(form);
     }
     s.forms.push_back(widgets_form());
+    for (auto& kind : widgets_kinds()) s.kinds.push_back(std::move(kind));
     return s;
 }
 
@@ -154,6 +155,15 @@ std::string skin_archive(bool green) {
         zip.add(stem + ".bmp", bmp24(13, 13, widget_pixels(look.colour)));
         zip.add(stem + "_1.bmp", mask_bmp(13, 13, widget_mask()));
     }
+    // The list's rows and the parts of its bar.
+    zip.add("img/row.bmp", bmp24(4, 4, std::vector<std::uint32_t>(16, 0xFFFFFF)));
+    zip.add("img/row_selected.bmp", bmp24(4, 4, std::vector<std::uint32_t>(16, 0x0000FF)));
+    for (auto [file, fill] : {std::pair{"img/scroll_button.bmp", 0xA0A0C0u},
+                              std::pair{"img/scroll_space.bmp", 0xE8E8E8u},
+                              std::pair{"img/scroll_track.bmp", 0x8080A0u}})
+        zip.add(file, bmp24(16, 16, pixels([fill](int x, int y) -> std::uint32_t {
+                                return x == 0 || y == 0 || x == 15 || y == 15 ? 0x404060 : fill;
+                            })));
     zip.add("Sample.skin", sample_skin().bytes());
     return zip.bytes();
 }

@@ -4,6 +4,7 @@
 #include "skinner/application.h"
 #include "skinner/button.h"
 #include "skinner/form.h"
+#include "skinner/grid.h"
 #include "skinner/keys.h"
 #include "skinner/menu_manager.h"
 #include "skinsample/skinsample.h"
@@ -74,6 +75,13 @@ struct EventLog : skinner::Listener {
             const auto& click = *reinterpret_cast<const skinner::ClickRecord*>(argument);
             line << u" " << int(click.flags) << u" " << click.x << u" " << click.y;
         }
+        if (number == 2 && argument) {
+            const auto& item = *reinterpret_cast<const skinner::ControlGrid::ItemRecord*>(argument);
+            line << u" " << item.column << u" " << item.row;
+        }
+        if (const auto* list = dynamic_cast<skinner::GridSelectionStrategySingleRow*>(&source);
+            number == 19 && list)
+            line << u" row=" << list->selected_row();
         if (number == 13 && argument)
             line << u" " << *reinterpret_cast<const std::u16string*>(argument);
         line << u"\n";

@@ -29,6 +29,24 @@ SkinWriter::Control button(std::u16string name, std::array<int, 4> rect, std::u1
 
 }  // namespace
 
+std::vector<SkinWriter::Element> widgets_kinds() {
+    SkinWriter::Element bar{u"VScroll", u"", {}};
+    bar.properties.ints = {{u"Vertical", 1}, {u"MinButtonSize", 16}, {u"MaxButtonSize", 16}};
+    bar.properties.strings = {{u"KindMin", u"ScrollButton"},
+                              {u"KindMax", u"ScrollButton"},
+                              {u"KindSpace", u"ScrollSpace"},
+                              {u"KindTrack", u"ScrollTrack"}};
+    std::vector<SkinWriter::Element> kinds{bar};
+    for (auto [name, file] : {std::pair{u"ScrollButton", u"img/scroll_button"},
+                              std::pair{u"ScrollSpace", u"img/scroll_space"},
+                              std::pair{u"ScrollTrack", u"img/scroll_track"}}) {
+        SkinWriter::Element part{name, u"", {}};
+        part.properties.pictures[u"Normal"] = std::u16string(u"0 0 3 3 13 13 16 16 s ") + file;
+        kinds.push_back(part);
+    }
+    return kinds;
+}
+
 std::vector<WidgetLook> widget_looks() {
     return {{"n", 0xD8D8F0}, {"p", 0x8080C0}, {"h", 0xB0D0FF}, {"d", 0xB0B0B0}};
 }
@@ -58,6 +76,15 @@ SkinWriter::Form widgets_form() {
     list.properties.strings[u"AnchorX"] = u"BOTH_SIDE";
     list.properties.strings[u"AnchorY"] = u"BOTH_SIDE";
     list.properties.ints[u"TabOrder"] = 0;
+    list.properties.ints[u"ItemHeight"] = 20;
+    list.properties.ints[u"ScrollWidth"] = 16;
+    list.properties.strings[u"KindScroll"] = u"VScroll";
+    list.properties.pictures[u"Normal"] = u"0 0 0 0 4 4 4 4 s img/row";
+    list.properties.pictures[u"ItemNormal"] = u"0 0 0 0 4 4 4 4 s img/row";
+    list.properties.fonts[u"ItemNormal"] = u"10 0 0 0 Tahoma";
+    list.properties.colors[u"ItemNormal"] = {0, 0, 0};
+    list.properties.pictures[u"ItemSelection"] = u"0 0 0 0 4 4 4 4 s img/row_selected";
+    list.properties.colors[u"ItemSelection"] = {255, 255, 255};
 
     SkinWriter::Control soft_ok = control(u"menuSoftButtonOk", u"", {0, 0, 0, 0});
     soft_ok.properties.strings[u"Action"] = u"Action";

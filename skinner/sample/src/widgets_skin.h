@@ -1,5 +1,6 @@
 // The sample skin's form "Widgets": buttons of four looks, the soft keys' buttons, a
-// wrapping label and a list.
+// wrapping label and a list of rows 20 high (img/row white, img/row_selected blue)
+// with a vertical bar.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,9 @@
 namespace skinsample {
 
 kltest::SkinWriter::Form widgets_form();
+// The list's kinds: its vertical bar "VScroll" and the bar's parts, whose opaque pictures
+// are img/scroll_button, img/scroll_space and img/scroll_track (16 x 16).
+std::vector<kltest::SkinWriter::Element> widgets_kinds();
 
 // The buttons' looks: 13 x 13 pictures img/btn_<stem> of one colour with a dark edge,
 // their masks letting the 3 x 3 corners through.
