@@ -26,11 +26,12 @@ using P = ce::DeviceProfile::Platform;
 class Contributor : public skinner::Control, public skinner::MenuManager::Item {
   public:
     Contributor(Form& form, std::u16string name, std::u16string category,
-                std::vector<std::u16string> children = {})
+                std::vector<std::u16string> children = {}, std::int32_t image = -1)
         : Control(form, name, skinner::Creation::kNamed),
           form_(form),
           category_(std::move(category)),
-          children_(std::move(children)) {
+          children_(std::move(children)),
+          image_(image) {
         form.add_menu_item(*this);
     }
     ~Contributor() override { form_.remove_menu_item(*this); }
@@ -47,6 +48,7 @@ class Contributor : public skinner::Control, public skinner::MenuManager::Item {
         VBCollection record;
         record.id = record.text = name();
         record.owner = const_cast<Contributor*>(this);
+        record.image_index = image_;
         return record;
     }
     bool has_submenu() const override { return !children_.empty(); }
@@ -57,6 +59,7 @@ class Contributor : public skinner::Control, public skinner::MenuManager::Item {
     Form& form_;
     std::u16string category_;
     std::vector<std::u16string> children_;
+    std::int32_t image_;
 };
 
 // A handled message, after which the form finishes a pending menu refresh.
@@ -136,6 +139,30 @@ TEST_F(Menus, MenuModeGivesEachEntryAButtonAndNumbersFrom100) {
         EXPECT_EQ(open_popup(form, 102), 0);
         EXPECT_TRUE(events.take().empty());
     });
+}
+
+TEST_F(Menus, BarImagesComeFromAStripAtAnyDensity) {
+    for (int dpi : {96, 120, 192}) {
+        config_.profile.logical_dpi = dpi;
+        on(P::PocketPC, 4);
+        with(widget_archive({}), [&](Form& form, Recorder&) {
+            Contributor first(form, u"First", u"Tools", {}, 0);
+            Contributor last(form, u"Last", u"Tools", {}, 3);
+            Contributor past(form, u"Past", u"Tools", {}, 4);  // each strip holds four
+            settle(form);
+            std::vector<int> images;
+            const ce::HWND bar = form.impl().menu().bar();
+            for (int i = 0; i < 3; ++i) {
+                ce::TBBUTTONINFO info;
+                info.dwMask = ce::TBIF_BYINDEX | ce::TBIF_IMAGE;
+                ce::send_message(bar, ce::TB_GETBUTTONINFO, ce::WPARAM(i), ce::LPARAM(&info));
+                images.push_back(info.iImage);
+            }
+            EXPECT_GE(images[0], 0) << dpi;
+            EXPECT_EQ(images[1], images[0] + 3) << dpi;
+            EXPECT_EQ(images[2], ce::I_IMAGENONE) << dpi;
+        });
+    }
 }
 
 TEST_F(Menus, SoftButtonsCollectTheEntriesByCategory) {
