@@ -278,10 +278,12 @@ TEST_F(Menus, SixthBarOfAModeEndsTheProgram) {
         skintest::write_file(u"\\s.skin", widget_archive({}));
         skinner::Properties properties;
         properties.load(u"\\s.skin", {240, 320});
-        // The process ends inside the sixth settle: what it made is left to its end.
+        // The process ends inside the sixth settle, where nothing may be destroyed any
+        // more: what it made stays, reachable, for the rest of the run.
+        static auto* kept = new std::vector<std::pair<Form*, Contributor*>>;
         for (int i = 0; i < 6; ++i) {
             Form* form = new Form(nullptr, properties, u"F", nullptr);
-            new Contributor(*form, u"Sort", u"Tools");
+            kept->emplace_back(form, new Contributor(*form, u"Sort", u"Tools"));
             settle(*form);
         }
     });
