@@ -62,6 +62,13 @@ void take_keys(HWND bar, bool back) {
     }
 }
 
+void wait_for_owner(HWND bar) {
+    auto c = current_ctx();
+    if (!c) return;
+    Lock lk(c->core.mu);
+    if (Window* w = c->area.find(bar)) w->hidden_with_owner = true;
+}
+
 RECT sip_rect(const BarState& s, const RECT& client) {
     if (!s.sip_button || full_screen_state(*Device::current()).sip_button_hidden) return RECT{};
     const int mid = (client.left + client.right) / 2;
@@ -413,10 +420,12 @@ BOOL sh_create_menu_bar(SHMENUBARINFO* info) {
     }
     if (info->nBmpId) controls::add_bitmap(*s, info->hInstRes, info->nBmpId);
     controls::take_keys(bar, false);
-    // A dialog making its bar in WM_INITDIALOG shows it when it shows itself.
-    if (!(info->dwFlags & SHCMBF_HIDDEN) && !show_with_dialog(info->hwndParent, bar) &&
-        is_window_visible(info->hwndParent))
-        show_window(bar, SW_SHOWNA);
+    // A dialog making its bar in WM_INITDIALOG shows it when it shows itself; a hidden
+    // owner shows it when it shows.
+    if (!(info->dwFlags & SHCMBF_HIDDEN) && !show_with_dialog(info->hwndParent, bar)) {
+        if (is_window_visible(info->hwndParent)) show_window(bar, SW_SHOWNA);
+        else controls::wait_for_owner(bar);
+    }
     info->hwndMB = bar;
     return TRUE;
 }

@@ -8,6 +8,7 @@
 #include "ce/propsheet.h"
 #include "ce/shell.h"
 #include "ce/system.h"
+#include "ce/text.h"
 
 namespace ce {
 namespace {
@@ -120,6 +121,28 @@ BOOL answer(HWND hwnd, LRESULT result) {
     return TRUE;
 }
 
+// The sheet reaches down to the menu bar: unless the program gave it a bar of its own,
+// an empty one keeps the soft keys of the window behind from showing under it.
+void give_bar(HWND sheet) {
+    struct Search {
+        HWND owner;
+        bool found = false;
+    } search{sheet};
+    enum_windows(
+        [](HWND h, LPARAM l) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(l);
+            if (get_window(h, GW_OWNER) == s->owner && equal_no_case(get_class_name(h), kMenuBarClass))
+                s->found = true;
+            return !s->found;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.found) return;
+    SHMENUBARINFO bar;
+    bar.hwndParent = sheet;
+    bar.dwFlags = SHCMBF_EMPTYBAR;
+    sh_create_menu_bar(&bar);
+}
+
 BOOL start(HWND hwnd, Sheet& s) {
     set_window_long(hwnd, DWL_USER, reinterpret_cast<LONG_PTR>(&s));
     SHINITDLGINFO full{SHIDIM_FLAGS, hwnd, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN};
@@ -138,6 +161,7 @@ BOOL start(HWND hwnd, Sheet& s) {
     if ((s.header->dwFlags & PSH_USECALLBACK) && s.header->pfnCallback)
         s.header->pfnCallback(hwnd, PSCB_INITIALIZED, 0);
     if (!sheet_of(hwnd)) return FALSE;
+    give_bar(hwnd);
     const int first = int(s.header->nStartPage) < int(s.pages.size()) ? int(s.header->nStartPage) : 0;
     if (!show_page(hwnd, s, first)) end_dialog(hwnd, -1);
     return FALSE;  // the page has the focus

@@ -1,5 +1,7 @@
 // Showing, hiding and enabling windows. Hiding the foreground window hands the
 // activation to its owner or the next window in z-order that can take it.
+#include "ce/shell.h"
+#include "ce/text.h"
 #include "ui/window_area.h"
 #include "ui/expose.h"
 
@@ -19,6 +21,21 @@ void move_focus_out(Ctx& c, Lock& lk, Window& w, HWND to) {
     deliver(c, lk, f, WM_KILLFOCUS, 0, 0);
 }
 
+// Menu bars go and come with the window that owns them, as the shell shows only the
+// bar of a window that shows.
+void bars_follow(Ctx& c, Lock& lk, HWND owner, bool shown) {
+    std::vector<HWND> bars;
+    for (HWND h : c.area.top)
+        if (const Window* w = c.area.find(h); w && w->owner == owner && w->cls &&
+                                              equal_no_case(w->cls->name, kMenuBarClass) &&
+                                              (shown ? w->hidden_with_owner : w->visible()))
+            bars.push_back(h);
+    for (HWND h : bars) {
+        show_locked(c, lk, h, shown ? SW_SHOWNA : SW_HIDE);
+        if (Window* w = c.area.find(h)) w->hidden_with_owner = !shown;
+    }
+}
+
 }  // namespace
 
 BOOL show_locked(Ctx& c, Lock& lk, HWND hwnd, int command) {
@@ -35,12 +52,17 @@ BOOL show_locked(Ctx& c, Lock& lk, HWND hwnd, int command) {
         if (a.capture == hwnd || a.is_descendant(hwnd, a.capture)) a.capture = 0;
         move_focus_out(c, lk, *w, w->is_child() ? w->parent : 0);
         if (a.foreground == hwnd) activate_next(c, lk, hwnd);
+        if (a.find(hwnd) && !a.find(hwnd)->is_child()) bars_follow(c, lk, hwnd, false);
         return TRUE;
     }
     if (!was) {
         deliver(c, lk, hwnd, WM_SHOWWINDOW, TRUE, 0);
         if (!(w = a.find(hwnd))) return FALSE;
         w->style |= WS_VISIBLE;
+        if (!w->is_child()) {
+            bars_follow(c, lk, hwnd, true);
+            if (!(w = a.find(hwnd))) return FALSE;
+        }
     }
     if (w->is_child()) return was;
     if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE) {

@@ -82,6 +82,8 @@ struct Window {
     // Keys this window takes before the focus does, while its owner is in front (a
     // menu bar's soft keys).
     std::vector<BYTE> taken_keys;
+    // A menu bar hidden because its owner was: it shows again when the owner does.
+    bool hidden_with_owner = false;
 
     // The dialog's data; nullptr for other windows.
     DialogData* dialog() const { return dynamic_cast<DialogData*>(state.get()); }

@@ -153,6 +153,30 @@ TEST_F(MenuBarTest, SoftKeysAndTapsPressTheButtonsAndADropDownOpensItsPopupAbove
     EXPECT_EQ(lines[2], "  button 101 \"Menu\" dropdown");
 }
 
+TEST_F(MenuBarTest, ABarGoesAndComesWithItsOwner) {
+    std::atomic<HWND> bar{0};
+    std::atomic<bool> shown_while_hidden{true}, shown_with_owner{false};
+    open([&](HWND hwnd, HMODULE module) {
+        show_window(hwnd, SW_HIDE);
+        bar = resource_bar(hwnd, module);  // made while its owner is hidden
+        shown_while_hidden = is_window_visible(bar);
+        show_window(hwnd, SW_SHOW);
+        shown_with_owner = is_window_visible(bar);
+    });
+    EXPECT_FALSE(shown_while_hidden);
+    EXPECT_TRUE(shown_with_owner);
+    HostScope scope(device());
+    show_window(window_, SW_HIDE);
+    EXPECT_FALSE(is_window_visible(bar));
+    show_window(window_, SW_SHOWNA);
+    EXPECT_TRUE(is_window_visible(bar));
+    // A bar its program hid stays hidden when the owner comes back.
+    show_window(bar, SW_HIDE);
+    show_window(window_, SW_HIDE);
+    show_window(window_, SW_SHOWNA);
+    EXPECT_FALSE(is_window_visible(bar));
+}
+
 TEST_F(MenuBarTest, AProgramRebuildsItsButtonsByMessagesAndTheDumpShowsThem) {
     std::atomic<LRESULT> first{-2}, second{-2}, count{-1}, state{-1}, index{-2};
     open([&](HWND hwnd, HMODULE module) {

@@ -1,5 +1,7 @@
 // Property sheets driven as a user drives them: which page hears what, in which order,
 // when pages are shown, left, applied and reset; the same through the MFC classes.
+#include <algorithm>
+
 #include "ce/mfc.h"
 #include "ce/process_local.h"
 #include "ce/propsheet.h"
@@ -175,6 +177,10 @@ TEST_F(PropertySheetTest, TheSheetFillsTheScreenAboveItsBottomTabsAndTurnsWithIt
     const auto screen = kltest::dump(device());
     ASSERT_GE(screen.size(), 4u);
     EXPECT_NE(screen[0].find("Dialog \"Sheet\" 0,26 240x268"), std::string::npos) << screen[0];
+    // An empty bar of its own under it, so nothing behind shows there.
+    EXPECT_TRUE(std::any_of(screen.begin(), screen.end(), [](const std::string& l) {
+        return l.find("MenuBar \"\" 0,294 240x26") != std::string::npos;
+    }));
     {
         HostScope scope(device());
         RECT t;
