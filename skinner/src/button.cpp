@@ -134,6 +134,8 @@ void ControlButton::click(const ClickRecord& record) {
 }
 
 void ControlButton::click_from_keyboard() {
+    // A disabled button never clicks, whatever names it: a command, the title-bar OK.
+    if (!is_enabled()) return;
     ClickRecord record;
     record.x = position().x + std::int32_t(size().x / 2.0);
     record.y = position().y + std::int32_t(size().y / 2.0);
@@ -192,6 +194,10 @@ void ControlButton::on_focus_lost() {
 
 void ControlButton::on_visibility_change(bool visible) {
     if (behaviour_) behaviour_->on_visibility_change(visible);
+}
+
+void ControlButton::on_enabled_change(bool enabled) {
+    if (behaviour_) behaviour_->on_enabled_change(enabled);
 }
 
 }  // namespace skinner

@@ -189,6 +189,17 @@ TEST_F(Menus, SoftButtonsCollectTheEntriesByCategory) {
         EXPECT_EQ(events.take(),
                   (std::vector<std::string>{"event 13 Sort Sort", "event 0 Cancel 0 110 68"}));
 
+        // A disabled button's key is disabled too, and its command does nothing.
+        form.find(u"Ok")->set_enabled(false);
+        settle(form);
+        ce::TBBUTTONINFO state;
+        state.dwMask = ce::TBIF_BYINDEX | ce::TBIF_STATE;
+        ce::send_message(form.impl().menu().bar(), ce::TB_GETBUTTONINFO, 0, ce::LPARAM(&state));
+        EXPECT_EQ(state.fsState & ce::TBSTATE_ENABLED, 0);
+        command(form, 100);
+        EXPECT_TRUE(events.take().empty());
+        form.find(u"Ok")->set_enabled(true);
+
         // Without entries of its own a key shows the skin's text and does nothing.
         form.find(u"Ok")->set_visible(false);
         form.find(u"Cancel")->set_visible(false);

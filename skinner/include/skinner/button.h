@@ -53,6 +53,7 @@ class ControlButtonImpl {
 
     virtual void on_text_change() {}
     virtual void on_visibility_change(bool visible) {}
+    virtual void on_enabled_change(bool enabled) {}
     virtual void on_click(const ClickRecord& record) {}
     virtual void on_button_down(Point point, std::uint32_t flags) {}
     virtual void on_mouse_move(Point point, std::uint32_t flags) {}
@@ -80,6 +81,7 @@ class ControlButton : public Control {
                            std::intptr_t second) override;
     void on_focus_lost() override;
     void on_visibility_change(bool visible) override;
+    void on_enabled_change(bool enabled) override;
     void paint(Canvas& canvas, Point clip_position, Point clip_size) override;
     bool hit_test(Point point) override;
     void on_mouse_move(Point point, std::uint32_t flags) override;
@@ -93,7 +95,8 @@ class ControlButton : public Control {
     virtual void set_text(std::u16string_view text);
     // The behaviour's part, then event 0 with the record.
     virtual void click(const ClickRecord& record);
-    // A click at the button's centre with flags 0, as Enter and event 13 give.
+    // A click at the button's centre with flags 0, as Enter and event 13 give; none
+    // while the button is disabled.
     void click_from_keyboard();
     const std::array<ControlLook, 4>& get_looks() const { return looks_; }
 

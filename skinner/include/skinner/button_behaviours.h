@@ -57,7 +57,9 @@ class ControlButtonImplMenu5Pocket : public ControlButtonImpl, public MenuManage
     ~ControlButtonImplMenu5Pocket() override;
 
     void on_visibility_change(bool visible) override;
+    // The entry shows the button's text and state.
     void on_text_change() override { refresh_menu(); }
+    void on_enabled_change(bool) override { refresh_menu(); }
     void refresh_menu();
 
     VBCollection get_menu_item() const override;
