@@ -230,6 +230,26 @@ TEST_F(MacroRecorderTest, RecordingAgainUnderATakenNameAsksFirst) {
               (std::vector<std::string>{"m1.lnk", "m1.rkm", "replaykit.exe"}));
 }
 
+TEST_F(MacroRecorderTest, AMacroFileThatCannotBeWrittenSavesNothing) {
+    // A folder holds the macro's name: after Yes to replacing it the file cannot be
+    // made, so the round ends without a macro, a shortcut or an assignment.
+    const auto o = run(std::string(kStart) + record_round("c2", 40, 60, "32") + "answer Yes\n" +
+                           "registry get " + kSettings + "c2:2\" \"action type\"\n",
+                       [](ce::Device& device) {
+                           ce::HostScope scope(device);
+                           ASSERT_TRUE(ce::create_directory(
+                               u"\\Program Files\\KORU\\Replaykit\\m2.rkm"));
+                       });
+    EXPECT_TRUE(o.ok) << o.err;
+    EXPECT_NE(o.out.find("\"This macros name already exists. Overwrite?\" 0x4 -> Yes"),
+              std::string::npos)
+        << o.out;
+    EXPECT_TRUE(has_line(o.out, "0 103 exit 1")) << o.out;
+    EXPECT_TRUE(has_line(o.out, "dword 0x0")) << o.out;
+    EXPECT_TRUE(fs::is_directory(root() / kFolder / "m2.rkm"));
+    EXPECT_EQ(names_in(root() / kFolder), (std::vector<std::string>{"m2.rkm", "replaykit.exe"}));
+}
+
 TEST_F(MacroRecorderTest, ANameThatIsNoFileNameKeepsTheNamingDialogOpen) {
     for (const char* name : {"a/b", "a:b", "a*", "a?b"}) {
         SCOPED_TRACE(name);
