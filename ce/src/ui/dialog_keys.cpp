@@ -67,6 +67,15 @@ bool dialog_key(HWND dialog, const MSG* msg) {
 
 }  // namespace
 
+void next_dialog_control(HWND dialog, WPARAM wparam, LPARAM lparam) {
+    if (LOWORD(std::uintptr_t(lparam))) {
+        if (is_child(dialog, HWND(wparam))) move_focus(HWND(wparam));
+        return;
+    }
+    const HWND focus = get_focus();
+    move_focus(get_next_dlg_tab_item(dialog, is_child(dialog, focus) ? focus : 0, wparam != 0));
+}
+
 BOOL is_dialog_message(HWND dialog, MSG* msg) {
     auto c = thread_ctx();
     if (!c || !msg) return FALSE;

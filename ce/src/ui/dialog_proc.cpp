@@ -65,6 +65,11 @@ LRESULT default_dialog(Ctx& c, Lock& lk, HWND hwnd, UINT message, WPARAM wparam,
             lk.lock();
             return 1;
         }
+        case WM_NEXTDLGCTL:
+            lk.unlock();
+            next_dialog_control(hwnd, wparam, lparam);
+            lk.lock();
+            return 0;
         case WM_CLOSE: {
             Window* cancel = nullptr;
             for (HWND h : w->children)

@@ -283,6 +283,9 @@ void restack(WindowArea& a, Window& w, HWND after);
 LRESULT dialog_window_proc(HWND, UINT, WPARAM, LPARAM);
 // The first visible, enabled child with WS_TABSTOP; 0 when none.
 HWND first_tab_stop(WindowArea& a, HWND dialog);
+// WM_NEXTDLGCTL: the focus to the item in wParam (lParam's low word set), else to the
+// next (wParam 0) or previous tab stop, as Tab gives it. Lock not held.
+void next_dialog_control(HWND dialog, WPARAM wparam, LPARAM lparam);
 // The items of `item`'s group, in order: from the item with WS_GROUP at or before it
 // up to the next such item (dialog_nav.cpp).
 std::vector<HWND> dialog_group(WindowArea& a, HWND dialog, HWND item);

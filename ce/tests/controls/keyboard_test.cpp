@@ -37,6 +37,24 @@ TEST_F(ControlsTest, TabAndShiftTabGoRoundTheTabStops) {
     }
 }
 
+TEST_F(ControlsTest, NextDialogControlMovesTheFocusAsTabOrToTheItemGiven) {
+    const HWND dialog = open(form());
+    send(kEdit, WM_SETTEXT, 0, LPARAM(u"abc"));
+    auto next = [&](WPARAM w, LPARAM l) {
+        HostScope scope(device());
+        send_message(dialog, WM_NEXTDLGCTL, w, l);
+    };
+    next(0, 0);
+    EXPECT_EQ(focus(), item(kCheck));
+    next(1, 0);  // back
+    EXPECT_EQ(focus(), item(kEdit));
+    EXPECT_EQ(send(kEdit, EM_GETSEL), LRESULT(MAKELONG(0, 3)));  // its text selected, as by Tab
+    next(WPARAM(item(kApply)), TRUE);
+    EXPECT_EQ(focus(), item(kApply));
+    next(WPARAM(dialog), TRUE);  // not one of its items: nothing moves
+    EXPECT_EQ(focus(), item(kApply));
+}
+
 TEST_F(ControlsTest, ArrowsMoveWithinTheGroupAndCheckTheRadioButtonReached) {
     open(form());
     key(VK_TAB);
