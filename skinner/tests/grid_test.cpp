@@ -190,6 +190,30 @@ TEST_F(Grids, SingleRowKeysStopAtTheEdgesAndKeepTheRowInView) {
         });
 }
 
+TEST_F(Grids, TheSelectionFollowsRowsComingAndGoingAfterARow) {
+    struct Case {
+        bool inserted;
+        std::int32_t at, count, selected, after;
+    };
+    const Case cases[] = {
+        {true, 2, 3, 5, 8},  {true, 5, 3, 5, 5},    // rows after the selected one leave it
+        {false, 1, 2, 5, 3}, {false, 3, 2, 5, -1},  // the selected row went
+        {false, 5, 2, 5, 5},
+    };
+    for (const Case& c : cases) {
+        with_grid([&](Form&, TestGrid& grid, Recorder& events) {
+            grid.select_row(c.selected);
+            events.take();
+            if (c.inserted)
+                grid.on_rows_inserted(c.at, c.count);
+            else
+                grid.on_rows_removed(c.at, c.count);
+            EXPECT_EQ(grid.selected_row(), c.after) << c.inserted << " " << c.at << " " << c.count;
+            EXPECT_EQ(events.take().size(), c.after == c.selected ? 0u : 1u);
+        });
+    }
+}
+
 TEST_F(Grids, PaintingStartsAtTheFirstRowAndStopsAtThePainterEnd) {
     with_grid([](Form& form, TestGrid& grid, Recorder&) {
         grid.select_row(4);

@@ -29,6 +29,7 @@ class GridSelectionStrategy {
                             Control& painter) = 0;
     virtual void on_secondary_press(std::int32_t column, std::int32_t row, Control& painter) = 0;
     virtual void on_secondary_release(std::int32_t column, std::int32_t row, Control& painter) = 0;
+    // `count` rows came or went after row `at`.
     virtual void on_rows_inserted(std::int32_t at, std::int32_t count) {}
     virtual void on_rows_removed(std::int32_t at, std::int32_t count) {}
     virtual void set_highlight(std::int32_t column, std::int32_t row) = 0;
