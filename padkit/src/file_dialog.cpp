@@ -245,7 +245,9 @@ class FileDialog {
             case ce::IDOK: {
                 const std::u16string name = ce::get_dlg_item_text(dialog_, kNameEdit);
                 if (flags_ == 0 ? name.empty() : !name.empty()) return;
-                chosen_ = WithSeparator(folder_) + name;
+                // A full path typed into the box is taken as it stands.
+                const bool full = !name.empty() && (name.front() == u'\\' || name.front() == u'/');
+                chosen_ = full ? name : WithSeparator(folder_) + name;
                 ce::end_dialog(dialog_, ce::IDOK);
                 return;
             }

@@ -108,6 +108,16 @@ TEST_F(FileDialogTest, ListsPatternsTogetherFoldersFirstAndSavesATypedName) {
     EXPECT_EQ(result_, "\\Docs\\keys");
 }
 
+TEST_F(FileDialogTest, ATypedFullPathIsTakenAsItStands) {
+    open(kFilters);
+    kltest::click(device(), control(50005));
+    kltest::type(device(), u"\\Storage Card\\keys.reg");
+    kltest::click(device(), control(IDOK));
+    finish();
+    EXPECT_TRUE(ok_);
+    EXPECT_EQ(result_, "\\Storage Card\\keys.reg");
+}
+
 TEST_F(FileDialogTest, TheTreeAndUpChangeTheFolder) {
     open(kFilters);
     const HWND tree = control(50009);
