@@ -1,4 +1,4 @@
-// Every story in examples/: NAME.kls runs on a fresh root with the virtual clock and
+// Every story in examples/ (the list the build found): NAME.kls runs on a fresh root with the virtual clock and
 // what it prints (results, trace and errors, in order) must be NAME.out, line by line.
 // KL_UPDATE_SCENARIOS=1 writes the .out files from what the scripts print instead.
 #include "host.h"
@@ -19,11 +19,11 @@ namespace fs = std::filesystem;
 
 const fs::path kExamples = fs::path(KL_SOURCE_DIR) / "examples";
 
+// The stories of the folder as the build found them, comma-separated and sorted.
 std::vector<std::string> scripts() {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(kExamples))
-        if (e.path().extension() == ".kls") names.push_back(e.path().stem().string());
-    std::sort(names.begin(), names.end());
+    std::istringstream list(KL_SCENARIOS);
+    for (std::string name; std::getline(list, name, ',');) names.push_back(name);
     return names;
 }
 
