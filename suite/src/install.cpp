@@ -12,6 +12,7 @@
 #include "setup/klsetup.h"
 #include "setup/starboard.h"
 #include "suite/program_skins.h"
+#include "taskhop/taskhop.h"
 #include "timeglance/timeglance.h"
 
 namespace suite {
@@ -84,6 +85,8 @@ void install(ce::Device& device) {
     klsetup::install(device);
     install_skinned(device, timeglance::kFolder, timeglance::kProgramPath, timeglance::image(),
                     timeglance::kSkinFile, timeglance_skin());
+    install_skinned(device, taskhop::kFolder, taskhop::kProgramPath, taskhop::image(), taskhop::kSkinFile,
+                    taskhop_skin());
     ce::HostScope scope(device);
     // Rewritten on every boot, so the file always matches the installed programs.
     WriteFile(std::u16string(keyloomd::kInstallFolder) + u"\\" + kEnglishFile, EnglishLanguageFile());

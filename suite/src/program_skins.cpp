@@ -114,7 +114,98 @@ SkinWriter clock_skin() {
     return s;
 }
 
+// The switcher's 16 x 16 pictures: Today a house, "Close active" a window with a red
+// cross in its corner, "Close all" two windows behind it; its 12 x 12 close icon a red
+// cross, the rest see-through.
+constexpr std::uint32_t kDarkGrey = 0x404040, kPaleBlue = 0xC0D8F0;
+
+std::uint32_t house(int x, int y) {
+    const bool roof = y <= 7 && std::abs(x - 8) <= y && y >= 1;
+    const bool walls = y >= 8 && y <= 14 && x >= 3 && x <= 13;
+    const bool door = y >= 10 && x >= 7 && x <= 9;
+    if (door && walls) return kDarkGrey;
+    return roof ? kRed : walls ? kPaleBlue : kWhite;
+}
+
+bool cross(int x, int y, int size) { return x == y || x + y == size - 1 || x + 1 == y || x == y + 1; }
+
+std::uint32_t one_window(int x, int y, int left, int top) {
+    if (x < left || y < top || x > left + 11 || y > top + 11) return kWhite;
+    if (x == left || x == left + 11 || y == top + 11) return kDarkGrey;
+    if (y <= top + 2) return kBlue;
+    return kPaleBlue;
+}
+
+std::uint32_t close_active(int x, int y) {
+    if (x >= 9 && y >= 9 && cross(x - 9, y - 9, 7)) return kRed;
+    return one_window(x, y, 1, 1);
+}
+
+std::uint32_t close_all(int x, int y) {
+    if (x >= 9 && y >= 9 && cross(x - 9, y - 9, 7)) return kRed;
+    const std::uint32_t front = one_window(x, y, 3, 4);
+    return front != kWhite ? front : one_window(x, y, 0, 0);
+}
+
+std::uint32_t close_icon(int x, int y) { return x >= 2 && y >= 2 && x <= 9 && y <= 9 && cross(x - 2, y - 2, 8) ? kRed : kWhite; }
+
+std::u16string picture(const char* file, int w, int h) {
+    const std::string d = "0 0 0 0 " + std::to_string(w) + " " + std::to_string(h) + " " + std::to_string(w) + " " +
+                          std::to_string(h) + " s " + file;
+    return std::u16string(d.begin(), d.end());
+}
+
+SkinWriter switcher_skin() {
+    SkinWriter s;
+    s.name = u"taskhop";
+    s.design_sizes = {{240, 320}};
+    SkinWriter::Form form{{u"Main", u"", {}}, {}};
+    form.properties.points[u"Size"] = {200, 40};
+    form.properties.ints[u"StartPosition"] = 1;
+
+    SkinWriter::Control list{{u"ListTasks", u"", {}}, u"ListTasks"};
+    auto& p = list.properties;
+    p.points[u"Position"] = {0, 0};
+    p.points[u"Size"] = {200, 40};
+    p.strings[u"AnchorX"] = u"BOTH_SIDE";
+    p.strings[u"AnchorY"] = u"BOTH_SIDE";
+    p.ints[u"ItemHeight"] = 32;
+    p.pictures[u"ItemNormal"] = picture("img/row", 4, 4);
+    p.fonts[u"ItemNormal"] = u"12 0 0 0 Tahoma";
+    p.colors[u"ItemNormal"] = {0, 0, 0};
+    p.pictures[u"ItemSelection"] = picture("img/selected", 4, 4);
+    p.fonts[u"ItemSelection"] = u"12 0 0 0 Tahoma";
+    p.colors[u"ItemSelection"] = {255, 255, 255};
+    p.ints[u"width0"] = 4;
+    p.ints[u"width1"] = 26;
+    p.pictures[u"Today"] = picture("img/today", 16, 16);
+    p.pictures[u"CloseAll"] = picture("img/closeall", 16, 16);
+    p.pictures[u"CloseActive"] = picture("img/closeactive", 16, 16);
+    p.pictures[u"CloseIcon"] = picture("img/closeicon", 12, 12);
+    p.ints[u"MaxRowCount0"] = 3;
+    p.ints[u"MaxRowCount1"] = 5;
+    p.ints[u"MaxRowCount2"] = 7;
+    form.controls = {list};
+    s.forms.push_back(form);
+    return s;
+}
+
 }  // namespace
+
+std::string taskhop_skin() {
+    kltest::ZipWriter zip;
+    zip.add("img/row.bmp", bmp24(4, 4, std::vector<std::uint32_t>(16, kWhite)));
+    zip.add("img/selected.bmp", bmp24(4, 4, std::vector<std::uint32_t>(16, kBlue)));
+    zip.add("img/today.bmp", bmp24(16, 16, draw(16, 16, house)));
+    zip.add("img/closeactive.bmp", bmp24(16, 16, draw(16, 16, close_active)));
+    zip.add("img/closeall.bmp", bmp24(16, 16, draw(16, 16, close_all)));
+    zip.add("img/closeicon.bmp", bmp24(12, 12, draw(12, 12, close_icon)));
+    zip.add("img/closeicon_1.bmp", mask_bmp(12, 12, draw(12, 12, [](int x, int y) -> std::uint32_t {
+                return close_icon(x, y) == kRed;
+            })));
+    zip.add("taskhop.skin", switcher_skin().bytes());
+    return zip.bytes();
+}
 
 std::string timeglance_skin() {
     kltest::ZipWriter zip;

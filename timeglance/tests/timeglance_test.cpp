@@ -13,6 +13,7 @@
 #include "testing/device_fixture.h"
 #include "testing/program_log.h"
 #include "testing/registry_values.h"
+#include "testing/ui_driver.h"
 #include "timeglance/watch.h"
 
 namespace {
@@ -43,13 +44,7 @@ protected:
         return pid;
     }
 
-    void key(ce::BYTE vk) {
-        ce::HostScope scope(device());
-        ce::keybd_event(vk, 0, 0, 0);
-        device().wait_idle();
-        ce::keybd_event(vk, 0, ce::KEYEVENTF_KEYUP, 0);
-        device().wait_idle();
-    }
+    void key(ce::BYTE vk) { kltest::type_key(device(), vk); }
 
     std::vector<std::string> log() { return kltest::program_log(device(), timeglance::kProgramPath); }
 

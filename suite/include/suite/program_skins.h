@@ -7,5 +7,7 @@ namespace suite {
 
 // timeglance.skin: the clock's face, hands and labels as a stored archive.
 std::string timeglance_skin();
+// taskhop.skin: the switcher's list of tasks with its pictures.
+std::string taskhop_skin();
 
 }  // namespace suite

@@ -55,6 +55,8 @@ bool set_row_check(ce::Device& device, ce::HWND list, std::u16string_view row, b
 bool select(ce::Device& device, ce::HWND control, std::u16string_view what);
 // The title-bar OK of the foreground window. False when there is none.
 bool press_ok(ce::Device& device);
+// Key `vk` down, then up, as a keyboard types it, the device let go idle after each.
+void type_key(ce::Device& device, ce::BYTE vk);
 // A soft key (the left one, or the right) held `hold_ms` device milliseconds.
 void press_soft_key(ce::Device& device, bool right, ce::DWORD hold_ms = 100);
 // Picks "Item" or "Parent>Child" ("-" dismisses) in the popup menu open now, or else

@@ -106,6 +106,16 @@ bool press_ok(ce::Device& device) {
     return true;
 }
 
+void type_key(ce::Device& device, ce::BYTE vk) {
+    for (const ce::DWORD flags : {ce::DWORD(0), ce::DWORD(ce::KEYEVENTF_KEYUP)}) {
+        {
+            ce::HostScope scope(device);
+            ce::keybd_event(vk, 0, flags, 0);
+        }
+        device.wait_idle();
+    }
+}
+
 std::vector<std::string> dump(ce::Device& device, ce::HWND top) {
     ce::HostScope scope(device);
     return ce::dump_windows(device, top);

@@ -1,0 +1,43 @@
+// The skin control "ListTasks": one row per task between "Close active" and "Close
+// all", each with its icon, title and close icon, run by a tap, the keys, or by itself
+// three seconds after the list was shown or a key was last pressed.
+#pragma once
+
+#include "skinner/string_list.h"
+#include "taskhop/task_model.h"
+
+namespace taskhop {
+
+class MainForm;
+
+class TaskList : public skinner::ControlListString, public skinner::GridSelectionStrategySingleRow {
+public:
+    TaskList(MainForm& form, const ShellIconTable& icons);
+
+    // Lists the tasks again and selects the first of them.
+    void refresh();
+
+    void load() override;
+    bool on_key_down(int key) override;
+    void on_timer(std::uint32_t id) override;
+    skinner::Point get_preferred_size() override;
+    void paint_item(std::int32_t column, std::int32_t row, skinner::Canvas& canvas, skinner::Point position,
+                    skinner::Point size, bool selected, bool highlighted) override;
+    void on_item_choose(const ItemRecord& record) override;
+
+    const TaskModel& model() const { return model_; }
+
+private:
+    void resize_rows();
+    void run_action(int row);
+    void close_row(int row);
+    // Where the close icon lies across a cell of `width`.
+    bool on_close_icon(int x, int width) const;
+
+    MainForm& form_;
+    TaskModel model_;
+    skinner::Picture today_, close_all_, close_active_, close_icon_;
+    std::int32_t width0_ = 0, width1_ = 0;
+};
+
+}  // namespace taskhop

@@ -1,0 +1,166 @@
+#include "taskhop/taskhop.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ce/input.h"
+#include "ce/kernel.h"
+#include "ce/window.h"
+#include "suite/install.h"
+#include "testing/device_fixture.h"
+#include "testing/program_log.h"
+#include "testing/registry_values.h"
+#include "testing/ui_driver.h"
+
+namespace {
+
+using kltest::near;
+
+class Switcher : public kltest::StandardDeviceTest {
+protected:
+    Switcher() {
+        config_.auto_advance = false;
+        reboot();
+        suite::install(device());
+        ce::HostScope scope(device());
+        kltest::set_dword(u"Software\\KORU", u"Log", 1, ce::HKEY_CURRENT_USER);
+    }
+
+    // Calendar, Notes and Contacts, started in that order.
+    void start_three() {
+        for (const char16_t* path : {u"\\Windows\\calendar.exe", u"\\Windows\\notes.exe", u"\\Windows\\addrbook.exe"})
+            pids_.push_back(device().start(path));
+        device().wait_idle();
+    }
+
+    ce::DWORD start_switcher() {
+        const ce::DWORD pid = device().start(taskhop::kProgramPath);
+        device().advance(10);
+        return pid;
+    }
+
+    void key(ce::BYTE vk) { kltest::type_key(device(), vk); }
+
+    // A tap at a point of the form's client area.
+    void tap(int x, int y) {
+        kltest::tap(device(), form(), {x, y});
+        device().wait_idle();
+    }
+
+    ce::HWND foreground() {
+        ce::HostScope scope(device());
+        return ce::get_foreground_window();
+    }
+    ce::HWND window(const char16_t* title) {
+        ce::HostScope scope(device());
+        return ce::find_window(nullptr, title);
+    }
+    ce::HWND form() {
+        ce::HostScope scope(device());
+        return ce::find_window(u"SkinnerClass_taskhop", nullptr);
+    }
+    // The list, brought to the front again, shows afresh.
+    void bring_back() {
+        {
+            ce::HostScope scope(device());
+            ce::set_foreground_window(form());
+        }
+        device().advance(10);
+    }
+    bool form_visible() {
+        ce::HostScope scope(device());
+        return ce::is_window_visible(form());
+    }
+
+    std::vector<std::string> log() { return kltest::program_log(device(), taskhop::kProgramPath); }
+    bool logged(const std::string& line) {
+        const auto lines = log();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+
+    std::vector<ce::DWORD> pids_;
+};
+
+TEST_F(Switcher, ListsTheTasksBetweenCloseActiveAndCloseAll) {
+    start_three();
+    start_switcher();
+    ce::RECT r{};
+    {
+        ce::HostScope scope(device());
+        ce::get_window_rect(form(), &r);
+    }
+    EXPECT_EQ((std::array{r.left, r.top, r.right, r.bottom}), (std::array{20, 64, 220, 256}));
+    EXPECT_TRUE(logged("max = '9'"));
+    EXPECT_TRUE(logged("cnt = '7'"));
+    int paths = 0;
+    for (const auto& line : log())
+        for (const char* path : {"\\Windows\\calendar.exe", "\\Windows\\notes.exe", "\\Windows\\addrbook.exe"})
+            paths += line.find(std::string("path ='") + path + "'") != std::string::npos;
+    EXPECT_GE(paths, 3);
+    const ce::ScreenCapture screen = shot("taskhop.png");
+    // Row 1 (Contacts) selected: blue; the others white.
+    EXPECT_TRUE(near(screen.at(100, 64 + 32 + 2), 0x0000FF));
+    EXPECT_TRUE(near(screen.at(100, 64 + 64 + 2), 0xFFFFFF));
+}
+
+TEST_F(Switcher, EnterBringsTheSelectedTaskAndHidesTheList) {
+    start_three();
+    const ce::DWORD pid = start_switcher();
+    key(0x28);
+    key(0x0d);
+    EXPECT_FALSE(form_visible());
+    EXPECT_EQ(foreground(), window(u"Notes"));
+    // A second start ends at once; the first shows a fresh list, Notes first.
+    const ce::DWORD second = device().start(taskhop::kProgramPath);
+    device().advance(10);
+    EXPECT_FALSE(device().is_running(second));
+    EXPECT_EQ(device().wait_process(second), 0u);
+    EXPECT_TRUE(device().is_running(pid));
+    EXPECT_TRUE(form_visible());
+    // Left alone, the list brings its selection (Notes, now first) forward by itself,
+    // three seconds after the last key.
+    key(0x28);
+    const std::uint64_t pressed = device().now_ms();
+    std::uint64_t came = 0;
+    while (device().now_ms() < pressed + 4000 && came == 0) {
+        device().advance(50);
+        if (foreground() == window(u"Contacts")) came = device().now_ms();
+    }
+    EXPECT_GE(came, pressed + 3000);
+    EXPECT_LE(came, pressed + 3300);
+    EXPECT_FALSE(form_visible());
+}
+
+TEST_F(Switcher, CloseActiveCloseIconsCloseAllAndLeft) {
+    start_three();
+    const ce::DWORD pid = start_switcher();
+    // Up to "Close active": Contacts closes, Notes comes.
+    key(0x26);
+    key(0x0d);
+    device().advance(10);
+    EXPECT_FALSE(device().is_running(pids_[2]));
+    EXPECT_EQ(foreground(), window(u"Notes"));
+    // Shown again: a tap on Calendar's close icon (row 2) closes Calendar.
+    bring_back();
+    ASSERT_TRUE(form_visible());
+    tap(200 - 4 - 6, 2 * 32 + 16);
+    device().advance(10);
+    EXPECT_FALSE(device().is_running(pids_[0]));
+    // "Close all" leaves Today and shows it.
+    bring_back();
+    key(0x26);
+    key(0x26);
+    key(0x0d);
+    device().advance(10);
+    EXPECT_FALSE(device().is_running(pids_[1]));
+    EXPECT_EQ(foreground(), window(u"Desktop"));
+    // Left ends the switcher.
+    bring_back();
+    key(0x25);
+    device().advance(10);
+    EXPECT_FALSE(device().is_running(pid));
+    EXPECT_EQ(device().wait_process(pid), 0u);
+}
+
+}  // namespace
