@@ -300,6 +300,12 @@ LRESULT handle(HWND hwnd, ComboState& s, UINT message, WPARAM wparam, LPARAM lpa
         case WM_SIZE:
             sized(hwnd, s, LOWORD(std::uintptr_t(lparam)), HIWORD(std::uintptr_t(lparam)));
             return 0;
+        case WM_SETFONT:
+            if (s.edit) send_message(s.edit, WM_SETFONT, wparam, FALSE);
+            return 0;
+        case WM_ENABLE:
+            if (s.edit) follow_combo(s.edit, hwnd);
+            return 0;
         case WM_DESTROY:
             if (s.list) destroy_window(std::exchange(s.list, HWND(0)));
             return 0;

@@ -23,12 +23,19 @@ bool handle_common(ControlState& s, HWND hwnd, UINT message, WPARAM wparam, LPAR
 HFONT font_of(const ControlState& s);
 
 // A control's window procedure: `Handle` gets the control's state, after what every
-// control answers alike; a window without that state gets def_window_proc.
+// control answers alike; a window without that state gets def_window_proc. A new font
+// or enabled state reaches `Handle` first (a control passes it on to its parts), then
+// the common handling keeps and draws it.
 template <class State, LRESULT (*Handle)(HWND, State&, UINT, WPARAM, LPARAM)>
 LRESULT control_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     State* s = state_of<State>(hwnd);
     if (!s) return def_window_proc(hwnd, message, wparam, lparam);
     LRESULT result = 0;
+    if (message == WM_SETFONT || message == WM_ENABLE) {
+        const LRESULT own = Handle(hwnd, *s, message, wparam, lparam);
+        if ((s = state_of<State>(hwnd))) handle_common(*s, hwnd, message, wparam, lparam, result);
+        return own;
+    }
     if (handle_common(*s, hwnd, message, wparam, lparam, result)) return result;
     return Handle(hwnd, *s, message, wparam, lparam);
 }

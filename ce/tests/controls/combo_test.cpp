@@ -193,15 +193,16 @@ TEST_F(ComboTest, TypedTextSelectsNoEntry) {
 TEST_F(ComboTest, TheTextFieldFollowsItsCombo) {
     const HWND field = kltest::find_control(device(), item(kTyped), u"EDIT");
     const HFONT bold = [&] { HostScope scope(device()); return style::bold_font(); }();
-    send(kTyped, WM_SETFONT, WPARAM(bold), TRUE);
+    // At once, with no paint in between: the combo itself hears the change.
+    send(kTyped, WM_SETFONT, WPARAM(bold), FALSE);
     {
         HostScope scope(device());
+        EXPECT_EQ(HFONT(send_message(field, WM_GETFONT, 0, 0)), bold);
         enable_window(item(kTyped), FALSE);
     }
     device().wait_idle();
     {
         HostScope scope(device());
-        EXPECT_EQ(HFONT(send_message(field, WM_GETFONT, 0, 0)), bold);
         EXPECT_TRUE(get_window_long(field, GWL_STYLE) & WS_DISABLED);
     }
     kltest::click(device(), field);  // a disabled combo's field takes no focus and no text
