@@ -41,6 +41,15 @@ void draw_centred(const skinner::Picture& picture, skinner::Canvas& canvas, Poin
 
 }  // namespace
 
+std::vector<std::int32_t> fitting_row_counts(const std::vector<std::int32_t>& sorted, std::int32_t max) {
+    std::vector<std::int32_t> fitting;
+    for (std::int32_t value : sorted) {
+        if (value >= max - 1) break;
+        fitting.push_back(value);
+    }
+    return fitting;
+}
+
 TaskList::TaskList(MainForm& form, const ShellIconTable& icons)
     : ControlListString(form, u"ListTasks"), form_(form), model_(icons, skinner::is_smartphone()) {
     model_.collect_tasks();
@@ -114,13 +123,9 @@ Point TaskList::get_preferred_size() {
     const std::int32_t max = ce::get_device_caps(screen, ce::VERTRES) / std::max(1, get_row_height());
     ce::release_dc(0, screen);
     log() << u"max = '" << (max - 1) << u"'\n";
-    std::int32_t count = 0;
-    for (std::int32_t value : counts) {
-        if (value >= max - 1) break;
-        count = value;
-        log() << u"cnt = '" << value << u"'\n";
-    }
-    const std::int32_t rows = std::min(count, get_row_count());
+    const std::vector<std::int32_t> fitting = fitting_row_counts(counts, max);
+    for (std::int32_t value : fitting) log() << u"cnt = '" << value << u"'\n";
+    const std::int32_t rows = std::min(fitting.empty() ? 0 : fitting.back(), get_row_count());
     return {0, rows * get_row_height()};
 }
 

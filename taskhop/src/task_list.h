@@ -3,12 +3,18 @@
 // three seconds after the list was shown or a key was last pressed.
 #pragma once
 
+#include <vector>
+
 #include "skinner/string_list.h"
 #include "taskhop/task_model.h"
 
 namespace taskhop {
 
 class MainForm;
+
+// The skin's row counts (ascending) that stay below `max` − 1, `max` being the rows
+// the screen holds, up to the first that does not; the list shows the last of them.
+std::vector<std::int32_t> fitting_row_counts(const std::vector<std::int32_t>& sorted, std::int32_t max);
 
 class TaskList : public skinner::ControlListString, public skinner::GridSelectionStrategySingleRow {
 public:

@@ -12,6 +12,7 @@
 #include "testing/program_log.h"
 #include "testing/registry_values.h"
 #include "testing/ui_driver.h"
+#include "task_list.h"
 
 namespace {
 
@@ -161,6 +162,48 @@ TEST_F(Switcher, CloseActiveCloseIconsCloseAllAndLeft) {
     device().advance(10);
     EXPECT_FALSE(device().is_running(pid));
     EXPECT_EQ(device().wait_process(pid), 0u);
+}
+
+TEST_F(Switcher, UpAndDownWrapBetweenCloseActiveAndCloseAll) {
+    start_three();
+    start_switcher();
+    // Rows 32 pixels high from the form's top (64): the selected one is blue.
+    auto selected = [&](int row) { return near(shot("taskhop-keys.png").at(190, 64 + row * 32 + 16), 0x0000FF); };
+    EXPECT_TRUE(selected(1));
+    key(0x26);
+    EXPECT_TRUE(selected(0));
+    key(0x26);
+    EXPECT_TRUE(selected(5));
+    key(0x28);
+    EXPECT_TRUE(selected(0));
+}
+
+TEST_F(Switcher, ATapInTheCloseColumnClosesOnlyARowWithACloseIcon) {
+    start_three();
+    start_switcher();
+    // Today (row 4) draws no close icon: the tap there runs the row and shows Today.
+    tap(200 - 4 - 6, 4 * 32 + 16);
+    device().advance(10);
+    EXPECT_EQ(foreground(), window(u"Desktop"));
+    for (ce::DWORD pid : pids_) EXPECT_TRUE(device().is_running(pid));
+    // Beside the close icon, a closable row is brought forward, not closed. Today, now
+    // in front, is listed first.
+    bring_back();
+    tap(100, 4 * 32 + 16);
+    device().advance(10);
+    EXPECT_EQ(foreground(), window(u"Calendar"));
+    EXPECT_TRUE(device().is_running(pids_[0]));
+}
+
+TEST(RowCounts, TheLargestSkinCountBelowTheScreensRowsLessOne) {
+    struct Case {
+        std::vector<std::int32_t> counts;
+        std::int32_t max;
+        std::vector<std::int32_t> fitting;
+    };
+    for (const Case& c : {Case{{3, 5, 8}, 8, {3, 5}}, Case{{3, 5, 7}, 10, {3, 5, 7}}, Case{{}, 8, {}},
+                          Case{{7, 9}, 8, {}}})
+        EXPECT_EQ(taskhop::fitting_row_counts(c.counts, c.max), c.fitting);
 }
 
 }  // namespace
