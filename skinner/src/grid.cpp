@@ -228,8 +228,7 @@ bool ControlGrid::on_key_up(int key) {
 }
 
 bool ControlGrid::set_rect(Point position, Point size) {
-    const bool changed = position != Control::position() || size != Control::size();
-    resize_container(position, size);
+    const bool changed = resize_container(position, size);
     layout_cells();
     return changed;
 }

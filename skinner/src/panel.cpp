@@ -62,9 +62,10 @@ bool ControlPanel::set_rect(Point position, Point size) {
     return moved;
 }
 
-void ControlPanel::resize_container(Point position, Point size) {
-    Control::set_rect(position, size);
+bool ControlPanel::resize_container(Point position, Point size) {
+    const bool moved = Control::set_rect(position, size);
     inner_.store_rect(position, size);
+    return moved;
 }
 
 Point ControlPanel::get_preferred_size() {

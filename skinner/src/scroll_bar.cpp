@@ -152,8 +152,7 @@ void ControlScrollBar::drag_to(Point point) {
 }
 
 bool ControlScrollBar::set_rect(Point position, Point size) {
-    const bool changed = position != Control::position() || size != Control::size();
-    resize_container(position, size);
+    const bool changed = resize_container(position, size);
     layout_parts();
     return changed;
 }

@@ -37,8 +37,9 @@ class ControlPanel : public Control {
     void load() override;
 
     Container& get_panel_container() { return inner_; }
-    // The panel's rectangle, and the inner container's kept without placing its controls.
-    void resize_container(Point position, Point size);
+    // The panel's rectangle, and the inner container's kept without placing its controls;
+    // false when the rectangle is the current one.
+    bool resize_container(Point position, Point size);
 
   private:
     Container inner_;
