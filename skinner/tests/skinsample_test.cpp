@@ -32,7 +32,9 @@ class Sample : public kltest::StandardDeviceTest {
         return pid;
     }
 
-    std::vector<std::string> log() { return kltest::program_log(device(), skinsample::kProgramPath); }
+    std::vector<std::string> log() {
+        return kltest::program_log(device(), skinsample::kProgramPath);
+    }
 
     ::testing::AssertionResult logged(const std::string& line) {
         const auto lines = log();
@@ -76,6 +78,35 @@ TEST_F(Sample, FormPaintsFramePicturesTextAndFocus) {
         }
         EXPECT_EQ(device().wait_process(pid), 0u);
     }
+}
+
+TEST_F(Sample, TheListShowsItsLastRowSelectedAtTheBottomAndItsFirstAfterHome) {
+    const ce::DWORD pid = start(u"widgets");
+    auto press = [&](ce::BYTE key) {
+        ce::HostScope scope(device());
+        ce::keybd_event(key, 0, 0, 0);
+        ce::keybd_event(key, 0, ce::KEYEVENTF_KEYUP, 0);
+    };
+    // The list fills the form from y 100 (screen y 126) to the work area's end, 8 rows
+    // and a part showing; the selected row is blue, the others white.
+    press(ce::VK_END);
+    device().wait_idle();
+    ce::ScreenCapture screen = shot("skinsample-list-end.png");
+    EXPECT_TRUE(near(screen.at(200, 276), 0x0000FF));  // row 999, the eighth shown
+    EXPECT_TRUE(near(screen.at(200, 256), 0xFFFFFF));  // row 998 above it
+    EXPECT_TRUE(near(screen.at(200, 290), 0xFFFFFF));  // below the last row: background
+    EXPECT_TRUE(logged("scroll List 992"));
+    press(ce::VK_HOME);
+    device().wait_idle();
+    screen = shot("skinsample-list-home.png");
+    EXPECT_TRUE(near(screen.at(200, 136), 0x0000FF));
+    EXPECT_TRUE(near(screen.at(200, 276), 0xFFFFFF));
+    EXPECT_TRUE(logged("scroll List 0"));
+    {
+        ce::HostScope scope(device());
+        ce::post_message(ce::find_window(u"SkinnerClass_skinsample", nullptr), ce::WM_CLOSE, 0, 0);
+    }
+    EXPECT_EQ(device().wait_process(pid), 0u);
 }
 
 TEST_F(Sample, TheBigFormOnABigScreen) {
