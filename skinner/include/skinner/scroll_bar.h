@@ -30,7 +30,7 @@ class ControlScrollBar : public ControlPanel {
         void on_enabled_change(bool enabled) override;
         void on_timer(std::uint32_t id) override;
 
-        // The repeat period in seconds; 0 repeats nothing.
+        // The repeat period in seconds.
         static constexpr double kPeriod = 0.1;
         // Ticks a held part waits before it repeats.
         static constexpr int kRepeatDelay = 5;

@@ -34,7 +34,8 @@ class SampleList : public skinner::ControlListString,
             invalidate();
             return 0;
         }
-        if (number == 13 && &source == this) {
+        if (number == 13 && &source == this && argument &&
+            *reinterpret_cast<const std::u16string*>(argument) == u"Sort") {
             std::reverse(rows().begin(), rows().end());
             invalidate();
         }
