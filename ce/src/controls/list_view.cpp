@@ -1,5 +1,5 @@
-// SysListView32, in report and small-icon views (a small-icon view lists its rows one
-// under the other). Rows keep their texts by subitem, an image, a state and a value;
+// SysListView32, in report and small-icon views (a small-icon view lays its items out
+// across, line after line). Rows keep their texts by subitem, an image, a state and a value;
 // a text or image may be the parent's, asked with LVN_GETDISPINFO when needed. Every
 // change of a row's state, by the user or by a message, tells the parent with
 // LVN_ITEMCHANGED. A tap selects a row (and with LVS_EX_ONECLICKACTIVATE activates
@@ -159,7 +159,7 @@ LRESULT set_item_text(HWND hwnd, ListState& s, int index, const LVITEM* item) {
 LRESULT delete_item(HWND hwnd, ListState& s, int index) {
     if (!in_range(s, index)) return FALSE;
     s.rows.erase(s.rows.begin() + index);
-    s.top = clamp_top(s, s.top, layout_of(hwnd, s).per_page);
+    s.top = clamp_top(layout_of(hwnd, s), s, s.top);
     redraw(hwnd, s);
     return TRUE;
 }
@@ -265,11 +265,11 @@ LRESULT set_column(HWND hwnd, ListState& s, int index, const LVCOLUMN* column) {
 
 LRESULT ensure_visible(HWND hwnd, ListState& s, int index) {
     if (!in_range(s, index)) return FALSE;
-    const int page = layout_of(hwnd, s).per_page;
+    const Layout l = layout_of(hwnd, s);
     int top = s.top;
     if (index < top) top = index;
-    else if (index >= top + page) top = index - page + 1;
-    top = clamp_top(s, top, page);
+    else if (index >= top + l.per_page) top = (index / l.across + 1) * l.across - l.per_page;
+    top = clamp_top(l, s, top);
     if (top != s.top) {
         s.top = top;
         redraw(hwnd, s);
@@ -281,6 +281,7 @@ LRESULT redraw_items(HWND hwnd, const ListState& s, int first, int last) {
     const Layout l = layout_of(hwnd, s);
     RECT r = item_rect(l, s, std::max(first, s.top), LVIR_BOUNDS);
     r.bottom = item_rect(l, s, last, LVIR_BOUNDS).bottom;
+    r.left = l.rows.left;
     r.right = l.rows.right;
     invalidate_rect(hwnd, &r, FALSE);
     return TRUE;
@@ -368,12 +369,16 @@ void key_to(HWND hwnd, int index) {
 
 void key(HWND hwnd, const ListState& s, WPARAM vk) {
     const int focus = int(next_item(s, -1, LVNI_FOCUSED));
-    const int page = layout_of(hwnd, s).per_page;
+    const Layout l = layout_of(hwnd, s);
     switch (vk) {
-        case VK_UP: return key_to(hwnd, focus - 1);
-        case VK_DOWN: return key_to(hwnd, focus + 1);
-        case VK_PRIOR: return key_to(hwnd, focus - page);
-        case VK_NEXT: return key_to(hwnd, focus + page);
+        case VK_UP: return key_to(hwnd, focus - l.across);
+        case VK_DOWN: return key_to(hwnd, focus + l.across);
+        case VK_LEFT:
+        case VK_RIGHT:
+            if (l.across > 1) key_to(hwnd, focus + (vk == VK_LEFT ? -1 : 1));
+            return;
+        case VK_PRIOR: return key_to(hwnd, focus - l.per_page);
+        case VK_NEXT: return key_to(hwnd, focus + l.per_page);
         case VK_HOME: return key_to(hwnd, 0);
         case VK_END: return key_to(hwnd, int(s.rows.size()) - 1);
         case VK_SPACE: return flip_check(hwnd, focus);
@@ -414,7 +419,7 @@ LRESULT handle(HWND hwnd, ListState& s, UINT message, WPARAM wparam, LPARAM lpar
             s.grab = -1;
             return 0;
         case WM_SIZE:
-            s.top = clamp_top(s, s.top, layout_of(hwnd, s).per_page);
+            s.top = clamp_top(layout_of(hwnd, s), s, s.top);
             redraw(hwnd, s);
             return 0;
         case WM_KEYDOWN:

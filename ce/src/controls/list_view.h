@@ -45,6 +45,7 @@ inline constexpr int kHeaderHeight = 18;
 inline constexpr int kBarWidth = 13;
 inline constexpr int kSlot = 16;  // a state box's or icon's room in a row
 inline constexpr int kMargin = 2;
+inline constexpr int kSmallIconLabel = 64;  // a small-icon item's room for its label
 
 // Where things are, in client coordinates, for the rows as they are now.
 struct Layout {
@@ -52,20 +53,22 @@ struct Layout {
     RECT header;       // empty without one
     RECT rows;         // where rows are drawn, left of the scroll bar
     RECT bar;          // empty when every row fits
-    int per_page = 0;  // whole rows that fit
+    int across = 1;    // items side by side on a line: 1 but in small-icon view
+    int cell = 0;      // an item's width on its line
+    int per_page = 0;  // items on the whole lines that fit
     bool report = false;
 };
 
 Layout layout_of(HWND hwnd, const ListState& s);
 bool report_view(HWND hwnd);
-// The width of column 0 as drawn: its column's, or the row area's without columns.
+// The width of column 0 as drawn: its column's, or the item's without columns.
 int first_column_width(const Layout& l, const ListState& s);
 // Row `index`'s part `part` (LVIR_*), wherever it is scrolled to.
 RECT item_rect(const Layout& l, const ListState& s, int index, int part);
 // What is at `p`: the row (or -1) and its LVHT_* flags.
 int hit_test(HWND hwnd, const ListState& s, POINT p, UINT& flags);
-// The top row that shows `index` with the least scrolling, within range.
-int clamp_top(const ListState& s, int top, int per_page);
+// `top` as the first item of a line, within range.
+int clamp_top(const Layout& l, const ListState& s, int top);
 
 // The text of a row's subitem, asked of the parent when it is a callback; nullopt
 // when the control was destroyed meanwhile.

@@ -1,7 +1,8 @@
-// SysListView32's layout, hit testing, scroll bar and painting. A row reads, left to
+// SysListView32's layout, hit testing, scroll bar and painting. An item reads, left to
 // right: its state box (with LVS_EX_CHECKBOXES), its small icon (with a small image
-// list), its label, then in report view one cell per further column. A vertical scroll
-// bar stands at the right when the rows do not fit.
+// list), its label, then in report view one cell per further column. A report view has
+// one item a line; a small-icon view lays its items out across, line after line. A
+// vertical scroll bar stands at the right when the lines do not fit.
 #include <algorithm>
 #include <utility>
 
@@ -35,8 +36,8 @@ BarParts bar_parts(const Layout& l, const ListState& s) {
 
 bool in(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
-void scroll_to(HWND hwnd, ListState& s, int top, int per_page) {
-    top = clamp_top(s, top, per_page);
+void scroll_to(HWND hwnd, ListState& s, const Layout& l, int top) {
+    top = clamp_top(l, s, top);
     if (top == s.top) return;
     s.top = top;
     redraw(hwnd, s);
@@ -131,7 +132,7 @@ void paint_row(HWND hwnd, HDC dc, const Layout& l, const ListState& s, int index
     if (s.images[LVSIL_SMALL] && row.image >= 0)
         image_list_draw(s.images[LVSIL_SMALL], row.image, dc, icon.left, icon.top, ILD_TRANSPARENT);
 
-    int x = l.rows.left;
+    int x = bounds.left;
     for (std::size_t c = 0; c < row.texts.size(); ++c) {
         const int width = c == 0 ? first_column_width(l, s) : s.columns[c].width;
         RECT cell = c == 0 ? RECT{label.left, bounds.top, x + width - 2, bounds.bottom}
@@ -162,8 +163,20 @@ Layout layout_of(HWND hwnd, const ListState& s) {
     const bool header = l.report && !(style_of(hwnd) & LVS_NOCOLUMNHEADER);
     const LONG top = header ? std::min<LONG>(c.bottom, c.top + kHeaderHeight) : c.top;
     l.header = RECT{c.left, c.top, c.right, top};
-    l.per_page = std::max<int>(1, (c.bottom - top) / kRowHeight);
-    const bool bar = int(s.rows.size()) > l.per_page;
+    const int lines = std::max<int>(1, (c.bottom - top) / kRowHeight);
+    const int count = int(s.rows.size());
+    // Items side by side in `width`: one for a report, as many cells as fit otherwise.
+    const int item = kMargin + ((s.extended & LVS_EX_CHECKBOXES) ? kSlot : 0) +
+                     (s.images[LVSIL_SMALL] ? kSlot : 0) + kSmallIconLabel;
+    auto lay = [&](LONG right) {
+        const int width = std::max<int>(0, right - c.left);
+        l.across = l.report ? 1 : std::max(1, width / item);
+        l.cell = l.report ? width : std::min(width, item);
+        l.per_page = lines * l.across;
+    };
+    lay(c.right);
+    const bool bar = count > l.per_page;
+    if (bar) lay(std::max<LONG>(c.left, c.right - kBarWidth));
     const LONG bar_left = bar ? std::max<LONG>(c.left, c.right - kBarWidth) : c.right;
     l.bar = RECT{bar_left, top, c.right, c.bottom};
     l.rows = RECT{c.left, top, bar_left, c.bottom};
@@ -171,18 +184,20 @@ Layout layout_of(HWND hwnd, const ListState& s) {
 }
 
 int first_column_width(const Layout& l, const ListState& s) {
-    return l.report && !s.columns.empty() ? s.columns[0].width : l.rows.right - l.rows.left;
+    return l.report && !s.columns.empty() ? s.columns[0].width : l.cell;
 }
 
 RECT item_rect(const Layout& l, const ListState& s, int index, int part) {
-    const LONG top = l.rows.top + LONG(index - s.top) * kRowHeight;
-    LONG right = l.rows.right;
+    const int line = index / l.across - s.top / l.across;
+    const LONG top = l.rows.top + LONG(line) * kRowHeight;
+    const LONG left = l.rows.left + LONG(index % l.across) * l.cell;
+    LONG right = left + l.cell;
     if (l.report && !s.columns.empty()) {
         right = l.rows.left;
         for (const Column& c : s.columns) right += c.width;
     }
-    const RECT bounds{l.rows.left, top, right, top + kRowHeight};
-    LONG x = l.rows.left + kMargin;
+    const RECT bounds{left, top, right, top + kRowHeight};
+    LONG x = left + kMargin;
     if (s.extended & LVS_EX_CHECKBOXES) x += kSlot;
     const LONG icon_width = s.images[LVSIL_SMALL] ? kSlot : 0;
     const RECT icon{x, top, x + icon_width, top + kRowHeight};
@@ -190,21 +205,25 @@ RECT item_rect(const Layout& l, const ListState& s, int index, int part) {
         case LVIR_ICON:
             return icon;
         case LVIR_LABEL:
-            return RECT{icon.right, top, std::max<LONG>(icon.right, l.rows.left + first_column_width(l, s)), top + kRowHeight};
+            return RECT{icon.right, top, std::max<LONG>(icon.right, left + first_column_width(l, s)), top + kRowHeight};
         default:
             return bounds;
     }
 }
 
-int clamp_top(const ListState& s, int top, int per_page) {
-    return std::max(0, std::min(top, int(s.rows.size()) - per_page));
+int clamp_top(const Layout& l, const ListState& s, int top) {
+    const int lines = (int(s.rows.size()) + l.across - 1) / l.across;
+    const int last = std::max(0, lines - l.per_page / l.across);
+    return std::clamp(top / l.across, 0, last) * l.across;
 }
 
 int hit_test(HWND hwnd, const ListState& s, POINT p, UINT& flags) {
     flags = LVHT_NOWHERE;
     const Layout l = layout_of(hwnd, s);
     if (!in(l.rows, p)) return -1;
-    const int index = s.top + (p.y - l.rows.top) / kRowHeight;
+    const int column = (p.x - l.rows.left) / std::max(1, l.cell);
+    if (column >= l.across) return -1;
+    const int index = s.top + (p.y - l.rows.top) / kRowHeight * l.across + column;
     if (index >= int(s.rows.size())) return -1;
     const RECT icon = item_rect(l, s, index, LVIR_ICON);
     const RECT label = item_rect(l, s, index, LVIR_LABEL);
@@ -223,14 +242,14 @@ int hit_test(HWND hwnd, const ListState& s, POINT p, UINT& flags) {
 void press_bar(HWND hwnd, ListState& s, POINT p) {
     const Layout l = layout_of(hwnd, s);
     const BarParts b = bar_parts(l, s);
-    if (in(b.up, p)) return scroll_to(hwnd, s, s.top - 1, l.per_page);
-    if (in(b.down, p)) return scroll_to(hwnd, s, s.top + 1, l.per_page);
+    if (in(b.up, p)) return scroll_to(hwnd, s, l, s.top - l.across);
+    if (in(b.down, p)) return scroll_to(hwnd, s, l, s.top + l.across);
     if (in(b.box, p)) {
         s.grab = p.y - b.box.top;
         set_capture(hwnd);
         return;
     }
-    if (in(b.track, p)) scroll_to(hwnd, s, s.top + (p.y < b.box.top ? -l.per_page : l.per_page), l.per_page);
+    if (in(b.track, p)) scroll_to(hwnd, s, l, s.top + (p.y < b.box.top ? -l.per_page : l.per_page));
 }
 
 void drag_bar(HWND hwnd, ListState& s, int y) {
@@ -240,7 +259,7 @@ void drag_bar(HWND hwnd, ListState& s, int y) {
     if (range <= 0) return;
     const int rows = int(s.rows.size()) - l.per_page;
     const int at = std::clamp<int>(y - s.grab - b.track.top, 0, range);
-    scroll_to(hwnd, s, (at * rows + range / 2) / range, l.per_page);
+    scroll_to(hwnd, s, l, (at * rows + range / 2) / range);
 }
 
 void redraw(HWND hwnd, ListState& s) {
@@ -257,7 +276,7 @@ void paint(HWND hwnd, HDC dc) {
         s->redraw_pending = false;
         const Layout l = layout_of(hwnd, *s);
         first = s->top;
-        last = std::min<int>(int(s->rows.size()), first + l.per_page + 1);
+        last = std::min<int>(int(s->rows.size()), first + l.per_page + l.across);
         if (report_view(hwnd))
             for (const Column& c : s->columns) subitems.push_back(c.subitem);
         if (subitems.empty()) subitems.push_back(0);

@@ -355,6 +355,47 @@ TEST_F(ListTest, TheScrollBarScrollsAndARowIsScrolledIntoViewBeforeItIsTapped) {
     EXPECT_EQ(send(kList, LVM_GETCOUNTPERPAGE), page + 4);
 }
 
+TEST_F(ListTest, ASmallIconViewLaysItsItemsOutAcrossLineAfterLine) {
+    open_list(LVS_SMALLICON, 0, 40);
+    auto rect = [&](int index) {
+        RECT r{LVIR_BOUNDS, 0, 0, 0};
+        send(kList, LVM_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&r));
+        return r;
+    };
+    const RECT first = rect(0), second = rect(1);
+    EXPECT_EQ(second.top, first.top);
+    EXPECT_EQ(second.left, first.right);
+    int across = 1;
+    while (rect(across).top == first.top) ++across;
+    ASSERT_GE(across, 2);
+    EXPECT_EQ(rect(across).left, first.left);  // the next line starts at the left again
+    EXPECT_EQ(rect(across).top, first.bottom);
+    const int page = int(send(kList, LVM_GETCOUNTPERPAGE));
+    EXPECT_EQ(page % across, 0);  // whole lines
+    ASSERT_LT(page, 40);
+
+    LVHITTESTINFO hit;
+    hit.pt = POINT{(second.left + second.right) / 2, (second.top + second.bottom) / 2};
+    EXPECT_EQ(send(kList, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 1);
+
+    // Arrows: left and right step along a line, up and down go a line.
+    ASSERT_TRUE(kltest::select_row(device(), item(kList), 0));
+    const auto focused = [&] { return int(send(kList, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED)); };
+    key(VK_RIGHT);
+    EXPECT_EQ(focused(), 1);
+    key(VK_DOWN);
+    EXPECT_EQ(focused(), 1 + across);
+    key(VK_LEFT);
+    EXPECT_EQ(focused(), across);
+    // The last item scrolled into view: the top is the start of a line.
+    key(VK_END);
+    const int top = int(send(kList, LVM_GETTOPINDEX));
+    EXPECT_EQ(top % across, 0);
+    EXPECT_GT(top + page, 39);
+    EXPECT_LE(top, 39);
+    shot("small_icon_list.png");
+}
+
 TEST_F(ListTest, AListWithIconsCheckBoxesAndAScrollBarLooksRight) {
     open_list(LVS_REPORT | LVS_SHOWSELALWAYS, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT, 12);
     HIMAGELIST icons = 0;
