@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "picture_samples.h"
-#include "testing/skin_writer.h"
-#include "testing/zip_writer.h"
+#include "skinwriter/skin_writer.h"
+#include "skinwriter/zip_writer.h"
 
 namespace suite {
 namespace {

@@ -1,4 +1,4 @@
-#include "testing/zip_writer.h"
+#include "skinwriter/zip_writer.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "testing/skin_writer.h"
+#include "skinwriter/skin_writer.h"
 
 #include <algorithm>
 #include <functional>
