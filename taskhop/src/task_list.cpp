@@ -126,7 +126,7 @@ Point TaskList::get_preferred_size() {
     const std::vector<std::int32_t> fitting = fitting_row_counts(counts, max);
     for (std::int32_t value : fitting) log() << u"cnt = '" << value << u"'\n";
     const std::int32_t rows = std::min(fitting.empty() ? 0 : fitting.back(), get_row_count());
-    return {0, rows * get_row_height()};
+    return {0, rows * get_row_height() + border_min().y + border_max().y};
 }
 
 void TaskList::paint_item(std::int32_t, std::int32_t row, skinner::Canvas& canvas, Point position, Point size,

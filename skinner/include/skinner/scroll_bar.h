@@ -86,6 +86,9 @@ class ControlPanelAutoScroll : public ControlPanel {
 
     ControlScrollBar& vertical_bar() { return vertical_; }
     ControlScrollBar& horizontal_bar() { return horizontal_; }
+    // The space kept free inside the panel's top-left and bottom-right edges.
+    Point border_min() const { return border_min_; }
+    Point border_max() const { return border_max_; }
 
   private:
     std::int32_t scroll_width_ = 0, scroll_height_ = 0;
