@@ -14,7 +14,6 @@
 #include "testing/program_log.h"
 #include "testing/registry_values.h"
 #include "testing/ui_driver.h"
-#include "timeglance/watch.h"
 
 namespace {
 
@@ -78,14 +77,18 @@ TEST_F(Clock, HandsAndTextsOverTheScreenItCovered) {
     ASSERT_EQ(now.wMinute, 8);
 
     // Each hand along its own angle from the face's centre, (120, 140) on the screen.
-    const auto angles = skinner::hand_angles(now);
+    // Clockwise from 12: the hour hand moves on with the minutes, the minute hand not
+    // with the seconds.
+    const double pi = 3.141592653589793;
+    const double minute = now.wMinute * pi / 30, second = now.wSecond * pi / 30;
+    const double hour = (now.wHour % 12) * pi / 6 + minute / 12;
     struct Along {
         double angle;
         int from, to;
         std::uint32_t colour;
     };
-    for (const Along& hand : {Along{angles.hour, 15, 40, 0x000000}, Along{angles.minute, 48, 60, 0x0000FF},
-                              Along{angles.second, 66, 72, 0xFF0000}}) {
+    for (const Along& hand : {Along{hour, 15, 40, 0x000000}, Along{minute, 48, 60, 0x0000FF},
+                              Along{second, 66, 72, 0xFF0000}}) {
         for (int r = hand.from; r <= hand.to; ++r) {
             const int x = int(std::lround(120 + r * std::sin(hand.angle)));
             const int y = int(std::lround(140 - r * std::cos(hand.angle)));
