@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ce/dialog.h"
 #include "ce/files.h"
 #include "ce/shell.h"
 #include "padkit/toolnest_settings.h"
@@ -103,6 +104,31 @@ TEST_F(ToolSetPageTest, ATodayItemSwitchedTwiceChangesNothing) {
     start_page();
     ok();
     EXPECT_EQ(trace_events("broadcast 0x1a 0xf2").size(), 1u);
+}
+
+// The boxes tell of focus changes as well as clicks: only a click switches anything.
+TEST_F(ToolSetPageTest, FocusNotificationsOfTheBoxesSwitchNothing) {
+    store(padkit::kToolnestKey, u"buttons", 1);
+    store(padkit::kToolnestKey, u"minimize", 0);
+    listen();
+    ce::script_answer(device(), u"Buttons", u"No");  // a soft-reset question is answered, and counted
+    start_page();
+    for (int id : {1110, 1113, 1115, 1116}) {
+        const ce::HWND box = control(id);
+        run([&] {
+            const ce::HWND page = ce::get_parent(box);
+            // The focus comes, goes and comes back.
+            for (ce::WORD notification : {ce::BN_SETFOCUS, ce::BN_KILLFOCUS, ce::BN_SETFOCUS})
+                ce::send_message(page, ce::WM_COMMAND, ce::MAKEWPARAM(id, notification), ce::LPARAM(box));
+        });
+    }
+    ok();
+    // A switch of the minimize button would have told it to close; one of Buttons
+    // Mapping would have started the resident program and asked for a soft reset.
+    EXPECT_EQ(notified(), Lines{});
+    EXPECT_EQ(trace_events("message-box").size(), 0u);
+    EXPECT_EQ(trace_events("start \\Program Files").size(), 0u);
+    EXPECT_EQ(get_dword(padkit::kToolnestKey, u"buttons"), 1);
 }
 
 // Without the tool family's folder the minimize button cannot be found: nothing is
