@@ -21,8 +21,8 @@ constexpr char16_t kSysInfoToday[] = u"Software\\Microsoft\\Today\\Items\\KORU S
 class ToolSetPageTest : public padkit_test::SettingsDialogTest {
   protected:
     ToolSetPageTest() { kltest::install_toolset_host(device()); }
-    void start_page() {
-        program_ = device().start(kltest::kToolsetHostPath, u"");
+    void start_page(std::u16string_view command_line = u"") {
+        program_ = device().start(kltest::kToolsetHostPath, command_line);
         device().wait_idle();
     }
     void store(const char16_t* key, const char16_t* name, ce::DWORD value) {
@@ -129,6 +129,20 @@ TEST_F(ToolSetPageTest, FocusNotificationsOfTheBoxesSwitchNothing) {
     EXPECT_EQ(trace_events("message-box").size(), 0u);
     EXPECT_EQ(trace_events("start \\Program Files").size(), 0u);
     EXPECT_EQ(get_dword(padkit::kToolnestKey, u"buttons"), 1);
+}
+
+// Only clicks of the running page count: the same page run again asks for no soft
+// reset the first run asked for.
+TEST_F(ToolSetPageTest, ASecondRunWithoutClicksAsksForNoSoftReset) {
+    store(padkit::kToolnestKey, u"buttons", 1);
+    ce::script_answer(device(), u"Buttons", u"No");
+    start_page(u"again");
+    check(1110, false);
+    kltest::press_ok(device());
+    EXPECT_EQ(trace_events("message-box").size(), 1u);
+    EXPECT_EQ(state(1110), "") << "the page again, as stored";
+    ok();
+    EXPECT_EQ(trace_events("message-box").size(), 1u);
 }
 
 // Without the tool family's folder the minimize button cannot be found: nothing is

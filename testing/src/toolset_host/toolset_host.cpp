@@ -29,7 +29,7 @@ ce::BitmapResource Picture(long colour) {
     return ce::BitmapResource{icon.images.front().color};
 }
 
-int HostMain(ce::Instance instance) {
+int HostMain(ce::Instance instance, std::u16string_view command_line) {
     const ce::HMODULE dll = ce::get_module_handle(std::u16string(padkit::kPadkitPath).c_str());
     // The page and its dialogs are the DLL's code: its language table, its windows.
     ce::ModuleScope as_dll(dll);
@@ -38,6 +38,7 @@ int HostMain(ce::Instance instance) {
                                        kFirstBitmap + 4, kFirstBitmap + 5, kFirstBitmap + 6};
     padkit::ToolSetApplet applet(instance, nullptr, ids, kIconId, buttons);
     applet.DoModal(0, nullptr);
+    if (command_line == u"again") applet.DoModal(0, nullptr);
     applet.Stop();
     return 0;
 }
@@ -47,7 +48,9 @@ int HostMain(ce::Instance instance) {
 void install_toolset_host(ce::Device& device) {
     ce::ProgramImage image;
     image.imports = {std::u16string(padkit::kPadkitPath)};
-    image.entry = [](ce::Instance instance, std::u16string_view, int) { return HostMain(instance); };
+    image.entry = [](ce::Instance instance, std::u16string_view command_line, int) {
+        return HostMain(instance, command_line);
+    };
     for (int i = 0; i < 7; ++i) image.resources[{ce::RT_BITMAP, kFirstBitmap + i}] = Picture(kColours[i]);
     image.resources[{ce::RT_GROUP_ICON, kIconId}] = ce::draw_icon_resource([](int, int, int) { return 0x2060C0L; });
     device.install_program(kToolsetHostPath, std::move(image));
