@@ -18,6 +18,7 @@
 #include "skinner/application.h"
 #include "skinsample/skinsample.h"
 #include "picture_samples.h"
+#include "sample_forms.h"
 #include "skinner/picture.h"
 #include "skinner/properties.h"
 #include "testing/device_fixture.h"
@@ -192,23 +193,8 @@ void BM_SampleStartToFirstPaint(benchmark::State& state) {
 
 // The sample's form "Main" (240 x 268 on a 240 x 320 screen) painted whole, beside one
 // copy of a bitmap of that size onto its window.
-void on_main_form(benchmark::State& state, const std::function<void(skinner::Form&)>& body) {
-    kltest::HostDevice host(false);
-    skinsample::install(host.device());
-    host.run([&] {
-        os::Application app(0, u"bench");
-        skinner::Properties properties;
-        properties.load(u"\\Program Files\\KORU\\skinsample\\skinsample.skin", {240, 320});
-        const std::unique_ptr<skinner::Form> form = skinsample::make_main_form(properties, nullptr);
-        form->layout();
-        ce::update_window(form->window());
-        body(*form);
-    });
-    state.SetItemsProcessed(state.iterations());
-}
-
 void BM_MainRepaint(benchmark::State& state) {
-    on_main_form(state, [&](skinner::Form& form) {
+    on_sample_form(state, &skinsample::make_main_form, [&](skinner::Form& form) {
         for (auto _ : state) {
             form.invalidate_rect({0, 0}, form.size());
             ce::update_window(form.window());
@@ -217,7 +203,7 @@ void BM_MainRepaint(benchmark::State& state) {
 }
 
 void BM_MainBitBlt(benchmark::State& state) {
-    on_main_form(state, [&](skinner::Form& form) {
+    on_sample_form(state, &skinsample::make_main_form, [&](skinner::Form& form) {
         const ce::HDC window = ce::get_dc(form.window());
         const ce::HDC source = ce::create_compatible_dc(window);
         const ce::HBITMAP bitmap = ce::create_compatible_bitmap(window, form.size().x, form.size().y);

@@ -13,7 +13,7 @@
 #include "skinner/application.h"
 #include "skinner/grid.h"
 #include "skinsample/skinsample.h"
-#include "testing/device_fixture.h"
+#include "sample_forms.h"
 
 namespace {
 
@@ -22,24 +22,14 @@ constexpr int kRows = 8, kRowHeight = 20, kListTop = 100, kListWidth = 224;
 // The sample's form "Widgets" painted once, its list given to `body`.
 void on_widgets_form(benchmark::State& state,
                      const std::function<void(skinner::Form&, skinner::ControlGrid&)>& body) {
-    kltest::HostDevice host(false);
-    skinsample::install(host.device());
-    host.run([&] {
-        os::Application app(0, u"bench");
-        skinner::Properties properties;
-        properties.load(u"\\Program Files\\KORU\\skinsample\\skinsample.skin", {240, 320});
-        const std::unique_ptr<skinner::Form> form =
-            skinsample::make_widgets_form(properties, nullptr);
-        form->layout();
-        ce::update_window(form->window());
-        auto* list = dynamic_cast<skinner::ControlGrid*>(form->find(u"List"));
+    on_sample_form(state, &skinsample::make_widgets_form, [&](skinner::Form& form) {
+        auto* list = dynamic_cast<skinner::ControlGrid*>(form.find(u"List"));
         if (!list) {
             state.SkipWithError("no list");
             return;
         }
-        body(*form, *list);
+        body(form, *list);
     });
-    state.SetItemsProcessed(state.iterations());
 }
 
 void BM_ListScrollOneRowAndRepaint(benchmark::State& state) {

@@ -29,11 +29,6 @@ DialogBase::DialogBase(ce::HINSTANCE instance, std::u16string_view title, ce::DL
       pen_(ce::create_pen(ce::PS_SOLID, 0, 0)),
       font_(MakeTahoma(700)) {}
 
-DialogBase::~DialogBase() {
-    ce::delete_object(pen_);
-    ce::delete_object(font_);
-}
-
 void DialogBase::DoModal(ce::HWND parent, ce::HWND* window_out) {
     window_out_ = window_out;
     const ce::HLOCAL block = ce::local_alloc(ce::LPTR, kTemplateBytes);

@@ -38,11 +38,6 @@ LauncherAppDlg::LauncherAppDlg(ce::HINSTANCE instance)
       font_(MakeTahoma(400)),
       bitmap_(ce::load_bitmap(instance, kSettingsBitmapId)) {}
 
-LauncherAppDlg::~LauncherAppDlg() {
-    ce::delete_object(font_);
-    ce::delete_object(bitmap_);
-}
-
 void LauncherAppDlg::SetItem(LauncherItemHandle item) { given_ = std::move(item); }
 
 void LauncherAppDlg::Start(ce::HWND dialog) {

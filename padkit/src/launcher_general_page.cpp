@@ -14,8 +14,6 @@ namespace {
 
 constexpr int kCaption = 1126, kCaptionFile = 1127, kPicture = 1128, kAutorun = 1129, kDelay = 1130, kList = 1131,
               kIcons = 1132;
-constexpr ce::DWORD kCheckBox = ce::BS_AUTOCHECKBOX | ce::BS_NOTIFY;
-constexpr ce::DWORD kRadio = ce::BS_AUTORADIOBUTTON | ce::BS_NOTIFY;
 
 constexpr PictureListOptions kOptions{kCaption, kCaptionFile, kPicture,  kAutorun,        kDelay,
                                       kList,    kIcons,       u"Launcher", u"autorun", u"autorun after"};
@@ -56,11 +54,6 @@ LauncherGeneralPage::LauncherGeneralPage(DialogBase& sheet, int index, ce::HINST
       instance_(instance),
       font_(MakeTahoma(400)),
       bitmap_(ce::load_bitmap(instance, kSettingsBitmapId)) {}
-
-LauncherGeneralPage::~LauncherGeneralPage() {
-    ce::delete_object(font_);
-    ce::delete_object(bitmap_);
-}
 
 void LauncherGeneralPage::Create(ce::HWND parent, ce::HWND tabs) {
     PropertyPageBase::Create(parent, tabs);

@@ -47,8 +47,6 @@ LauncherProgramsPage::LauncherProgramsPage(DialogBase& sheet, int index, ce::HIN
       add_dialog_(instance),
       edit_dialog_(instance) {}
 
-LauncherProgramsPage::~LauncherProgramsPage() { ce::delete_object(font_); }
-
 void LauncherProgramsPage::Create(ce::HWND parent, ce::HWND tabs) {
     PropertyPageBase::Create(parent, tabs);
     for (const ControlRow& row : kRows) {

@@ -37,8 +37,6 @@ constexpr ControlRow kCombos[] = {
 MinimizeButtonDlg::MinimizeButtonDlg(ce::HINSTANCE instance)
     : SettingsDialog(instance, u"Minimize button", u"minimize"), instance_(instance), font_(MakeTahoma(400)) {}
 
-MinimizeButtonDlg::~MinimizeButtonDlg() { ce::delete_object(font_); }
-
 void MinimizeButtonDlg::Start(ce::HWND dialog) {
     for (std::size_t i = 0; i < std::size(kCombos); ++i) {
         CreateRow(dialog, instance_, kLabels[i], ce::WS_VISIBLE, font_);

@@ -8,12 +8,17 @@
 #include <vector>
 #include <cstdint>
 
+#include "ce/controls.h"
 #include "ce/gdi.h"
 #include "ce/types.h"
 
 namespace padkit {
 
 inline constexpr int kSettingsBitmapId = 104;
+
+// The styles of the dialogs' check boxes and radio buttons.
+inline constexpr ce::DWORD kCheckBox = ce::BS_AUTOCHECKBOX | ce::BS_NOTIFY;
+inline constexpr ce::DWORD kRadio = ce::BS_AUTORADIOBUTTON | ce::BS_NOTIFY;
 
 struct ControlRow {
     int id;

@@ -64,8 +64,6 @@ ExchangeDialog::ExchangeDialog(ce::HINSTANCE instance, const Texts& texts, int l
       button_id_(button_id),
       font_(MakeTahoma(400)) {}
 
-ExchangeDialog::~ExchangeDialog() { ce::delete_object(font_); }
-
 void ExchangeDialog::CreateControls(ce::HWND dialog) {
     struct Control {
         const char16_t* class_name;

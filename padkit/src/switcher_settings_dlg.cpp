@@ -13,8 +13,6 @@ namespace {
 
 constexpr int kCaption = 1141, kCaptionFile = 1142, kPicture = 1143, kAutoselect = 1144, kDelay = 1145,
               kList = 1146, kIcons = 1147, kAddons = 1148;
-constexpr ce::DWORD kCheckBox = ce::BS_AUTOCHECKBOX | ce::BS_NOTIFY;
-constexpr ce::DWORD kRadio = ce::BS_AUTORADIOBUTTON | ce::BS_NOTIFY;
 
 constexpr PictureListOptions kOptions{kCaption, kCaptionFile, kPicture,  kAutoselect,        kDelay,
                                       kList,    kIcons,       u"Switcher", u"autoselect", u"autoselect after"};
@@ -37,11 +35,6 @@ SwitcherSettingsDlg::SwitcherSettingsDlg(ce::HINSTANCE instance)
       instance_(instance),
       font_(MakeTahoma(400)),
       bitmap_(ce::load_bitmap(instance, kSettingsBitmapId)) {}
-
-SwitcherSettingsDlg::~SwitcherSettingsDlg() {
-    ce::delete_object(font_);
-    ce::delete_object(bitmap_);
-}
 
 void SwitcherSettingsDlg::Start(ce::HWND dialog) {
     for (const ControlRow& row : kRows) {

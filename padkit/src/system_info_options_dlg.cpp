@@ -15,8 +15,6 @@ namespace {
 constexpr int kBattery = 1149, kBatteryExtra = 1150, kPercent = 1151, kRemaining = 1152, kElapsed = 1153,
               kMemory = 1154, kStorage = 1155, kProgram = 1156, kCard = 1157, kMemoryExtra = 1158,
               kMemoryPercent = 1159, kMegabytes = 1160;
-constexpr ce::DWORD kCheckBox = ce::BS_AUTOCHECKBOX | ce::BS_NOTIFY;
-constexpr ce::DWORD kRadio = ce::BS_AUTORADIOBUTTON | ce::BS_NOTIFY;
 
 constexpr ControlRow kRows[] = {
     {kBattery, u"BUTTON", u"Battery monitor", kCheckBox, 8, 35, 180, 15},
@@ -46,8 +44,6 @@ void EnableAll(ce::HWND dialog, const int (&ids)[N], bool enable) {
 
 SystemInfoOptionsDlg::SystemInfoOptionsDlg(ce::HINSTANCE instance)
     : SettingsDialog(instance, u"System Info Today Plug-in", u"sysinfo_today"), instance_(instance), font_(MakeTahoma(400)) {}
-
-SystemInfoOptionsDlg::~SystemInfoOptionsDlg() { ce::delete_object(font_); }
 
 void SystemInfoOptionsDlg::Start(ce::HWND dialog) {
     for (const ControlRow& row : kRows) CreateRow(dialog, instance_, row, ce::WS_VISIBLE, font_);

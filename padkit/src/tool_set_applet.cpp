@@ -43,8 +43,6 @@ constexpr Row kRows[] = {
 };
 constexpr int RowTop(int row) { return 35 + 23 * row; }
 
-constexpr ce::DWORD kCheckBox = ce::WS_VISIBLE | ce::BS_AUTOCHECKBOX | ce::BS_NOTIFY;
-
 constexpr std::u16string_view kHint =
     u"Check/uncheck appropriate components \nto enable/disable them.\nPress Settings button for additional options.";
 constexpr std::u16string_view kSoftResetQuestion = u"For modification it is required soft reset. \n\t\t\t\t\tReset now?";
@@ -95,7 +93,7 @@ void ToolSetApplet::Start(ce::HWND page) {
     for (int i = 0; i < int(std::size(kRows)); ++i) {
         const Row& row = kRows[i];
         const int y = RowTop(i);
-        if (row.check) CreateRow(page, module, {row.check, u"BUTTON", u"", kCheckBox, 8, y, 15, 15}, 0, 0);
+        if (row.check) CreateRow(page, module, {row.check, u"BUTTON", u"", kCheckBox, 8, y, 15, 15}, ce::WS_VISIBLE, 0);
         const ce::HWND picture = CreateRow(page, module, {0, u"STATIC", u"", ce::WS_VISIBLE | ce::SS_BITMAP, 28, y, 16, 16}, 0, 0);
         ce::send_message(picture, ce::STM_SETIMAGE, ce::IMAGE_BITMAP, ce::LPARAM(bitmaps_[row.bitmap]));
         CreateRow(page, module, {0, u"STATIC", row.caption, ce::WS_VISIBLE, 48, y, 125, 15}, 0, font_);

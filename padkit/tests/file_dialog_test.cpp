@@ -161,12 +161,7 @@ TEST_F(FileDialogTest, APathLongerThanTheBufferFailsWithTheRoomItNeeds) {
 
 TEST_F(FileDialogTest, ATurnedScreenTakesTheLandscapePlaces) {
     open(kFilters);
-    run([] {
-        DEVMODE mode;
-        mode.dmFields = DM_DISPLAYORIENTATION;
-        mode.dmDisplayOrientation = DMDO_90;
-        change_display_settings_ex(nullptr, &mode, 0, 0, nullptr);
-    });
+    run([] { padkit_test::turn_screen(DMDO_90); });
     device().wait_idle();
     EXPECT_NE(lines_of(50004).front().find(" 0,80 320x109"), std::string::npos) << lines_of(50004).front();
     EXPECT_NE(lines_of(IDOK).front().find(" 262,4 53x18"), std::string::npos) << lines_of(IDOK).front();

@@ -187,12 +187,7 @@ TEST_F(SettingsExchangeTest, ATurnedScreenTakesTheLandscapePlaces) {
         padkit::ExportSettingsDlg dialog(0, page.db, page.configurations);
         dialog.DoModal(0, window);
     });
-    run([] {
-        DEVMODE mode;
-        mode.dmFields = DM_DISPLAYORIENTATION;
-        mode.dmDisplayOrientation = DMDO_90;
-        change_display_settings_ex(nullptr, &mode, 0, 0, nullptr);
-    });
+    run([] { padkit_test::turn_screen(DMDO_90); });
     device().wait_idle();
     const auto first = [&](int id) { return kltest::dump(device(), control(id)).front(); };
     EXPECT_NE(first(padkit::IDC_EXPORT_LIST).find(" 5,46 310x115"), std::string::npos) << first(padkit::IDC_EXPORT_LIST);

@@ -14,11 +14,25 @@
 
 namespace padkit {
 
+// A pen, font or bitmap a dialog makes for itself, deleted with the dialog.
+class GdiObject {
+  public:
+    explicit GdiObject(ce::HGDIOBJ object) : object_(object) {}
+    ~GdiObject() { ce::delete_object(object_); }
+    GdiObject(const GdiObject&) = delete;
+    GdiObject& operator=(const GdiObject&) = delete;
+
+    operator ce::HGDIOBJ() const { return object_; }
+
+  private:
+    ce::HGDIOBJ object_;
+};
+
 class DialogBase {
   public:
     // `proc` is the subclass's dialog procedure; it calls Shared first for every message.
     DialogBase(ce::HINSTANCE instance, std::u16string_view title, ce::DLGPROC proc);
-    virtual ~DialogBase();
+    virtual ~DialogBase() = default;
     DialogBase(const DialogBase&) = delete;
     DialogBase& operator=(const DialogBase&) = delete;
 
@@ -61,8 +75,8 @@ class DialogBase {
     ce::DLGPROC proc_;
     ce::HWND* window_out_ = nullptr;
     ce::HWND menu_bar_ = 0;
-    ce::HPEN pen_;
-    ce::HFONT font_;
+    GdiObject pen_;
+    GdiObject font_;
 };
 
 }  // namespace padkit

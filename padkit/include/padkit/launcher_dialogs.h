@@ -48,7 +48,6 @@ class PropertyPageBase {
 class LauncherGeneralPage : public PropertyPageBase {
   public:
     LauncherGeneralPage(DialogBase& sheet, int index, ce::HINSTANCE instance);
-    ~LauncherGeneralPage() override;
 
     void Show() override;
     void Hide() override;
@@ -60,8 +59,8 @@ class LauncherGeneralPage : public PropertyPageBase {
     void Confirm();
 
     ce::HINSTANCE instance_;
-    ce::HFONT font_;
-    ce::HBITMAP bitmap_;
+    GdiObject font_;
+    GdiObject bitmap_;
 };
 
 // Picks a program (or any file) and names it; its item is the result, kept only when
@@ -69,7 +68,6 @@ class LauncherGeneralPage : public PropertyPageBase {
 class LauncherAppDlg : public SettingsDialog {
   public:
     explicit LauncherAppDlg(ce::HINSTANCE instance);
-    ~LauncherAppDlg() override;
 
     // The item to show at the next start (an edit); empty: start empty (an addition).
     void SetItem(LauncherItemHandle item);
@@ -83,8 +81,8 @@ class LauncherAppDlg : public SettingsDialog {
     void Choose(ce::HWND dialog);
 
     ce::HINSTANCE instance_;
-    ce::HFONT font_;
-    ce::HBITMAP bitmap_;
+    GdiObject font_;
+    GdiObject bitmap_;
     LauncherItemHandle given_;
     LauncherItemHandle item_;
     bool confirmed_ = false;
@@ -98,7 +96,6 @@ class LauncherAppEditDlg : public LauncherAppDlg {
 class LauncherProgramsPage : public PropertyPageBase {
   public:
     LauncherProgramsPage(DialogBase& sheet, int index, ce::HINSTANCE instance);
-    ~LauncherProgramsPage() override;
 
     void Show() override;
     void Hide() override;
@@ -114,7 +111,7 @@ class LauncherProgramsPage : public PropertyPageBase {
     void Confirm();
 
     ce::HINSTANCE instance_;
-    ce::HFONT font_;
+    GdiObject font_;
     OwnerDrawButton add_all_;
     OwnerDrawButton delete_all_;
     LauncherAppDlg add_dialog_;

@@ -35,7 +35,6 @@ class ExchangeDialog : public DialogBase {
         const char16_t* button;
     };
     ExchangeDialog(ce::HINSTANCE instance, const Texts& texts, int list_id, int button_id);
-    ~ExchangeDialog() override;
 
     // After the controls are made, at WM_INITDIALOG.
     virtual void Start(ce::HWND dialog) = 0;
@@ -57,7 +56,7 @@ class ExchangeDialog : public DialogBase {
     Texts texts_;
     int list_id_;
     int button_id_;
-    ce::HFONT font_;
+    GdiObject font_;
 };
 
 class ExportSettingsDlg final : public ExchangeDialog {

@@ -31,7 +31,6 @@ class SettingsDialog : public DialogBase {
 class MinimizeButtonDlg : public SettingsDialog {
   public:
     explicit MinimizeButtonDlg(ce::HINSTANCE instance);
-    ~MinimizeButtonDlg() override;
 
   private:
     void Start(ce::HWND dialog) override;
@@ -39,14 +38,13 @@ class MinimizeButtonDlg : public SettingsDialog {
     void Confirm(ce::HWND dialog);
 
     ce::HINSTANCE instance_;
-    ce::HFONT font_;
+    GdiObject font_;
 };
 
 // The task switcher's caption picture, automatic choice, view and add-ons.
 class SwitcherSettingsDlg : public SettingsDialog {
   public:
     explicit SwitcherSettingsDlg(ce::HINSTANCE instance);
-    ~SwitcherSettingsDlg() override;
 
   private:
     void Start(ce::HWND dialog) override;
@@ -54,15 +52,14 @@ class SwitcherSettingsDlg : public SettingsDialog {
     void Confirm(ce::HWND dialog);
 
     ce::HINSTANCE instance_;
-    ce::HFONT font_;
-    ce::HBITMAP bitmap_;
+    GdiObject font_;
+    GdiObject bitmap_;
 };
 
 // What the system-information Today item shows of the battery and the memory.
 class SystemInfoOptionsDlg : public SettingsDialog {
   public:
     explicit SystemInfoOptionsDlg(ce::HINSTANCE instance);
-    ~SystemInfoOptionsDlg() override;
 
   private:
     void Start(ce::HWND dialog) override;
@@ -70,7 +67,7 @@ class SystemInfoOptionsDlg : public SettingsDialog {
     void Confirm(ce::HWND dialog);
 
     ce::HINSTANCE instance_;
-    ce::HFONT font_;
+    GdiObject font_;
 };
 
 // Export: runs the system-information dialog made with `instance`, without a parent.
