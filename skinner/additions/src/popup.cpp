@@ -12,8 +12,9 @@ std::u16string popup_menu(const Control& control, const VBCollection& menu, Poin
     // Commands are the entries' positions from 1, so 0 stays "nothing chosen".
     for (std::size_t i = 0; i < menu.children.size(); ++i) {
         const VBCollection& entry = menu.children[i];
-        ce::append_menu(popup, entry.enabled ? ce::MF_STRING : ce::MF_STRING | ce::MF_GRAYED, i + 1,
-                        entry.text.c_str());
+        const ce::UINT flags = ce::MF_STRING | (entry.enabled ? 0 : ce::MF_GRAYED) |
+                               (entry.checked ? ce::MF_CHECKED : 0);
+        ce::append_menu(popup, flags, i + 1, entry.text.c_str());
         if (entry.separator_after) ce::append_menu(popup, ce::MF_SEPARATOR, 0, nullptr);
     }
     ce::POINT at{point.x, point.y};

@@ -33,13 +33,16 @@ inline std::u16string solid(const char* colour) {
     return d;
 }
 
-inline std::string archive(std::vector<SkinWriter::Control> controls) {
+// Form "F" of `controls`, then the `more` forms (panels' templates).
+inline std::string archive(std::vector<SkinWriter::Control> controls,
+                           std::vector<SkinWriter::Form> more = {}) {
     SkinWriter s;
     s.design_sizes = {{240, 320}};
     SkinWriter::Form form{{u"F", u"", {}}, {}};
     form.properties.points[u"Size"] = {240, 188};
     form.controls = std::move(controls);
     s.forms.push_back(form);
+    for (auto& f : more) s.forms.push_back(std::move(f));
     kltest::ZipWriter zip;
     zip.add("F.skin", s.bytes());
     for (const auto& [name, rgb] : colours())

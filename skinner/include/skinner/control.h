@@ -79,6 +79,8 @@ class Control : public Listener {
     virtual std::u16string get_tooltip_text() { return tooltip_; }
 
     bool is_visible() const;
+    // The control's own flag, whatever its container's.
+    bool is_shown() const { return visible_; }
     bool is_enabled() const;
     bool is_highlighted() const;
     bool has_focus() const;

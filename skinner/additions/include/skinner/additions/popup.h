@@ -9,9 +9,9 @@
 
 namespace skinner::additions {
 
-// Pops up `menu`'s entries (greyed when disabled, a separator after those that ask for
-// one) at `point` in form coordinates and returns the chosen entry's id; empty when
-// nothing was chosen or the control has no form window.
+// Pops up `menu`'s entries (greyed when disabled, ticked when checked, a separator after
+// those that ask for one) at `point` in form coordinates and returns the chosen entry's id; empty
+// when nothing was chosen or the control has no form window.
 std::u16string popup_menu(const Control& control, const VBCollection& menu, Point point);
 
 }  // namespace skinner::additions
