@@ -11,6 +11,7 @@
 #include "padkit/button_mapping_applet.h"
 #include "padkit/notification.h"
 #include "padkit/settings_exchange.h"
+#include "settings_dialog_support.h"
 #include "utility/language_table.h"
 
 namespace padkit {
@@ -81,14 +82,9 @@ ce::BOOL ButtonMappingApplet::Handle(ce::HWND page, ce::UINT message, ce::WPARAM
         case ce::WM_NOTIFY:
             if (wparam == IDC_BUTTON_LIST) SyncActionCombo();
             return ce::FALSE;
-        case ce::WM_HELP: {
-            ce::ProcessInformation info;
-            if (ce::create_process(u"peghelp.exe", u"file:Keyloom.htm", &info)) {
-                ce::close_handle(info.process);
-                ce::close_handle(info.thread);
-            }
+        case ce::WM_HELP:
+            ShowHelp(u"file:Keyloom.htm");
             return ce::FALSE;
-        }
         case ce::WM_COMMAND: {
             const int id = ce::LOWORD(wparam);
             const ce::WORD code = ce::HIWORD(wparam);

@@ -160,8 +160,10 @@ void WritePictureListOptions(ce::HKEY key, ce::HWND dialog, const PictureListOpt
     WriteDword(key, u"view", IsChecked(dialog, ids.list) ? 0 : 1);
 }
 
+void ShowHelp(std::u16string_view topic) { ce::create_process(u"peghelp.exe", topic, nullptr); }
+
 void ShowToolnestHelp(std::u16string_view anchor) {
-    ce::create_process(u"peghelp.exe", u"file:KoruToolnest_help.htm#" + std::u16string(anchor), nullptr);
+    ShowHelp(u"file:KoruToolnest_help.htm#" + std::u16string(anchor));
 }
 
 void WriteDword(ce::HKEY key, const char16_t* name, ce::DWORD value) {

@@ -68,6 +68,8 @@ void PictureListCommand(ce::HWND dialog, ce::HINSTANCE instance, const PictureLi
 // this order.
 void WritePictureListOptions(ce::HKEY key, ce::HWND dialog, const PictureListOptions& ids);
 
+// Opens the help viewer at `topic` ("file:<page>.htm", with a "#<anchor>" or not).
+void ShowHelp(std::u16string_view topic);
 // Opens the tool family's help at `anchor`.
 void ShowToolnestHelp(std::u16string_view anchor);
 

@@ -7,6 +7,7 @@
 #include "ce/text.h"
 #include "padkit/file_dialog.h"
 #include "padkit/reg_file.h"
+#include "settings_dialog_support.h"
 #include "utility/language_table.h"
 
 namespace padkit {
@@ -124,14 +125,9 @@ ce::BOOL ExchangeDialog::Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wpar
         case ce::WM_COMMAND:
             if (ce::LOWORD(wparam) == self->button_id_ && ce::HIWORD(wparam) == ce::BN_CLICKED) self->Run(dialog);
             return ce::FALSE;
-        case ce::WM_HELP: {
-            ce::ProcessInformation info;
-            if (ce::create_process(u"peghelp.exe", u"file:KoruToolnest_help.htm#mapper", &info)) {
-                ce::close_handle(info.process);
-                ce::close_handle(info.thread);
-            }
+        case ce::WM_HELP:
+            ShowToolnestHelp(u"mapper");
             return ce::FALSE;
-        }
         default:
             self->Other(dialog, message);
             return ce::FALSE;

@@ -182,6 +182,19 @@ TEST_F(SettingsExchangeTest, CancellingTheImportsFileDialogClosesTheImport) {
     EXPECT_EQ(device().wait_process(pid_), 0u);
 }
 
+TEST_F(SettingsExchangeTest, HelpOpensTheToolFamilysHelpAtTheMapper) {
+    open(false, [](Page& page, HWND* window) {
+        padkit::ImportSettingsDlg dialog(0, page.db);
+        dialog.DoModal(0, window);
+    });
+    run([this] { send_message(dialog_, WM_HELP, 0, 0); });
+    device().wait_idle();
+    EXPECT_EQ(trace_events("start \\Windows\\peghelp"),
+              (std::vector<std::string>{"start \\Windows\\peghelp.exe file:KoruToolnest_help.htm#mapper"}));
+    kltest::click(device(), control(IDCANCEL));
+    EXPECT_EQ(device().wait_process(pid_), 0u);
+}
+
 TEST_F(SettingsExchangeTest, ATurnedScreenTakesTheLandscapePlaces) {
     open(true, [](Page& page, HWND* window) {
         padkit::ExportSettingsDlg dialog(0, page.db, page.configurations);
