@@ -2,6 +2,7 @@
 // thread's windows die with it, and nothing waits on a queue that no longer runs.
 #include "ui/window_area.h"
 
+#include "ui/expose.h"
 #include "ui/system_area.h"
 
 #include <cstdio>
@@ -123,6 +124,9 @@ void WindowArea::on_thread_end(Thread& t) {
         }
     // A dying process's procedures are not called any more.
     const bool messages = !t.process->ending;
+    std::vector<RECT> gone;
+    for (HWND h : mine)
+        for (const RECT& r : shown_rects_locked(*this, h)) gone.push_back(r);
     for (HWND h : mine) {
         if (!find(h)) continue;
         try {
@@ -139,6 +143,9 @@ void WindowArea::on_thread_end(Thread& t) {
     q.posted.clear();
     q.timers.clear();
     wake();
+    // What the thread's windows covered is drawn again by the windows left there.
+    lk.unlock();
+    expose_all(device, gone);
 }
 
 void WindowArea::on_process_end(Process& p) {
@@ -147,10 +154,15 @@ void WindowArea::on_process_end(Process& p) {
     std::vector<HWND> left;
     for (HWND h : top)
         if (find(h)->pid == p.pid) left.push_back(h);
+    std::vector<RECT> gone;
+    for (HWND h : left)
+        for (const RECT& r : shown_rects_locked(*this, h)) gone.push_back(r);
     for (HWND h : left)
         if (find(h)) destroy_locked(c, lk, h, false);
     std::erase_if(waiting, [&](const Waiting& b) { return b.pid == p.pid; });
     wake();
+    lk.unlock();
+    expose_all(device, gone);
 }
 
 }  // namespace ce

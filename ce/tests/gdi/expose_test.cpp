@@ -3,6 +3,7 @@
 #include "ce/dialog.h"
 #include "ce/screenshot.h"
 #include "gdi_fixture.h"
+#include "testing/test_window.h"
 
 namespace gditest {
 namespace {
@@ -80,6 +81,20 @@ TEST_F(GdiTest, WhatAClosedDialogCoveredPaintsAgain) {
         EXPECT_EQ(cap.at(150, 150), kRed);
         EXPECT_EQ(cap.at(180, 180), kRed);  // past the child, under the dialog
     });
+}
+
+TEST_F(GdiTest, WhatAnEndedProgramShowedPaintsAgain) {
+    spawn([] {
+        solid(RGB(255, 0, 0), {0, 0, 240, 300});
+        kltest::run_messages();
+    });
+    device().wait_idle();
+    run([] {
+        solid(RGB(0, 0, 255), {20, 20, 120, 120});
+        drain();
+    });
+    device().wait_idle();
+    EXPECT_EQ(capture_screen(device()).at(50, 50), kRed);
 }
 
 }  // namespace
