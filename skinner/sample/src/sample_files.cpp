@@ -161,7 +161,7 @@ std::string skin_archive(bool green) {
     for (auto [file, fill] : {std::pair{"img/scroll_button.bmp", 0xA0A0C0u},
                               std::pair{"img/scroll_space.bmp", 0xE8E8E8u},
                               std::pair{"img/scroll_track.bmp", 0x8080A0u}})
-        zip.add(file, bmp24(16, 16, pixels([fill](int x, int y) -> std::uint32_t {
+        zip.add(file, bmp24(16, 16, pixels([fill = fill](int x, int y) -> std::uint32_t {
                                 return x == 0 || y == 0 || x == 15 || y == 15 ? 0x404060 : fill;
                             })));
     zip.add("Sample.skin", sample_skin().bytes());
