@@ -23,14 +23,7 @@ using P = ce::DeviceProfile::Platform;
 
 constexpr char16_t kCorners[] = u"0 0 2 2 14 14 16 16 s img/frame";
 
-class Buttons : public skintest::WidgetTest {
-  protected:
-    void on(P platform, ce::DWORD os_major) {
-        config_.profile.platform = platform;
-        config_.profile.os_major = os_major;
-        reboot();
-    }
-};
+class Buttons : public skintest::WidgetTest {};
 
 // Steps: "K"/"k" Enter down/up, "D x y"/"U x y" stylus down/up, "L" the form loses the
 // focus.

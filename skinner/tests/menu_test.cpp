@@ -98,14 +98,7 @@ int open_popup(Form& form, int number) {
     return count;
 }
 
-class Menus : public skintest::WidgetTest {
-  protected:
-    void on(P platform, ce::DWORD os_major) {
-        config_.profile.platform = platform;
-        config_.profile.os_major = os_major;
-        reboot();
-    }
-};
+class Menus : public skintest::WidgetTest {};
 
 TEST_F(Menus, MenuModeGivesEachEntryAButtonAndNumbersFrom100) {
     on(P::PocketPC, 4);
