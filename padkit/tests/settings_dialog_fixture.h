@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,36 +84,36 @@ class SettingsDialogTest : public PadkitTest {
     // order and without "focus" ("checked disabled"); "missing" when no such control
     // shows.
     std::string state(int id) {
-        for (const std::string& line : screen()) {
-            std::istringstream in(line);
-            std::string handle, number;
-            in >> handle >> number;
-            if (number != std::to_string(id)) continue;
-            const std::size_t close = line.rfind('"');
-            std::string place, size, word;
-            std::vector<std::string> words;
-            std::istringstream rest(line.substr(close + 1));
-            rest >> place >> size;
-            while (rest >> word)
-                if (word != "focus") words.push_back(word);
-            std::sort(words.begin(), words.end());
-            std::string joined;
-            for (const std::string& w : words) joined += (joined.empty() ? "" : " ") + w;
-            return joined;
-        }
-        return "missing";
+        const std::optional<std::string> line = line_of(id);
+        if (!line) return "missing";
+        const std::size_t close = line->rfind('"');
+        std::string place, size, word;
+        std::vector<std::string> words;
+        std::istringstream rest(line->substr(close + 1));
+        rest >> place >> size;
+        while (rest >> word)
+            if (word != "focus") words.push_back(word);
+        std::sort(words.begin(), words.end());
+        std::string joined;
+        for (const std::string& w : words) joined += (joined.empty() ? "" : " ") + w;
+        return joined;
     }
     // The control's text (a combo box's chosen entry); "missing" when none shows.
     std::string text_of(int id) {
+        const std::optional<std::string> line = line_of(id);
+        if (!line) return "missing";
+        const std::size_t open = line->find('"'), close = line->rfind('"');
+        return line->substr(open + 1, close - open - 1);
+    }
+    // The screen dump's line of control `id`, if it shows.
+    std::optional<std::string> line_of(int id) {
         for (const std::string& line : screen()) {
             std::istringstream in(line);
             std::string handle, number;
             in >> handle >> number;
-            if (number != std::to_string(id)) continue;
-            const std::size_t open = line.find('"'), close = line.rfind('"');
-            return line.substr(open + 1, close - open - 1);
+            if (number == std::to_string(id)) return line;
         }
-        return "missing";
+        return std::nullopt;
     }
     void click(int id) { kltest::click(device(), control(id)); }
     void check(int id, bool on) { EXPECT_TRUE(kltest::set_check(device(), control(id), on)) << id; }

@@ -91,6 +91,13 @@ class SettingsExchangeTest : public kltest::StandardDeviceTest {
         kltest::click(device(), control(50007));
         ASSERT_TRUE(kltest::select(device(), control(50009), u"Storage Card"));
     }
+    // In the file dialog in front: the export's file named `name` on \Storage Card.
+    void save_on_card(std::u16string_view name) {
+        go_to_card();
+        kltest::click(device(), control(50005));
+        kltest::type(device(), name);
+        kltest::click(device(), control(IDOK));
+    }
 
     DWORD pid_ = 0;
     HWND dialog_ = 0;
@@ -108,10 +115,7 @@ TEST_F(SettingsExchangeTest, ExportWritesTheCheckedConfigurations) {
     shot("export_dialog.png");
     ASSERT_TRUE(kltest::set_row_check(device(), control(padkit::IDC_EXPORT_LIST), u"Notes", true));
     kltest::click(device(), control(padkit::IDC_EXPORT_RUN));
-    go_to_card();
-    kltest::click(device(), control(50005));
-    kltest::type(device(), u"keys");
-    kltest::click(device(), control(IDOK));
+    save_on_card(u"keys");
     EXPECT_EQ(device().wait_process(pid_), 0u);
 
     HostScope scope(device());
@@ -136,10 +140,7 @@ TEST_F(SettingsExchangeTest, AnExportThatCannotBeWrittenSaysSoAndLeavesTheFile) 
     });
     kltest::set_row_check(device(), control(padkit::IDC_EXPORT_LIST), u"<Default>", true);
     kltest::click(device(), control(padkit::IDC_EXPORT_RUN));
-    go_to_card();
-    kltest::click(device(), control(50005));
-    kltest::type(device(), u"KEYS.REG");
-    kltest::click(device(), control(IDOK));
+    save_on_card(u"KEYS.REG");
     EXPECT_EQ(device().wait_process(pid_), 0u);
     EXPECT_EQ(bytes_of(kKeys), before);
     EXPECT_EQ(trace_events("message-box"),
