@@ -53,10 +53,13 @@ TEST_F(SuiteInstallTest, FreshDeviceGetsProgramsFilesAndValues) {
     for (const char16_t* file :
          {u"\\Program Files\\KORU\\Keyloom\\buttons.exe",
           u"\\Program Files\\KORU\\Keyloom\\starboard.exe",
-          u"\\Program Files\\KORU\\Keyloom\\English.lng", u"\\Windows\\padkit.cpl"})
+          u"\\Program Files\\KORU\\Keyloom\\English.lng", u"\\Windows\\padkit.cpl",
+          u"\\Program Files\\KORU\\Replaykit\\replaykit.exe"})
         EXPECT_NE(ce::get_file_attributes(file), ce::INVALID_FILE_ATTRIBUTES) << ce::to_utf8(file);
     EXPECT_EQ(read_sz(u"SOFTWARE\\Apps\\KORU Keyloom", u"InstallDir"),
               u"\\Program Files\\KORU\\Keyloom");
+    EXPECT_EQ(read_sz(u"SOFTWARE\\Apps\\KORU Replaykit", u"InstallDir"),
+              u"\\Program Files\\KORU\\Replaykit");
     EXPECT_EQ(read_sz(u"SOFTWARE\\KORU\\Keyloom", u"Lang"), u"English");
 
     run([] {
@@ -71,11 +74,13 @@ TEST_F(SuiteInstallTest, LaterBootsKeepTheValuesThere) {
         ce::HostScope scope(device());
         write_sz(u"SOFTWARE\\Apps\\KORU Keyloom", u"InstallDir", u"\\Storage Card\\Keyloom");
         write_sz(u"SOFTWARE\\KORU\\Keyloom", u"Lang", u"Deutsch");
+        write_sz(u"SOFTWARE\\Apps\\KORU Replaykit", u"InstallDir", u"\\Storage Card\\Replaykit");
     }
     suite::install(device());
     ce::HostScope scope(device());
     EXPECT_EQ(read_sz(u"SOFTWARE\\Apps\\KORU Keyloom", u"InstallDir"), u"\\Storage Card\\Keyloom");
     EXPECT_EQ(read_sz(u"SOFTWARE\\KORU\\Keyloom", u"Lang"), u"Deutsch");
+    EXPECT_EQ(read_sz(u"SOFTWARE\\Apps\\KORU Replaykit", u"InstallDir"), u"\\Storage Card\\Replaykit");
 }
 
 }  // namespace
