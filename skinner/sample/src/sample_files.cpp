@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "additions_skin.h"
 #include "ce/files.h"
 #include "picture_samples.h"
 #include "skinsample/skinsample.h"
@@ -104,6 +105,7 @@ SkinWriter sample_skin() {
         s.forms.push_back(form);
     }
     s.forms.push_back(widgets_form());
+    for (auto& form : additions_forms()) s.forms.push_back(std::move(form));
     for (auto& kind : widgets_kinds()) s.kinds.push_back(std::move(kind));
     return s;
 }
@@ -164,6 +166,7 @@ std::string skin_archive(bool green) {
         zip.add(file, bmp24(16, 16, pixels([fill = fill](int x, int y) -> std::uint32_t {
                                 return x == 0 || y == 0 || x == 15 || y == 15 ? 0x404060 : fill;
                             })));
+    for (const auto& [file, bytes] : additions_pictures()) zip.add(file, bytes);
     zip.add("Sample.skin", sample_skin().bytes());
     return zip.bytes();
 }
@@ -174,6 +177,8 @@ void install(ce::Device& device) {
     ce::install_file(device, folder + u"\\skinsample.skin", skin_archive());
     ce::install_file(device, folder + u"\\English.lng", english_language());
     ce::install_file(device, folder + u"\\Test.lng", test_language());
+    // The additions read this picture from its PNG file only.
+    ce::install_file(device, folder + u"\\img\\pic.png", additions_png());
     // Not looked for where it lies: copied to skin\alternative.skin, it takes over.
     ce::install_file(device, folder + u"\\alternative.skin", skin_archive(true));
 }

@@ -1,6 +1,7 @@
 #include <memory>
 #include <vector>
 
+#include "skinner/additions/install.h"
 #include "skinner/application.h"
 #include "skinner/button.h"
 #include "skinner/form.h"
@@ -118,6 +119,8 @@ class SampleForm : public skinner::Form {
 };
 
 int run(ce::HINSTANCE instance, std::u16string_view command_line) {
+    // The additions' pictures may be PNG files beside the skin.
+    if (command_line == u"additions") skinner::additions::install();
     os::use_shell_folders();
     os::Application app(instance, u"skinsample");
     if (app.is_running(command_line)) return 0;
@@ -127,6 +130,8 @@ int run(ce::HINSTANCE instance, std::u16string_view command_line) {
     EventLog events;
     if (command_line == u"widgets")
         make_widgets_form(properties, &events)->do_modal();
+    else if (command_line == u"additions")
+        make_additions_form(properties, &events)->do_modal();
     else
         make_main_form(properties, &events)->do_modal();
     return 0;

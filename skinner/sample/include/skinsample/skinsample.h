@@ -29,6 +29,12 @@ std::unique_ptr<skinner::Form> make_main_form(skinner::Properties& properties,
 std::unique_ptr<skinner::Form> make_widgets_form(skinner::Properties& properties,
                                                  skinner::Listener* events);
 
+// Form "Additions" of the sample skin (started with the argument "additions", its
+// pictures also read from PNG files): a slider, a text field, a picture and a list
+// button over two pages.
+std::unique_ptr<skinner::Form> make_additions_form(skinner::Properties& properties,
+                                                   skinner::Listener* events);
+
 // The sample skin as a stored archive; `green` paints the frame's blue green.
 std::string skin_archive(bool green = false);
 

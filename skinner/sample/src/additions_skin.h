@@ -1,0 +1,20 @@
+// The sample skin's form "Additions": a volume slider, a text field, a picture that
+// exists only as a PNG file beside the skin, and a list button over two coloured pages
+// (its template "ListPages").
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "testing/skin_writer.h"
+
+namespace skinsample {
+
+std::vector<kltest::SkinWriter::Form> additions_forms();
+// The form's pictures (archive path, BMP bytes).
+std::vector<std::pair<std::string, std::string>> additions_pictures();
+// img\pic.png: 20 x 20 red.
+std::string additions_png();
+
+}  // namespace skinsample
