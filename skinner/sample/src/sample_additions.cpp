@@ -1,9 +1,9 @@
 #include <cstdio>
 
+#include "escape_closes.h"
 #include "skinner/additions/edit.h"
 #include "skinner/additions/list_button.h"
 #include "skinner/additions/track_bar.h"
-#include "skinner/keys.h"
 #include "skinsample/skinsample.h"
 #include "utility/log.h"
 
@@ -21,10 +21,10 @@ std::u16string three_decimals(double value) {
 // Form "Additions": the volume follows the stylus as the program allows, and the
 // log tells the values asked for and set and each new text of the field. Escape
 // closes it.
-class AdditionsForm : public skinner::Form {
+class AdditionsForm : public EscapeClosesForm {
   public:
     AdditionsForm(skinner::Properties& properties, skinner::Listener* events)
-        : Form(nullptr, properties, u"Additions", &relay_),
+        : EscapeClosesForm(nullptr, properties, u"Additions", &relay_),
           relay_(*this, events),
           volume_(*this, u"Volume"),
           edit_(*this, u"Edit1"),
@@ -32,13 +32,6 @@ class AdditionsForm : public skinner::Form {
           list_(*this, u"List"),
           red_(list_, u"Red"),
           green_(list_, u"Green") {}
-
-    bool on_key_down(int key) override {
-        if (Form::on_key_down(key)) return true;
-        if (key != skinner::key::kEscape) return false;
-        close();
-        return true;
-    }
 
   private:
     struct Relay : skinner::Listener {

@@ -1,6 +1,7 @@
 #include <memory>
 #include <vector>
 
+#include "escape_closes.h"
 #include "skinner/additions/install.h"
 #include "skinner/application.h"
 #include "skinner/button.h"
@@ -91,10 +92,10 @@ struct EventLog : skinner::Listener {
 };
 
 // Form "Main" with a tile for each "SampleTile" of the skin; Escape closes it.
-class SampleForm : public skinner::Form {
+class SampleForm : public EscapeClosesForm {
   public:
     SampleForm(skinner::Properties& properties, skinner::Listener* events)
-        : Form(nullptr, properties, u"Main", events) {
+        : EscapeClosesForm(nullptr, properties, u"Main", events) {
         for (int i = 0; i < properties.get_control_count(u"Main"); ++i) {
             const auto entry = properties.get_control_entry(u"Main", i);
             if (entry.type == u"SampleTile")
@@ -105,13 +106,6 @@ class SampleForm : public skinner::Form {
     void bring_to_front(std::u16string_view command_line) override {
         log() << u"bring_to_front " << command_line << u"\n";
         Form::bring_to_front(command_line);
-    }
-
-    bool on_key_down(int key) override {
-        if (Form::on_key_down(key)) return true;
-        if (key != skinner::key::kEscape) return false;
-        close();
-        return true;
     }
 
   private:
