@@ -10,6 +10,7 @@
 #include "engine/builtin_actions.h"
 #include "engine/named_actions.h"
 #include "utility/language_table.h"
+#include "utility/suite_utils.h"
 
 namespace {
 
@@ -261,10 +262,7 @@ void PaintDialogHeader(ce::HWND dialog, ce::UINT message, ce::WPARAM, ce::LPARAM
         init.hDlg = dialog;
         init.dwFlags = ce::SHIDIF_DONEBUTTON | ce::SHIDIF_SIZEDLGFULLSCREEN | ce::SHIDIF_SIPDOWN;
         ce::sh_init_dialog(&init);
-        ce::SHMENUBARINFO bar;
-        bar.hwndParent = dialog;
-        bar.dwFlags = ce::SHCMBF_EMPTYBAR;
-        ce::sh_create_menu_bar(&bar);
+        CreateEmptyMenuBar(dialog);
         ce::set_window_text(dialog, Text(u"IDS_APP_NAME", u"Keyloom"));
         ce::set_foreground_window(dialog);
     }

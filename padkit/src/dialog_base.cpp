@@ -12,8 +12,6 @@ namespace {
 // sh_init_dialog, in a block of this many zeroed bytes.
 constexpr std::size_t kTemplateBytes = 1024;
 constexpr ce::DWORD kTemplateStyle = ce::WS_POPUP | ce::WS_BORDER;  // 0x80800000
-// Done button in the title bar, sized above the input panel, input panel down.
-constexpr ce::DWORD kInitFlags = ce::SHIDIF_DONEBUTTON | ce::SHIDIF_SIZEDLG | ce::SHIDIF_SIPDOWN;
 constexpr ce::UINT kRepaint = ce::WM_USER + 1;
 
 constexpr ce::COLORREF kTitleColor = 0xFF0000;  // blue
@@ -84,15 +82,8 @@ DialogBase* DialogBase::Of(ce::HWND dialog) {
 
 void DialogBase::Start(ce::HWND dialog) {
     ce::set_window_long(dialog, ce::GWL_USERDATA, ce::LONG_PTR(this));
-    ce::SHINITDLGINFO init;
-    init.hDlg = dialog;
-    init.dwFlags = kInitFlags;
-    ce::sh_init_dialog(&init);
-    ce::SHMENUBARINFO bar;
-    bar.hwndParent = dialog;
-    bar.dwFlags = ce::SHCMBF_EMPTYBAR;
-    ce::sh_create_menu_bar(&bar);
-    menu_bar_ = bar.hwndMB;
+    InitFullScreenDialog(dialog);
+    menu_bar_ = CreateEmptyMenuBar(dialog);
     ce::set_window_text(dialog, u"Settings");
     if (window_out_) *window_out_ = dialog;
 }

@@ -188,10 +188,7 @@ class FileDialog {
         }
         Fill(0);
 
-        ce::SHMENUBARINFO bar;
-        bar.hwndParent = dialog;
-        bar.dwFlags = ce::SHCMBF_EMPTYBAR;
-        ce::sh_create_menu_bar(&bar);
+        CreateEmptyMenuBar(dialog);
         Layout();
     }
 

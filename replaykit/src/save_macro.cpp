@@ -12,14 +12,12 @@
 #include "ce/window.h"
 #include "replaykit/macro_session.h"
 #include "replaykit_texts.h"
+#include "utility/suite_utils.h"
 
 namespace {
 
 constexpr int kNameEditId = 1000;
 constexpr int kCancelId = 1001;
-// Full-screen with the title-bar OK, the input panel down.
-constexpr ce::DWORD kNamingDialogFlags =
-    ce::SHIDIF_DONEBUTTON | ce::SHIDIF_SIZEDLG | ce::SHIDIF_SIPDOWN;
 constexpr ce::DWORD kNameEditStyle = 0x50810080;  // child, visible, border, tab stop, auto scroll
 // The edit's text is read as the platform's path buffer holds it.
 constexpr int kNameBufferChars = 260;
@@ -49,14 +47,8 @@ ce::BOOL NamingDialogProc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, 
     switch (message) {
         case ce::WM_INITDIALOG: {
             ce::set_window_long(dialog, ce::GWL_USERDATA, lparam);
-            ce::SHINITDLGINFO init;
-            init.hDlg = dialog;
-            init.dwFlags = kNamingDialogFlags;
-            ce::sh_init_dialog(&init);
-            ce::SHMENUBARINFO bar;
-            bar.hwndParent = dialog;
-            bar.dwFlags = ce::SHCMBF_EMPTYBAR;
-            ce::sh_create_menu_bar(&bar);
+            InitFullScreenDialog(dialog);
+            CreateEmptyMenuBar(dialog);
             ce::set_window_text(dialog, kCaption);
             AddChild(dialog, u"STATIC", kNamePrompt, ce::WS_CHILD | ce::WS_VISIBLE, -1, 20, 20,
                      200);

@@ -22,6 +22,14 @@ void InitFullScreenDialog(ce::HWND dialog) {
     ce::sh_init_dialog(&info);
 }
 
+ce::HWND CreateEmptyMenuBar(ce::HWND dialog) {
+    ce::SHMENUBARINFO bar;
+    bar.hwndParent = dialog;
+    bar.dwFlags = ce::SHCMBF_EMPTYBAR;
+    ce::sh_create_menu_bar(&bar);
+    return bar.hwndMB;
+}
+
 int GetScreenLayout() {
     const ce::HDC screen = ce::get_dc(0);
     const int height = ce::get_device_caps(screen, ce::VERTRES);

@@ -53,6 +53,8 @@ ce::HFONT MakeTahoma(int weight, bool underline = false);
 // The shell's full-screen dialog set-up: a "Done" button, sized to the screen, the
 // input panel down.
 void InitFullScreenDialog(ce::HWND dialog);
+// Gives the dialog an empty menu bar; returns the bar.
+ce::HWND CreateEmptyMenuBar(ce::HWND dialog);
 
 inline constexpr int kScreenLayoutUnknown = 0;
 inline constexpr int kScreenLayoutPortrait = 1;
