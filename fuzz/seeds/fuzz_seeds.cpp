@@ -1,0 +1,144 @@
+// fuzz_seeds DIR: writes starting inputs for the skin, archive, picture and language
+// targets into DIR/<target>/, made by the project's own writers: the sample skin and its
+// archives, the programs' archives, pictures of every kind the decoder takes, language
+// files in both encodings, and damaged copies of each. A compiled skin is only looked at
+// from 200 bytes on, which a fuzzer starting from nothing seldom reaches.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "picture_samples.h"
+#include "skinsample/skinsample.h"
+#include "skinwriter/zip_writer.h"
+#include "suite/program_skins.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace samples = ce::gfx::samples;
+
+struct Seeds {
+    fs::path folder;
+    int count = 0;
+
+    void add(std::string_view bytes) {
+        std::ofstream(folder / std::to_string(count++), std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    }
+};
+
+std::string text(const samples::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::uint32_t u32(std::string_view b, std::size_t at) {
+    return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8 |
+           std::uint32_t(std::uint8_t(b[at + 2])) << 16 | std::uint32_t(std::uint8_t(b[at + 3])) << 24;
+}
+std::uint32_t u16(std::string_view b, std::size_t at) { return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8; }
+
+// The stored entries of an archive the project wrote, by name.
+std::vector<std::pair<std::string, std::string>> stored_entries(std::string_view zip) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (std::size_t at = 0; at + 30 <= zip.size() && u32(zip, at) == 0x04034B50;) {
+        const std::size_t name = at + 30, data = name + u16(zip, at + 26) + u16(zip, at + 28), size = u32(zip, at + 18);
+        if (data + size > zip.size()) break;
+        entries.emplace_back(std::string(zip.substr(name, u16(zip, at + 26))), std::string(zip.substr(data, size)));
+        at = data + size;
+    }
+    return entries;
+}
+
+std::string entry(std::string_view zip, std::string_view name) {
+    for (const auto& [n, bytes] : stored_entries(zip))
+        if (n == name) return bytes;
+    return {};
+}
+
+// Cut short, and with links and sizes replaced by nothing, all ones or the length.
+void add_damaged(Seeds& seeds, const std::string& bytes) {
+    for (std::size_t cut : {std::size_t(200), std::size_t(308), bytes.size() / 2, bytes.size() - 1})
+        if (cut < bytes.size()) seeds.add(bytes.substr(0, cut));
+    for (int i = 1; i <= 8; ++i) {
+        const std::size_t at = bytes.size() * std::size_t(i) / 9 & ~std::size_t(3);
+        for (std::uint32_t value : {0u, 0xFFFFFFFFu, std::uint32_t(bytes.size())}) {
+            std::string copy = bytes;
+            for (int b = 0; b < 4 && at + std::size_t(b) < copy.size(); ++b) copy[at + std::size_t(b)] = char(value >> 8 * b);
+            seeds.add(copy);
+        }
+    }
+}
+
+void skins(Seeds& seeds) {
+    for (const std::string& archive : {skinsample::skin_archive(), suite::taskhop_skin(), suite::timeglance_skin()})
+        for (const auto& [name, bytes] : stored_entries(archive))
+            if (name.ends_with(".skin")) seeds.add(bytes);
+    add_damaged(seeds, entry(skinsample::skin_archive(), "Sample.skin"));
+}
+
+void archives(Seeds& seeds) {
+    const std::string sample = skinsample::skin_archive();
+    seeds.add(sample);
+    seeds.add(skinsample::skin_archive(true));
+    seeds.add(suite::taskhop_skin());
+    kltest::ZipWriter deflated, described;
+    for (const auto& [name, bytes] : stored_entries(suite::taskhop_skin())) {
+        deflated.add(name, bytes, {.deflate = true});
+        described.add(name, bytes, {.data_descriptor = true});
+    }
+    seeds.add(deflated.bytes());
+    seeds.add(described.bytes());
+    add_damaged(seeds, suite::taskhop_skin());
+}
+
+void pictures(Seeds& seeds) {
+    for (const auto& [name, bytes] : stored_entries(skinsample::skin_archive()))
+        if (name.ends_with(".bmp")) seeds.add(bytes);
+    const std::vector<std::uint32_t> indexes = {0, 1, 1, 0, 1, 0, 0, 1, 0};
+    seeds.add(text(samples::bmp_file({.width = 3, .height = 3, .bpp = 1, .palette = {0, 0xFFFFFF}},
+                                     samples::bmp_rows(indexes, 3, 1))));
+    seeds.add(text(samples::bmp_file({.width = 3, .height = -3, .bpp = 4, .clr_used = 2, .palette = {0xFF0000, 0x00FF00}},
+                                     samples::bmp_rows(indexes, 3, 4, true))));
+    seeds.add(text(samples::bmp_file({.width = 3, .height = 3, .bpp = 8, .palette = {0x123456, 0xABCDEF}},
+                                     samples::bmp_rows(indexes, 3, 8))));
+    seeds.add(text(samples::bmp_file({.width = 3, .height = 3, .bpp = 16, .compression = 3, .masks = {0xF800, 0x07E0, 0x001F}},
+                                     samples::bmp_rows(std::vector<std::uint32_t>(9, 0xF81F), 3, 16))));
+    seeds.add(text(samples::bmp_file({.width = 3, .height = 3, .bpp = 32}, samples::bmp_rows(std::vector<std::uint32_t>(9, 0x80FF8000), 3, 32))));
+    seeds.add(text(samples::bmp_file({.info_size = 12, .width = 2, .height = 2, .bpp = 8, .palette = {0xFF, 0xFF00}},
+                                     samples::bmp_rows({0, 1, 1, 0}, 2, 8))));
+    const ce::gfx::Image picture = samples::gradient(5, 4);
+    seeds.add(text(samples::png_of(picture)));
+    seeds.add(text(samples::jpeg_of(picture)));
+    seeds.add(text(samples::gif_file({.screen_width = 2, .screen_height = 2, .width = 2, .height = 2,
+                                      .palette = {0x000000, 0xFFFFFF}, .indexes = {0, 1, 1, 0}, .transparent = 1})));
+    add_damaged(seeds, entry(skinsample::skin_archive(), "img/frame.bmp"));
+}
+
+void languages(Seeds& seeds) {
+    const std::u16string wide = u"\xFEFF" u"form.Main.Tile1.Text Hello\r\nkind.Tile.Text Tile\r\n;note\r\nIDS_APP_NAME Keyloom\r\n";
+    std::string utf16;
+    for (char16_t c : wide) utf16 += {char(c & 0xFF), char(c >> 8)};
+    seeds.add(utf16);
+    seeds.add("FORM.Main.Tile1.Text Gr\xFC\xDF" "e\r\nIDS_TURN_ON Einschalten\rIDS_TURN_OFF Ausschalten\nno_text\r\n  lead spaces\r\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds DIR\n");
+        return 2;
+    }
+    const struct {
+        const char* target;
+        void (*write)(Seeds&);
+    } sets[] = {{"skin_properties_fuzz", skins}, {"zip_file_fuzz", archives}, {"picture_rep_fuzz", pictures}, {"skin_lng_fuzz", languages}};
+    for (const auto& set : sets) {
+        Seeds seeds{fs::path(argv[1]) / set.target};
+        fs::create_directories(seeds.folder);
+        set.write(seeds);
+        std::printf("%s %d\n", set.target, seeds.count);
+    }
+    return 0;
+}
