@@ -34,8 +34,6 @@ constexpr ce::ModuleLocal<std::u16string> last_folder;
 
 LauncherAppDlg::LauncherAppDlg(ce::HINSTANCE instance)
     : SettingsDialog(instance, u"Application", u"launcher"),
-      instance_(instance),
-      font_(MakeTahoma(400)),
       bitmap_(ce::load_bitmap(instance, kSettingsBitmapId)) {}
 
 void LauncherAppDlg::SetItem(LauncherItemHandle item) { given_ = std::move(item); }
@@ -43,7 +41,7 @@ void LauncherAppDlg::SetItem(LauncherItemHandle item) { given_ = std::move(item)
 void LauncherAppDlg::Start(ce::HWND dialog) {
     confirmed_ = false;
     item_ = given_ ? LauncherItemFactory::Make(given_->kind(), given_->file(), given_->name()) : LauncherItemHandle();
-    for (const ControlRow& row : kRows) CreateRow(dialog, instance_, row, ce::WS_VISIBLE, font_);
+    for (const ControlRow& row : kRows) CreateRow(dialog, instance(), row, ce::WS_VISIBLE, font());
     SetItemBitmap(dialog, kPicture, bitmap_);
     ce::set_window_text(ce::get_dlg_item(dialog, kPath), item_ ? item_->file() : *last_folder);
     if (item_) ce::set_window_text(ce::get_dlg_item(dialog, kName), item_->name());
@@ -54,7 +52,7 @@ void LauncherAppDlg::Choose(ce::HWND dialog) {
     ce::DWORD size = ce::DWORD(file.size());
     FileDialogRequest request;
     request.owner = dialog;
-    request.instance = instance_;
+    request.instance = instance();
     request.folder = *last_folder;
     request.filters = kProgramFilter;
     request.file = file.data();

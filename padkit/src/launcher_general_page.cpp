@@ -34,7 +34,7 @@ constexpr ControlRow kRows[] = {
 
 PropertyPageBase::PropertyPageBase(DialogBase& sheet, int index, std::u16string_view tab_text,
                                    std::u16string_view title)
-    : sheet_(sheet), index_(index), tab_text_(tab_text), title_(title) {}
+    : sheet_(sheet), index_(index), tab_text_(tab_text), title_(title), font_(MakeTahoma(400)) {}
 
 void PropertyPageBase::Show() { sheet_.SetTitle(title_, parent_); }
 
@@ -51,15 +51,13 @@ void PropertyPageBase::Create(ce::HWND parent, ce::HWND tabs) {
 
 LauncherGeneralPage::LauncherGeneralPage(DialogBase& sheet, int index, ce::HINSTANCE instance)
     : PropertyPageBase(sheet, index, u"General", u"Launcher Settings :: General"),
-      instance_(instance),
-      font_(MakeTahoma(400)),
       bitmap_(ce::load_bitmap(instance, kSettingsBitmapId)) {}
 
 void LauncherGeneralPage::Create(ce::HWND parent, ce::HWND tabs) {
     PropertyPageBase::Create(parent, tabs);
     for (const ControlRow& row : kRows) {
         const bool button = std::u16string_view(row.window_class) == u"BUTTON";
-        CreateRow(parent, instance_, row, 0, button ? font_ : 0);
+        CreateRow(parent, instance(), row, 0, button ? font() : 0);
     }
     SetItemBitmap(parent, kPicture, bitmap_);
     LauncherParameters stored{};
@@ -87,7 +85,7 @@ bool LauncherGeneralPage::Handle(ce::HWND window, ce::UINT message, ce::WPARAM w
     if (ce::LOWORD(wparam) == ce::IDOK)
         Confirm();
     else
-        PictureListCommand(window, instance_, kOptions, ce::LOWORD(wparam), ce::HIWORD(wparam));
+        PictureListCommand(window, instance(), kOptions, ce::LOWORD(wparam), ce::HIWORD(wparam));
     return false;
 }
 

@@ -40,8 +40,6 @@ LauncherItemList& Working() { return *TheWorkingLauncherList(); }
 
 LauncherProgramsPage::LauncherProgramsPage(DialogBase& sheet, int index, ce::HINSTANCE instance)
     : PropertyPageBase(sheet, index, u"Programs", u"Launcher settings :: Programs"),
-      instance_(instance),
-      font_(MakeTahoma(400)),
       add_all_(instance, kAddAll, u"Add all from Programs", 5, 224, 111, 18),
       delete_all_(instance, kDeleteAll, u"Delete all", 124, 224, 111, 18),
       add_dialog_(instance),
@@ -51,7 +49,7 @@ void LauncherProgramsPage::Create(ce::HWND parent, ce::HWND tabs) {
     PropertyPageBase::Create(parent, tabs);
     for (const ControlRow& row : kRows) {
         const bool button = std::u16string_view(row.window_class) == u"BUTTON";
-        CreateRow(parent, instance_, row, 0, button ? font_ : 0);
+        CreateRow(parent, instance(), row, 0, button ? font() : 0);
     }
     add_all_.Create(parent, false);
     delete_all_.Create(parent, false);

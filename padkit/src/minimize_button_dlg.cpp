@@ -35,12 +35,12 @@ constexpr ControlRow kCombos[] = {
 }  // namespace
 
 MinimizeButtonDlg::MinimizeButtonDlg(ce::HINSTANCE instance)
-    : SettingsDialog(instance, u"Minimize button", u"minimize"), instance_(instance), font_(MakeTahoma(400)) {}
+    : SettingsDialog(instance, u"Minimize button", u"minimize") {}
 
 void MinimizeButtonDlg::Start(ce::HWND dialog) {
     for (std::size_t i = 0; i < std::size(kCombos); ++i) {
-        CreateRow(dialog, instance_, kLabels[i], ce::WS_VISIBLE, font_);
-        const ce::HWND combo = CreateRow(dialog, instance_, kCombos[i], ce::WS_VISIBLE, font_);
+        CreateRow(dialog, instance(), kLabels[i], ce::WS_VISIBLE, font());
+        const ce::HWND combo = CreateRow(dialog, instance(), kCombos[i], ce::WS_VISIBLE, font());
         for (const char16_t* action : kActions) ce::send_message(combo, ce::CB_ADDSTRING, 0, ce::LPARAM(action));
     }
     const ce::DWORD stored[] = {GetMinimizeButtonActionUseTap(), GetMinimizeButtonActionUseDoubleTap(),

@@ -55,7 +55,7 @@ void ChooseCaptionPicture(ce::HWND dialog, ce::HINSTANCE instance, std::u16strin
 }  // namespace
 
 SettingsDialog::SettingsDialog(ce::HINSTANCE instance, std::u16string_view title, std::u16string_view help_anchor)
-    : DialogBase(instance, title, &Proc), help_anchor_(help_anchor) {}
+    : DialogBase(instance, title, &Proc), help_anchor_(help_anchor), font_(MakeTahoma(400)) {}
 
 ce::BOOL SettingsDialog::Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
     DialogBase::Shared(dialog, message, wparam, lparam);

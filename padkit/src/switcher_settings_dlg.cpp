@@ -32,15 +32,13 @@ constexpr ControlRow kRows[] = {
 
 SwitcherSettingsDlg::SwitcherSettingsDlg(ce::HINSTANCE instance)
     : SettingsDialog(instance, u"Switcher Settings", u"switcher"),
-      instance_(instance),
-      font_(MakeTahoma(400)),
       bitmap_(ce::load_bitmap(instance, kSettingsBitmapId)) {}
 
 void SwitcherSettingsDlg::Start(ce::HWND dialog) {
     for (const ControlRow& row : kRows) {
         // The edit and the combo keep the system font.
         const bool button = std::u16string_view(row.window_class) == u"BUTTON";
-        CreateRow(dialog, instance_, row, ce::WS_VISIBLE, button ? font_ : 0);
+        CreateRow(dialog, instance(), row, ce::WS_VISIBLE, button ? font() : 0);
     }
     SetItemBitmap(dialog, kPicture, bitmap_);
     SwitcherParameters stored{};
@@ -54,7 +52,7 @@ void SwitcherSettingsDlg::Command(ce::HWND dialog, int id, ce::WORD notification
     if (id == ce::IDOK)
         Confirm(dialog);
     else
-        PictureListCommand(dialog, instance_, kOptions, id, notification);
+        PictureListCommand(dialog, instance(), kOptions, id, notification);
 }
 
 void SwitcherSettingsDlg::Confirm(ce::HWND dialog) {

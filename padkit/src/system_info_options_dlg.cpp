@@ -43,10 +43,10 @@ void EnableAll(ce::HWND dialog, const int (&ids)[N], bool enable) {
 }  // namespace
 
 SystemInfoOptionsDlg::SystemInfoOptionsDlg(ce::HINSTANCE instance)
-    : SettingsDialog(instance, u"System Info Today Plug-in", u"sysinfo_today"), instance_(instance), font_(MakeTahoma(400)) {}
+    : SettingsDialog(instance, u"System Info Today Plug-in", u"sysinfo_today") {}
 
 void SystemInfoOptionsDlg::Start(ce::HWND dialog) {
-    for (const ControlRow& row : kRows) CreateRow(dialog, instance_, row, ce::WS_VISIBLE, font_);
+    for (const ControlRow& row : kRows) CreateRow(dialog, instance(), row, ce::WS_VISIBLE, font());
     SystemInfoParameters stored{};
     GetSystemInfoParameters(&stored);
 

@@ -36,6 +36,10 @@ class PropertyPageBase {
 
   protected:
     ce::HWND parent() const { return parent_; }
+    // The sheet's module instance.
+    ce::HINSTANCE instance() const { return sheet_.instance(); }
+    // The controls' regular Tahoma.
+    ce::HFONT font() const { return font_; }
 
   private:
     DialogBase& sheet_;
@@ -43,6 +47,7 @@ class PropertyPageBase {
     std::u16string tab_text_;
     std::u16string title_;
     ce::HWND parent_ = 0;
+    GdiObject font_;
 };
 
 class LauncherGeneralPage : public PropertyPageBase {
@@ -58,8 +63,6 @@ class LauncherGeneralPage : public PropertyPageBase {
     void ShowControls(int command);
     void Confirm();
 
-    ce::HINSTANCE instance_;
-    GdiObject font_;
     GdiObject bitmap_;
 };
 
@@ -80,8 +83,6 @@ class LauncherAppDlg : public SettingsDialog {
     void Command(ce::HWND dialog, int id, ce::WORD notification) override;
     void Choose(ce::HWND dialog);
 
-    ce::HINSTANCE instance_;
-    GdiObject font_;
     GdiObject bitmap_;
     LauncherItemHandle given_;
     LauncherItemHandle item_;
@@ -110,8 +111,6 @@ class LauncherProgramsPage : public PropertyPageBase {
     void Command(int id);
     void Confirm();
 
-    ce::HINSTANCE instance_;
-    GdiObject font_;
     OwnerDrawButton add_all_;
     OwnerDrawButton delete_all_;
     LauncherAppDlg add_dialog_;

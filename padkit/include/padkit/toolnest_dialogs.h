@@ -20,11 +20,14 @@ class SettingsDialog : public DialogBase {
     SettingsDialog(ce::HINSTANCE instance, std::u16string_view title, std::u16string_view help_anchor);
     virtual void Start(ce::HWND dialog) = 0;
     virtual void Command(ce::HWND dialog, int id, ce::WORD notification) = 0;
+    // The controls' regular Tahoma.
+    ce::HFONT font() const { return font_; }
 
   private:
     static ce::BOOL Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
 
     std::u16string_view help_anchor_;
+    GdiObject font_;
 };
 
 // What the minimize button does for each of five gestures (kMinimizeGestures).
@@ -36,9 +39,6 @@ class MinimizeButtonDlg : public SettingsDialog {
     void Start(ce::HWND dialog) override;
     void Command(ce::HWND dialog, int id, ce::WORD notification) override;
     void Confirm(ce::HWND dialog);
-
-    ce::HINSTANCE instance_;
-    GdiObject font_;
 };
 
 // The task switcher's caption picture, automatic choice, view and add-ons.
@@ -51,8 +51,6 @@ class SwitcherSettingsDlg : public SettingsDialog {
     void Command(ce::HWND dialog, int id, ce::WORD notification) override;
     void Confirm(ce::HWND dialog);
 
-    ce::HINSTANCE instance_;
-    GdiObject font_;
     GdiObject bitmap_;
 };
 
@@ -65,9 +63,6 @@ class SystemInfoOptionsDlg : public SettingsDialog {
     void Start(ce::HWND dialog) override;
     void Command(ce::HWND dialog, int id, ce::WORD notification) override;
     void Confirm(ce::HWND dialog);
-
-    ce::HINSTANCE instance_;
-    GdiObject font_;
 };
 
 // Export: runs the system-information dialog made with `instance`, without a parent.
