@@ -55,7 +55,21 @@ std::vector<SkinWriter::Form> additions_forms() {
     SkinWriter::Control list = control(u"List", {10, 200, 220, 60});
     list.properties.strings[u"FormTemplate"] = u"ListPages";
 
-    form.controls = {volume, edit, pic, list};
+    SkinWriter::Control tabs = control(u"Tabs", {80, 70, 150, 120});
+    tabs.properties.strings = {{u"FormTemplate", u"TabPages"}, {u"KindGrid", u"TabStrip"}};
+    tabs.properties.ints = {{u"HeaderHeight", 20}, {u"TextBorder", 4}};
+
+    form.controls = {volume, edit, pic, tabs, list};
+
+    SkinWriter::Form tab_pages{{u"TabPages", u"", {}}, {}};
+    tab_pages.properties.points[u"Size"] = {150, 120};
+    for (auto [name, stem] : {std::pair{u"One", u"add_yellow"}, std::pair{u"Two", u"add_cyan"},
+                              std::pair{u"Three", u"add_magenta"}}) {
+        SkinWriter::Control page = control(name, {0, 0, 150, 100});
+        page.properties.strings[u"Text"] = name;
+        page.properties.pictures[u"Background"] = solid(stem);
+        tab_pages.controls.push_back(page);
+    }
 
     SkinWriter::Form pages{{u"ListPages", u"", {}}, {}};
     pages.properties.points[u"Size"] = {220, 60};
@@ -70,14 +84,27 @@ std::vector<SkinWriter::Form> additions_forms() {
     button.properties.pictures[u"Normal"] = u"0 0 1 1 7 7 8 8 s img/add_field";
     button.properties.fonts[u"Normal"] = u"10 0 0 0 Tahoma";
     pages.controls.push_back(button);
-    return {form, pages};
+    return {form, pages, tab_pages};
+}
+
+std::vector<SkinWriter::Element> additions_kinds() {
+    // The tab strip: white tabs, the selected one blue.
+    SkinWriter::Element strip{u"TabStrip", u"", {}};
+    strip.properties.pictures = {{u"ItemNormal", solid(u"add_white")},
+                                 {u"ItemSelection", solid(u"add_blue")}};
+    strip.properties.fonts = {{u"ItemNormal", u"10 0 0 0 Tahoma"},
+                              {u"ItemSelection", u"10 0 0 0 Tahoma"}};
+    strip.properties.colors = {{u"ItemNormal", {0, 0, 0}}, {u"ItemSelection", {255, 255, 255}}};
+    return {strip};
 }
 
 std::vector<std::pair<std::string, std::string>> additions_pictures() {
     std::vector<std::pair<std::string, std::string>> files;
     for (auto [stem, rgb] : {std::pair{"add_grey", 0x808080u}, std::pair{"add_green", 0x00FF00u},
                              std::pair{"add_black", 0x000000u}, std::pair{"add_blue", 0x0000FFu},
-                             std::pair{"add_red", 0xFF0000u}})
+                             std::pair{"add_red", 0xFF0000u}, std::pair{"add_white", 0xFFFFFFu},
+                             std::pair{"add_yellow", 0xFFFF00u}, std::pair{"add_cyan", 0x00FFFFu},
+                             std::pair{"add_magenta", 0xFF00FFu}})
         files.emplace_back(std::string("img/") + stem + ".bmp",
                            bmp24(4, 4, std::vector<std::uint32_t>(16, rgb)));
     // White framed black.

@@ -3,6 +3,7 @@
 #include "escape_closes.h"
 #include "skinner/additions/edit.h"
 #include "skinner/additions/list_button.h"
+#include "skinner/additions/tab_header.h"
 #include "skinner/additions/track_bar.h"
 #include "skinsample/skinsample.h"
 #include "utility/log.h"
@@ -29,9 +30,15 @@ class AdditionsForm : public EscapeClosesForm {
           volume_(*this, u"Volume"),
           edit_(*this, u"Edit1"),
           pic_(*this, u"Pic"),
+          tabs_(*this, u"Tabs"),
+          one_(tabs_, u"One"),
+          two_(tabs_, u"Two"),
+          three_(tabs_, u"Three"),
           list_(*this, u"List"),
           red_(list_, u"Red"),
-          green_(list_, u"Green") {}
+          green_(list_, u"Green") {
+        tabs_.fill_width();
+    }
 
   private:
     struct Relay : skinner::Listener {
@@ -63,6 +70,8 @@ class AdditionsForm : public EscapeClosesForm {
     add::ControlProgressBar volume_;
     add::ControlEdit edit_;
     add::ControlPicture pic_;
+    add::ControlTabHeader tabs_;
+    add::ControlTextPanel one_, two_, three_;
     add::ControlListButton list_;
     add::ControlTextPanel red_, green_;
 };

@@ -106,6 +106,7 @@ SkinWriter sample_skin() {
     }
     s.forms.push_back(widgets_form());
     for (auto& form : additions_forms()) s.forms.push_back(std::move(form));
+    for (auto& kind : additions_kinds()) s.kinds.push_back(std::move(kind));
     for (auto& kind : widgets_kinds()) s.kinds.push_back(std::move(kind));
     return s;
 }
