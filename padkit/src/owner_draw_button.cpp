@@ -27,12 +27,6 @@ OwnerDrawButton::OwnerDrawButton(ce::HINSTANCE instance, int id, const char16_t*
       width_(width),
       height_(height) {}
 
-OwnerDrawButton::~OwnerDrawButton() {
-    ce::delete_object(font_);
-    ce::delete_object(pressed_brush_);
-    ce::delete_object(face_brush_);
-}
-
 void OwnerDrawButton::Show() { ce::show_window(window_, ce::SW_SHOW); }
 
 void OwnerDrawButton::Hide() { ce::show_window(window_, ce::SW_HIDE); }

@@ -82,8 +82,6 @@ ToolSetApplet::ToolSetApplet(ce::HINSTANCE instance, void*, const ToolSetBitmapI
 
 ToolSetApplet::~ToolSetApplet() {
     for (ce::HBITMAP bitmap : bitmaps_) ce::delete_object(bitmap);
-    ce::delete_object(font_);
-    ce::delete_object(link_font_);
 }
 
 void ToolSetApplet::Start(ce::HWND page) {

@@ -10,23 +10,10 @@
 
 #include "ce/dialog.h"
 #include "ce/gdi.h"
+#include "padkit/gdi_object.h"
 #include "utility/suite_utils.h"
 
 namespace padkit {
-
-// A pen, font or bitmap a dialog makes for itself, deleted with the dialog.
-class GdiObject {
-  public:
-    explicit GdiObject(ce::HGDIOBJ object) : object_(object) {}
-    ~GdiObject() { ce::delete_object(object_); }
-    GdiObject(const GdiObject&) = delete;
-    GdiObject& operator=(const GdiObject&) = delete;
-
-    operator ce::HGDIOBJ() const { return object_; }
-
-  private:
-    ce::HGDIOBJ object_;
-};
 
 class DialogBase {
   public:

@@ -7,6 +7,7 @@
 #include "ce/controls.h"
 #include "ce/gdi.h"
 #include "ce/window.h"
+#include "padkit/gdi_object.h"
 
 namespace padkit {
 
@@ -14,7 +15,7 @@ class OwnerDrawButton {
   public:
     OwnerDrawButton(ce::HINSTANCE instance, int id, const char16_t* text, int x, int y, int width,
                     int height);
-    virtual ~OwnerDrawButton();
+    virtual ~OwnerDrawButton() = default;
     OwnerDrawButton(const OwnerDrawButton&) = delete;
     OwnerDrawButton& operator=(const OwnerDrawButton&) = delete;
 
@@ -41,9 +42,9 @@ class OwnerDrawButton {
     ce::HWND window_ = 0;
     int id_;
     const char16_t* text_;
-    ce::HFONT font_;
-    ce::HBRUSH pressed_brush_;
-    ce::HBRUSH face_brush_;
+    GdiObject font_;
+    GdiObject pressed_brush_;
+    GdiObject face_brush_;
     int x_, y_, width_, height_;
 };
 

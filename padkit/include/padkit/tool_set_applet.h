@@ -10,6 +10,7 @@
 
 #include "ce/gdi.h"
 #include "padkit/applet_base.h"
+#include "padkit/gdi_object.h"
 #include "padkit/launcher_dialogs.h"
 #include "padkit/toolnest_dialogs.h"
 
@@ -46,8 +47,8 @@ class ToolSetApplet final : public AppletBase {
     void Confirm(ce::HWND page);
 
     std::array<ce::HBITMAP, 7> bitmaps_;
-    ce::HFONT font_;
-    ce::HFONT link_font_;
+    GdiObject font_;
+    GdiObject link_font_;
     DialogBase& buttons_;
     LauncherSettingsSheet launcher_;
     SwitcherSettingsDlg switcher_;
