@@ -30,7 +30,8 @@ ControlEdit::ControlEdit(Container& container, std::u16string_view name, Creatio
     set_rect(position(), size());
 }
 
-ControlEdit::~ControlEdit() = default;
+// The blink timer is the edit's own; the form keeps no timer for a control that is gone.
+ControlEdit::~ControlEdit() { kill_timer(); }
 
 std::unique_ptr<ControlEditImpl> ControlEdit::create_impl(ControlEdit& edit) {
     if (smartphone_mode()) return std::make_unique<ControlEditNativeImpl>(edit);
