@@ -28,12 +28,13 @@ void SetGroup(const char16_t* entry, ce::DWORD group, bool create) {
 
 namespace {
 
+// Opened, never made: a mutex made here, even for a moment, would tell a resident copy
+// starting meanwhile that one already runs.
 bool ResidentMutexExists() {
-    const ce::HANDLE mutex = ce::create_mutex(ce::FALSE, kResidentMutexName);
+    const ce::HANDLE mutex = ce::open_mutex(ce::SYNCHRONIZE, ce::FALSE, kResidentMutexName);
     if (!mutex) return false;
-    const bool existed = ce::get_last_error() == ce::ERROR_ALREADY_EXISTS;
     ce::close_handle(mutex);
-    return existed;
+    return true;
 }
 
 bool RunsResidentProgram(ce::HWND window) {

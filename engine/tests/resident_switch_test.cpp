@@ -112,6 +112,27 @@ TEST_F(ResidentSwitchTest, OffLeavesTheButtonsToARunningCopy) {
     device().wait_process(resident);
 }
 
+// The check only opens the resident's mutex: when none exists it makes no kernel object,
+// so a resident copy starting at that moment never finds a mutex of the check's making.
+TEST_F(ResidentSwitchTest, TheRunningCheckNeverMakesTheMutex) {
+    run([] {
+        // Handle values are handed out in turn: the gap between two probes counts
+        // what the check took in between.
+        auto handles_taken = [] {
+            const ce::HANDLE before = ce::create_event(ce::TRUE, ce::FALSE, nullptr);
+            ce::close_handle(before);
+            EXPECT_EQ(RunningResidentWindow(), 0u);
+            const ce::HANDLE after = ce::create_event(ce::TRUE, ce::FALSE, nullptr);
+            ce::close_handle(after);
+            return after - before;
+        };
+        set_dword(kRoot, u"resident HWND", 0);
+        const auto before_the_mutex = handles_taken();
+        set_dword(kRoot, u"resident HWND", ce::create_window_ex(0, u"STATIC", u"", 0, 0, 0, 1, 1, 0, 0, 0, nullptr));
+        EXPECT_EQ(handles_taken(), before_the_mutex);
+    });
+}
+
 TEST_F(ResidentSwitchTest, SoftResetIsAskedOfThePlatform) {
     run([] { SoftReset(); });
     EXPECT_EQ(trace_events("soft-reset").size(), 1u);

@@ -87,6 +87,11 @@ BOOL set_event(HANDLE event);
 BOOL reset_event(HANDLE event);
 BOOL pulse_event(HANDLE event);
 HANDLE create_mutex(BOOL initial_owner, const char16_t* name);
+inline constexpr DWORD SYNCHRONIZE = 0x00100000;
+inline constexpr DWORD MUTEX_ALL_ACCESS = 0x001F0001;
+// Opens the mutex of that name, never making one: 0 with ERROR_FILE_NOT_FOUND when
+// none exists, ERROR_INVALID_HANDLE when the name is another kind of object's.
+HANDLE open_mutex(DWORD desired_access, BOOL inherit, const char16_t* name);
 BOOL release_mutex(HANDLE mutex);
 
 // ---- critical sections: re-entrant, process-local.

@@ -111,6 +111,22 @@ HANDLE create_mutex(BOOL initial_owner, const char16_t* name) {
     });
 }
 
+HANDLE open_mutex(DWORD, BOOL, const char16_t* name) {
+    DeviceCore& c = this_core();
+    std::lock_guard lk(c.mu);
+    const std::shared_ptr<KernelObject> existing = name && *name ? find_named(c, name) : nullptr;
+    if (!existing) {
+        set_last_error(name && *name ? ERROR_FILE_NOT_FOUND : ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (!std::dynamic_pointer_cast<MutexObject>(existing)) {
+        set_last_error(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    set_last_error(ERROR_SUCCESS);
+    return c.add_handle(existing, pid_or_host());
+}
+
 BOOL release_mutex(HANDLE mutex) {
     DeviceCore& c = this_core();
     std::lock_guard lk(c.mu);

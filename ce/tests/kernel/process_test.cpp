@@ -44,6 +44,34 @@ TEST_F(Kernel, OwnedNamedMutexIsAbandonedWhenItsProcessEnds) {
     EXPECT_EQ(device().wait_process(owner), 0u);
 }
 
+// Opening finds only a mutex that exists, and never makes one.
+TEST_F(Kernel, OpenMutexFindsAnExistingMutexOnly) {
+    run([] {
+        EXPECT_EQ(open_mutex(SYNCHRONIZE, FALSE, u"Resident"), 0u);
+        EXPECT_EQ(get_last_error(), ERROR_FILE_NOT_FOUND);
+        EXPECT_EQ(open_mutex(SYNCHRONIZE, FALSE, u"Resident"), 0u);  // still none
+        EXPECT_EQ(open_mutex(SYNCHRONIZE, FALSE, nullptr), 0u);
+        EXPECT_EQ(get_last_error(), ERROR_INVALID_PARAMETER);
+
+        const HANDLE event = create_event(TRUE, FALSE, u"NotAMutex");
+        EXPECT_EQ(open_mutex(SYNCHRONIZE, FALSE, u"NotAMutex"), 0u);
+        EXPECT_EQ(get_last_error(), ERROR_INVALID_HANDLE);
+        close_handle(event);
+
+        const HANDLE made = create_mutex(TRUE, u"Resident");
+        const HANDLE opened = open_mutex(SYNCHRONIZE, FALSE, u"RESIDENT");
+        ASSERT_NE(opened, 0u);
+        EXPECT_EQ(get_last_error(), ERROR_SUCCESS);
+        EXPECT_TRUE(release_mutex(opened));  // the same object, owned by this thread
+        close_handle(made);
+        const HANDLE again = open_mutex(SYNCHRONIZE, FALSE, u"Resident");  // `opened` holds it
+        EXPECT_NE(again, 0u);
+        close_handle(again);
+        close_handle(opened);
+        EXPECT_EQ(open_mutex(SYNCHRONIZE, FALSE, u"Resident"), 0u);
+    });
+}
+
 TEST_F(Kernel, FreshPagingMappingReadsAsZeros) {
     std::vector<std::uint8_t> fresh;
     run([&] {
