@@ -14,7 +14,7 @@ constexpr ce::ProcessLocal<std::vector<SkinnedForm*>> kLiveForms;
 
 std::vector<SkinnedForm*>& live_forms() { return kLiveForms.get(); }
 
-Properties::Properties() : impl_(std::make_unique<PropertiesImpl>(u"", u"", Point{})) {}
+Properties::Properties() : impl_(std::make_unique<PropertiesImpl>(u"")) {}
 
 void Properties::reset_impl(std::u16string_view skin_path, std::u16string_view language, Point screen) {
     impl_ = std::make_unique<PropertiesImpl>(skin_path, language, screen);

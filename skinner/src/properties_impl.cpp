@@ -29,6 +29,8 @@ bool starts_as_archive(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
+PropertiesImpl::PropertiesImpl(std::u16string_view language) : StringTranslator(language) {}
+
 PropertiesImpl::PropertiesImpl(std::u16string_view skin_path, std::u16string_view language, Point screen)
     : StringTranslator(language), base_path_(skin_path) {
     load(skin_path);

@@ -71,6 +71,8 @@ TEST_F(Sample, FormPaintsFramePicturesTextAndFocus) {
         EXPECT_TRUE(near(screen.at(10, 36), 0xFFC000));    // the focus ring of Tile1
         EXPECT_TRUE(logged("static_capability_is_smartphone=PocketPC"));
         EXPECT_TRUE(logged("text Tile1 Hello"));
+        // The handle made before the skin search holds no skin and loads none.
+        EXPECT_FALSE(logged("Error: skin [] failed to load"));
         {
             ce::HostScope scope(device());
             ce::post_message(ce::find_window(u"SkinnerClass_skinsample", nullptr), ce::WM_CLOSE, 0,

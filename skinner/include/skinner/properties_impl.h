@@ -27,6 +27,8 @@ struct PropertyPath {
 
 class PropertiesImpl : public liba::StringTranslator {
 public:
+    // No skin: the language texts alone, scale 1.
+    explicit PropertiesImpl(std::u16string_view language);
     // A screen of (0, 0) chooses no scale.
     PropertiesImpl(std::u16string_view skin_path, std::u16string_view language, Point screen);
 
