@@ -268,6 +268,8 @@ void FormImpl::paint() {
         const Point origin{r.left, r.top}, extent{r.right - r.left, r.bottom - r.top};
         Canvas canvas(std::make_unique<CanvasImpl>(memory, Point{0, 0}, back_size_));
         canvas.set_clip(origin, extent);
+        // The skin's ground for the whole form, then the controls over it.
+        form_.background().draw(canvas, {0, 0}, back_size_);
         form_.paint(canvas, origin, extent);
         ce::bit_blt(dc, origin.x, origin.y, extent.x, extent.y, memory, origin.x, origin.y,
                     ce::SRCCOPY);

@@ -6,6 +6,7 @@
 
 #include "ce/dialog.h"
 #include "ce/window.h"
+#include "picture_files.h"
 #include "probe.h"
 #include "skinner/application.h"
 #include "skinner/form_impl.h"
@@ -184,6 +185,35 @@ TEST_F(Forms, APictureThatDoesNotLoadClosesTheRunningForm) {
     EXPECT_NE(boxes[0].find("\"Out of memory\" \"name=0 0 1 1 2 2 3 3 s img/missing"),
               std::string::npos)
         << boxes[0];
+}
+
+// The skin's "Background" is the ground under the controls, stretched over the form;
+// its see-through corners leave the unpainted colour.
+TEST_F(Forms, TheBackgroundPictureIsPaintedUnderTheForm) {
+    run([] {
+        os::Application app(0, u"t");
+        SkinWriter s;
+        s.design_sizes = {{240, 320}};
+        SkinWriter::Form f{{u"F", u"", {}}, {}};
+        f.properties.points[u"Size"] = {100, 60};
+        f.properties.pictures[u"Background"] = u"0 0 8 8 9 9 16 16 s img/frame";
+        s.forms.push_back(f);
+        kltest::ZipWriter zip;
+        zip.add("s.skin", s.bytes());
+        zip.add("img/frame.bmp", skintest::bmp24(16, 16, skintest::frame_pixels()));
+        zip.add("img/frame_1.bmp", skintest::mask_bmp(16, 16, skintest::corner_mask(false)));
+        skintest::write_file(u"\\s.skin", zip.bytes());
+        Properties properties;
+        properties.load(u"\\s.skin", {240, 320});
+        Form form(nullptr, properties, u"F", nullptr);
+        form.layout();
+        ce::update_window(form.window());
+        const ce::HDC dc = ce::get_window_dc(form.window());
+        auto pixels = [&] { return std::array{ce::get_pixel(dc, 0, 0), ce::get_pixel(dc, 4, 4), ce::get_pixel(dc, 50, 30)}; };
+        constexpr ce::COLORREF kUnpainted = ce::RGB(0, 255, 255);
+        EXPECT_EQ(pixels(), (std::array{kUnpainted, ce::RGB(255, 255, 255), ce::RGB(0, 0, 255)}));
+        ce::release_dc(form.window(), dc);
+    });
 }
 
 struct Stubborn : Form {
