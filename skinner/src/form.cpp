@@ -19,8 +19,6 @@ struct Forms {
 };
 constexpr ce::ProcessLocal<Forms> kForms;
 
-constexpr ce::WPARAM kPlaceAgain = 0xE0;
-
 struct OwnedSearch {
     ce::HWND owner;
     ce::HWND found = 0;

@@ -13,6 +13,10 @@ namespace skinner {
 namespace {
 
 constexpr int kIconResource = 116;
+// What a setting change names: the input panel, the work area, or a form's own request
+// to be placed again.
+constexpr ce::WPARAM kInputPanelChanged = 0x3002;
+constexpr ce::WPARAM kWorkAreaChanged = 0x2F;
 // The back buffer's first colour shows wherever no control paints.
 constexpr ce::COLORREF kUnpainted = 0x00FFFF00;
 
@@ -136,7 +140,9 @@ bool FormImpl::handle(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam, ce
             return true;
         case ce::WM_SETTINGCHANGE:
         case kWorkAreaMessage:
-            if (wparam == 0x3002 || wparam == 0x2F || wparam == 0xE0) form_.load_position();
+            if (wparam == kInputPanelChanged || wparam == kWorkAreaChanged) form_.on_workarea_changed();
+            if (wparam == kInputPanelChanged || wparam == kWorkAreaChanged || wparam == kPlaceAgain)
+                form_.load_position();
             return true;
         case ce::WM_COPYDATA: {
             const auto* data = reinterpret_cast<const ce::COPYDATASTRUCT*>(lparam);

@@ -216,6 +216,36 @@ TEST_F(Forms, TheBackgroundPictureIsPaintedUnderTheForm) {
     });
 }
 
+// Counts work-area events; each sees the window where it stood before the new placing.
+struct AreaWatcher : Form {
+    using Form::Form;
+    std::vector<ce::LONG> tops;
+    void on_workarea_changed() override { tops.push_back(window_rect(window()).top); }
+};
+
+TEST_F(Forms, WorkAreaChangesReachTheFormBeforeItIsPlaced) {
+    run([] {
+        os::Application app(0, u"t");
+        skintest::write_file(u"\\s.skin", skin({}, {200, 100}, {{u"StartPosition", 3}}));
+        Properties properties;
+        properties.load(u"\\s.skin", {240, 320});
+        AreaWatcher form(nullptr, properties, u"F", nullptr);
+        form.layout();
+        struct Change {
+            ce::UINT message;
+            ce::WPARAM code;
+        };
+        for (const Change c : {Change{ce::WM_SETTINGCHANGE, 0x3002}, Change{skinner::kWorkAreaMessage, 0x2F},
+                               Change{ce::WM_SETTINGCHANGE, skinner::kPlaceAgain}, Change{ce::WM_SETTINGCHANGE, 0x1234}}) {
+            ce::move_window(form.window(), 0, 5, 10, 10, ce::FALSE);
+            ce::send_message(form.window(), c.message, c.code, 0);
+        }
+        // Two events, each before the form went back to the work area's top.
+        EXPECT_EQ(form.tops, (std::vector<ce::LONG>{5, 5}));
+        EXPECT_EQ(window_rect(form.window()).top, 5);  // an unknown code places nothing
+    });
+}
+
 struct Stubborn : Form {
     using Form::Form;
     int refusals = 1;

@@ -36,6 +36,8 @@ class Form : public Container, public SkinnedForm {
 
     // A paint of the window has reached the screen.
     virtual void on_paint_done() {}
+    // The work area or the input panel changed; the form is placed again right after.
+    virtual void on_workarea_changed() {}
 
     // Runs the form until it closes.
     void do_modal();
