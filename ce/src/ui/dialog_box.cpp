@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "gdi/dc_entry.h"
 #include "ui/expose.h"
 #include "ui/window_area.h"
 
@@ -30,7 +29,7 @@ void show_dialog(Ctx& c, Lock& lk, HWND dialog) {
         if (const Window* o = c.area.find(h); o && o->visible()) shown.push_back(c.area.screen_rect(*o));
     }
     lk.unlock();
-    for (const RECT& where : shown) gdi::expose(c.core.device, where);
+    expose_all(c.core.device, shown);
     lk.lock();
 }
 
