@@ -41,8 +41,13 @@ void LanguageTable::release() {
     module_table.get().reset();
 }
 
-bool LanguageTable::load(std::u16string_view path) {
+void LanguageTable::clear() {
     pairs_.clear();
+    text_.reset();
+}
+
+bool LanguageTable::load(std::u16string_view path) {
+    clear();
     const ce::HANDLE file =
         ce::create_file(path, ce::GENERIC_READ, 0, ce::OPEN_EXISTING, ce::FILE_ATTRIBUTE_NORMAL);
     if (file == ce::INVALID_HANDLE_VALUE) return false;
@@ -55,6 +60,6 @@ const char16_t* LanguageTable::lookup(const char16_t* key, const char16_t* defau
     if (!key) return default_text;
     const std::u16string_view wanted(key);
     for (const Pair& pair : pairs_)
-        if (pair.key == wanted) return pair.text.c_str();
+        if (std::u16string_view(text_.get() + pair.key, pair.key_length) == wanted) return text_.get() + pair.text;
     return default_text;
 }

@@ -2,6 +2,12 @@
 // line that does not hold "key, blanks, value" is skipped without a word.
 #include "utility/language_table.h"
 
+#include <bit>
+#include <cstring>
+
+// The file's UTF-16 LE characters are copied as they stand.
+static_assert(std::endian::native == std::endian::little);
+
 namespace {
 
 constexpr char16_t kCr = u'\r';
@@ -69,22 +75,32 @@ std::size_t next_line(std::u16string_view text, std::size_t line) {
 }  // namespace
 
 void LanguageTable::parse(std::span<const std::uint8_t> bytes) {
-    pairs_.clear();
+    clear();
     // The byte-order mark, and a first character whose low byte is not 0.
     if (bytes.size() < 3 || bytes[0] != 0xFF || bytes[1] != 0xFE || bytes[2] == 0) return;
-    // Whole characters only: an odd trailing byte is not part of the text.
-    std::u16string text((bytes.size() - 2) / 2, u'\0');
-    for (std::size_t i = 0; i < text.size(); ++i)
-        text[i] = char16_t(bytes[2 + 2 * i] | (bytes[3 + 2 * i] << 8));
+    // Whole characters only: an odd trailing byte is not part of the text. One slot
+    // more holds the NUL of a text that runs to the end.
+    const std::size_t length = (bytes.size() - 2) / 2;
+    text_ = std::make_unique_for_overwrite<char16_t[]>(length + 1);
+    char16_t* chars = text_.get();
+    std::memcpy(chars, bytes.data() + 2, length * sizeof(char16_t));
+    chars[length] = 0;
+    const std::u16string_view text(chars, length);
 
     std::size_t line = 0;
     while (line != std::u16string_view::npos && pairs_.size() < kMaxPairs) {
         LineStarts at;
-        if (find_starts(text, line, at)) {
-            std::u16string_view value = value_at(text, at.value);
-            if (!value.empty())
-                pairs_.push_back({text.substr(at.key, at.key_end - at.key), std::u16string(value)});
+        if (!find_starts(text, line, at)) {
+            line = next_line(text, line);
+            continue;
         }
-        line = next_line(text, line);
+        const std::size_t end = at.value + value_at(text, at.value).size();
+        // No CR LF lies before the value's end, so the next line is found from there,
+        // before the NUL below can hide the CR.
+        line = next_line(text, end);
+        if (end > at.value) {
+            pairs_.push_back({at.key, at.key_end - at.key, at.value});
+            chars[end] = 0;
+        }
     }
 }

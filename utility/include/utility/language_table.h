@@ -7,8 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,9 +37,15 @@ public:
     std::size_t size() const { return pairs_.size(); }
 
 private:
+    // A pair's key and text lie in `text_`, the file's characters converted once; each
+    // kept text has its end overwritten with a NUL so that lookup can hand it out.
     struct Pair {
-        std::u16string key;
-        std::u16string text;
+        std::size_t key;
+        std::size_t key_length;
+        std::size_t text;
     };
+    void clear();
+
+    std::unique_ptr<char16_t[]> text_;
     std::vector<Pair> pairs_;
 };
