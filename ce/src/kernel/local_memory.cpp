@@ -9,6 +9,9 @@
 namespace ce {
 namespace {
 
+// No block can be larger than a process's 32 MiB address space.
+constexpr std::size_t kLargestBlock = std::size_t(32) << 20;
+
 struct Block {
     std::unique_ptr<std::byte[]> bytes;
     std::size_t size = 0;
@@ -47,7 +50,8 @@ HLOCAL local_alloc(UINT flags, std::size_t bytes) {
         return nullptr;
     }
     // A zero-byte block still gets an address of its own.
-    std::unique_ptr<std::byte[]> memory(new (std::nothrow) std::byte[bytes ? bytes : 1]);
+    std::unique_ptr<std::byte[]> memory(
+        bytes > kLargestBlock ? nullptr : new (std::nothrow) std::byte[bytes ? bytes : 1]);
     if (!memory) {
         set_last_error(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;

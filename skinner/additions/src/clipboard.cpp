@@ -21,8 +21,9 @@ void ClipboardWriter::open(ce::UINT format, std::size_t size, bool empty_first) 
     format_ = format;
     opened_ = ce::open_clipboard(0);
     if (!opened_) return;
-    if (empty_first) ce::empty_clipboard();
+    // What the clipboard holds stays unless there is a block to replace it.
     block_ = ce::local_alloc(ce::LMEM_MOVEABLE, size);
+    if (block_ && empty_first) ce::empty_clipboard();
 }
 
 ClipboardWriter::~ClipboardWriter() {

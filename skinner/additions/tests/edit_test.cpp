@@ -341,6 +341,24 @@ TEST_F(Edits, ClipboardObjectsOpenAndCloseAroundOneBlock) {
     });
 }
 
+TEST_F(Edits, AFailedClipboardAllocationKeepsWhatTheClipboardHeld) {
+    with_edit(u"keep", [](EditForm& form, auto&) {
+        form.edit.set_selection(0, 4);
+        form.edit.copy();
+        {
+            ClipboardWriter writer(3, std::size_t(64) << 20, true);
+            EXPECT_TRUE(writer.opened());
+            EXPECT_EQ(writer.data(), nullptr);
+            EXPECT_EQ(ce::get_last_error(), ce::ERROR_NOT_ENOUGH_MEMORY);
+        }
+        EXPECT_FALSE(ce::close_clipboard());  // the writer let it go
+        form.edit.set_selection(4, 4);
+        form.edit.paste();
+        EXPECT_EQ(text_of(form.edit), "keepkeep");
+    });
+    EXPECT_EQ(*ce::clipboard_text(device()), u"keep");
+}
+
 // The colour runs along row y from x 0 to 130.
 std::string runs(const addtest::Painted& p, int y) {
     std::string out;

@@ -16,7 +16,8 @@ ce::UINT clipboard_format(int index);
 
 class ClipboardWriter {
   public:
-    // Opens the clipboard, empties it when `empty_first` and allocates `size` bytes.
+    // Opens the clipboard and allocates `size` bytes, then empties the clipboard when
+    // `empty_first` (not when the allocation failed).
     ClipboardWriter(int index, std::size_t size, bool empty_first);
     ClipboardWriter(std::u16string_view name, std::size_t size, bool empty_first);
     // Hands the block to the clipboard (a refused block is freed), then closes it.
