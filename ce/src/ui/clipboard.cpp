@@ -100,8 +100,8 @@ HLOCAL set_clipboard_data(UINT format, HLOCAL block) {
         set_last_error(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    std::vector<std::byte> bytes(size);
-    std::memcpy(bytes.data(), block, size);
+    const auto* first = static_cast<const std::byte*>(block);
+    std::vector<std::byte> bytes(first, first + size);
     local_free(block);
     std::lock_guard lk(a->device.core().mu);
     a->data[format] = std::move(bytes);
@@ -121,7 +121,7 @@ HLOCAL get_clipboard_data(UINT format) {
     }
     HLOCAL block = local_alloc(LMEM_MOVEABLE, bytes.size());
     if (!block) return nullptr;
-    std::memcpy(block, bytes.data(), bytes.size());
+    std::copy(bytes.begin(), bytes.end(), static_cast<std::byte*>(block));
     std::lock_guard lk(a->device.core().mu);
     a->lent.push_back(block);
     return block;
@@ -152,7 +152,7 @@ std::optional<std::u16string> clipboard_text(Device& device) {
     auto it = a.data.find(CF_UNICODETEXT);
     if (it == a.data.end()) return std::nullopt;
     std::u16string text(it->second.size() / 2, u'\0');
-    std::memcpy(text.data(), it->second.data(), text.size() * 2);
+    if (!text.empty()) std::memcpy(text.data(), it->second.data(), text.size() * 2);
     return text.substr(0, text.find(u'\0'));
 }
 

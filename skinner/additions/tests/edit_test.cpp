@@ -267,7 +267,7 @@ TEST_F(Edits, ClipboardCopiesAndPastesFirstLines) {
             e.on_key_down(key::kA + 21);  // Ctrl+V
         }
         EXPECT_EQ(text_of(e), "hello worldhello");
-        // Two lines paste as the first; odd and short blocks paste nothing.
+        // Two lines paste as the first; odd, short and empty blocks paste nothing.
         auto put = [](std::u16string_view units, std::size_t bytes) {
             ClipboardWriter writer(3, bytes, true);
             std::memcpy(writer.data(), units.data(), std::min(bytes, 2 * units.size()));
@@ -279,6 +279,8 @@ TEST_F(Edits, ClipboardCopiesAndPastesFirstLines) {
         put(u"zz", 3);
         e.paste();
         put(u"zz", 1);
+        e.paste();
+        put(u"", 0);
         e.paste();
         EXPECT_EQ(text_of(e), "one worldhello");
         // An empty first line deletes the selection.
