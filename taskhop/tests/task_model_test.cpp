@@ -60,6 +60,18 @@ TEST_F(Tasks, TopLevelVisibleTitledWindowsInFrontToBackOrder) {
     });
 }
 
+TEST_F(Tasks, TheShellIconTableMatchesClassesWithoutCase) {
+    start_three();
+    with_model([](TaskModel& model, const ShellIconTable& icons) {
+        // The calendar registers its class as "calendar"; the table names it "Calendar".
+        const auto& calendar = model.tasks()[2];
+        ASSERT_EQ(calendar.class_name, u"calendar");
+        EXPECT_NE(icons.lookup(u"CALENDAR", 0), 0u);
+        EXPECT_EQ(calendar.icon, icons.lookup(u"Calendar", 0));
+        EXPECT_EQ(icons.lookup(u"Calendars", 0), 0u);
+    });
+}
+
 TEST_F(Tasks, CloseActiveClosesTheFirstAndBringsTheNext) {
     start_three();
     with_model([](TaskModel& model, const ShellIconTable&) { model.run_action(0); });

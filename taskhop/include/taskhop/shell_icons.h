@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ce/text.h"
 #include "ce/window.h"
 
 namespace taskhop {
@@ -20,6 +21,12 @@ struct ShellIcon {
 // The table's rows for a platform and its major version.
 std::vector<ShellIcon> shell_icon_rows(bool smartphone, ce::DWORD major_version);
 
+// Orders window class names as the platform compares them: without case.
+struct ClassNameLess {
+    using is_transparent = void;
+    bool operator()(std::u16string_view a, std::u16string_view b) const { return ce::compare_no_case(a, b) < 0; }
+};
+
 class ShellIconTable {
 public:
     // The rows of this device: its platform and version. An icon that does not load is
@@ -28,12 +35,13 @@ public:
     ShellIconTable(const ShellIconTable&) = delete;
     ShellIconTable& operator=(const ShellIconTable&) = delete;
 
-    // The class's icon; `fallback` for a class not in the table.
+    // The class's icon, its name matched without case; `fallback` for a class not in
+    // the table.
     ce::HICON lookup(std::u16string_view class_name, ce::HICON fallback) const;
     bool contains(std::u16string_view class_name) const { return icons_.contains(class_name); }
 
 private:
-    std::map<std::u16string, ce::HICON, std::less<>> icons_;
+    std::map<std::u16string, ce::HICON, ClassNameLess> icons_;
 };
 
 }  // namespace taskhop
