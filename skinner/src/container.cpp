@@ -340,7 +340,8 @@ void Container::on_button_down(int kind, Point point, std::uint32_t flags) {
             if (hit->is_enabled()) {
                 if (set_highlighted(hit)) hit->invalidate();
                 capture_ = hit;
-                if (hit->want_focus()) hit->focus();
+                // A press on the control that has the focus changes nothing to tell.
+                if (hit->want_focus() && !is_focused_control(hit)) hit->focus();
             } else {
                 set_highlighted(nullptr);
             }

@@ -12,7 +12,10 @@ ControlPanel::ControlPanel(Container& container, std::u16string_view name, Creat
 std::intptr_t ControlPanel::on_event(int number, Control& source, std::intptr_t argument,
                                      std::intptr_t second) {
     if (number == event::kFocus) {
-        focus();
+        // A control inside took the focus: the panel takes it here, which tells this
+        // container once. While the panel itself is gaining the focus, the inner
+        // container's choice of a control is part of that same change.
+        if (!gaining_focus_) focus();
         return 0;
     }
     return Control::on_event(number, source, argument, second);
@@ -20,7 +23,9 @@ std::intptr_t ControlPanel::on_event(int number, Control& source, std::intptr_t 
 
 void ControlPanel::on_focus_gained() {
     invalidate();
+    gaining_focus_ = true;
     inner_.set_focus(true);
+    gaining_focus_ = false;
 }
 
 void ControlPanel::on_focus_lost() {

@@ -73,20 +73,28 @@ TEST_F(Panels, HidingAndDisablingReachTheInnerControls) {
 }
 
 TEST_F(Panels, FocusInsideMakesThePanelFocused) {
-    with_panel(panel_archive(), [](Form& form, ControlPanel& panel, Recorder&) {
+    with_panel(panel_archive(), [](Form& form, ControlPanel& panel, Recorder& events) {
+        using Events = std::vector<std::string>;
         skinner::Container& inner = panel.get_panel_container();
         ASSERT_EQ(form.focused_control(), form.find(u"A"));
+        events.focus_events = true;
+        // Each focus change reaches the form once, from the panel.
         form.on_key_down(skinner::key::kTab);
         EXPECT_EQ(form.focused_control(), &panel);
         EXPECT_TRUE(inner.find(u"X")->has_focus());
+        EXPECT_EQ(events.take(), Events{"event 20 P"});
         form.on_key_down(skinner::key::kTab);  // on inside the panel
         EXPECT_TRUE(inner.find(u"Y")->has_focus());
-        form.on_key_down(skinner::key::kTab);  // past its last: back out to A
+        EXPECT_EQ(events.take(), Events{"event 20 P"});
+        // Past its last: the panel comes round to X, then the form moves on to A.
+        form.on_key_down(skinner::key::kTab);
         EXPECT_EQ(form.focused_control(), form.find(u"A"));
         EXPECT_FALSE(inner.find(u"Y")->has_focus());
+        EXPECT_EQ(events.take(), (Events{"event 20 P", "event 20 A"}));
         form.on_button_down(0, {105, 55}, 0);  // a tap on X
         EXPECT_EQ(form.focused_control(), &panel);
         EXPECT_TRUE(inner.find(u"X")->has_focus());
+        EXPECT_EQ(events.take(), Events{"event 20 P"});
     });
 }
 

@@ -63,7 +63,7 @@ class Recorder : public skinner::Listener {
   public:
     std::intptr_t on_event(int number, skinner::Control& source, std::intptr_t argument,
                            std::intptr_t) override {
-        if (number == skinner::event::kFocus) return 0;
+        if (number == skinner::event::kFocus && !focus_events) return 0;
         std::string line =
             "event " + std::to_string(number) + " " + liba::utf8_encode(source.name());
         if (number == 0) {
@@ -92,6 +92,7 @@ class Recorder : public skinner::Listener {
 
     std::vector<std::string> seen;
     std::function<void(int, skinner::Control&)> then;
+    bool focus_events = false;  // event 20 is recorded too
 };
 
 // The platform's stand-ins run (a Smartphone's soft keys come from one); the program's

@@ -44,6 +44,7 @@ class ControlPanel : public Control {
   private:
     Container inner_;
     Picture background_;
+    bool gaining_focus_ = false;
 };
 
 }  // namespace skinner
