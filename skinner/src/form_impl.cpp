@@ -120,7 +120,11 @@ bool FormImpl::handle(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam, ce
             // A gained focus carries the window that lost it, if any, so only an
             // activation's low word tells gaining from losing.
             const bool gained = message == ce::WM_SETFOCUS || ce::LOWORD(wparam) != ce::WA_INACTIVE;
-            form_.set_focus(gained);
+            // A focused control with a native window of its own takes an activation itself.
+            Control* focused = form_.focused_control();
+            const bool native = message == ce::WM_ACTIVATE && gained && focused &&
+                                focused->take_native_focus();
+            if (!native) form_.set_focus(gained);
             if (gained) form_.load_position();
             return true;
         }

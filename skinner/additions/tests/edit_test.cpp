@@ -424,6 +424,21 @@ class NativeEdits : public Edits {
     }
 };
 
+TEST_F(NativeEdits, ActivatingTheFormFocusesTheNativeWindowAndKeepsItsSelection) {
+    with_native([](EditForm& form, skintest::Recorder&, ce::HWND window) {
+        form.edit.focus();
+        form.edit.set_selection(1, 2);
+        ce::set_focus(form.window());
+        ASSERT_EQ(ce::get_focus(), form.window());
+        ce::send_message(form.window(), ce::WM_ACTIVATE, ce::WA_ACTIVE, 0);
+        EXPECT_EQ(ce::get_focus(), window);
+        // Only the window took the focus: the field's own focus gain would select all.
+        ce::DWORD from = 0, to = 0;
+        ce::send_message(window, ce::EM_GETSEL, ce::WPARAM(&from), ce::LPARAM(&to));
+        EXPECT_EQ(std::pair(from, to), std::pair(ce::DWORD(1), ce::DWORD(2)));
+    });
+}
+
 TEST_F(NativeEdits, TheNativeWindowFollowsTheControl) {
     with_native([](EditForm& form, skintest::Recorder& recorder, ce::HWND window) {
         ControlEdit& e = form.edit;

@@ -47,6 +47,9 @@ class Control : public Listener {
     virtual void set_want_focus(bool want_focus);
     virtual void on_focus_gained() { invalidate(); }
     virtual void on_focus_lost() { invalidate(); }
+    // Asked when the form window is activated: true when a native window of the control
+    // took the keyboard focus itself.
+    virtual bool take_native_focus() { return false; }
     virtual void on_visibility_change(bool visible) {}
     // Whether a press at `point` may become a tap-and-hold.
     virtual bool wants_gestures(Point point) { return gestures_; }

@@ -47,8 +47,8 @@ class ControlEdit : public Control {
     void paste();
     // The character boundary nearest to `point` (form coordinates).
     std::int32_t index_from_point(Point point) const;
-    // Asked when the form window is activated in smartphone mode.
-    bool take_native_focus();
+    // The native window takes the focus; the plain implementation declines.
+    bool take_native_focus() override;
     // The native window's text became `text`.
     void set_text_from_native(std::u16string_view text);
 
