@@ -56,6 +56,8 @@ struct Layout {
     int across = 1;    // items side by side on a line: 1 but in small-icon view
     int cell = 0;      // an item's width on its line
     int per_page = 0;  // items on the whole lines that fit
+    int row = kRowHeight;  // a line's height: the text's, or the tallest image's and one
+    int icon = 0;          // the small icon's width: its image list's, 0 without one
     bool report = false;
 };
 

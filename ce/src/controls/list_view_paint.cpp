@@ -163,11 +163,19 @@ Layout layout_of(HWND hwnd, const ListState& s) {
     const bool header = l.report && !(style_of(hwnd) & LVS_NOCOLUMNHEADER);
     const LONG top = header ? std::min<LONG>(c.bottom, c.top + kHeaderHeight) : c.top;
     l.header = RECT{c.left, c.top, c.right, top};
-    const int lines = std::max<int>(1, (c.bottom - top) / kRowHeight);
+    // A line fits the images its items draw, each with a pixel to spare.
+    for (const HIMAGELIST images : {s.images[LVSIL_SMALL], s.images[LVSIL_STATE]}) {
+        int cx = 0, cy = 0;
+        if (images && image_list_get_icon_size(images, &cx, &cy)) {
+            l.row = std::max(l.row, cy + 1);
+            if (images == s.images[LVSIL_SMALL]) l.icon = cx;
+        }
+    }
+    const int lines = std::max<int>(1, (c.bottom - top) / l.row);
     const int count = int(s.rows.size());
     // Items side by side in `width`: one for a report, as many cells as fit otherwise.
     const int item = kMargin + ((s.extended & LVS_EX_CHECKBOXES) ? kSlot : 0) +
-                     (s.images[LVSIL_SMALL] ? kSlot : 0) + kSmallIconLabel;
+                     l.icon + kSmallIconLabel;
     auto lay = [&](LONG right) {
         const int width = std::max<int>(0, right - c.left);
         l.across = l.report ? 1 : std::max(1, width / item);
@@ -189,23 +197,22 @@ int first_column_width(const Layout& l, const ListState& s) {
 
 RECT item_rect(const Layout& l, const ListState& s, int index, int part) {
     const int line = index / l.across - s.top / l.across;
-    const LONG top = l.rows.top + LONG(line) * kRowHeight;
+    const LONG top = l.rows.top + LONG(line) * l.row;
     const LONG left = l.rows.left + LONG(index % l.across) * l.cell;
     LONG right = left + l.cell;
     if (l.report && !s.columns.empty()) {
         right = l.rows.left;
         for (const Column& c : s.columns) right += c.width;
     }
-    const RECT bounds{left, top, right, top + kRowHeight};
+    const RECT bounds{left, top, right, top + l.row};
     LONG x = left + kMargin;
     if (s.extended & LVS_EX_CHECKBOXES) x += kSlot;
-    const LONG icon_width = s.images[LVSIL_SMALL] ? kSlot : 0;
-    const RECT icon{x, top, x + icon_width, top + kRowHeight};
+    const RECT icon{x, top, x + l.icon, top + l.row};
     switch (part) {
         case LVIR_ICON:
             return icon;
         case LVIR_LABEL:
-            return RECT{icon.right, top, std::max<LONG>(icon.right, left + first_column_width(l, s)), top + kRowHeight};
+            return RECT{icon.right, top, std::max<LONG>(icon.right, left + first_column_width(l, s)), top + l.row};
         default:
             return bounds;
     }
@@ -223,7 +230,7 @@ int hit_test(HWND hwnd, const ListState& s, POINT p, UINT& flags) {
     if (!in(l.rows, p)) return -1;
     const int column = (p.x - l.rows.left) / std::max(1, l.cell);
     if (column >= l.across) return -1;
-    const int index = s.top + (p.y - l.rows.top) / kRowHeight * l.across + column;
+    const int index = s.top + (p.y - l.rows.top) / l.row * l.across + column;
     if (index >= int(s.rows.size())) return -1;
     const RECT icon = item_rect(l, s, index, LVIR_ICON);
     const RECT label = item_rect(l, s, index, LVIR_LABEL);

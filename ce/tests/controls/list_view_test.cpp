@@ -81,6 +81,32 @@ class ListTest : public ControlsTest {
                 out.push_back(line.substr(line.find_first_not_of(' ')));
         return out;
     }
+    // An image list of two `size`-pixel icons, red then green, each inside a see-through
+    // margin of `margin` pixels.
+    HIMAGELIST two_icons(int size, int margin) {
+        HostScope scope(device());
+        const HIMAGELIST icons = image_list_create(size, size, ILC_MASK, 0, 1);
+        for (COLORREF c : {RGB(200, 0, 0), RGB(0, 140, 0)}) {
+            const HDC screen = get_dc(0);
+            const HDC dc = create_compatible_dc(screen);
+            const HBITMAP bits = create_compatible_bitmap(screen, size, size);
+            const HGDIOBJ old = select_object(dc, bits);
+            style::fill(dc, RECT{0, 0, size, size}, RGB(255, 0, 255));
+            style::fill(dc, RECT{margin, margin, size - margin, size - margin}, c);
+            select_object(dc, old);
+            image_list_add_masked(icons, bits, RGB(255, 0, 255));
+            delete_object(bits);
+            delete_dc(dc);
+            release_dc(0, screen);
+        }
+        return icons;
+    }
+    // Row `row`'s part `part` (LVIR_*), list client coordinates.
+    RECT row_rect(int row, int part) {
+        RECT r{part, 0, 0, 0};
+        send(kList, LVM_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&r));
+        return r;
+    }
     // The stylus down at `down`, moved to `move`, lifted there (list client coordinates).
     void drag(POINT down, POINT move) {
         POINT a = down, b = move;
@@ -398,25 +424,7 @@ TEST_F(ListTest, ASmallIconViewLaysItsItemsOutAcrossLineAfterLine) {
 
 TEST_F(ListTest, AListWithIconsCheckBoxesAndAScrollBarLooksRight) {
     open_list(LVS_REPORT | LVS_SHOWSELALWAYS, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT, 12);
-    HIMAGELIST icons = 0;
-    {
-        HostScope scope(device());
-        icons = image_list_create(16, 16, ILC_MASK, 0, 1);
-        for (COLORREF c : {RGB(200, 0, 0), RGB(0, 140, 0)}) {
-            const HDC screen = get_dc(0);
-            const HDC dc = create_compatible_dc(screen);
-            const HBITMAP bits = create_compatible_bitmap(screen, 16, 16);
-            const HGDIOBJ old = select_object(dc, bits);
-            style::fill(dc, RECT{0, 0, 16, 16}, RGB(255, 0, 255));
-            style::fill(dc, RECT{3, 3, 13, 13}, c);
-            select_object(dc, old);
-            image_list_add_masked(icons, bits, RGB(255, 0, 255));
-            delete_object(bits);
-            delete_dc(dc);
-            release_dc(0, screen);
-        }
-    }
-    send(kList, LVM_SETIMAGELIST, LVSIL_SMALL, LPARAM(icons));
+    send(kList, LVM_SETIMAGELIST, LVSIL_SMALL, LPARAM(two_icons(16, 3)));
     for (int row = 0; row < 12; ++row) {
         LVITEM item;
         item.mask = LVIF_IMAGE;
@@ -448,6 +456,43 @@ TEST_F(ListTest, AListWithIconsCheckBoxesAndAScrollBarLooksRight) {
     // The first row's icon is red, the second's green.
     EXPECT_EQ(s.at(r.left + icon[0].left + 8, r.top + icon[0].top + 8), 0xC80000u);
     EXPECT_EQ(s.at(r.left + icon[1].left + 8, r.top + icon[1].top + 8), 0x008C00u);
+}
+
+TEST_F(ListTest, RowsAreTallAndWideEnoughForTheirIcons) {
+    open_list(LVS_REPORT, 0, 3);
+    const RECT plain = row_rect(0, LVIR_BOUNDS);
+    // Icons taller than a line of text make every line taller; each icon stays in its row.
+    send(kList, LVM_SETIMAGELIST, LVSIL_SMALL, LPARAM(two_icons(24, 0)));
+    for (int row = 0; row < 3; ++row) {
+        LVITEM item;
+        item.mask = LVIF_IMAGE;
+        item.iItem = row;
+        item.iImage = row % 2;
+        send(kList, LVM_SETITEM, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    device().wait_idle();
+    const RECT first = row_rect(0, LVIR_BOUNDS), second = row_rect(1, LVIR_BOUNDS);
+    const RECT icon = row_rect(0, LVIR_ICON), label = row_rect(0, LVIR_LABEL);
+    EXPECT_EQ(first.top, plain.top);
+    EXPECT_EQ(first.bottom - first.top, 25);
+    EXPECT_EQ(second.top, first.bottom);
+    EXPECT_EQ(icon.right - icon.left, 24);
+    EXPECT_EQ(label.left, icon.right);
+
+    const ScreenCapture s = capture_screen(device());
+    RECT r;
+    {
+        HostScope scope(device());
+        get_window_rect(item(kList), &r);
+    }
+    // The first icon's last line is still red, inside its own row; the row below starts green.
+    EXPECT_EQ(s.at(r.left + icon.left + 20, r.top + first.top + 23), 0xC80000u);
+    EXPECT_EQ(s.at(r.left + icon.left + 20, r.top + second.top), 0x008C00u);
+    LVHITTESTINFO hit;
+    hit.pt = POINT{icon.left + 20, first.top + 20};
+    EXPECT_EQ(send(kList, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 0);
+    EXPECT_EQ(hit.flags, UINT(LVHT_ONITEMICON));
+    shot("list_tall_icons.png");
 }
 
 }  // namespace
