@@ -81,8 +81,18 @@ class ListTest : public ControlsTest {
                 out.push_back(line.substr(line.find_first_not_of(' ')));
         return out;
     }
-    // An image list of two `size`-pixel icons, red then green, each inside a see-through
-    // margin of `margin` pixels.
+    // The list's small images: two `size`-pixel icons, red then green, each inside a
+    // see-through margin of `margin` pixels, given in turn to the first `rows` rows.
+    void give_two_icons(int size, int margin, int rows) {
+        send(kList, LVM_SETIMAGELIST, LVSIL_SMALL, LPARAM(two_icons(size, margin)));
+        for (int row = 0; row < rows; ++row) {
+            LVITEM item;
+            item.mask = LVIF_IMAGE;
+            item.iItem = row;
+            item.iImage = row % 2;
+            send(kList, LVM_SETITEM, 0, reinterpret_cast<LPARAM>(&item));
+        }
+    }
     HIMAGELIST two_icons(int size, int margin) {
         HostScope scope(device());
         const HIMAGELIST icons = image_list_create(size, size, ILC_MASK, 0, 1);
@@ -424,13 +434,9 @@ TEST_F(ListTest, ASmallIconViewLaysItsItemsOutAcrossLineAfterLine) {
 
 TEST_F(ListTest, AListWithIconsCheckBoxesAndAScrollBarLooksRight) {
     open_list(LVS_REPORT | LVS_SHOWSELALWAYS, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT, 12);
-    send(kList, LVM_SETIMAGELIST, LVSIL_SMALL, LPARAM(two_icons(16, 3)));
+    give_two_icons(16, 3, 12);
     for (int row = 0; row < 12; ++row) {
         LVITEM item;
-        item.mask = LVIF_IMAGE;
-        item.iItem = row;
-        item.iImage = row % 2;
-        send(kList, LVM_SETITEM, 0, reinterpret_cast<LPARAM>(&item));
         item.iSubItem = 1;
         std::u16string size = from_utf8(std::to_string(row * 3) + " K");
         item.pszText = size.data();
@@ -462,14 +468,7 @@ TEST_F(ListTest, RowsAreTallAndWideEnoughForTheirIcons) {
     open_list(LVS_REPORT, 0, 3);
     const RECT plain = row_rect(0, LVIR_BOUNDS);
     // Icons taller than a line of text make every line taller; each icon stays in its row.
-    send(kList, LVM_SETIMAGELIST, LVSIL_SMALL, LPARAM(two_icons(24, 0)));
-    for (int row = 0; row < 3; ++row) {
-        LVITEM item;
-        item.mask = LVIF_IMAGE;
-        item.iItem = row;
-        item.iImage = row % 2;
-        send(kList, LVM_SETITEM, 0, reinterpret_cast<LPARAM>(&item));
-    }
+    give_two_icons(24, 0, 3);
     device().wait_idle();
     const RECT first = row_rect(0, LVIR_BOUNDS), second = row_rect(1, LVIR_BOUNDS);
     const RECT icon = row_rect(0, LVIR_ICON), label = row_rect(0, LVIR_LABEL);
