@@ -54,4 +54,18 @@ TEST_F(LocalMemory, WhatIsNotTheCallersBlockIsRefused) {
     });
 }
 
+TEST_F(LocalMemory, NoBlockOutgrowsTheProcessSpace) {
+    run([] {
+        constexpr std::size_t kLargest = std::size_t(32) << 20;
+        for (std::size_t bytes : {kLargest + 1, ~std::size_t(0)}) {
+            EXPECT_EQ(local_alloc(LMEM_MOVEABLE, bytes), nullptr);
+            EXPECT_EQ(get_last_error(), ERROR_NOT_ENOUGH_MEMORY);
+        }
+        HLOCAL largest = local_alloc(LMEM_MOVEABLE, kLargest);
+        ASSERT_NE(largest, nullptr);
+        EXPECT_EQ(local_size(largest), kLargest);
+        EXPECT_EQ(local_free(largest), nullptr);
+    });
+}
+
 }  // namespace
