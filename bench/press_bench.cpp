@@ -197,8 +197,8 @@ void PressRoadToHandOver(benchmark::State& state, PressDevice& d) {
 void BM_LanguageTableParse(benchmark::State& state) {
     const std::string file = suite::EnglishLanguageFile();
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
-    LanguageTable table;
     for (auto _ : state) {
+        LanguageTable table;  // each start has a new one
         table.parse(bytes);
         benchmark::DoNotOptimize(table);
     }

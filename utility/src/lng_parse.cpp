@@ -14,62 +14,51 @@ constexpr char16_t kCr = u'\r';
 constexpr char16_t kLf = u'\n';
 
 bool is_blank(char16_t c) { return c == u' ' || c == u'\t'; }
+bool is_line_end(const char16_t* p) { return p[0] == kCr && p[1] == kLf; }
+// What ends a line's scan for a key or its value: a NUL (also the one after the
+// text) or CR LF.
+bool ends_scan(const char16_t* p) { return *p == 0 || is_line_end(p); }
 
-// Where a line's key and value begin, if the line has both.
-struct LineStarts {
-    std::size_t key = 0;
-    std::size_t key_end = 0;
-    std::size_t value = 0;
+// A line's pair, if it has one, and where its scan stopped: no CR LF lies before that.
+struct Line {
+    const char16_t* key = nullptr;  // null for a line without a pair
+    const char16_t* key_end = nullptr;
+    const char16_t* value = nullptr;
+    const char16_t* value_end = nullptr;
+    const char16_t* stop = nullptr;
 };
 
-// One left-to-right scan from `line`. The scan never looks at the last two
-// characters of the text, so a value has to begin at least three characters
-// before the end to count.
-bool find_starts(std::u16string_view text, std::size_t line, LineStarts& out) {
-    bool in_key = false;
-    bool key_ended = false;
-    for (std::size_t i = line; i + 2 < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c == 0 || (c == kCr && text[i + 1] == kLf)) return false;
-        if (!in_key) {
-            if (is_blank(c)) continue;
-            if (c == u'/') return false;  // a comment line
-            in_key = true;
-            out.key = i;
-        } else if (!key_ended) {
-            if (is_blank(c)) {
-                key_ended = true;
-                out.key_end = i;
-            }
-        } else if (!is_blank(c)) {
-            if (c == u'/') return false;  // key followed only by a comment
-            out.value = i;
-            return true;
-        }
-    }
-    return false;
+// Blanks, a key, blanks, then a value that runs to the first '/', CR LF or NUL, less
+// its trailing blanks. A '/' where the key or the value would begin makes the line a
+// comment.
+Line scan_line(const char16_t* p) {
+    Line line;
+    while (is_blank(*p)) ++p;
+    line.stop = p;
+    if (ends_scan(p) || *p == u'/') return line;
+    const char16_t* key = p;
+    while (!is_blank(*p) && !ends_scan(p)) ++p;
+    const char16_t* key_end = p;
+    while (is_blank(*p)) ++p;
+    line.stop = p;
+    if (ends_scan(p) || *p == u'/') return line;
+    const char16_t* value = p;
+    while (*p != u'/' && !ends_scan(p)) ++p;
+    line.stop = p;
+    while (is_blank(p[-1])) --p;  // stops at the value's first character
+    line.key = key;
+    line.key_end = key_end;
+    line.value = value;
+    line.value_end = p;
+    return line;
 }
 
-// The value runs to the first '/', CR LF or NUL (a NUL would end the text for every
-// caller anyway), less its trailing blanks.
-std::u16string_view value_at(std::u16string_view text, std::size_t start) {
-    std::size_t end = start;
-    while (end < text.size()) {
-        const char16_t c = text[end];
-        if (c == u'/' || c == 0) break;
-        if (c == kCr && end + 1 < text.size() && text[end + 1] == kLf) break;
-        ++end;
-    }
-    while (end > start && is_blank(text[end - 1])) --end;
-    return text.substr(start, end - start);
-}
-
-// The start of the line after `line`, or npos. Only CR LF pairs that begin more
-// than two characters before the end count.
-std::size_t next_line(std::u16string_view text, std::size_t line) {
-    for (std::size_t i = line; i + 2 < text.size(); ++i)
-        if (text[i] == kCr && text[i + 1] == kLf) return i + 2;
-    return std::u16string_view::npos;
+// The start of the first line after `from`. Only CR LF pairs that begin more than two
+// characters before the end count, NULs or not.
+const char16_t* next_line(const char16_t* from, const char16_t* end) {
+    for (const char16_t* p = from; p + 2 < end; ++p)
+        if (is_line_end(p)) return p + 2;
+    return nullptr;
 }
 
 }  // namespace
@@ -78,29 +67,23 @@ void LanguageTable::parse(std::span<const std::uint8_t> bytes) {
     clear();
     // The byte-order mark, and a first character whose low byte is not 0.
     if (bytes.size() < 3 || bytes[0] != 0xFF || bytes[1] != 0xFE || bytes[2] == 0) return;
-    // Whole characters only: an odd trailing byte is not part of the text. One slot
-    // more holds the NUL of a text that runs to the end.
+    // Whole characters only: an odd trailing byte is not part of the text. A NUL after
+    // the text stops every scan there.
     const std::size_t length = (bytes.size() - 2) / 2;
     text_ = std::make_unique_for_overwrite<char16_t[]>(length + 1);
-    char16_t* chars = text_.get();
+    char16_t* const chars = text_.get();
     std::memcpy(chars, bytes.data() + 2, length * sizeof(char16_t));
     chars[length] = 0;
-    const std::u16string_view text(chars, length);
+    const char16_t* const end = chars + length;
 
-    std::size_t line = 0;
-    while (line != std::u16string_view::npos && pairs_.size() < kMaxPairs) {
-        LineStarts at;
-        if (!find_starts(text, line, at)) {
-            line = next_line(text, line);
-            continue;
-        }
-        const std::size_t end = at.value + value_at(text, at.value).size();
-        // No CR LF lies before the value's end, so the next line is found from there,
-        // before the NUL below can hide the CR.
-        line = next_line(text, end);
-        if (end > at.value) {
-            pairs_.push_back({at.key, at.key_end - at.key, at.value});
-            chars[end] = 0;
-        }
+    for (const char16_t* at = chars; at && pairs_.size() < kMaxPairs;) {
+        const Line line = scan_line(at);
+        // The next line is found before the NUL below can hide a CR.
+        at = next_line(line.stop, end);
+        // A value has to begin at least three characters before the end to count.
+        if (!line.key || line.value + 2 >= end) continue;
+        pairs_.push_back({std::size_t(line.key - chars), std::size_t(line.key_end - line.key),
+                          std::size_t(line.value - chars)});
+        chars[line.value_end - chars] = 0;  // the text ends here for lookup
     }
 }
