@@ -282,13 +282,13 @@ TEST_F(Menus, SixthBarOfAModeEndsTheProgram) {
         skintest::write_file(u"\\s.skin", widget_archive({}));
         skinner::Properties properties;
         properties.load(u"\\s.skin", {240, 320});
-        // The process ends inside the sixth settle, where nothing may be destroyed any
-        // more: what it made stays, reachable, for the rest of the run.
-        static auto* kept = new std::vector<std::pair<Form*, Contributor*>>;
+        // The process ends inside the sixth settle; what it made goes as the stack unwinds.
+        std::vector<std::pair<std::unique_ptr<Form>, std::unique_ptr<Contributor>>> made;
         for (int i = 0; i < 6; ++i) {
-            Form* form = new Form(nullptr, properties, u"F", nullptr);
-            kept->emplace_back(form, new Contributor(*form, u"Sort", u"Tools"));
-            settle(*form);
+            auto form = std::make_unique<Form>(nullptr, properties, u"F", nullptr);
+            auto contributor = std::make_unique<Contributor>(*form, u"Sort", u"Tools");
+            made.emplace_back(std::move(form), std::move(contributor));
+            settle(*made.back().first);
         }
     });
     device().wait_idle();

@@ -214,7 +214,8 @@ struct DeviceCore {
 
     // Blocks `t` until ready() holds (evaluated under the lock, may take the object
     // it waits for) or the device clock reaches `deadline`. True when ready, false on
-    // timeout. Throws ProcessExit when t's process is ending. `on` names everything
+    // timeout. Throws ProcessExit when t's process is ending (false at once when t is
+    // already unwinding). `on` names everything
     // whose change may make ready() hold (then only changed() or changed(one of them)
     // re-checks it); empty, any change re-checks it.
     bool block(std::unique_lock<std::mutex>& lk, Thread& t, std::function<bool()> ready,
@@ -236,6 +237,9 @@ struct DeviceCore {
     // Virtual clock: moves time to `target`, stopping at each due deadline/event.
     void advance_to(std::uint64_t target);
     std::uint64_t next_due() const;  // earliest deadline or scheduled event
+    // Whether t's process is ending and t's waits end at once (it is not cleaning up).
+    bool ending(const Thread& t) const;
+    // Throws ProcessExit when t's process is ending, unless t is already unwinding.
     void throw_if_ending(const Thread& t) const;
 
     void on_block_count_changed();

@@ -247,7 +247,7 @@ BOOL terminate_process(HANDLE process, UINT exit_code) {
         self = pid == this_process().pid;
         c.changed();
     }
-    if (self) throw ProcessExit{};
+    if (self) c.throw_if_ending(this_thread());
     return TRUE;
 }
 

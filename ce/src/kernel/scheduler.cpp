@@ -3,6 +3,7 @@
 // emulated threads can run; with none, it is idle, and a virtual clock may jump to
 // the next thing that is due.
 #include <algorithm>
+#include <exception>
 
 #include "kernel/objects.h"
 
@@ -15,8 +16,12 @@ std::uint64_t DeviceCore::now_locked() const {
                              .count());
 }
 
+bool DeviceCore::ending(const Thread& t) const { return t.process->ending && t.cleanup_depth == 0; }
+
 void DeviceCore::throw_if_ending(const Thread& t) const {
-    if (t.process->ending && t.cleanup_depth == 0) throw ProcessExit{};
+    // A thread already unwinding (destructors of its stack calling in) is not thrown at
+    // again: a second exception in flight would end the whole host.
+    if (ending(t) && std::uncaught_exceptions() == 0) throw ProcessExit{};
 }
 
 void DeviceCore::on_block_count_changed() {
@@ -106,6 +111,7 @@ bool DeviceCore::wait_until_ready(std::unique_lock<std::mutex>& lk, Thread& t,
                                   std::span<WaitList* const> on) {
     throw_if_ending(t);
     if (ready()) return true;
+    if (ending(t)) return false;  // unwinding: what is not there at once never comes
     if (deadline != kNoDeadline && deadline <= now_locked()) return false;
     t.blocked = true;
     t.released.store(false, std::memory_order_relaxed);
@@ -173,7 +179,7 @@ namespace {
 
 void recheck(DeviceCore& c, Thread& t) {
     if (!t.blocked) return;
-    bool kill = t.process->ending && t.cleanup_depth == 0;
+    bool kill = c.ending(t);
     if (kill || t.ready()) c.release(t, !kill);
 }
 
