@@ -25,6 +25,7 @@ HostDevice::HostDevice(bool virtual_clock) {
     config.root = root();
     config.virtual_clock = virtual_clock;
     config.sync_writes = false;
+    config.keep_trace = false;
     device_ = std::make_unique<ce::Device>(config);
     scope_ = std::make_unique<ce::HostScope>(*device_);
 }

@@ -57,6 +57,9 @@ struct DeviceConfig {
     // as they are written. Tests may turn it off for speed: the files are still written
     // at every idle point, only a host crash could lose them.
     bool sync_writes = true;
+    // Keep the trace for trace_lines (a trace sink sees every line either way). Hosts
+    // that start processes without end and never read it (fuzzing) turn it off.
+    bool keep_trace = true;
     // Told at once what the device's user must know: a damaged file kept aside, a save
     // that failed (`failure`). Each report is traced as well.
     std::function<void(const std::string& message, bool failure)> report;

@@ -107,10 +107,19 @@ GdiArea::GdiArea(Device& d) : device(d) {
 }
 
 void GdiArea::on_process_end(Process& p) {
+    std::vector<HWND> gone;
+    {
+        std::lock_guard lk(mu);
+        std::erase_if(dcs, [&](const auto& e) { return e.second.pid == p.pid; });
+        std::erase_if(objects, [&](const auto& e) { return !e.second.stock && e.second.pid == p.pid; });
+        std::erase_if(image_lists, [&](const auto& e) { return e.second.pid == p.pid; });
+        for (const auto& [h, u] : updates) gone.push_back(h);
+    }
+    // Windows destroyed before they were painted (the process's own are all gone by now)
+    // leave their update behind; handles are never reused, so it can go.
+    std::erase_if(gone, [&](HWND h) { return window_view(device, h, false).exists; });
     std::lock_guard lk(mu);
-    std::erase_if(dcs, [&](const auto& e) { return e.second.pid == p.pid; });
-    std::erase_if(objects, [&](const auto& e) { return !e.second.stock && e.second.pid == p.pid; });
-    std::erase_if(image_lists, [&](const auto& e) { return e.second.pid == p.pid; });
+    for (HWND h : gone) updates.erase(h);
 }
 
 Object* GdiArea::find(HGDIOBJ h, Kind kind) {

@@ -159,12 +159,15 @@ struct DeviceCore {
     // Threads and processes.
     int running = 0;  // emulated threads not blocked
     std::map<DWORD, std::shared_ptr<Process>> processes;  // running ones
-    std::map<DWORD, std::shared_ptr<KernelObject>> process_objects;  // every one, for the host
+    // Every process's exit code, by pid from kFirstPid, for the host (a running one's is
+    // not read): small, as a device may start millions of processes over its life.
+    std::vector<DWORD> exit_codes;
     std::vector<Thread*> threads;  // in creation order
     WaitList waiting_on_anything;  // blocked threads whose wait names nothing
     std::vector<std::unique_ptr<HostWorker>> workers;  // every host thread made
     std::vector<HostWorker*> parked;                    // those free for a new thread
-    DWORD next_pid = 100;
+    static constexpr DWORD kFirstPid = 100;
+    DWORD next_pid = kFirstPid;
     DWORD next_tid = 1000;
     bool shutting_down = false;
 

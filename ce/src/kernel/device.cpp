@@ -238,7 +238,7 @@ void DeviceCore::trace_locked(DWORD pid, std::string_view event, std::string_vie
         line += ' ';
         line += details;
     }
-    trace_lines.push_back(line);
+    if (config.keep_trace) trace_lines.push_back(line);
     if (trace_sink) trace_sink(line);
 }
 

@@ -88,6 +88,7 @@ void end_process(DeviceCore& c, Process& p) {
     auto& obj = static_cast<ProcessObject&>(*p.object);
     obj.exit_code = p.exit_code;
     obj.done = true;
+    c.exit_codes[p.pid - DeviceCore::kFirstPid] = p.exit_code;
     c.trace_locked(p.pid, "exit", std::to_string(p.exit_code));
     c.changed();
 }
@@ -183,7 +184,7 @@ DWORD start_process(DeviceCore& c, std::u16string_view path, std::u16string_view
     object->image_path = image_path;
     p->object = object;
     c.processes[p->pid] = p;
-    c.process_objects[p->pid] = object;
+    c.exit_codes.push_back(STILL_ACTIVE);
     c.trace_locked(p->pid, "start", trace_command(image_path, command_line));
     Process* proc = p.get();
     Thread* t = launch_thread(c, *proc, [proc]() -> DWORD {
@@ -353,12 +354,10 @@ DWORD Device::start(std::u16string_view path, std::u16string_view command_line) 
 
 DWORD Device::wait_process(DWORD pid) {
     std::unique_lock lk(core_->mu);
-    auto it = core_->process_objects.find(pid);
-    if (it == core_->process_objects.end()) return 0;
-    auto obj = std::static_pointer_cast<ProcessObject>(it->second);
+    if (pid < DeviceCore::kFirstPid || pid >= core_->next_pid) return 0;
     TurnPause pause(*core_, lk);
-    core_->idle_cv.wait(lk, [&] { return obj->done; });
-    return obj->exit_code;
+    core_->idle_cv.wait(lk, [&] { return !core_->processes.count(pid); });
+    return core_->exit_codes[pid - DeviceCore::kFirstPid];
 }
 
 bool Device::is_running(DWORD pid) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sched.h>
 
 #include <atomic>
@@ -6,8 +7,11 @@
 #include <mutex>
 #include <vector>
 
+#include "ce/gdi.h"
 #include "ce/kernel.h"
 #include "ce/process_local.h"
+#include "ce/registry.h"
+#include "ce/window.h"
 #include "testing/device_fixture.h"
 
 namespace {
@@ -148,6 +152,7 @@ struct Tracked {
 
 constexpr ProcessLocal<Tracked<'a'>> local_a;
 constexpr ProcessLocal<Tracked<'b'>> local_b;
+constexpr ProcessLocal<std::vector<int>> local_list;
 
 TEST_F(Kernel, ProcessLocalsAreSeparateAndDroppedInReverseOrder) {
     local_log().clear();
@@ -381,3 +386,26 @@ TEST_F(Kernel, OneCoreDeviceKeepsItsThreadsOnOneProcessor) {
 }
 
 }  // namespace
+
+// Processes that leave what they made open, one after another as a fuzz target runs
+// them: the device takes everything back at each end, so the host's heap stays flat
+// (an exit code per process is all it keeps).
+TEST(KernelMemory, EndedProcessesLeaveNothingBehind) {
+    kltest::HostDevice host;
+    auto leave_open = [] {
+        create_event(TRUE, FALSE, nullptr);
+        HKEY key = 0;
+        reg_create_key_ex(HKEY_CURRENT_USER, u"Software\\Left", 0, &key);
+        create_window_ex(0, u"STATIC", u"left", WS_VISIBLE, 0, 0, 10, 10, 0, 0, 0, nullptr);
+        const HDC dc = create_compatible_dc(0);
+        select_object(dc, create_compatible_bitmap(dc, 8, 8));
+        wait_for_single_object(create_thread([] { return DWORD(0); }), INFINITE);
+        local_list.get();
+    };
+    for (int i = 0; i < 100; ++i) host.run(leave_open);
+    constexpr int kRuns = 3000;
+    const auto before = mallinfo2().uordblks;
+    for (int i = 0; i < kRuns; ++i) host.run(leave_open);
+    const auto after = mallinfo2().uordblks;
+    EXPECT_LT(after > before ? (after - before) / kRuns : 0, 16u);
+}

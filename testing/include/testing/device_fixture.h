@@ -30,6 +30,7 @@ private:
 
 // A device over a temporary root, the virtual clock unless asked otherwise, reached from
 // the calling host thread: for benchmarks and checks of the services that need no process.
+// It keeps no trace, so that fuzz targets may start a process per input without end.
 class HostDevice {
 public:
     explicit HostDevice(bool virtual_clock = true);
