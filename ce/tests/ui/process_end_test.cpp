@@ -22,24 +22,16 @@ struct Cleanup {
     }
 };
 
-HWND plain_window() {
-    WNDCLASS wc;
-    wc.lpfnWndProc = def_window_proc;
-    wc.lpszClassName = u"Plain";
-    register_class(&wc);
-    return create_window_ex(0, u"Plain", u"", 0, 0, 0, 1, 1, 0, 0, 0, nullptr);
-}
-
 TEST_F(UiTest, DestructorsCallingTheSystemWhileTheProcessEndsDoNotEndTheDevice) {
     // By its own exit, and by another process's terminate while it waits.
     const DWORD exited = spawn([] {
-        Cleanup cleanup{plain_window(), create_event(TRUE, FALSE, nullptr)};
+        Cleanup cleanup{make_window(nullptr), create_event(TRUE, FALSE, nullptr)};
         exit_process(7);
     });
     EXPECT_EQ(device().wait_process(exited), 7u);
 
     const DWORD waiting = spawn([] {
-        Cleanup cleanup{plain_window(), create_event(TRUE, FALSE, nullptr)};
+        Cleanup cleanup{make_window(nullptr), create_event(TRUE, FALSE, nullptr)};
         set_event(create_event(TRUE, FALSE, u"Waiting"));
         wait_for_single_object(cleanup.never, INFINITE);
     });
@@ -50,7 +42,7 @@ TEST_F(UiTest, DestructorsCallingTheSystemWhileTheProcessEndsDoNotEndTheDevice) 
         EXPECT_EQ(wait_for_single_object(target, INFINITE), WAIT_OBJECT_0);
     });
     EXPECT_EQ(device().wait_process(waiting), 9u);
-    EXPECT_EQ(run([] { EXPECT_EQ(find_window(u"Plain", nullptr), HWND(0)); }), 0u);
+    EXPECT_EQ(run([] { EXPECT_EQ(find_window(kClass, nullptr), HWND(0)); }), 0u);
 }
 
 }  // namespace
