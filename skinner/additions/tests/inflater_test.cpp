@@ -139,6 +139,15 @@ BitWriter fixed_block() {
     w.put(1, 2);
     return w;
 }
+// A final fixed block: "a", then a copy of 3 bytes with distance code `distance`.
+Bytes fixed_copy(std::uint32_t distance) {
+    BitWriter w = fixed_block();
+    fixed_literal(w, 'a');
+    fixed_literal(w, 257);
+    w.code(distance, 5);
+    fixed_literal(w, 256);
+    return w.bytes;
+}
 
 Bytes header(std::uint8_t cmf, std::uint8_t flg_bits) {
     std::uint8_t flg = flg_bits;
@@ -206,24 +215,10 @@ TEST_F(Inflater, JudgesMalformedStreamsAsZlibDoes) {
              },
              false},
             {"fixed copy",
-             [] {
-                 BitWriter w = fixed_block();
-                 fixed_literal(w, 'a');
-                 fixed_literal(w, 257);
-                 w.code(0, 5);
-                 fixed_literal(w, 256);
-                 return w.bytes;
-             },
+             [] { return fixed_copy(0); },
              true},
             {"distance beyond the output",
-             [] {
-                 BitWriter w = fixed_block();
-                 fixed_literal(w, 'a');
-                 fixed_literal(w, 257);
-                 w.code(1, 5);
-                 fixed_literal(w, 256);
-                 return w.bytes;
-             },
+             [] { return fixed_copy(1); },
              false},
             {"fixed length symbol 286",
              [] {
@@ -233,14 +228,7 @@ TEST_F(Inflater, JudgesMalformedStreamsAsZlibDoes) {
              },
              false},
             {"fixed distance symbol 30",
-             [] {
-                 BitWriter w = fixed_block();
-                 fixed_literal(w, 'a');
-                 fixed_literal(w, 257);
-                 w.code(30, 5);
-                 fixed_literal(w, 256);
-                 return w.bytes;
-             },
+             [] { return fixed_copy(30); },
              false},
             {"running past the data",
              [] {
