@@ -66,18 +66,14 @@ void LauncherGeneralPage::Create(ce::HWND parent, ce::HWND tabs) {
                            stored.autorun_delay, stored.view);
 }
 
-void LauncherGeneralPage::ShowControls(int command) {
-    for (const ControlRow& row : kRows) ce::show_window(ce::get_dlg_item(parent(), row.id), command);
-}
-
 void LauncherGeneralPage::Show() {
     PropertyPageBase::Show();
-    ShowControls(ce::SW_SHOW);
+    ShowRows(parent(), kRows, ce::SW_SHOW);
 }
 
 void LauncherGeneralPage::Hide() {
     PropertyPageBase::Hide();
-    ShowControls(ce::SW_HIDE);
+    ShowRows(parent(), kRows, ce::SW_HIDE);
 }
 
 bool LauncherGeneralPage::Handle(ce::HWND window, ce::UINT message, ce::WPARAM wparam, ce::LPARAM) {

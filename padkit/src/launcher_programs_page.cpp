@@ -66,20 +66,16 @@ void LauncherProgramsPage::Create(ce::HWND parent, ce::HWND tabs) {
     UpdateUpDown();
 }
 
-void LauncherProgramsPage::ShowControls(int command) {
-    for (const ControlRow& row : kRows) ce::show_window(ce::get_dlg_item(parent(), row.id), command);
-}
-
 void LauncherProgramsPage::Show() {
     PropertyPageBase::Show();
-    ShowControls(ce::SW_SHOW);
+    ShowRows(parent(), kRows, ce::SW_SHOW);
     add_all_.Show();
     delete_all_.Show();
 }
 
 void LauncherProgramsPage::Hide() {
     PropertyPageBase::Hide();
-    ShowControls(ce::SW_HIDE);
+    ShowRows(parent(), kRows, ce::SW_HIDE);
     add_all_.Hide();
     delete_all_.Hide();
 }

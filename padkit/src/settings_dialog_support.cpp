@@ -85,6 +85,10 @@ ce::HWND CreateRow(ce::HWND parent, ce::HINSTANCE instance, const ControlRow& ro
     return control;
 }
 
+void ShowRows(ce::HWND parent, std::span<const ControlRow> rows, int command) {
+    for (const ControlRow& row : rows) ce::show_window(ce::get_dlg_item(parent, row.id), command);
+}
+
 bool IsChecked(ce::HWND dialog, int id) {
     return ce::send_message(ce::get_dlg_item(dialog, id), ce::BM_GETCHECK, 0, 0) == ce::BST_CHECKED;
 }

@@ -3,6 +3,7 @@
 // input panel for edits, help, and DWORD writes.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,8 @@ struct ControlRow {
 // The control of `row` on `parent`, with `extra` styles added; given `font` when not 0.
 ce::HWND CreateRow(ce::HWND parent, ce::HINSTANCE instance, const ControlRow& row, ce::DWORD extra,
                    ce::HFONT font);
+// Shows or hides (`command`, SW_SHOW or SW_HIDE) the controls of `rows` on `parent`.
+void ShowRows(ce::HWND parent, std::span<const ControlRow> rows, int command);
 
 bool IsChecked(ce::HWND dialog, int id);
 void SetChecked(ce::HWND dialog, int id, bool checked);

@@ -60,7 +60,6 @@ class LauncherGeneralPage : public PropertyPageBase {
     bool Handle(ce::HWND window, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) override;
 
   private:
-    void ShowControls(int command);
     void Confirm();
 
     GdiObject bitmap_;
@@ -104,7 +103,6 @@ class LauncherProgramsPage : public PropertyPageBase {
     bool Handle(ce::HWND window, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) override;
 
   private:
-    void ShowControls(int command);
     void UpdateUpDown();
     void Append(const LauncherItemHandle& item, bool reject_duplicates);
     void AddAllBelow(const std::u16string& folder);
