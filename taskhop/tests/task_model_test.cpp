@@ -72,6 +72,16 @@ TEST_F(Tasks, TheShellIconTableMatchesClassesWithoutCase) {
     });
 }
 
+TEST(ClassSets, MatchClassNamesWithoutCase) {
+    const taskhop::ClassSets pocket = taskhop::class_sets(false), phone = taskhop::class_sets(true);
+    EXPECT_TRUE(pocket.hidden.contains(std::u16string_view(u"ms_sipbutton")));
+    EXPECT_TRUE(pocket.hidden.contains(std::u16string_view(u"DIALOG")));
+    EXPECT_TRUE(pocket.unclosable.contains(std::u16string_view(u"desktopexplorerwindow")));
+    EXPECT_TRUE(phone.hidden.contains(std::u16string_view(u"Static")));
+    EXPECT_FALSE(pocket.hidden.contains(std::u16string_view(u"Dialogs")));
+    EXPECT_FALSE(phone.unclosable.contains(std::u16string_view(u"desktopexplorerwindow")));
+}
+
 TEST_F(Tasks, CloseActiveClosesTheFirstAndBringsTheNext) {
     start_three();
     with_model([](TaskModel& model, const ShellIconTable&) { model.run_action(0); });

@@ -22,9 +22,10 @@ struct TaskEntry {
     bool owns_icon = false;
 };
 
-// Which windows a platform lists and which of them the switcher may close.
+// Which windows a platform lists and which of them the switcher may close, by class
+// names matched as the platform matches them: without case.
 struct ClassSets {
-    std::set<std::u16string, std::less<>> hidden, unclosable;
+    std::set<std::u16string, ClassNameLess> hidden, unclosable;
 };
 ClassSets class_sets(bool smartphone);
 
