@@ -214,7 +214,8 @@ void BM_FreeTypeLineBaseline(benchmark::State& state) {
     Screen dst(240, 320, 0xFFFFFF);
     FT_Library library;
     FT_Face face;
-    if (FT_Init_FreeType(&library) || FT_New_Face(library, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, &face)) {
+    if (FT_Init_FreeType(&library) ||
+        FT_New_Face(library, "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf", 0, &face)) {
         state.SkipWithError("no font");
         return;
     }

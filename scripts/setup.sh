@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build clang-14 libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libfreetype-dev fonts-dejavu-core libpng-dev libjpeg-dev libgif-dev
+  libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libpng-dev libjpeg-dev libgif-dev
   libpugixml-dev libagg-dev zlib1g-dev libicu-dev libssl-dev
 )
 missing=()

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
 #include "ce/controls.h"
 #include "ce/window.h"
 #include "padkit/dialog_base.h"
@@ -30,6 +34,19 @@ class Page final : public padkit::DialogBase {
     }
 };
 
+bool inked(std::uint32_t pixel, std::uint32_t face, std::uint32_t text) {
+    int most = 0, moved = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int f = int(face >> shift) & 0xFF, t = int(text >> shift) & 0xFF, v = int(pixel >> shift) & 0xFF;
+        if (v < std::min(f, t) || v > std::max(f, t)) return false;
+        if (std::abs(t - f) > most) {
+            most = std::abs(t - f);
+            moved = std::abs(v - f);
+        }
+    }
+    return most > 0 && 2 * moved >= most;
+}
+
 class OwnerDrawButtonTest : public kltest::DeviceTest {
   protected:
     void open() {
@@ -40,7 +57,8 @@ class OwnerDrawButtonTest : public kltest::DeviceTest {
         });
         device().wait_idle();
     }
-    // The pixels of the button's face: how many are `face`, how many `text`.
+    // The pixels of the button's face: how many are `face`, how many are the text's ink
+    // (`face` blended at least halfway towards `text`, as anti-aliased text is).
     std::pair<int, int> count(const ScreenCapture& screen, std::uint32_t face, std::uint32_t text) {
         RECT r;
         {
@@ -51,7 +69,7 @@ class OwnerDrawButtonTest : public kltest::DeviceTest {
         for (int y = r.top + 1; y < r.bottom - 1; ++y)
             for (int x = r.left + 1; x < r.right - 1; ++x) {
                 faces += screen.at(x, y) == face;
-                texts += screen.at(x, y) == text;
+                texts += inked(screen.at(x, y), face, text);
             }
         return {faces, texts};
     }

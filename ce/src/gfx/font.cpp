@@ -66,15 +66,23 @@ Family family_of(std::u16string_view face) {
     return Family::sans;  // Tahoma, System, Arial, MS Sans Serif, ... and every unknown face
 }
 
+// The sans faces are the condensed cut: the regular cut's advances run about a
+// tenth wider than those of the faces the dialogs were laid out for, and their
+// labels would be cut at the edges of their controls.
 std::string face_file(Family family, bool bold, bool italic) {
     static constexpr std::array<std::array<std::string_view, 4>, 3> kFiles = {{
-        {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf", "DejaVuSans-BoldOblique.ttf"},
+        {"DejaVuSansCondensed.ttf", "DejaVuSansCondensed-Bold.ttf", "DejaVuSansCondensed-Oblique.ttf",
+         "DejaVuSansCondensed-BoldOblique.ttf"},
         {"DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf", "DejaVuSansMono-Oblique.ttf",
          "DejaVuSansMono-BoldOblique.ttf"},
         {"DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf", "DejaVuSerif-Italic.ttf", "DejaVuSerif-BoldItalic.ttf"},
     }};
     return std::string(kFiles[std::size_t(family)][(bold ? 1 : 0) + (italic ? 2 : 0)]);
 }
+
+// Tried when no face of the table opens: the regular sans cut of the base font set,
+// so that a folder without the condensed faces still draws text.
+constexpr std::string_view kLastResort = "DejaVuSans.ttf";
 
 bool is_bold(const FontKey& key) { return key.weight >= 600; }
 
@@ -261,12 +269,14 @@ std::shared_ptr<const Font> FontCache::get(const FontKey& key) {
     Family family = family_of(key.face);
     bool bold = is_bold(key), italic = key.italic;
     struct Candidate {
-        Family family;
+        std::string file;
         bool bold_file, italic_file;
-    } candidates[] = {{family, bold, italic}, {family, bold, false}, {family, false, italic},
-                      {family, false, false}, {Family::sans, false, false}};
+    } candidates[] = {
+        {face_file(family, bold, italic), bold, italic},       {face_file(family, bold, false), bold, false},
+        {face_file(family, false, italic), false, italic},     {face_file(family, false, false), false, false},
+        {face_file(Family::sans, false, false), false, false}, {std::string(kLastResort), false, false}};
     for (const Candidate& c : candidates) {
-        std::filesystem::path file = folder_ / face_file(c.family, c.bold_file, c.italic_file);
+        std::filesystem::path file = folder_ / c.file;
         std::error_code error;
         if (!std::filesystem::is_regular_file(file, error)) continue;
         std::shared_ptr<Font> font(new Font(key, library_, file, bold && !c.bold_file, italic && !c.italic_file));

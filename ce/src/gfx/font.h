@@ -3,8 +3,10 @@
 //
 // Programs name the faces of their platform ("Tahoma", "Courier New", ...); a fixed
 // substitution table maps each to a face that is present (sans, monospaced or serif,
-// bold for weights of 600 and more). Italic and bold that have no face of their own
-// are synthesized by slanting and thickening the outlines.
+// bold for weights of 600 and more); the sans faces are a condensed cut, whose
+// advances come close to those the programs' dialogs were laid out for. Italic and
+// bold that have no face of their own are synthesized by slanting and thickening the
+// outlines.
 #pragma once
 
 #include <compare>
@@ -96,12 +98,13 @@ public:
     FontCache(const FontCache&) = delete;
     FontCache& operator=(const FontCache&) = delete;
 
-    // The font for the key, opened on first use; null only when no face file of the
-    // substitution table can be opened from the font folder.
+    // The font for the key, opened on first use; null only when neither a face file
+    // of the substitution table nor the regular cut of the plain sans can be opened
+    // from the font folder.
     std::shared_ptr<const Font> get(const FontKey& key);
 
     // The face file a program's face name stands for (the table), e.g. "Tahoma",
-    // bold -> "DejaVuSans-Bold.ttf".
+    // bold -> "DejaVuSansCondensed-Bold.ttf".
     static std::string substitute(std::u16string_view face, bool bold, bool italic);
 
 private:

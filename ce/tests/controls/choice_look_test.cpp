@@ -110,9 +110,11 @@ TEST_F(ChoiceLookTest, ADroppedComboShowsItsEntriesOverWhatIsBelow) {
     RECT list;
     send(kCombo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&list));
     const ScreenCapture s = shot("combo-dropped.png");
-    // The marked entry in the highlight colour, one row of it; the field under the arrow.
-    EXPECT_GT(pixels_of(device(), s, list, COLOR_HIGHLIGHT), 100);
-    EXPECT_LT(pixels_of(device(), s, list, COLOR_HIGHLIGHT), (list.right - list.left) * 17);
+    // The marked entry in the highlight colour, one row of it (inside the frame, which
+    // is of that colour too); the field under the arrow.
+    const RECT inside{list.left + 1, list.top + 1, list.right - 1, list.bottom - 1};
+    EXPECT_GT(pixels_of(device(), s, inside, COLOR_HIGHLIGHT), 100);
+    EXPECT_LT(pixels_of(device(), s, inside, COLOR_HIGHLIGHT), (list.right - list.left) * 17);
     const RECT combo = rect(kCombo);
     EXPECT_EQ(list.top, combo.bottom);
     EXPECT_GT(pixels_of(device(), s, RECT{combo.right - 15, combo.top, combo.right, combo.bottom}, COLOR_BTNTEXT), 6);

@@ -44,11 +44,16 @@ TEST(Fonts, SubstitutionTable) {
         bool bold, italic;
         std::string file;
     } cases[] = {
-        {u"Tahoma", false, false, "DejaVuSans.ttf"},       {u"tahoma", true, false, "DejaVuSans-Bold.ttf"},
-        {u"", false, false, "DejaVuSans.ttf"},             {u"System", true, false, "DejaVuSans-Bold.ttf"},
-        {u"MS Sans Serif", false, false, "DejaVuSans.ttf"}, {u"Arial", false, true, "DejaVuSans-Oblique.ttf"},
-        {u"Courier New", false, false, "DejaVuSansMono.ttf"}, {u"Times New Roman", true, false, "DejaVuSerif-Bold.ttf"},
-        {u"No Such Face", false, false, "DejaVuSans.ttf"},
+        {u"Tahoma", false, false, "DejaVuSansCondensed.ttf"},
+        {u"tahoma", true, false, "DejaVuSansCondensed-Bold.ttf"},
+        {u"", false, false, "DejaVuSansCondensed.ttf"},
+        {u"System", true, false, "DejaVuSansCondensed-Bold.ttf"},
+        {u"MS Sans Serif", false, false, "DejaVuSansCondensed.ttf"},
+        {u"Arial", false, true, "DejaVuSansCondensed-Oblique.ttf"},
+        {u"Arial", true, true, "DejaVuSansCondensed-BoldOblique.ttf"},
+        {u"Courier New", false, false, "DejaVuSansMono.ttf"},
+        {u"Times New Roman", true, false, "DejaVuSerif-Bold.ttf"},
+        {u"No Such Face", false, false, "DejaVuSansCondensed.ttf"},
     };
     for (const Case& c : cases) EXPECT_EQ(FontCache::substitute(c.face, c.bold, c.italic), c.file);
 }
@@ -87,7 +92,30 @@ TEST(Fonts, ExtentGrowsWithTextHeightAndWeight) {
     EXPECT_GT(regular->measure(u"\U0001F600\xD800").cx, 0);  // a pair and a lone surrogate both draw something
 }
 
-// Where the only faces are the regular and bold sans, the other styles are made.
+// The dialogs' 13-pixel texts fit the widths they were laid out in.
+TEST(Fonts, DialogTextsFitTheirBoxes) {
+    FontCache cache(kFonts);
+    struct Case {
+        std::u16string text;
+        int weight, box;
+    } cases[] = {
+        {u"Press Settings button for additional options.", 400, 223},
+        {u"Add all from Programs", 400, 111},
+        {u"Additional information in view of", 400, 165},
+        {u"To create assignments for buttons, select", 400, 226},
+        {u"Start > Settings > Buttons", 700, 151},
+        {u", or click", 400, 43},
+        {u"SystemInfo Today Plug-in", 400, 125},
+    };
+    for (const Case& c : cases) {
+        auto font = cache.get({u"Tahoma", 13, c.weight});
+        ASSERT_TRUE(font);
+        EXPECT_LE(font->measure(c.text).cx, c.box) << std::string(c.text.begin(), c.text.end());
+    }
+}
+
+// Where the only face is the regular cut of the plain sans, every face and style is
+// made from it.
 TEST(Fonts, MissingStylesAreSynthesized) {
     std::string pattern = (std::filesystem::temp_directory_path() / "ce-gfx-fonts-XXXXXX").string();
     ASSERT_TRUE(mkdtemp(pattern.data()));
