@@ -5,9 +5,10 @@
 // creation order. The copy does not follow later changes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,9 +27,14 @@ class RegistryView {
         std::span<const BYTE> data;
     };
 
-    bool empty() const { return keys_.empty(); }
+    RegistryView() = default;
+    // Records point into the blocks the view owns: it moves, it is not copied.
+    RegistryView(RegistryView&&) = default;
+    RegistryView& operator=(RegistryView&&) = default;
+
+    bool empty() const { return key_count_ == 0; }
     std::u16string_view name(Key key) const;
-    std::uint32_t child_count(Key key) const { return keys_[key].child_count; }
+    std::uint32_t child_count(Key key) const { return record(key).child_count; }
     // The index-th child in name order; kNone past the end.
     Key child(Key key, std::uint32_t index) const;
     // The child of that name ignoring case; kNone when there is none.
@@ -39,21 +45,29 @@ class RegistryView {
   private:
     friend struct RegistryViewBuilder;
     struct KeyRecord {
-        std::uint32_t name_at, name_size;
-        std::uint32_t first_child, child_count;
-        std::uint32_t first_value, value_count;
+        const char16_t* name;
+        std::uint32_t name_size;
+        std::uint32_t child_count;
+        Key first_child;
+        std::uint32_t value_count;
+        // The key's values side by side, each a ValueHeader followed by its name and data.
+        const std::byte* values;
     };
-    struct ValueRecord {
-        std::uint32_t name_at, name_size;
+    struct ValueHeader {
+        std::uint32_t name_size;
         DWORD type;
-        std::uint32_t data_at, data_size;
+        std::uint32_t data_size;
     };
-    Value value_at(std::uint32_t index) const;
+    // Keys are held in blocks of a fixed count and everything else in blocks of bytes,
+    // so a large tree is copied in one pass, without moving what is already copied
+    // and without asking the system for fresh pages on every copy.
+    static constexpr unsigned kKeyShift = 11;
+    static constexpr std::uint32_t kKeysPerBlock = 1u << kKeyShift;
+    const KeyRecord& record(Key key) const { return key_blocks_[key >> kKeyShift][key & (kKeysPerBlock - 1)]; }
 
-    std::vector<KeyRecord> keys_;
-    std::vector<ValueRecord> values_;
-    std::u16string names_;
-    std::vector<BYTE> bytes_;
+    std::uint32_t key_count_ = 0;
+    std::vector<std::unique_ptr<KeyRecord[]>> key_blocks_;
+    std::vector<std::unique_ptr<std::byte[]>> byte_blocks_;
 };
 
 // Copies `sub_key` under `key` with its whole subtree into `view`. Errors as

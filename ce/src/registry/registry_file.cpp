@@ -285,11 +285,11 @@ bool parse_registry_file(std::string_view bytes, RegistryTree& tree, std::string
 }
 
 void append_value_line(std::string& out, const RegValue& value) {
-    append_value_name(out, value.name);
+    append_value_name(out, value.name());
     out += '=';
     out += std::to_string(value.type);
     out += ':';
-    for (BYTE b : value.data) {
+    for (BYTE b : value.data()) {
         out += kHex[b >> 4];
         out += kHex[b & 0xF];
     }

@@ -81,12 +81,12 @@ LONG RegistryArea::query_value(HKEY key, const char16_t* name, DWORD* type, BYTE
     if (!v) return ERROR_FILE_NOT_FOUND;
     if (type) *type = v->type;
     if (!size) return ERROR_SUCCESS;
-    const DWORD needed = DWORD(v->data.size());
+    const DWORD needed = DWORD(v->data().size());
     const bool copy = data && *size >= needed;
     *size = needed;
     if (!data) return ERROR_SUCCESS;
     if (!copy) return ERROR_MORE_DATA;
-    std::copy(v->data.begin(), v->data.end(), data);
+    std::copy(v->data().begin(), v->data().end(), data);
     return ERROR_SUCCESS;
 }
 
@@ -158,14 +158,14 @@ LONG RegistryArea::enum_value(HKEY key, DWORD index, char16_t* name, DWORD* name
     if (index >= node->values().size()) return ERROR_NO_MORE_ITEMS;
     const RegValue& v = node->values()[index];
     if (type) *type = v.type;
-    const DWORD needed = DWORD(v.data.size());
-    if (!fits(v.name, name_size) || (data && *data_size < needed)) {
-        *name_size = DWORD(v.name.size() + 1);
+    const DWORD needed = DWORD(v.data().size());
+    if (!fits(v.name(), name_size) || (data && *data_size < needed)) {
+        *name_size = DWORD(v.name().size() + 1);
         if (data_size) *data_size = needed;
         return ERROR_MORE_DATA;
     }
-    copy_name(v.name, name, name_size);
-    if (data) std::copy(v.data.begin(), v.data.end(), data);
+    copy_name(v.name(), name, name_size);
+    if (data) std::copy(v.data().begin(), v.data().end(), data);
     if (data_size) *data_size = needed;
     return ERROR_SUCCESS;
 }
@@ -178,8 +178,8 @@ LONG RegistryArea::query_info(HKEY key, DWORD* sub_keys, DWORD* max_sub_key_len,
     std::size_t key_len = 0, name_len = 0, data_len = 0;
     for (const auto& k : node->keys()) key_len = std::max(key_len, k->name().size());
     for (const auto& v : node->values()) {
-        name_len = std::max(name_len, v.name.size());
-        data_len = std::max(data_len, v.data.size());
+        name_len = std::max(name_len, v.name().size());
+        data_len = std::max(data_len, v.data().size());
     }
     if (sub_keys) *sub_keys = DWORD(node->keys().size());
     if (max_sub_key_len) *max_sub_key_len = DWORD(key_len);

@@ -33,7 +33,7 @@ void put_quoted(std::ostream& out, std::u16string_view text) {
 
 // REG_SZ data that reads back as the same text: UTF-16 ending in its only NUL, with
 // no control characters and no broken surrogate pairs.
-bool clean_text(const std::vector<BYTE>& data, std::u16string& text) {
+bool clean_text(std::span<const BYTE> data, std::u16string& text) {
     if (data.size() < 2 || data.size() % 2) return false;
     text.resize(data.size() / 2 - 1);
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -44,17 +44,17 @@ bool clean_text(const std::vector<BYTE>& data, std::u16string& text) {
 }
 
 void put_value(std::ostream& out, const RegValue& v) {
-    if (v.name.empty())
+    if (v.name().empty())
         out << '@';
     else
-        put_quoted(out, v.name);
+        put_quoted(out, v.name());
     out << '=';
     std::u16string text;
-    if (v.type == REG_SZ && clean_text(v.data, text)) {
+    const std::span<const BYTE> data = v.data();
+    if (v.type == REG_SZ && clean_text(data, text)) {
         put_quoted(out, text);
-    } else if (v.type == REG_DWORD && v.data.size() == 4) {
-        DWORD d = DWORD(v.data[0]) | DWORD(v.data[1]) << 8 | DWORD(v.data[2]) << 16 |
-                  DWORD(v.data[3]) << 24;
+    } else if (v.type == REG_DWORD && data.size() == 4) {
+        DWORD d = DWORD(data[0]) | DWORD(data[1]) << 8 | DWORD(data[2]) << 16 | DWORD(data[3]) << 24;
         out << "dword:";
         for (int shift = 28; shift >= 0; shift -= 4) out << kHex[(d >> shift) & 0xF];
     } else {
@@ -70,9 +70,9 @@ void put_value(std::ostream& out, const RegValue& v) {
             out << ')';
         }
         out << ':';
-        for (std::size_t i = 0; i < v.data.size(); ++i) {
+        for (std::size_t i = 0; i < data.size(); ++i) {
             if (i) out << ',';
-            out << kHex[v.data[i] >> 4] << kHex[v.data[i] & 0xF];
+            out << kHex[data[i] >> 4] << kHex[data[i] & 0xF];
         }
     }
     out << '\n';

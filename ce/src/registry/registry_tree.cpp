@@ -1,6 +1,7 @@
 #include "registry/registry_tree.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "ce/registry_text.h"
 #include "ce/text.h"
@@ -28,6 +29,59 @@ bool FoldedEqual::operator()(std::u16string_view a, std::u16string_view b) const
     for (std::size_t i = 0; i < a.size(); ++i)
         if (a[i] != b[i] && fold(a[i]) != fold(b[i])) return false;
     return true;
+}
+
+RegValue::RegValue(std::u16string_view name, std::uint32_t hash)
+    : folded_hash(hash), name_size_(std::uint16_t(name.size())) {
+    BYTE* to = inline_;
+    if (on_heap()) to = heap_ = new BYTE[bytes()];
+    std::memcpy(to, name.data(), name.size() * 2);
+}
+
+RegValue::RegValue(RegValue&& other) noexcept
+    : type(other.type), folded_hash(other.folded_hash), data_size_(other.data_size_),
+      name_size_(other.name_size_), logged(other.logged) {
+    std::memcpy(inline_, other.inline_, kInlineBytes);  // the bytes, or the heap block's address
+    other.data_size_ = 0;
+    other.name_size_ = 0;
+}
+
+RegValue& RegValue::operator=(RegValue&& other) noexcept {
+    if (this == &other) return *this;
+    release();
+    type = other.type;
+    folded_hash = other.folded_hash;
+    data_size_ = other.data_size_;
+    name_size_ = other.name_size_;
+    logged = other.logged;
+    std::memcpy(inline_, other.inline_, kInlineBytes);
+    other.data_size_ = 0;
+    other.name_size_ = 0;
+    return *this;
+}
+
+RegValue::~RegValue() { release(); }
+
+void RegValue::release() {
+    if (on_heap()) delete[] heap_;
+}
+
+void RegValue::assign(DWORD new_type, const BYTE* data, std::size_t size) {
+    type = new_type;
+    const std::size_t name_bytes = name_size_ * 2;
+    const std::size_t total = name_bytes + size;
+    const BYTE* old = storage();
+    BYTE* old_block = on_heap() ? heap_ : nullptr;
+    BYTE* to = total <= kInlineBytes               ? inline_
+               : old_block && total == bytes() ? old_block
+                                                 : new BYTE[total];
+    // The name moves first: when it moves into the value, `data` (in the old block) is
+    // still there to be read.
+    if (to != old) std::memmove(to, old, name_bytes);
+    if (size) std::memmove(to + name_bytes, data, size);
+    if (to != inline_) heap_ = to;
+    data_size_ = std::uint32_t(size);
+    if (old_block && old_block != to) delete[] old_block;
 }
 
 RegNode::RegNode(std::u16string name, RegNode* parent)
@@ -78,9 +132,9 @@ constexpr std::size_t kScannedValues = 16;
 
 }  // namespace
 
-std::uint32_t RegNode::value_position(std::u16string_view name, std::size_t folded_hash) const {
+std::uint32_t RegNode::value_position(std::u16string_view name, std::uint32_t folded_hash) const {
     const auto matches = [&](std::uint32_t i) {
-        return values_[i].folded_hash == folded_hash && FoldedEqual{}(values_[i].name, name);
+        return values_[i].folded_hash == folded_hash && FoldedEqual{}(values_[i].name(), name);
     };
     if (value_slots_.empty()) {
         for (std::uint32_t i = 0; i < values_.size(); ++i)
@@ -111,19 +165,17 @@ void RegNode::index_values() {
 }
 
 const RegValue* RegNode::find_value(std::u16string_view name) const {
-    const std::uint32_t i = value_position(name, FoldedHash{}(name));
+    const std::uint32_t i = value_position(name, std::uint32_t(FoldedHash{}(name)));
     return i == kNoValue ? nullptr : &values_[i];
 }
 
 RegValue& RegNode::set_value(std::u16string_view name, DWORD type, const BYTE* data,
                              std::size_t size) {
-    const std::size_t hash = FoldedHash{}(name);
+    const auto hash = std::uint32_t(FoldedHash{}(name));
     std::uint32_t i = value_position(name, hash);
     if (i == kNoValue) {
         i = std::uint32_t(values_.size());
-        RegValue& added = values_.emplace_back();
-        added.name = std::u16string(name);
-        added.folded_hash = hash;
+        values_.emplace_back(name, hash);
         if (values_.size() * 2 > value_slots_.size()) {
             index_values();
         } else {
@@ -132,14 +184,12 @@ RegValue& RegNode::set_value(std::u16string_view name, DWORD type, const BYTE* d
             value_slots_[s] = i;
         }
     }
-    RegValue& value = values_[i];
-    value.type = type;
-    value.data.assign(data, data + size);
-    return value;
+    values_[i].assign(type, data, size);
+    return values_[i];
 }
 
 bool RegNode::remove_value(std::u16string_view name) {
-    const std::uint32_t i = value_position(name, FoldedHash{}(name));
+    const std::uint32_t i = value_position(name, std::uint32_t(FoldedHash{}(name)));
     if (i == kNoValue) return false;
     values_.erase(values_.begin() + i);
     if (!value_slots_.empty()) index_values();  // the positions after it moved

@@ -22,13 +22,47 @@ inline constexpr std::size_t kMaxKeyNameLength = 255;      // characters
 inline constexpr std::size_t kMaxValueNameLength = 16383;  // characters
 inline constexpr int kMaxKeyDepth = 512;                   // levels below a root
 
-struct RegValue {
-    std::u16string name;
+// A typed value. Its name and data lie in one block: inside the value when together
+// they take at most kInlineBytes (a short name with a DWORD or a short string), else
+// in one heap block, so a tree of small values is read without chasing pointers.
+class RegValue {
+  public:
+    static constexpr std::size_t kInlineBytes = 48;
+
+    // `name` is at most kMaxValueNameLength characters; the data starts empty.
+    RegValue(std::u16string_view name, std::uint32_t folded_hash);
+    RegValue(RegValue&& other) noexcept;
+    RegValue& operator=(RegValue&& other) noexcept;
+    ~RegValue();
+
+    std::u16string_view name() const {
+        return {reinterpret_cast<const char16_t*>(storage()), name_size_};
+    }
+    std::span<const BYTE> data() const { return {storage() + name_size_ * 2, data_size_}; }
+    // `data` may lie in this value's own data.
+    void assign(DWORD new_type, const BYTE* data, std::size_t size);
+
     DWORD type = REG_NONE;
-    std::vector<BYTE> data;
-    std::size_t folded_hash = 0;  // of the name with its case folded (FoldedHash)
+    std::uint32_t folded_hash;  // of the name with its case folded (FoldedHash)
+  private:
+    std::uint32_t data_size_ = 0;
+    std::uint16_t name_size_;
+
+  public:
     bool logged = false;  // changed since the change log was last taken
+
+  private:
+    std::size_t bytes() const { return name_size_ * 2 + std::size_t(data_size_); }
+    bool on_heap() const { return bytes() > kInlineBytes; }
+    const BYTE* storage() const { return on_heap() ? heap_ : inline_; }
+    void release();
+
+    union {
+        BYTE inline_[kInlineBytes];
+        BYTE* heap_;
+    };
 };
+static_assert(sizeof(RegValue) == 64, "a value is one cache line");
 
 // Names compared and hashed ignoring case, folding each character as it goes, so a
 // lookup never copies the name it looks for.
@@ -78,7 +112,7 @@ class RegNode : public std::enable_shared_from_this<RegNode> {
   private:
     void mark_deleted();
     static constexpr std::uint32_t kNoValue = UINT32_MAX;
-    std::uint32_t value_position(std::u16string_view name, std::size_t folded_hash) const;
+    std::uint32_t value_position(std::u16string_view name, std::uint32_t folded_hash) const;
     void index_values();
 
     std::u16string name_;

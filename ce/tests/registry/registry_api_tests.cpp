@@ -269,6 +269,54 @@ TEST_F(RegistryTest, AKeyWithManyValuesFindsEachAndKeepsTheirOrder) {
     reg_close_key(key);
 }
 
+// A value's name and data lie inside the value while they are small and in a block of
+// their own once they are not: the bytes stay right as a value crosses that line either
+// way, as its neighbours move, and through the file.
+TEST_F(RegistryTest, ValuesKeepTheirBytesAsTheyGrowShrinkAndMove) {
+    HKEY key = create(u"Sizes");
+    auto bytes = [](std::size_t size, int seed) {
+        std::vector<BYTE> data(size);
+        for (std::size_t i = 0; i < size; ++i) data[i] = BYTE(i * 7 + seed);
+        return data;
+    };
+    auto set = [&](const char16_t* name, const std::vector<BYTE>& data) {
+        ASSERT_EQ(reg_set_value_ex(key, name, REG_BINARY, data.data(), DWORD(data.size())), LONG(ERROR_SUCCESS));
+    };
+    // "Grow" is 8 bytes of name: 40 bytes of data still fit beside it, 41 do not.
+    const std::vector<BYTE> before = bytes(4, 1), after = bytes(300, 2);
+    set(u"Before", before);
+    int seed = 3;
+    for (std::size_t size : {4, 40, 41, 300, 300, 3, 0, 1000, 40}) {
+        const std::vector<BYTE> data = bytes(size, seed++);
+        set(u"Grow", data);
+        EXPECT_EQ(query(key, u"GROW"), data) << size;
+        char16_t name[8];
+        DWORD name_size = 8;
+        std::vector<BYTE> got(1000);
+        DWORD got_size = DWORD(got.size());
+        ASSERT_EQ(reg_enum_value(key, 1, name, &name_size, nullptr, got.data(), &got_size), LONG(ERROR_SUCCESS));
+        EXPECT_EQ(std::u16string(name, name_size), u"Grow");
+        EXPECT_EQ(std::vector<BYTE>(got.begin(), got.begin() + got_size), data);
+    }
+    const std::u16string long_name(30, u'n');  // 60 bytes: on the heap with no data
+    set(long_name.c_str(), {});
+    set(u"After", after);
+    ASSERT_EQ(reg_delete_value(key, u"Grow"), LONG(ERROR_SUCCESS));  // the rest move down
+    EXPECT_EQ(query(key, u"Before"), before);
+    EXPECT_EQ(query(key, long_name.c_str()), std::vector<BYTE>());
+    EXPECT_EQ(query(key, u"After"), after);
+    reg_close_key(key);
+
+    reboot();
+    key = create(u"Sizes");
+    EXPECT_EQ(query(key, u"Before"), before);
+    EXPECT_EQ(query(key, u"After"), after);
+    LONG rc = 0;
+    query(key, long_name.c_str(), &rc);
+    EXPECT_EQ(rc, LONG(ERROR_SUCCESS));
+    reg_close_key(key);
+}
+
 TEST_F(RegistryTest, BadHandlesAndMissingDeviceFail) {
     HKEY key = create(u"H");
     ASSERT_EQ(reg_close_key(key), LONG(ERROR_SUCCESS));

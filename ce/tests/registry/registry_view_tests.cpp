@@ -1,5 +1,9 @@
 // The read-only subtree copy: what it holds, its order, its lookups and its errors.
 #include "ce/registry_view.h"
+
+#include <algorithm>
+#include <cstring>
+
 #include "registry_fixture.h"
 
 namespace ce::test {
@@ -47,6 +51,43 @@ TEST_F(RegistryTest, ViewCopiesTheSubtreeWithChildrenInNameOrder) {
     ASSERT_TRUE(view.find_value(0, u"Text", value));
     EXPECT_EQ(value.data.size(), 12u);
     EXPECT_EQ(view.child_count(a), 1u);
+}
+
+// A tree larger than the blocks the copy is kept in: more keys than one block of key
+// records and a value larger than a block of bytes.
+TEST_F(RegistryTest, ViewOfALargeTreeHoldsEveryKeyAndValue) {
+    HKEY top = create(u"SOFTWARE\\Large");
+    std::vector<std::u16string> names;
+    for (int i = 0; i < 3000; ++i) {
+        names.push_back(u"k" + from_utf8(std::to_string(i)));
+        HKEY child = create(names.back().c_str(), top);
+        ASSERT_EQ(set_sz(child, u"Text", names.back()), LONG(ERROR_SUCCESS));
+        ASSERT_EQ(set_dword(child, u"n", DWORD(i)), LONG(ERROR_SUCCESS));
+        reg_close_key(child);
+    }
+    std::vector<BYTE> big(100 * 1024);
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = BYTE(i * 13);
+    ASSERT_EQ(reg_set_value_ex(top, u"Big", REG_BINARY, big.data(), DWORD(big.size())), LONG(ERROR_SUCCESS));
+
+    RegistryView view;
+    ASSERT_EQ(reg_read_view(top, nullptr, view), LONG(ERROR_SUCCESS));
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(view.child_count(0), names.size());
+    for (std::uint32_t i = 0; i < names.size(); ++i) {
+        const RegistryView::Key child = view.child(0, i);
+        ASSERT_EQ(view.name(child), names[i]);
+        RegistryView::Value text, n;
+        ASSERT_TRUE(view.find_value(child, u"text", text));
+        ASSERT_TRUE(view.find_value(child, u"N", n));
+        EXPECT_EQ(std::u16string_view(reinterpret_cast<const char16_t*>(text.data.data()), names[i].size()), names[i]);
+        DWORD number = 0;
+        std::memcpy(&number, n.data.data(), 4);
+        EXPECT_EQ(number, DWORD(std::stoi(to_utf8(names[i]).substr(1))));
+    }
+    RegistryView::Value value;
+    ASSERT_TRUE(view.find_value(0, u"Big", value));
+    EXPECT_TRUE(std::equal(value.data.begin(), value.data.end(), big.begin(), big.end()));
+    reg_close_key(top);
 }
 
 TEST_F(RegistryTest, ViewOfWhatCannotBeOpenedFails) {
