@@ -31,9 +31,9 @@ bool valid_name(std::u16string_view name, bool wildcards) {
 }
 
 // Kind of host entry at p: 0 none, 1 file, 2 folder.
-int host_kind(const fs::path& p) {
+int host_kind(const char* p) {
     struct stat st;
-    if (::stat(p.c_str(), &st) != 0) return 0;
+    if (::stat(p, &st) != 0) return 0;
     return S_ISDIR(st.st_mode) ? 2 : 1;
 }
 
@@ -53,7 +53,7 @@ bool same_name(std::string_view host, std::u16string_view name) {
 // The host name of the entry of `dir` called `name` without regard to case.
 std::optional<std::string> find_entry(const fs::path& dir, std::u16string_view name) {
     std::string exact = to_utf8(name);
-    if (host_kind(dir / exact)) return exact;
+    if (host_kind((dir / exact).c_str())) return exact;
     std::optional<std::string> found;
     if (DIR* d = ::opendir(dir.c_str())) {
         while (const dirent* e = ::readdir(d)) {
@@ -73,7 +73,6 @@ DWORD resolve(const fs::path& files_root, std::u16string_view path, Resolved& ou
     if (path.empty()) return ERROR_PATH_NOT_FOUND;
     out.device = normalize_device_path(path);
     out.key = to_lower(out.device);
-    out.host = files_root;
     out.state = Resolved::State::Directory;
 
     std::vector<std::u16string_view> parts;
@@ -87,14 +86,20 @@ DWORD resolve(const fs::path& files_root, std::u16string_view path, Resolved& ou
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (!valid_name(parts[i], wildcards && i + 1 == parts.size())) return ERROR_INVALID_NAME;
     }
-    // Most names come in the case they were made with: one look settles those.
-    fs::path exact = files_root;
-    for (auto part : parts) exact /= to_utf8(part);
-    if (int kind = host_kind(exact)) {
+    // Most names come in the case they were made with: one look settles those. The
+    // host path is put together as text and made a path once (appending to a path
+    // parses it anew each time).
+    std::string exact = files_root.native();
+    for (auto part : parts) {
+        exact += '/';
+        exact += to_utf8(part);
+    }
+    if (int kind = host_kind(exact.c_str())) {
         out.host = std::move(exact);
         out.state = kind == 2 ? Resolved::State::Directory : Resolved::State::File;
         return ERROR_SUCCESS;
     }
+    out.host = files_root;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         bool last = i + 1 == parts.size();
         if (out.state != Resolved::State::Directory) {
@@ -105,7 +110,7 @@ DWORD resolve(const fs::path& files_root, std::u16string_view path, Resolved& ou
         }
         auto found = find_entry(out.host, parts[i]);
         out.host /= found ? *found : to_utf8(parts[i]);
-        int kind = found ? host_kind(out.host) : 0;
+        int kind = found ? host_kind(out.host.c_str()) : 0;
         if (kind == 2) {
             out.state = Resolved::State::Directory;
         } else if (last) {
