@@ -79,8 +79,15 @@ struct LoadedModule {
 struct HostWorker {
     std::condition_variable cv;
     std::function<void()> job;  // the next emulated thread; set under the device lock
+    std::atomic<bool> handed{false};  // set with job, read by the parked thread while it spins
+    int missed_spins = 0;  // real clock: parks in a row that spinning did not end (own use)
     std::thread host;
 };
+
+// Real clock: keeps the processor, yielding, until `flag` is set or a short while has
+// passed; true when it was set. A waiter whose spins keep missing (`missed_spins`, its
+// own count) sleeps at once and tries a spin again only now and then.
+bool spin_until_set(const std::atomic<bool>& flag, int& missed_spins);
 
 class Thread {
 public:
@@ -321,7 +328,13 @@ std::vector<DeviceArea*> device_areas(DeviceCore& c);
 
 // The installed program a name reaches: a bare name is looked for in \Windows, then
 // the root, with ".exe" added when it has no extension. When nothing is installed,
-// the first candidate. Device lock held.
+// the first candidate and no program. Device lock held.
+struct ProgramMatch {
+    std::u16string path;
+    const std::pair<std::u16string, ProgramImage>* installed = nullptr;
+};
+ProgramMatch match_program_locked(DeviceCore& c, std::u16string_view name);
+// Its path alone.
 std::u16string resolve_program_locked(DeviceCore& c, std::u16string_view name);
 
 // Starts a process; caller_pid names who asked (0: the host). Lock not held.

@@ -16,8 +16,16 @@ void run_worker(DeviceCore& c, HostWorker& w) {
     c.place_host_thread();
     std::unique_lock lk(c.mu);
     for (;;) {
+        if (!w.job && !c.shutting_down && !c.config.virtual_clock) {
+            // A new thread often follows soon (a process that starts another): taken
+            // awake, it is spared a wake-up.
+            lk.unlock();
+            spin_until_set(w.handed, w.missed_spins);
+            lk.lock();
+        }
         w.cv.wait(lk, [&] { return w.job || c.shutting_down; });
         if (!w.job) return;
+        w.handed.store(false, std::memory_order_relaxed);
         auto job = std::move(w.job);
         w.job = nullptr;
         lk.unlock();
@@ -26,7 +34,9 @@ void run_worker(DeviceCore& c, HostWorker& w) {
     }
 }
 
-// Hands a new emulated thread of `p` to a parked host thread, or to a new one (lock held).
+// Makes a new emulated thread of `p` the job of a parked host thread, or of a new one
+// (lock held); hand_over starts it once the lock is released, so that it does not wake
+// only to wait for the lock.
 Thread* launch_thread(DeviceCore& c, Process& p, std::function<DWORD()> body) {
     auto* t = new Thread;
     t->tid = c.next_tid++;
@@ -47,7 +57,7 @@ Thread* launch_thread(DeviceCore& c, Process& p, std::function<DWORD()> body) {
     t->worker = c.parked.back();
     c.parked.pop_back();
     t->worker->job = [t, body = std::move(body)] {
-        {
+        if (t->core->one_at_a_time()) {
             std::unique_lock lk(t->core->mu);
             t->core->wait_for_turn(lk, *t);
         }
@@ -62,8 +72,14 @@ Thread* launch_thread(DeviceCore& c, Process& p, std::function<DWORD()> body) {
         }
         finish_thread(*t, code);
     };
-    t->worker->cv.notify_one();
     return t;
+}
+
+// Lock not held: the worker lives until the device shuts down, which waits for the
+// thread handed over and for the one handing it.
+void hand_over(HostWorker& w) {
+    w.handed.store(true, std::memory_order_release);
+    w.cv.notify_one();
 }
 
 void end_process(DeviceCore& c, Process& p) {
@@ -141,19 +157,31 @@ std::string trace_command(std::u16string_view path, std::u16string_view command_
 
 }  // namespace
 
-std::u16string resolve_program_locked(DeviceCore& c, std::u16string_view name) {
-    const std::u16string file(name);
-    const bool bare = file.find_first_of(u"\\/") == std::u16string::npos;
-    const bool has_extension = device_path_file_name(file).find(u'.') != std::u16string::npos;
-    std::vector<std::u16string> candidates;
-    for (std::u16string_view folder : bare ? std::vector<std::u16string_view>{u"\\Windows\\", u"\\"}
-                                           : std::vector<std::u16string_view>{u""}) {
-        candidates.push_back(normalize_device_path(std::u16string(folder) + file));
-        if (!has_extension) candidates.push_back(candidates.back() + u".exe");
+ProgramMatch match_program_locked(DeviceCore& c, std::u16string_view name) {
+    const bool bare = name.find_first_of(u"\\/") == std::u16string_view::npos;
+    std::u16string_view folders[] = {u"\\Windows\\", u"\\"};
+    if (!bare) folders[0] = u"";
+    ProgramMatch first;
+    bool add_exe = false;
+    for (std::size_t f = 0; f < (bare ? 2 : 1); ++f) {
+        std::u16string path = normalize_device_path(std::u16string(folders[f]).append(name));
+        // Whether the name has an extension is the same for every folder.
+        if (f == 0) add_exe = path.find(u'.', path.rfind(u'\\')) == std::u16string::npos;
+        std::u16string key = to_lower(path);
+        for (int exe = 0; exe <= int(add_exe); ++exe) {
+            if (exe) {
+                path += u".exe";
+                key += u".exe";
+            }
+            if (auto it = c.programs.find(key); it != c.programs.end()) return {std::move(path), &it->second};
+            if (first.path.empty()) first.path = path;
+        }
     }
-    for (const auto& path : candidates)
-        if (c.programs.count(device_path_key(path))) return path;
-    return candidates.front();
+    return first;
+}
+
+std::u16string resolve_program_locked(DeviceCore& c, std::u16string_view name) {
+    return match_program_locked(c, name).path;
 }
 
 DWORD start_process(DeviceCore& c, std::u16string_view path, std::u16string_view command_line,
@@ -165,10 +193,10 @@ DWORD start_process(DeviceCore& c, std::u16string_view path, std::u16string_view
         set_last_error(error);
         return DWORD(0);
     };
-    auto prog = c.programs.find(device_path_key(resolve_program_locked(c, path)));
-    if (prog == c.programs.end()) return fail(ERROR_FILE_NOT_FOUND);
-    const std::u16string& image_path = prog->second.first;
-    const ProgramImage& image = prog->second.second;
+    const auto* prog = match_program_locked(c, path).installed;
+    if (!prog) return fail(ERROR_FILE_NOT_FOUND);
+    const std::u16string& image_path = prog->first;
+    const ProgramImage& image = prog->second;
     for (const auto& dll : image.imports)
         if (!find_dll(c, image_path, dll)) return fail(ERROR_MOD_NOT_FOUND);
 
@@ -200,6 +228,9 @@ DWORD start_process(DeviceCore& c, std::u16string_view path, std::u16string_view
         info->thread_id = t->tid;
     }
     set_last_error(ERROR_SUCCESS);
+    HostWorker& worker = *t->worker;
+    lk.unlock();
+    hand_over(worker);
     return p->pid;
 }
 
@@ -287,12 +318,16 @@ DWORD process_start_tick() { return this_process().start_tick; }
 
 HANDLE create_thread(ThreadStart start, DWORD* thread_id) {
     DeviceCore& c = this_core();
-    std::lock_guard lk(c.mu);
+    std::unique_lock lk(c.mu);
     Process& p = this_process();
     Thread* t = launch_thread(c, p, std::move(start));
     t->module = this_thread().module;  // a DLL's thread runs as the DLL's code
     if (thread_id) *thread_id = t->tid;
-    return c.add_handle(t->object, p.pid);
+    const HANDLE handle = c.add_handle(t->object, p.pid);
+    HostWorker& worker = *t->worker;
+    lk.unlock();
+    hand_over(worker);
+    return handle;
 }
 
 namespace {

@@ -49,27 +49,26 @@ constexpr auto kSpin = std::chrono::microseconds(50);
 constexpr int kMissesBeforeSleeping = 3;
 constexpr int kRetryEvery = 32;
 
-// Spins while `t` may be released soon; true when it was.
-bool spin_for_release(Thread& t) {
-    const int missed = t.missed_spins;
+}  // namespace
+
+bool spin_until_set(const std::atomic<bool>& flag, int& missed_spins) {
+    const int missed = missed_spins;
     if (missed >= kMissesBeforeSleeping && missed % kRetryEvery != 0) {
-        ++t.missed_spins;
+        ++missed_spins;
         return false;
     }
     const auto until = std::chrono::steady_clock::now() + kSpin;
     // Yielding, so a thread that must run first gets the processor.
-    while (!t.released.load(std::memory_order_acquire)) {
+    while (!flag.load(std::memory_order_acquire)) {
         if (std::chrono::steady_clock::now() >= until) {
-            ++t.missed_spins;
+            ++missed_spins;
             return false;
         }
         std::this_thread::yield();
     }
-    t.missed_spins = 0;
+    missed_spins = 0;
     return true;
 }
-
-}  // namespace
 
 void DeviceCore::release(Thread& t, bool ready) {
     t.blocked = false;
@@ -126,7 +125,7 @@ bool DeviceCore::wait_until_ready(std::unique_lock<std::mutex>& lk, Thread& t,
     on_block_count_changed();
     if (!config.virtual_clock) {
         lk.unlock();
-        spin_for_release(t);
+        spin_until_set(t.released, t.missed_spins);
         lk.lock();
     }
     while (t.blocked) {

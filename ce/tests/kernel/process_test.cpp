@@ -11,6 +11,7 @@
 #include "ce/kernel.h"
 #include "ce/process_local.h"
 #include "ce/registry.h"
+#include "ce/text.h"
 #include "ce/window.h"
 #include "testing/device_fixture.h"
 
@@ -246,6 +247,31 @@ TEST_F(Kernel, StartTracesAndFailedStartTracesTheError) {
     EXPECT_EQ(events[1], "start \\Windows\\echo.exe abc");
     EXPECT_EQ(events[2], "exit 3");
     EXPECT_EQ(events[3], "start-failed \\Windows\\notes.exe 2");
+}
+
+TEST_F(Kernel, ProgramNamesReachTheInstalledProgramInOrder) {
+    for (const char16_t* path : {u"\\Windows\\both.exe", u"\\both.exe", u"\\tool.exe", u"\\My.Apps\\run.exe"})
+        install(path, [](std::u16string_view) { return 0; });
+    const struct {
+        const char16_t* name;
+        const char16_t* program;
+    } cases[] = {
+        {u"both", u"\\Windows\\both.exe"},     // \Windows first
+        {u"tool", u"\\tool.exe"},                // then the root
+        {u"TOOL.EXE", u"\\tool.exe"},
+        {u"/both", u"\\both.exe"},               // a path is taken as it is
+        {u"My.Apps\\run", u"\\My.Apps\\run.exe"},  // a dot in a folder is no extension
+        {u"\\My.Apps\\.\\x\\..\\run.exe", u"\\My.Apps\\run.exe"},
+    };
+    run([&] {
+        for (const auto& c : cases) {
+            ProcessInformation info;
+            ASSERT_TRUE(create_process(c.name, u"", &info)) << to_utf8(c.name);
+            EXPECT_EQ(get_module_file_name(info.process), c.program) << to_utf8(c.name);
+        }
+        EXPECT_FALSE(create_process(u"run", u"", nullptr));
+        EXPECT_EQ(get_last_error(), ERROR_FILE_NOT_FOUND);
+    });
 }
 
 TEST_F(Kernel, EventsWaitAnyAndAll) {
