@@ -1,5 +1,6 @@
 // The button-settings database on a device: loading a large tree (100 to 2000
-// applications, both orientations, 20 assignments each) and finding the action of a press by
+// applications, both orientations, 20 assignments each), with and without the teardown
+// of what it loaded, and finding the action of a press by
 // program file, next to a plain case-folded hash map lookup, the floor for a lookup
 // by name; and reading an exported .reg file of the same tree (parse plus Import) beside
 // the Load of the tree from the registry.
@@ -128,6 +129,26 @@ void BM_Load(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * apps * 2 * kButtons * 2);
 }
 BENCHMARK(BM_Load)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Load alone: each database is dropped outside the timing. What BM_Load adds to this is
+// the teardown of the database it loaded, whose cost per application grows with the
+// heap the allocator has to put back in order.
+void BM_LoadOnly(benchmark::State& state) {
+    const int apps = int(state.range(0));
+    const std::u16string path = bench_device().tree(apps);
+    bench_device().in_process([&] {
+        for (auto _ : state) {
+            auto db = std::make_unique<ButtonSettingsDb>();
+            RegistryNode root(path);
+            benchmark::DoNotOptimize(db->Load(&root));
+            state.PauseTiming();
+            db.reset();
+            state.ResumeTiming();
+        }
+    });
+    state.SetItemsProcessed(state.iterations() * apps * 2 * kButtons * 2);
+}
+BENCHMARK(BM_LoadOnly)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // An export of the tree (as the applet's Save writes it) read back: the file parsed into a
 // document and its entries imported into an empty database.

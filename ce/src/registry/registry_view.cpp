@@ -15,6 +15,14 @@ namespace {
 
 constexpr std::size_t kBytesPerBlock = 64 * 1024;
 
+// Asks for the first values of a key ahead of their use (the cache lines of a key with
+// many values are not all asked for at once).
+void prefetch_values(const RegNode& node) {
+    const auto* bytes = reinterpret_cast<const char*>(node.values().data());
+    const std::size_t size = std::min<std::size_t>(node.values().size_bytes(), 1024);
+    for (std::size_t i = 0; i < size; i += 64) __builtin_prefetch(bytes + i);
+}
+
 // Headers stay 4-byte aligned.
 constexpr std::size_t padded(std::size_t bytes) { return (bytes + 3) & ~std::size_t(3); }
 
@@ -82,10 +90,14 @@ struct RegistryViewBuilder {
         while (!pending.empty()) {
             const auto [node, key] = pending.back();
             pending.pop_back();
+            // The key copied after this one is asked for ahead: its values arrive while
+            // this one is copied.
+            if (!pending.empty()) prefetch_values(*pending.back().node);
             children.clear();
             for (const auto& k : node->keys()) children.push_back(k.get());
             std::sort(children.begin(), children.end(),
                       [](const RegNode* a, const RegNode* b) { return a->name() < b->name(); });
+            if (!children.empty()) prefetch_values(*children.front());
             KeyRecord& record = view.key_blocks_[key >> RegistryView::kKeyShift][key & (RegistryView::kKeysPerBlock - 1)];
             fill(record, *node);
             record.first_child = view.key_count_;
