@@ -95,11 +95,15 @@ public:
     Process* process = nullptr;
     DeviceCore* core = nullptr;
     std::shared_ptr<KernelObject> object;  // the thread's waitable object
-    std::condition_variable cv;
+    std::condition_variable cv;  // virtual clock: its waits and its turn
 
     // Wait state, under the device lock.
     bool blocked = false;
     std::atomic<bool> released{false};  // set with blocked = false, read by a spinning wait
+    // Real clock: a wait that stops spinning sleeps on these rather than on the device
+    // lock, so that the wake-up does not find the lock still held by the releaser.
+    std::mutex park_mu;
+    std::condition_variable park_cv;
     int missed_spins = 0;  // real clock: waits in a row that spinning did not end (own use)
     bool woken_ready = false;
     std::function<bool()> ready;
@@ -244,6 +248,10 @@ struct DeviceCore {
     void changed(WaitList& what);
     // Marks blocked `t` runnable and wakes it; `ready` is what its block returns.
     void release(Thread& t, bool ready);
+    // Real clock, lock not held: sleeps until `t` is released or the deadline passes.
+    void park(Thread& t, std::uint64_t deadline);
+    // Real clock: takes the device lock, spinning a short while before sleeping on it.
+    void lock_soon(std::unique_lock<std::mutex>& lk);
     // Virtual clock: moves time to `target`, stopping at each due deadline/event.
     void advance_to(std::uint64_t target);
     std::uint64_t next_due() const;  // earliest deadline or scheduled event

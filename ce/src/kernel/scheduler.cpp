@@ -75,7 +75,12 @@ void DeviceCore::release(Thread& t, bool ready) {
     t.released.store(true, std::memory_order_release);
     t.woken_ready = ready;
     ++running;
-    t.cv.notify_one();
+    if (config.virtual_clock) {
+        t.cv.notify_one();
+    } else {
+        { std::lock_guard parked(t.park_mu); }  // a thread about to park sees `released`
+        t.park_cv.notify_one();
+    }
     make_runnable(t);
 }
 
@@ -105,6 +110,29 @@ void add_waiter(WaitList& list, Thread& t) {
 
 }  // namespace
 
+void DeviceCore::park(Thread& t, std::uint64_t deadline) {
+    std::unique_lock parked(t.park_mu);
+    auto released = [&t] { return t.released.load(std::memory_order_acquire); };
+    if (deadline == kNoDeadline)
+        t.park_cv.wait(parked, released);
+    else
+        t.park_cv.wait_until(parked, boot_time + std::chrono::milliseconds(deadline), released);
+}
+
+void DeviceCore::lock_soon(std::unique_lock<std::mutex>& lk) {
+    // The thread that released this one may hold the lock a while yet (its wake-up call
+    // can take tens of microseconds on a virtual machine): sleeping on the lock now
+    // would cost a second wake-up.
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    while (!lk.try_lock()) {
+        if (std::chrono::steady_clock::now() >= until) {
+            lk.lock();
+            return;
+        }
+        std::this_thread::yield();
+    }
+}
+
 bool DeviceCore::wait_until_ready(std::unique_lock<std::mutex>& lk, Thread& t,
                                   std::function<bool()> ready, std::uint64_t deadline,
                                   std::span<WaitList* const> on) {
@@ -123,20 +151,21 @@ bool DeviceCore::wait_until_ready(std::unique_lock<std::mutex>& lk, Thread& t,
     --running;
     give_up_turn(t);
     on_block_count_changed();
-    if (!config.virtual_clock) {
+    if (config.virtual_clock) {
+        while (t.blocked) t.cv.wait(lk);
+    } else {
         lk.unlock();
-        spin_until_set(t.released, t.missed_spins);
-        lk.lock();
-    }
-    while (t.blocked) {
-        if (!config.virtual_clock && deadline != kNoDeadline) {
-            t.cv.wait_until(lk, boot_time + std::chrono::milliseconds(deadline));
-            if (t.blocked && now_locked() >= deadline) {
+        if (!spin_until_set(t.released, t.missed_spins)) park(t, deadline);
+        lock_soon(lk);
+        while (t.blocked) {
+            if (deadline != kNoDeadline && now_locked() >= deadline) {
                 t.blocked = false;
                 ++running;
+                break;
             }
-        } else {
-            t.cv.wait(lk);
+            lk.unlock();
+            park(t, deadline);
+            lock_soon(lk);
         }
     }
     for (WaitList* list : t.waits_on) std::erase(list->waiters, &t);

@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -409,6 +410,32 @@ TEST_F(Kernel, OneCoreDeviceKeepsItsThreadsOnOneProcessor) {
     });
     ASSERT_EQ(cpus.size(), 2u);
     EXPECT_EQ(cpus[0], cpus[1]);
+}
+
+// Real clock: waits that outlast their spin sleep apart from the device lock and still
+// end by a release or by their deadline; a host thread parked past its spin still takes
+// the next new thread.
+TEST_F(Kernel, RealClockWaitsEndByReleaseOrDeadline) {
+    config_.virtual_clock = false;
+    reboot();
+    run([&] {
+        HANDLE never = create_event(TRUE, FALSE, nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(wait_for_single_object(never, 20), WAIT_TIMEOUT);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(19));
+        HANDLE later = create_event(FALSE, FALSE, nullptr);
+        for (DWORD pause : {0u, 5u}) {  // at once, and once both sides have gone to sleep
+            ce::sleep(pause);
+            HANDLE setter = create_thread([&, pause] {
+                ce::sleep(pause);
+                set_event(later);
+                return DWORD(0);
+            });
+            EXPECT_EQ(wait_for_single_object(later, 5000), WAIT_OBJECT_0) << pause;
+            EXPECT_EQ(wait_for_single_object(setter, 5000), WAIT_OBJECT_0) << pause;
+            close_handle(setter);
+        }
+    });
 }
 
 }  // namespace
