@@ -87,29 +87,39 @@ void RegValue::assign(DWORD new_type, const BYTE* data, std::size_t size) {
 RegNode::RegNode(std::u16string name, RegNode* parent)
     : name_(std::move(name)), parent_(parent), depth_(parent ? parent->depth_ + 1 : 0) {}
 
+std::uint32_t RegNode::key_position(std::u16string_view name, std::uint32_t folded_hash) const {
+    return key_positions_.find(std::uint32_t(keys_.size()), folded_hash, key_hash_at(),
+                               [&](std::uint32_t i) { return FoldedEqual{}(keys_[i]->name(), name); });
+}
+
+std::uint32_t RegNode::value_position(std::u16string_view name, std::uint32_t folded_hash) const {
+    return value_positions_.find(std::uint32_t(values_.size()), folded_hash, value_hash_at(),
+                                 [&](std::uint32_t i) { return FoldedEqual{}(values_[i].name(), name); });
+}
+
 RegNode* RegNode::find_key(std::u16string_view name) const {
-    auto it = key_index_.find(name);
-    return it == key_index_.end() ? nullptr : it->second;
+    const std::uint32_t i = key_position(name, std::uint32_t(FoldedHash{}(name)));
+    return i == HashedPositions::kNone ? nullptr : keys_[i].get();
 }
 
 RegNode& RegNode::add_key(std::u16string_view name, bool* created) {
-    auto it = key_index_.find(name);
-    if (created) *created = it == key_index_.end();
-    if (it != key_index_.end()) return *it->second;
+    const auto hash = std::uint32_t(FoldedHash{}(name));
+    const std::uint32_t i = key_position(name, hash);
+    if (created) *created = i == HashedPositions::kNone;
+    if (i != HashedPositions::kNone) return *keys_[i];
     RegNode& node = *keys_.emplace_back(std::make_shared<RegNode>(std::u16string(name), this));
-    key_index_.emplace(node.name(), &node);
+    key_hashes_.push_back(hash);
+    key_positions_.added(std::uint32_t(keys_.size()), key_hash_at());
     return node;
 }
 
 bool RegNode::remove_key(std::u16string_view name) {
-    auto it = key_index_.find(name);
-    if (it == key_index_.end()) return false;
-    RegNode* node = it->second;
-    key_index_.erase(it);
-    auto pos =
-        std::find_if(keys_.begin(), keys_.end(), [node](const auto& k) { return k.get() == node; });
-    std::shared_ptr<RegNode> keep = std::move(*pos);  // open handles may share it
-    keys_.erase(pos);
+    const std::uint32_t i = key_position(name, std::uint32_t(FoldedHash{}(name)));
+    if (i == HashedPositions::kNone) return false;
+    std::shared_ptr<RegNode> keep = std::move(keys_[i]);  // open handles may share it
+    keys_.erase(keys_.begin() + i);
+    key_hashes_.erase(key_hashes_.begin() + i);
+    key_positions_.rebuild(std::uint32_t(keys_.size()), key_hash_at());  // the positions after it moved
     keep->mark_deleted();
     return true;
 }
@@ -119,70 +129,25 @@ void RegNode::mark_deleted() {
     parent_ = nullptr;
     for (auto& k : keys_) k->mark_deleted();
     keys_.clear();
-    key_index_.clear();
+    key_hashes_.clear();
+    key_positions_.clear();
     values_.clear();
-    value_slots_.clear();
-}
-
-namespace {
-
-// Above this many values a key indexes them; below, comparing the hashes they hold is
-// quicker than any table.
-constexpr std::size_t kScannedValues = 16;
-
-}  // namespace
-
-std::uint32_t RegNode::value_position(std::u16string_view name, std::uint32_t folded_hash) const {
-    const auto matches = [&](std::uint32_t i) {
-        return values_[i].folded_hash == folded_hash && FoldedEqual{}(values_[i].name(), name);
-    };
-    if (value_slots_.empty()) {
-        for (std::uint32_t i = 0; i < values_.size(); ++i)
-            if (matches(i)) return i;
-        return kNoValue;
-    }
-    const std::size_t mask = value_slots_.size() - 1;
-    for (std::size_t s = folded_hash & mask;; s = (s + 1) & mask) {
-        const std::uint32_t i = value_slots_[s];
-        if (i == kNoValue) return kNoValue;
-        if (matches(i)) return i;
-    }
-}
-
-// Rebuilds the table of positions (or drops it for a key with few values), at most
-// half full so a probe ends soon.
-void RegNode::index_values() {
-    value_slots_.clear();
-    if (values_.size() <= kScannedValues) return;
-    std::size_t slots = 64;
-    while (slots < values_.size() * 2) slots *= 2;
-    value_slots_.assign(slots, kNoValue);
-    for (std::uint32_t i = 0; i < values_.size(); ++i) {
-        std::size_t s = values_[i].folded_hash & (slots - 1);
-        while (value_slots_[s] != kNoValue) s = (s + 1) & (slots - 1);
-        value_slots_[s] = i;
-    }
+    value_positions_.clear();
 }
 
 const RegValue* RegNode::find_value(std::u16string_view name) const {
     const std::uint32_t i = value_position(name, std::uint32_t(FoldedHash{}(name)));
-    return i == kNoValue ? nullptr : &values_[i];
+    return i == HashedPositions::kNone ? nullptr : &values_[i];
 }
 
 RegValue& RegNode::set_value(std::u16string_view name, DWORD type, const BYTE* data,
                              std::size_t size) {
     const auto hash = std::uint32_t(FoldedHash{}(name));
     std::uint32_t i = value_position(name, hash);
-    if (i == kNoValue) {
+    if (i == HashedPositions::kNone) {
         i = std::uint32_t(values_.size());
         values_.emplace_back(name, hash);
-        if (values_.size() * 2 > value_slots_.size()) {
-            index_values();
-        } else {
-            std::size_t s = hash & (value_slots_.size() - 1);
-            while (value_slots_[s] != kNoValue) s = (s + 1) & (value_slots_.size() - 1);
-            value_slots_[s] = i;
-        }
+        value_positions_.added(std::uint32_t(values_.size()), value_hash_at());
     }
     values_[i].assign(type, data, size);
     return values_[i];
@@ -190,9 +155,9 @@ RegValue& RegNode::set_value(std::u16string_view name, DWORD type, const BYTE* d
 
 bool RegNode::remove_value(std::u16string_view name) {
     const std::uint32_t i = value_position(name, std::uint32_t(FoldedHash{}(name)));
-    if (i == kNoValue) return false;
+    if (i == HashedPositions::kNone) return false;
     values_.erase(values_.begin() + i);
-    if (!value_slots_.empty()) index_values();  // the positions after it moved
+    value_positions_.rebuild(std::uint32_t(values_.size()), value_hash_at());  // the positions after it moved
     return true;
 }
 

@@ -10,7 +10,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "ce/registry.h"
@@ -72,10 +71,57 @@ struct FoldedHash {
 struct FoldedEqual {
     bool operator()(std::u16string_view a, std::u16string_view b) const;
 };
-class RegNode;
-// An index of subkeys by views of the names they hold (which never change and never
-// move: keys live on the heap).
-using FoldedIndex = std::unordered_map<std::u16string_view, RegNode*, FoldedHash, FoldedEqual>;
+// Positions of a key's subkeys or values, found by the folded hash each holds: a few
+// are searched by comparing their hashes in turn; past kScanned, an open-addressed table
+// of positions, at most half full, finds them.
+class HashedPositions {
+  public:
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+    static constexpr std::size_t kScanned = 16;
+
+    // The position among `count` whose hash (`hash_at(i)`) is `hash` and for which
+    // `matches(i)` holds; kNone when there is none.
+    template <class HashAt, class Matches>
+    std::uint32_t find(std::uint32_t count, std::uint32_t hash, HashAt hash_at, Matches matches) const {
+        if (slots_.empty()) {
+            for (std::uint32_t i = 0; i < count; ++i)
+                if (hash_at(i) == hash && matches(i)) return i;
+            return kNone;
+        }
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
+            const std::uint32_t i = slots_[s];
+            if (i == kNone) return kNone;
+            if (hash_at(i) == hash && matches(i)) return i;
+        }
+    }
+    // After an entry was added at the end (`count` entries now).
+    template <class HashAt>
+    void added(std::uint32_t count, HashAt hash_at) {
+        if (count * 2 > slots_.size()) return rebuild(count, hash_at);
+        place(count - 1, hash_at(count - 1));
+    }
+    // After entries moved (one removed): the table is made again, or dropped for few.
+    template <class HashAt>
+    void rebuild(std::uint32_t count, HashAt hash_at) {
+        slots_.clear();
+        if (count <= kScanned) return;
+        std::size_t slots = 64;
+        while (slots < std::size_t(count) * 2) slots *= 2;
+        slots_.assign(slots, kNone);
+        for (std::uint32_t i = 0; i < count; ++i) place(i, hash_at(i));
+    }
+    void clear() { slots_.clear(); }
+
+  private:
+    void place(std::uint32_t position, std::uint32_t hash) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t s = hash & mask;
+        while (slots_[s] != kNone) s = (s + 1) & mask;
+        slots_[s] = position;
+    }
+    std::vector<std::uint32_t> slots_;  // empty while the entries are scanned
+};
 
 class RegNode : public std::enable_shared_from_this<RegNode> {
   public:
@@ -111,20 +157,24 @@ class RegNode : public std::enable_shared_from_this<RegNode> {
 
   private:
     void mark_deleted();
-    static constexpr std::uint32_t kNoValue = UINT32_MAX;
+    std::uint32_t key_position(std::u16string_view name, std::uint32_t folded_hash) const;
     std::uint32_t value_position(std::u16string_view name, std::uint32_t folded_hash) const;
-    void index_values();
+    auto key_hash_at() const {
+        return [this](std::uint32_t i) { return key_hashes_[i]; };
+    }
+    auto value_hash_at() const {
+        return [this](std::uint32_t i) { return values_[i].folded_hash; };
+    }
 
     std::u16string name_;
     RegNode* parent_;
     int depth_;
     bool deleted_ = false;
     std::vector<std::shared_ptr<RegNode>> keys_;
-    FoldedIndex key_index_;
+    std::vector<std::uint32_t> key_hashes_;  // of the subkeys' folded names, beside keys_
+    HashedPositions key_positions_;
     std::vector<RegValue> values_;
-    // A key with few values is searched by comparing the hashes its values hold; one
-    // with many has an open-addressed table of positions in values_ (empty otherwise).
-    std::vector<std::uint32_t> value_slots_;
+    HashedPositions value_positions_;
 };
 
 class RegistryTree {

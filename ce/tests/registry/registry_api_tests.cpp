@@ -269,6 +269,52 @@ TEST_F(RegistryTest, AKeyWithManyValuesFindsEachAndKeepsTheirOrder) {
     reg_close_key(key);
 }
 
+// Past a handful, a key's subkeys are found through an index too: each stays reachable
+// by any case as its siblings are deleted around it, down below the index's threshold
+// and up again.
+TEST_F(RegistryTest, AKeyWithManySubkeysFindsEachAsTheyComeAndGo) {
+    HKEY parent = create(u"Wide");
+    auto name_of = [](int i) { return u"Sub" + from_utf8(std::to_string(i)); };
+    auto upper_of = [](int i) { return u"SUB" + from_utf8(std::to_string(i)); };
+    std::vector<int> kept;
+    for (int i = 0; i < 40; ++i) {
+        reg_close_key(create(name_of(i).c_str(), parent));
+        kept.push_back(i);
+    }
+    auto check = [&] {
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            char16_t name[16];
+            DWORD size = 16;
+            ASSERT_EQ(reg_enum_key_ex(parent, DWORD(k), name, &size), LONG(ERROR_SUCCESS));
+            EXPECT_EQ(std::u16string(name, size), name_of(kept[k]));
+            HKEY sub = 0;
+            ASSERT_EQ(reg_open_key_ex(parent, upper_of(kept[k]).c_str(), 0, &sub), LONG(ERROR_SUCCESS));
+            reg_close_key(sub);
+        }
+    };
+    for (int round : {3, 2, 2}) {
+        std::vector<int> next;
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            if (k % round == 0) {
+                next.push_back(kept[k]);
+                continue;
+            }
+            ASSERT_EQ(reg_delete_key(parent, upper_of(kept[k]).c_str()), LONG(ERROR_SUCCESS));
+            HKEY sub = 0;
+            EXPECT_EQ(reg_open_key_ex(parent, name_of(kept[k]).c_str(), 0, &sub), LONG(ERROR_FILE_NOT_FOUND));
+        }
+        kept = next;
+        check();
+    }
+    EXPECT_EQ(kept.size(), 4u);
+    for (int i = 40; i < 60; ++i) {
+        reg_close_key(create(name_of(i).c_str(), parent));
+        kept.push_back(i);
+    }
+    check();
+    reg_close_key(parent);
+}
+
 // A value's name and data lie inside the value while they are small and in a block of
 // their own once they are not: the bytes stay right as a value crosses that line either
 // way, as its neighbours move, and through the file.
