@@ -40,9 +40,11 @@ void DeviceCore::on_block_count_changed() {
 namespace {
 
 // How long a wait on the real clock keeps its processor before it sleeps. Most waits
-// of a round trip end within microseconds; sleeping and being woken costs more
-// (tens of microseconds when the wake-up lands on an idle core).
-constexpr auto kSpin = std::chrono::microseconds(50);
+// of a round trip end within microseconds; sleeping and being woken costs more: tens of
+// microseconds when the wake-up lands on an idle core, twice that on a virtual machine
+// whose idle processors halt, so a wait that ends within a few such wake-ups is cheaper
+// awake.
+constexpr auto kSpin = std::chrono::microseconds(200);
 // A thread whose spins keep missing (an overloaded host, a long wait) stops spinning and
 // tries again only now and then: spinning there takes processor time from the thread
 // being waited for.
