@@ -226,6 +226,19 @@ TEST_F(RegistryTest, EnumerationIsInCreationOrder) {
     reg_close_key(sub);
 }
 
+// Keeps every `round`-th of `kept`, the first among them, and hands the others to `drop`.
+template <class Drop>
+std::vector<int> thin_out(const std::vector<int>& kept, int round, Drop drop) {
+    std::vector<int> next;
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        if (k % round == 0)
+            next.push_back(kept[k]);
+        else
+            drop(kept[k]);
+    }
+    return next;
+}
+
 // Past a handful, a key's values are found through an index: every one stays reachable
 // by any case while values come and go, and the order stays the creation order.
 TEST_F(RegistryTest, AKeyWithManyValuesFindsEachAndKeepsTheirOrder) {
@@ -239,17 +252,11 @@ TEST_F(RegistryTest, AKeyWithManyValuesFindsEachAndKeepsTheirOrder) {
     }
     // Removing all but a few walks the key back below the index's threshold.
     for (int round : {3, 2, 2, 2}) {
-        std::vector<int> next;
-        for (std::size_t k = 0; k < kept.size(); ++k) {
-            if (k % round == 0) {
-                next.push_back(kept[k]);
-                continue;
-            }
-            ASSERT_EQ(reg_delete_value(key, upper_of(kept[k]).c_str()), LONG(ERROR_SUCCESS));
-            EXPECT_EQ(reg_query_value_ex(key, name_of(kept[k]).c_str(), nullptr, nullptr, nullptr),
+        kept = thin_out(kept, round, [&](int i) {
+            EXPECT_EQ(reg_delete_value(key, upper_of(i).c_str()), LONG(ERROR_SUCCESS));
+            EXPECT_EQ(reg_query_value_ex(key, name_of(i).c_str(), nullptr, nullptr, nullptr),
                       LONG(ERROR_FILE_NOT_FOUND));
-        }
-        kept = next;
+        });
         ASSERT_EQ(set_dword(key, upper_of(kept.back()).c_str(), 7), LONG(ERROR_SUCCESS));  // in place
         for (std::size_t k = 0; k < kept.size(); ++k) {
             char16_t name[32];
@@ -293,17 +300,11 @@ TEST_F(RegistryTest, AKeyWithManySubkeysFindsEachAsTheyComeAndGo) {
         }
     };
     for (int round : {3, 2, 2}) {
-        std::vector<int> next;
-        for (std::size_t k = 0; k < kept.size(); ++k) {
-            if (k % round == 0) {
-                next.push_back(kept[k]);
-                continue;
-            }
-            ASSERT_EQ(reg_delete_key(parent, upper_of(kept[k]).c_str()), LONG(ERROR_SUCCESS));
+        kept = thin_out(kept, round, [&](int i) {
+            EXPECT_EQ(reg_delete_key(parent, upper_of(i).c_str()), LONG(ERROR_SUCCESS));
             HKEY sub = 0;
-            EXPECT_EQ(reg_open_key_ex(parent, name_of(kept[k]).c_str(), 0, &sub), LONG(ERROR_FILE_NOT_FOUND));
-        }
-        kept = next;
+            EXPECT_EQ(reg_open_key_ex(parent, name_of(i).c_str(), 0, &sub), LONG(ERROR_FILE_NOT_FOUND));
+        });
         check();
     }
     EXPECT_EQ(kept.size(), 4u);
