@@ -147,6 +147,7 @@ public:
     // Typed area state, created on first use and kept until the device is destroyed.
     template <class T>
     T& area() {
+        if (DeviceArea* made = find_area(typeid(T).name())) return static_cast<T&>(*made);
         return static_cast<T&>(area_slot(typeid(T).name(), [this] { return std::make_unique<T>(*this); }));
     }
 
@@ -158,6 +159,9 @@ public:
     std::int64_t unix_time_ms();
 
 private:
+    // The area made for `key`, found without taking a lock (every call of the device
+    // looks one up); nullptr before it is made.
+    DeviceArea* find_area(const char* key) const;
     DeviceArea& area_slot(const char* key, const std::function<std::unique_ptr<DeviceArea>()>& make);
     std::unique_ptr<DeviceCore> core_;
 };

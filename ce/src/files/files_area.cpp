@@ -251,7 +251,7 @@ std::uint64_t FilesArea::now() {
 
 bool FilesArea::share_conflict(std::u16string_view key, DWORD access, DWORD share) {
     if (!(access & kReadWrite)) return false;
-    auto [first, last] = open_.equal_range(std::u16string(key));
+    auto [first, last] = open_.equal_range(key);
     for (auto it = first; it != last;) {
         auto f = it->second.lock();
         if (!f) {
@@ -269,7 +269,7 @@ bool FilesArea::share_conflict(std::u16string_view key, DWORD access, DWORD shar
 }
 
 bool FilesArea::busy(std::u16string_view key) {
-    for (auto it = open_.lower_bound(std::u16string(key)); it != open_.end() && it->first.starts_with(key);) {
+    for (auto it = open_.lower_bound(key); it != open_.end() && it->first.starts_with(key);) {
         if (it->second.expired()) {
             it = open_.erase(it);
             continue;

@@ -125,7 +125,7 @@ private:
     MetaMap meta_;
     std::atomic<bool> dirty_ = false;  // read without `mu` at idle points
     bool failing_ = false;              // the last save failed and was reported
-    std::multimap<std::u16string, std::weak_ptr<FileObject>> open_;
+    std::multimap<std::u16string, std::weak_ptr<FileObject>, std::less<>> open_;
 };
 
 }  // namespace ce::files

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -90,9 +91,11 @@ DWORD resolve(const fs::path& files_root, std::u16string_view path, Resolved& ou
     // host path is put together as text and made a path once (appending to a path
     // parses it anew each time).
     std::string exact = files_root.native();
-    for (auto part : parts) {
-        exact += '/';
-        exact += to_utf8(part);
+    if (!parts.empty()) {
+        // A separator is one byte in UTF-8 and no other character contains it.
+        const std::size_t tail = exact.size();
+        exact += to_utf8(out.device);
+        std::replace(exact.begin() + std::ptrdiff_t(tail), exact.end(), '\\', '/');
     }
     if (int kind = host_kind(exact.c_str())) {
         out.host = std::move(exact);

@@ -4,6 +4,7 @@
 // knows when it is idle and, on the virtual clock, when time may jump).
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -211,6 +212,11 @@ struct DeviceCore {
     // Areas, in creation order.
     std::vector<std::pair<const char*, std::unique_ptr<DeviceArea>>> areas;  // keyed by type name pointer
     std::mutex areas_mu;
+    // The first areas again, for lookups without the lock: an entry is written before
+    // the count that publishes it, and never changes after.
+    static constexpr std::size_t kIndexedAreas = 32;
+    std::array<std::pair<const char*, DeviceArea*>, kIndexedAreas> area_index{};
+    std::atomic<std::size_t> indexed_areas{0};
 
     DeviceCore(Device& d, DeviceConfig c);
     // Puts the calling host thread on the device's one processor when so configured.

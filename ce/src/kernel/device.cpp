@@ -73,6 +73,13 @@ const DeviceConfig& Device::config() const { return core_->config; }
 DeviceProfile& Device::profile() { return core_->config.profile; }
 DeviceCore& Device::core() { return *core_; }
 
+DeviceArea* Device::find_area(const char* key) const {
+    const std::size_t n = core_->indexed_areas.load(std::memory_order_acquire);
+    for (std::size_t i = 0; i < n; ++i)
+        if (core_->area_index[i].first == key) return core_->area_index[i].second;
+    return nullptr;
+}
+
 DeviceArea& Device::area_slot(const char* key, const std::function<std::unique_ptr<DeviceArea>()>& make) {
     {
         std::lock_guard lk(core_->areas_mu);
@@ -85,7 +92,12 @@ DeviceArea& Device::area_slot(const char* key, const std::function<std::unique_p
     for (auto& [k, a] : core_->areas)
         if (k == key) return *a;
     core_->areas.emplace_back(key, std::move(made));
-    return *core_->areas.back().second;
+    DeviceArea& area = *core_->areas.back().second;
+    if (const std::size_t n = core_->indexed_areas.load(std::memory_order_relaxed); n < DeviceCore::kIndexedAreas) {
+        core_->area_index[n] = {key, &area};
+        core_->indexed_areas.store(n + 1, std::memory_order_release);
+    }
+    return area;
 }
 
 std::vector<DeviceArea*> device_areas(DeviceCore& c) {

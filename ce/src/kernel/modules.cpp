@@ -32,18 +32,13 @@ const std::pair<std::u16string, DllImage>* find_dll(DeviceCore& c, std::u16strin
                                                     std::u16string_view name) {
     std::u16string file(name);
     if (device_path_file_name(file).find(u'.') == std::u16string::npos) file += u".dll";
-    std::vector<std::u16string> candidates;
-    if (file.find_first_of(u"\\/") != std::u16string::npos) {
-        candidates.push_back(file);
-    } else {
-        candidates.push_back(device_path_folder(program_path) + u"\\" + file);
-        candidates.push_back(u"\\Windows\\" + file);
-    }
-    for (const auto& cand : candidates) {
-        auto it = c.dlls.find(device_path_key(cand));
-        if (it != c.dlls.end()) return &it->second;
-    }
-    return nullptr;
+    auto installed = [&c](std::u16string_view path) -> const std::pair<std::u16string, DllImage>* {
+        auto it = c.dlls.find(device_path_key(path));
+        return it == c.dlls.end() ? nullptr : &it->second;
+    };
+    if (file.find_first_of(u"\\/") != std::u16string::npos) return installed(file);
+    if (auto* found = installed(device_path_folder(program_path) + u"\\" + file)) return found;
+    return installed(u"\\Windows\\" + file);
 }
 
 namespace {

@@ -21,6 +21,16 @@ TEST_F(Paths, NamesDifferingOnlyInCaseAreOneFile) {
     EXPECT_TRUE(std::filesystem::exists(host_files() / "My Documents" / "A.txt"));
 }
 
+TEST_F(Paths, NamesBeyondAsciiAreHostNamesInUtf8) {
+    run([&] {
+        ASSERT_EQ(create_directory(u"\\My Documents\\Caf\u00e9 \u0444"), TRUE);
+        ASSERT_TRUE(put(u"\\My Documents\\Caf\u00e9 \u0444\\\u00fcber.txt", "u"));
+        EXPECT_EQ(get(u"\\my documents\\CAF\u00c9 \u0444\\\u00dcBER.TXT"), "u");
+        EXPECT_EQ(get(u"/My Documents/Caf\u00e9 \u0444/\u00fcber.txt"), "u");
+    });
+    EXPECT_TRUE(std::filesystem::exists(host_files() / "My Documents" / "Caf\xc3\xa9 \xd1\x84" / "\xc3\xbc" "ber.txt"));
+}
+
 TEST_F(Paths, DotDotNeverLeavesTheDeviceRoot) {
     run([&] {
         for (auto path : {u"..\\..\\..\\escape1.txt", u"/../escape2.txt", u"\\Windows\\..\\..\\..\\escape3.txt",
