@@ -6,7 +6,27 @@
 
 namespace ce {
 
+namespace {
+
+// Whether `path` is normalized already (rooted, "\" only, no empty, "." or ".." part,
+// no trailing "\"): most paths the device passes around are, and are then copied as
+// they are.
+bool normalized(std::u16string_view path) {
+    if (path.empty() || path[0] != u'\\') return false;
+    if (path.size() == 1) return true;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (path[i] == u'/') return false;
+        if (path[i] != u'\\') continue;
+        const std::u16string_view part = path.substr(i + 1, path.find(u'\\', i + 1) - (i + 1));
+        if (part.empty() || part == u"." || part == u"..") return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::u16string normalize_device_path(std::u16string_view path) {
+    if (normalized(path)) return std::u16string(path);
     std::u16string out;
     out.reserve(path.size() + 1);
     std::size_t i = 0;

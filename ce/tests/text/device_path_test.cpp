@@ -23,6 +23,14 @@ TEST(DevicePath, Normalizes) {
         {u".\\a\\.", u"\\a"},
         {u"\\a\\...\\b", u"\\a\\...\\b"},  // only "." and ".." are special
         {u"\\Storage Card\\..x", u"\\Storage Card\\..x"},
+        // Rooted already, but not yet in the normal form.
+        {u"\\a\\.", u"\\a"},
+        {u"\\a\\..", u"\\"},
+        {u"\\.", u"\\"},
+        {u"\\a\\b\\", u"\\a\\b"},
+        {u"\\a\\\\b", u"\\a\\b"},
+        {u"\\a/b", u"\\a\\b"},
+        {u"\\.a\\b.", u"\\.a\\b."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ce::normalize_device_path(c.in), c.out) << ce::to_utf8(c.in);
