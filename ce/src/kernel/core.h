@@ -188,9 +188,10 @@ struct DeviceCore {
     std::unordered_map<HANDLE, HandleEntry> handles;
     std::map<std::u16string, std::weak_ptr<KernelObject>> named;  // by folded name
 
-    // Modules installed by path key.
-    std::map<std::u16string, std::pair<std::u16string, ProgramImage>> programs;
-    std::map<std::u16string, std::pair<std::u16string, DllImage>> dlls;
+    // Modules installed by path key; processes and loaded modules point at the images,
+    // which keep their place as more are installed.
+    std::unordered_map<std::u16string, std::pair<std::u16string, ProgramImage>> programs;
+    std::unordered_map<std::u16string, std::pair<std::u16string, DllImage>> dlls;
 
     std::vector<ScheduledEvent> scheduled;
     std::uint64_t next_seq = 0;
