@@ -11,9 +11,15 @@ NodeHandle RegistryViewNode::Read(ce::HKEY key) {
 RegistryViewNode::RegistryViewNode(std::shared_ptr<const ce::RegistryView> view, ce::RegistryView::Key key)
     : view_(std::move(view)), key_(key), name_(view_->name(key)) {}
 
-NodeHandle RegistryViewNode::Node(ce::RegistryView::Key key) const {
+NodeHandle RegistryViewNode::Node(ce::RegistryView::Key key) {
     if (key == ce::RegistryView::kNone) return {};
-    return std::make_shared<RegistryViewNode>(view_, key);
+    if (last_child_ && last_child_.use_count() == 1) {
+        last_child_->key_ = key;
+        last_child_->name_.assign(view_->name(key));
+    } else {
+        last_child_ = std::make_shared<RegistryViewNode>(view_, key);
+    }
+    return last_child_;
 }
 
 bool RegistryViewNode::GetString(const char16_t* name, char16_t* buffer, ce::DWORD* byte_size) {

@@ -28,9 +28,13 @@ public:
     NodeHandle OpenChild(std::u16string_view name) override;
 
 private:
-    NodeHandle Node(ce::RegistryView::Key key) const;
+    NodeHandle Node(ce::RegistryView::Key key);
 
     std::shared_ptr<const ce::RegistryView> view_;
     ce::RegistryView::Key key_;
     std::u16string name_;
+    // The child handed out last. A reader walks children one at a time and drops each
+    // before asking for the next: a child no one else holds any more is pointed at the
+    // next one instead of a new node being made for it.
+    std::shared_ptr<RegistryViewNode> last_child_;
 };

@@ -136,6 +136,25 @@ TEST_F(RegistryNodeTest, ViewNodeReadsAsTheRegistryNode) {
     EXPECT_FALSE(RegistryViewNode::Read(0));
 }
 
+// A reader may hold several children of a copy at once, or a grandchild after its
+// parent: each handle keeps answering for its own key while the others are walked.
+TEST_F(RegistryNodeTest, ViewNodeChildrenHeldTogetherStayApart) {
+    RegistryNode live(u"SOFTWARE\\Test");
+    const std::u16string names[] = {u"a", u"b", u"c"};
+    for (const auto& name : names) live.MakeChild(name)->MakeChild(u"inner")->SetString(u"of", name);
+    NodeHandle view = RegistryViewNode::Read(live.RawKey());
+    ASSERT_TRUE(view);
+    NodeHandle a = view->ChildAt(0), b = view->ChildAt(1);
+    NodeHandle inner_c = view->ChildAt(2)->OpenChild(u"inner");  // c dropped, its child held
+    NodeHandle a_again = view->OpenChild(u"A");
+    EXPECT_EQ(a->Name(), u"a");
+    EXPECT_EQ(b->Name(), u"b");
+    EXPECT_EQ(a_again->OpenChild(u"inner")->ReadString(u"of"), u"a");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(view->ChildAt(i)->OpenChild(u"inner")->ReadString(u"of"), names[i]);
+    EXPECT_EQ(inner_c->ReadString(u"of"), u"c");
+    EXPECT_EQ(b->OpenChild(u"inner")->ReadString(u"of"), u"b");
+}
+
 TEST_F(RegistryNodeTest, RegKeyModes) {
     const RegKey hklm(ce::HKEY_LOCAL_MACHINE);
     EXPECT_TRUE(hklm.IsValid());
