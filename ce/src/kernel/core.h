@@ -257,8 +257,9 @@ struct DeviceCore {
     void release(Thread& t, bool ready);
     // Real clock, lock not held: sleeps until `t` is released or the deadline passes.
     void park(Thread& t, std::uint64_t deadline);
-    // Real clock: takes the device lock, spinning a short while before sleeping on it.
-    void lock_soon(std::unique_lock<std::mutex>& lk);
+    // Real clock: takes the device lock for `t`, spinning a short while before sleeping
+    // on it while spinning pays for `t`.
+    void lock_soon(std::unique_lock<std::mutex>& lk, const Thread& t);
     // Virtual clock: moves time to `target`, stopping at each due deadline/event.
     void advance_to(std::uint64_t target);
     std::uint64_t next_due() const;  // earliest deadline or scheduled event

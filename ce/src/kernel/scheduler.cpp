@@ -45,17 +45,19 @@ namespace {
 // whose idle processors halt, so a wait that ends within a few such wake-ups is cheaper
 // awake.
 constexpr auto kSpin = std::chrono::microseconds(200);
-// A thread whose spins keep missing (an overloaded host, a long wait) stops spinning and
-// tries again only now and then: spinning there takes processor time from the thread
-// being waited for.
+// A thread whose spins keep missing (an overloaded host, a long wait) sleeps at once and
+// tries a spin again only now and then: on a busy processor every yield can give a
+// whole time slice away, while a thread woken from sleep is let in ahead of the work
+// that holds the processor.
 constexpr int kMissesBeforeSleeping = 3;
 constexpr int kRetryEvery = 32;
+
+bool spinning_pays(int missed_spins) { return missed_spins < kMissesBeforeSleeping; }
 
 }  // namespace
 
 bool spin_until_set(const std::atomic<bool>& flag, int& missed_spins) {
-    const int missed = missed_spins;
-    if (missed >= kMissesBeforeSleeping && missed % kRetryEvery != 0) {
+    if (!spinning_pays(missed_spins) && missed_spins % kRetryEvery != 0) {
         ++missed_spins;
         return false;
     }
@@ -68,7 +70,12 @@ bool spin_until_set(const std::atomic<bool>& flag, int& missed_spins) {
         }
         std::this_thread::yield();
     }
-    missed_spins = 0;
+    // Released, but only past the spin's time: other work held the processor between
+    // the looks, so spinning did not pay.
+    if (std::chrono::steady_clock::now() >= until)
+        ++missed_spins;
+    else
+        missed_spins = 0;
     return true;
 }
 
@@ -121,10 +128,14 @@ void DeviceCore::park(Thread& t, std::uint64_t deadline) {
         t.park_cv.wait_until(parked, boot_time + std::chrono::milliseconds(deadline), released);
 }
 
-void DeviceCore::lock_soon(std::unique_lock<std::mutex>& lk) {
+void DeviceCore::lock_soon(std::unique_lock<std::mutex>& lk, const Thread& t) {
     // The thread that released this one may hold the lock a while yet (its wake-up call
     // can take tens of microseconds on a virtual machine): sleeping on the lock now
-    // would cost a second wake-up.
+    // would cost a second wake-up, unless spinning does not pay on this host.
+    if (!spinning_pays(t.missed_spins)) {
+        lk.lock();
+        return;
+    }
     const auto until = std::chrono::steady_clock::now() + kSpin;
     while (!lk.try_lock()) {
         if (std::chrono::steady_clock::now() >= until) {
@@ -158,7 +169,7 @@ bool DeviceCore::wait_until_ready(std::unique_lock<std::mutex>& lk, Thread& t,
     } else {
         lk.unlock();
         if (!spin_until_set(t.released, t.missed_spins)) park(t, deadline);
-        lock_soon(lk);
+        lock_soon(lk, t);
         while (t.blocked) {
             if (deadline != kNoDeadline && now_locked() >= deadline) {
                 t.blocked = false;
@@ -167,7 +178,7 @@ bool DeviceCore::wait_until_ready(std::unique_lock<std::mutex>& lk, Thread& t,
             }
             lk.unlock();
             park(t, deadline);
-            lock_soon(lk);
+            lock_soon(lk, t);
         }
     }
     for (WaitList* list : t.waits_on) std::erase(list->waiters, &t);
