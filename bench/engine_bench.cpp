@@ -150,6 +150,32 @@ void BM_LoadOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadOnly)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Load as a program's start pays it: the tree and the heap are no longer in the caches
+// (other work ran since they were last touched), whatever the size of the tree. Each
+// database is dropped and the caches are filled with other data outside the timing, so
+// the growth from /500 to /2000 is the work's own, not the caches' holding the smaller
+// tree and not the larger one.
+void BM_LoadCold(benchmark::State& state) {
+    const int apps = int(state.range(0));
+    const std::u16string path = bench_device().tree(apps);
+    std::vector<std::uint64_t> other(std::size_t(512) << 17);  // 512 MiB, more than the last-level cache
+    bench_device().in_process([&] {
+        std::unique_ptr<ButtonSettingsDb> db;
+        for (auto _ : state) {
+            state.PauseTiming();
+            db.reset();
+            for (std::size_t i = 0; i < other.size(); i += 8) other[i] += i;
+            benchmark::ClobberMemory();
+            db = std::make_unique<ButtonSettingsDb>();
+            state.ResumeTiming();
+            RegistryNode root(path);
+            benchmark::DoNotOptimize(db->Load(&root));
+        }
+    });
+    state.SetItemsProcessed(state.iterations() * apps * 2 * kButtons * 2);
+}
+BENCHMARK(BM_LoadCold)->Arg(500)->Arg(2000)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // An export of the tree (as the applet's Save writes it) read back: the file parsed into a
 // document and its entries imported into an empty database.
 void BM_ImportRegFile(benchmark::State& state) {

@@ -42,8 +42,9 @@ SettingsHandle ButtonSettingsDb::Entries::Named(std::u16string_view name) const 
 }
 
 void ButtonSettingsDb::Entries::Clear() {
-    by_name.clear();
+    // The entries go in name order, the order Load made them in, not in hash order.
     by_module.clear();
+    by_name.clear();
 }
 
 ButtonSettingsDb::ButtonSettingsDb() : events_(std::make_shared<EventTable>()) {}
