@@ -63,7 +63,8 @@ class RegistryView {
     // and without asking the system for fresh pages on every copy.
     static constexpr unsigned kKeyShift = 11;
     static constexpr std::uint32_t kKeysPerBlock = 1u << kKeyShift;
-    const KeyRecord& record(Key key) const { return key_blocks_[key >> kKeyShift][key & (kKeysPerBlock - 1)]; }
+    KeyRecord& record(Key key) { return key_blocks_[key >> kKeyShift][key & (kKeysPerBlock - 1)]; }
+    const KeyRecord& record(Key key) const { return const_cast<RegistryView&>(*this).record(key); }
 
     std::uint32_t key_count_ = 0;
     std::vector<std::unique_ptr<KeyRecord[]>> key_blocks_;

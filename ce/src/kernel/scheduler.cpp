@@ -54,6 +54,21 @@ constexpr int kRetryEvery = 32;
 
 bool spinning_pays(int missed_spins) { return missed_spins < kMissesBeforeSleeping; }
 
+enum class Spun { in_time, late, missed };
+
+// Keeps the processor, yielding so a thread that must run first gets it, until `done()`
+// or kSpin has passed. `late`: done, but only past the spin's time (other work held the
+// processor between the looks, so spinning did not pay).
+template <class Done>
+Spun spin(Done done) {
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= until) return Spun::missed;
+        std::this_thread::yield();
+    }
+    return std::chrono::steady_clock::now() >= until ? Spun::late : Spun::in_time;
+}
+
 }  // namespace
 
 bool spin_until_set(const std::atomic<bool>& flag, int& missed_spins) {
@@ -61,22 +76,9 @@ bool spin_until_set(const std::atomic<bool>& flag, int& missed_spins) {
         ++missed_spins;
         return false;
     }
-    const auto until = std::chrono::steady_clock::now() + kSpin;
-    // Yielding, so a thread that must run first gets the processor.
-    while (!flag.load(std::memory_order_acquire)) {
-        if (std::chrono::steady_clock::now() >= until) {
-            ++missed_spins;
-            return false;
-        }
-        std::this_thread::yield();
-    }
-    // Released, but only past the spin's time: other work held the processor between
-    // the looks, so spinning did not pay.
-    if (std::chrono::steady_clock::now() >= until)
-        ++missed_spins;
-    else
-        missed_spins = 0;
-    return true;
+    const Spun spun = spin([&flag] { return flag.load(std::memory_order_acquire); });
+    missed_spins = spun == Spun::in_time ? 0 : missed_spins + 1;
+    return spun != Spun::missed;
 }
 
 void DeviceCore::release(Thread& t, bool ready) {
@@ -132,18 +134,7 @@ void DeviceCore::lock_soon(std::unique_lock<std::mutex>& lk, const Thread& t) {
     // The thread that released this one may hold the lock a while yet (its wake-up call
     // can take tens of microseconds on a virtual machine): sleeping on the lock now
     // would cost a second wake-up, unless spinning does not pay on this host.
-    if (!spinning_pays(t.missed_spins)) {
-        lk.lock();
-        return;
-    }
-    const auto until = std::chrono::steady_clock::now() + kSpin;
-    while (!lk.try_lock()) {
-        if (std::chrono::steady_clock::now() >= until) {
-            lk.lock();
-            return;
-        }
-        std::this_thread::yield();
-    }
+    if (!spinning_pays(t.missed_spins) || spin([&lk] { return lk.try_lock(); }) == Spun::missed) lk.lock();
 }
 
 bool DeviceCore::wait_until_ready(std::unique_lock<std::mutex>& lk, Thread& t,

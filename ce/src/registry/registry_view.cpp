@@ -98,7 +98,7 @@ struct RegistryViewBuilder {
             std::sort(children.begin(), children.end(),
                       [](const RegNode* a, const RegNode* b) { return a->name() < b->name(); });
             if (!children.empty()) prefetch_values(*children.front());
-            KeyRecord& record = view.key_blocks_[key >> RegistryView::kKeyShift][key & (RegistryView::kKeysPerBlock - 1)];
+            KeyRecord& record = view.record(key);
             fill(record, *node);
             record.first_child = view.key_count_;
             record.child_count = std::uint32_t(children.size());
