@@ -2,7 +2,7 @@
 
 #include "skinsample/skinsample.h"
 #include "suite/install.h"
-#include "testing/toolset_host.h"
+#include "toolset_host/toolset_host.h"
 
 #include <iostream>
 

@@ -19,7 +19,6 @@ WindowArea::WindowArea(Device& d) : device(d), core(d.core()) {
     dialog.cbWndExtra = 12;  // DWL_MSGRESULT, DWL_DLGPROC, DWL_USER
     dialog.lpszClassName = u"Dialog";
     register_system_class(*this, dialog);
-    register_control_classes(*this);
 }
 
 Window* WindowArea::find(HWND h) const {

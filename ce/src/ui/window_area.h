@@ -317,9 +317,6 @@ void close_waiting(Ctx& c, HWND hwnd, const std::string& details, int id);
 // system class of that name exists.
 bool register_system_class(WindowArea& a, const WNDCLASS& wc, ATOM atom = 0,
                            std::unique_ptr<WindowState> (*make_state)() = nullptr);
-// The native control classes, registered when the window area is made (the controls
-// library defines it). Lock held.
-void register_control_classes(WindowArea& a);
 
 // ---- window state (window_props.cpp), for the procedures of system classes
 // The window's state object; nullptr when the window is gone. Takes the device lock

@@ -4,7 +4,7 @@
 #include "ce/input.h"
 #include "ce/menu.h"
 #include "ce/system.h"
-#include "testing/ui_driver.h"
+#include "driver/ui_driver.h"
 
 namespace kltest {
 namespace {

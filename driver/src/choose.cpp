@@ -7,8 +7,8 @@
 #include "ce/commctrl.h"
 #include "ce/controls.h"
 #include "ce/text.h"
-#include "driver/driver_support.h"
-#include "testing/ui_driver.h"
+#include "driver_support.h"
+#include "driver/ui_driver.h"
 
 namespace kltest {
 namespace {

@@ -1,4 +1,4 @@
-#include "picture_samples.h"
+#include "skinwriter/picture_samples.h"
 
 #include <gif_lib.h>
 #include <png.h>

@@ -1,4 +1,4 @@
-#include "testing/toolset_host.h"
+#include "toolset_host/toolset_host.h"
 
 #include "ce/gdi.h"
 #include "ce/kernel.h"

@@ -1,7 +1,7 @@
 // The user driver (see ui_driver.h).
-#include "testing/ui_driver.h"
+#include "driver/ui_driver.h"
 
-#include "driver/driver_support.h"
+#include "driver_support.h"
 
 #include <functional>
 
