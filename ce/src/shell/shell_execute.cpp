@@ -5,8 +5,8 @@
 #include "ce/shell.h"
 #include "ce/system.h"
 #include "ce/text.h"
-#include "ui/shell_command.h"
-#include "ui/system_area.h"
+#include "shell/shell_command.h"
+#include "system/system_area.h"
 
 namespace ce {
 

@@ -4,7 +4,7 @@
 #include "ce/input.h"
 #include "ce/text.h"
 #include "ce/shell.h"
-#include "ui/shell_area.h"
+#include "shell/shell_area.h"
 #include "ui/window_area.h"
 
 namespace ce {

@@ -1,7 +1,7 @@
 // Moving among a dialog's items: the group of an item (from an item with WS_GROUP up to
 // the next one) and the items that take Tab (WS_TABSTOP), both skipping hidden and
 // disabled items and wrapping around.
-#include "ui/window_area.h"
+#include "dialogs/dialog_manager.h"
 
 namespace ce {
 namespace {

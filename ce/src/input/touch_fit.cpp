@@ -1,4 +1,4 @@
-#include "ui/touch_fit.h"
+#include "input/touch_fit.h"
 
 #include <cmath>
 

@@ -1,29 +1,29 @@
 // Icon handles and the system image list's indexes.
-#include "ui/shell_area.h"
+#include "gdi/icon_table.h"
 
 #include <algorithm>
 
-namespace ce::shell {
+namespace ce::gdi {
 
-void ShellArea::on_process_end(Process& p) {
+void IconTable::on_process_end(Process& p) {
     std::lock_guard lk(device.core().mu);
     std::erase_if(icons, [&](const auto& e) { return e.second.owner_pid == p.pid; });
 }
 
-HICON ShellArea::add_icon(IconRecord r) {
+HICON IconTable::add_icon(IconRecord r) {
     HICON h = device.core().new_handle_value();
     icons[h] = std::move(r);
     return h;
 }
 
-int ShellArea::image_index(const std::u16string& kind) {
+int IconTable::image_index(const std::u16string& kind) {
     auto [it, added] = image_indexes.try_emplace(kind, int(image_indexes.size()));
     return it->second;
 }
 
-ShellArea* current_area() {
+IconTable* current_icon_table() {
     Device* d = Device::current();
-    return d ? &d->area<ShellArea>() : nullptr;
+    return d ? &d->area<IconTable>() : nullptr;
 }
 
-}  // namespace ce::shell
+}  // namespace ce::gdi

@@ -1,5 +1,5 @@
 // Display and system state shared by the system calls, and the device-side views of it.
-#include "ui/system_area.h"
+#include "system/system_area.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Splitting shell command lines and finding the program they name.
-#include "ui/shell_command.h"
+#include "shell/shell_command.h"
 
 #include <vector>
 

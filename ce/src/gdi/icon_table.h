@@ -1,6 +1,6 @@
-// Device-wide state of the shell functions: icon handles (what file and which icon each
-// stands for, for drawing to come) and the system image list's indexes. Guarded by
-// the device lock.
+// Device-wide icon handles: what file and which icon each stands for (their pictures
+// are the GDI area's), the shared system icons, and the system image list's indexes.
+// Guarded by the device lock.
 #pragma once
 
 #include <map>
@@ -9,7 +9,7 @@
 #include "ce/shell.h"
 #include "kernel/core.h"
 
-namespace ce::shell {
+namespace ce::gdi {
 
 struct IconRecord {
     std::u16string source;  // the file or module path; empty for a system icon
@@ -19,9 +19,9 @@ struct IconRecord {
     bool shared = false;  // a system icon: never destroyed
 };
 
-class ShellArea : public DeviceArea {
+class IconTable : public DeviceArea {
 public:
-    explicit ShellArea(Device& device) : device(device) {}
+    explicit IconTable(Device& device) : device(device) {}
     void on_process_end(Process& p) override;
 
     Device& device;
@@ -30,13 +30,12 @@ public:
     std::map<int, HICON> system_icons;            // IDI_* -> shared handle
     std::map<std::u16string, int> image_indexes;  // by program key or extension
     DWORD_PTR image_list = 0;
-    FullScreenState full_screen;
 
     HICON add_icon(IconRecord r);
     int image_index(const std::u16string& kind);
 };
 
-// The area of the calling thread's device, nullptr outside any device.
-ShellArea* current_area();
+// The table of the calling thread's device, nullptr outside any device.
+IconTable* current_icon_table();
 
-}  // namespace ce::shell
+}  // namespace ce::gdi

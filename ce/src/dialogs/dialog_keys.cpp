@@ -5,7 +5,7 @@
 // WM_GETDLGCODE claims; Space reaches the focused button, which clicks itself.
 #include "ce/controls.h"
 #include "ce/input.h"
-#include "ui/window_area.h"
+#include "dialogs/dialog_manager.h"
 
 namespace ce {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <optional>
 
-#include "ui/window_area.h"
+#include "dialogs/dialog_manager.h"
 
 namespace ce {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ce/text.h"
-#include "ui_fixture.h"
+#include "ui/ui_fixture.h"
 
 namespace uitest {
 namespace {

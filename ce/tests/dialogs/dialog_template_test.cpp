@@ -6,7 +6,7 @@
 
 #include "ce/controls.h"
 #include "ce/text.h"
-#include "ui_fixture.h"
+#include "ui/ui_fixture.h"
 
 namespace uitest {
 namespace {

@@ -2,7 +2,7 @@
 // items, and templates held as module resources.
 #include <gtest/gtest.h>
 
-#include "ui_fixture.h"
+#include "ui/ui_fixture.h"
 
 namespace uitest {
 namespace {

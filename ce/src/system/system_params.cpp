@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "ce/kernel.h"
-#include "ui/system_area.h"
+#include "system/system_area.h"
 
 namespace ce {
 using sys::SystemArea;

@@ -2,7 +2,7 @@
 
 #include "ce/shell.h"
 #include "files/shortcut.h"
-#include "files_fixture.h"
+#include "files/files_fixture.h"
 
 namespace ce::test {
 namespace {

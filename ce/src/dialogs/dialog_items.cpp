@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/window_area.h"
+#include "dialogs/dialog_manager.h"
 
 namespace ce {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ui/expose.h"
-#include "ui/window_area.h"
+#include "dialogs/dialog_manager.h"
 
 namespace ce {
 namespace {

@@ -11,14 +11,14 @@
 #include "ce/gdi.h"
 #include "ce/input.h"
 #include "ce/kernel.h"
+#include "ce/shell.h"
 #include "ce/text.h"
 #include "gdi/icons.h"
-#include "ui/shell_area.h"
-#include "ui/system_area.h"
+#include "system/system_area.h"
 
 namespace ce {
-using shell::IconRecord;
-using shell::ShellArea;
+using gdi::IconRecord;
+using gdi::IconTable;
 
 namespace {
 
@@ -45,7 +45,7 @@ int icon_size(bool small) {
 // A new handle for the icon `rec` stands for: the pixels of `payload` at cx x cy when
 // it is an IconResource (0 with ERROR_BAD_FORMAT when none of its sizes decodes),
 // otherwise the placeholder of its file kind. Device lock not held.
-HICON module_icon(ShellArea& a, const IconRecord& rec, const std::any* payload, int cx, int cy) {
+HICON module_icon(IconTable& a, const IconRecord& rec, const std::any* payload, int cx, int cy) {
     if (const auto* res = payload ? std::any_cast<IconResource>(payload) : nullptr) {
         gdi::GdiArea* g = gdi::current_area();
         std::optional<gdi::IconImage> img = g ? gdi::resource_icon(*res, cx, cy) : std::nullopt;
@@ -93,7 +93,7 @@ void copy_into(char16_t (&out)[N], std::u16string_view text) {
 }  // namespace
 
 HICON load_icon(HINSTANCE instance, int id) {
-    ShellArea* a = shell::current_area();
+    IconTable* a = gdi::current_icon_table();
     if (!a) return 0;
     DeviceCore& c = a->device.core();
     if (!instance) {
@@ -119,7 +119,7 @@ HANDLE load_image(HINSTANCE instance, int id, UINT type, int cx, int cy, UINT fl
         return 0;
     }
     if (!instance) return load_icon(0, id);
-    ShellArea* a = shell::current_area();
+    IconTable* a = gdi::current_icon_table();
     const std::any* res =
         a && this_thread_or_null() ? find_resource(instance, RT_GROUP_ICON, id) : nullptr;
     if (!res) {
@@ -137,7 +137,7 @@ HANDLE load_image(HINSTANCE instance, int id, UINT type, int cx, int cy, UINT fl
 }
 
 BOOL destroy_icon(HICON icon) {
-    ShellArea* a = shell::current_area();
+    IconTable* a = gdi::current_icon_table();
     if (!a) return FALSE;
     std::lock_guard lk(a->device.core().mu);
     auto it = a->icons.find(icon);
@@ -150,7 +150,7 @@ BOOL destroy_icon(HICON icon) {
 }
 
 DWORD live_icon_count(Device& device, DWORD pid) {
-    ShellArea& a = device.area<ShellArea>();
+    IconTable& a = device.area<IconTable>();
     std::lock_guard lk(device.core().mu);
     return DWORD(std::count_if(a.icons.begin(), a.icons.end(), [pid](const auto& icon) {
         return icon.second.owner_pid == pid && !icon.second.shared;
@@ -158,7 +158,7 @@ DWORD live_icon_count(Device& device, DWORD pid) {
 }
 
 UINT extract_icon_ex(std::u16string_view file, int index, HICON* large, HICON* small, UINT count) {
-    ShellArea* a = shell::current_area();
+    IconTable* a = gdi::current_icon_table();
     // A bare module name is looked for where the loader finds modules: \Windows.
     const bool bare = !file.empty() && file.find_first_of(u"\\/") == std::u16string_view::npos;
     const std::u16string path =
@@ -205,7 +205,7 @@ UINT extract_icon_ex(std::u16string_view file, int index, HICON* large, HICON* s
 
 DWORD_PTR sh_get_file_info(std::u16string_view path, DWORD attributes, SHFILEINFO* info,
                            UINT info_size, UINT flags) {
-    ShellArea* a = shell::current_area();
+    IconTable* a = gdi::current_icon_table();
     if (!a) return 0;
     if (!info || info_size < sizeof(SHFILEINFO)) {
         set_last_error(ERROR_INVALID_PARAMETER);

@@ -7,7 +7,7 @@
 
 #include "ce/menu.h"
 #include "ce/text.h"
-#include "ui/window_area.h"
+#include "dialogs/responder.h"
 
 namespace ce {
 namespace {
@@ -25,37 +25,50 @@ std::optional<int> choice(const Waiting& w, std::u16string_view word) {
     return std::nullopt;
 }
 
-bool answer(WindowArea& a, Waiting& w, int id) {
-    Ctx c{a, a.core, nullptr};
+bool answer(Responder& r, Waiting& w, int id) {
+    Ctx c{r.windows, r.windows.core, nullptr};
     w.answered = true;
     return post_locked(c, w.hwnd, WM_COMMAND, MAKEWPARAM(WORD(id), 0), 0);
 }
 
 }  // namespace
 
+Responder::Responder(Device& device) : windows(device.area<WindowArea>()) {
+    std::lock_guard lk(windows.core.mu);
+    windows.window_gone = [this](HWND hwnd) {
+        std::erase_if(waiting, [&](const Waiting& w) { return w.hwnd == hwnd; });
+    };
+}
+
+void Responder::on_process_end(Process& p) {
+    std::lock_guard lk(windows.core.mu);
+    std::erase_if(waiting, [&](const Waiting& w) { return w.pid == p.pid; });
+}
+
 std::optional<int> open_waiting(WindowArea& a, Waiting w) {
+    Responder& r = a.device.area<Responder>();
     std::optional<int> due;
-    if (auto it = a.caption_answers.find(w.caption); it != a.caption_answers.end()) {
+    if (auto it = r.caption_answers.find(w.caption); it != r.caption_answers.end()) {
         due = choice(w, it->second);
-    } else if (!a.next_answers.empty()) {
-        due = choice(w, a.next_answers.front());
-        a.next_answers.pop_front();
+    } else if (!r.next_answers.empty()) {
+        due = choice(w, r.next_answers.front());
+        r.next_answers.pop_front();
     }
     w.answered = due.has_value();
-    a.waiting.push_back(std::move(w));
+    r.waiting.push_back(std::move(w));
     return due;
 }
 
 void close_waiting(Ctx& c, HWND hwnd, const std::string& details, int id) {
-    auto it = std::find_if(c.area.waiting.begin(), c.area.waiting.end(),
-                           [&](const Waiting& w) { return w.hwnd == hwnd; });
-    if (it == c.area.waiting.end()) return;
+    std::vector<Waiting>& waiting = c.area.device.area<Responder>().waiting;
+    auto it = std::find_if(waiting.begin(), waiting.end(), [&](const Waiting& w) { return w.hwnd == hwnd; });
+    if (it == waiting.end()) return;
     std::string word;
     for (const auto& [choice_id, text] : it->choices)
         if (choice_id == id) word = to_utf8(text);
     if (it->quoted && id) word = "\"" + word + "\"";
     c.core.trace_locked(c.pid(), it->kind, details + " -> " + word);
-    c.area.waiting.erase(it);
+    waiting.erase(it);
 }
 
 std::vector<int> message_box_buttons(UINT style) {
@@ -88,21 +101,21 @@ std::string message_box_answer_word(int id) {
 }
 
 void script_answer(Device& device, std::optional<std::u16string> caption, std::u16string word) {
-    WindowArea& a = device.area<WindowArea>();
-    std::lock_guard lk(a.core.mu);
+    Responder& r = device.area<Responder>();
+    std::lock_guard lk(r.windows.core.mu);
     if (caption)
-        a.caption_answers[*caption] = std::move(word);
+        r.caption_answers[*caption] = std::move(word);
     else
-        a.next_answers.push_back(std::move(word));
+        r.next_answers.push_back(std::move(word));
 }
 
 bool answer_open(Device& device, std::u16string_view word) {
-    WindowArea& a = device.area<WindowArea>();
-    std::lock_guard lk(a.core.mu);
-    for (Waiting& w : a.waiting) {
+    Responder& r = device.area<Responder>();
+    std::lock_guard lk(r.windows.core.mu);
+    for (Waiting& w : r.waiting) {
         if (w.answered) continue;
         const auto id = choice(w, word);
-        return id && answer(a, w, *id);
+        return id && answer(r, w, *id);
     }
     return false;
 }
@@ -116,38 +129,38 @@ bool answer_open_message_box(Device& device, int id) {
 }
 
 void clear_message_box_answers(Device& device) {
-    WindowArea& a = device.area<WindowArea>();
-    std::lock_guard lk(a.core.mu);
-    a.caption_answers.clear();
-    a.next_answers.clear();
+    Responder& r = device.area<Responder>();
+    std::lock_guard lk(r.windows.core.mu);
+    r.caption_answers.clear();
+    r.next_answers.clear();
 }
 
 std::vector<OpenMessageBox> open_message_boxes(Device& device) {
-    WindowArea& a = device.area<WindowArea>();
-    std::lock_guard lk(a.core.mu);
+    Responder& r = device.area<Responder>();
+    std::lock_guard lk(r.windows.core.mu);
     std::vector<OpenMessageBox> out;
-    for (const Waiting& w : a.waiting)
+    for (const Waiting& w : r.waiting)
         if (!w.answered && w.kind == "message-box")
             out.push_back(OpenMessageBox{w.hwnd, w.pid, w.caption, w.text, w.style});
     return out;
 }
 
 int answer_all_message_boxes(Device& device) {
-    WindowArea& a = device.area<WindowArea>();
-    std::lock_guard lk(a.core.mu);
+    Responder& r = device.area<Responder>();
+    std::lock_guard lk(r.windows.core.mu);
     int n = 0;
-    for (Waiting& w : a.waiting)
-        if (!w.answered && !w.choices.empty() && answer(a, w, w.choices.front().first)) ++n;
+    for (Waiting& w : r.waiting)
+        if (!w.answered && !w.choices.empty() && answer(r, w, w.choices.front().first)) ++n;
     return n;
 }
 
 bool pick_open_menu(Device& device, std::u16string_view path) {
-    WindowArea& a = device.area<WindowArea>();
-    std::lock_guard lk(a.core.mu);
-    for (Waiting& w : a.waiting) {
+    Responder& r = device.area<Responder>();
+    std::lock_guard lk(r.windows.core.mu);
+    for (Waiting& w : r.waiting) {
         if (w.answered || w.kind != "popup-menu") continue;
         const auto id = choice(w, path);
-        return id && answer(a, w, *id);
+        return id && answer(r, w, *id);
     }
     return false;
 }
@@ -155,9 +168,9 @@ bool pick_open_menu(Device& device, std::u16string_view path) {
 void script_menu_pick(Device& device, std::u16string path) { script_answer(device, std::nullopt, std::move(path)); }
 
 bool menu_is_open(Device& device) {
-    WindowArea& a = device.area<WindowArea>();
-    std::lock_guard lk(a.core.mu);
-    return std::any_of(a.waiting.begin(), a.waiting.end(),
+    Responder& r = device.area<Responder>();
+    std::lock_guard lk(r.windows.core.mu);
+    return std::any_of(r.waiting.begin(), r.waiting.end(),
                        [](const Waiting& w) { return !w.answered && w.kind == "popup-menu"; });
 }
 

@@ -12,8 +12,8 @@
 #include "ce/text.h"
 #include "ce/touch.h"
 #include "kernel/core.h"
-#include "ui/system_area.h"
-#include "ui/touch_fit.h"
+#include "system/system_area.h"
+#include "input/touch_fit.h"
 
 namespace ce {
 

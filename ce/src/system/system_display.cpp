@@ -2,7 +2,7 @@
 #include <string>
 
 #include "ce/kernel.h"
-#include "ui/system_area.h"
+#include "system/system_area.h"
 
 #include "gdi/dc_entry.h"
 

@@ -7,7 +7,7 @@
 
 #include "ce/kernel.h"
 #include "ce/system.h"
-#include "ui/input_area.h"
+#include "input/input_area.h"
 
 namespace ce {
 using input::InputArea;

@@ -6,7 +6,7 @@
 #include "ce/controls.h"
 #include "ce/gdi.h"
 #include "ce/text.h"
-#include "ui/window_area.h"
+#include "dialogs/dialog_manager.h"
 
 namespace ce {
 namespace {
@@ -151,6 +151,14 @@ LRESULT def_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
     if (!c) return 0;
     Lock lk(c->core.mu);
     return default_dialog(*c, lk, dialog, message, wparam, lparam);
+}
+
+void register_dialog_class(WindowArea& a) {
+    WNDCLASS dialog;
+    dialog.lpfnWndProc = dialog_window_proc;
+    dialog.cbWndExtra = 12;  // DWL_MSGRESULT, DWL_DLGPROC, DWL_USER
+    dialog.lpszClassName = u"Dialog";
+    register_system_class(a, dialog);
 }
 
 }  // namespace ce

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "ce/kernel.h"
-#include "ui/input_area.h"
+#include "input/input_area.h"
 
 namespace ce::input {
 
