@@ -6,7 +6,7 @@
 #include "ce/clipboard.h"
 #include "ce/text.h"
 #include "ce/window.h"
-#include "host.h"
+#include "devicehost/host.h"
 #include "driver/ui_driver.h"
 
 namespace host {

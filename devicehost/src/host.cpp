@@ -1,4 +1,4 @@
-#include "host.h"
+#include "devicehost/host.h"
 
 #include "skinsample/skinsample.h"
 #include "suite/install.h"
