@@ -1,8 +1,8 @@
 #include "engine/action_factory.h"
 
 #include "engine/action_name_table.h"
-#include "engine/builtin_actions.h"
-#include "engine/launch_app_action.h"
+#include "builtin_actions.h"
+#include "launch_app_action.h"
 #include "engine/named_actions.h"
 #include "engine/settings_node.h"
 

@@ -1,7 +1,7 @@
 #include "engine/app_settings.h"
 
 #include "engine/action_factory.h"
-#include "engine/builtin_actions.h"
+#include "builtin_actions.h"
 #include "engine/settings_node.h"
 #include "text_numbers.h"
 

@@ -5,7 +5,7 @@
 #include "ce/registry.h"
 #include "ce/text.h"
 #include "engine/action_factory.h"
-#include "engine/builtin_actions.h"
+#include "builtin_actions.h"
 #include "engine/reg_key.h"
 #include "registry_values.h"
 #include "text_numbers.h"

@@ -4,7 +4,7 @@
 #include "ce/input.h"
 #include "ce/system.h"
 #include "ce/window.h"
-#include "engine/builtin_actions.h"
+#include "builtin_actions.h"
 #include "execute_steps.h"
 
 namespace {

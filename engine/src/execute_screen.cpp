@@ -3,7 +3,7 @@
 #include "ce/kernel.h"
 #include "ce/process_local.h"
 #include "ce/system.h"
-#include "engine/builtin_actions.h"
+#include "builtin_actions.h"
 #include "execute_steps.h"
 
 namespace {

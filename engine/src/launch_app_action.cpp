@@ -1,4 +1,4 @@
-#include "engine/launch_app_action.h"
+#include "launch_app_action.h"
 
 #include "ce/kernel.h"
 #include "ce/shell.h"

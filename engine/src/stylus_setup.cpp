@@ -7,7 +7,7 @@
 #include "ce/process_local.h"
 #include "ce/shell.h"
 #include "ce/system.h"
-#include "engine/builtin_actions.h"
+#include "builtin_actions.h"
 #include "engine/named_actions.h"
 #include "utility/language_table.h"
 #include "utility/suite_utils.h"

@@ -2,7 +2,7 @@
 
 #include "engine/default_buttons.h"
 #include "engine/button_settings_db.h"
-#include "engine/launch_app_action.h"
+#include "launch_app_action.h"
 #include "engine/registry_node.h"
 #include "engine_test.h"
 

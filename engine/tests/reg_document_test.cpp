@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/button_settings_db.h"
-#include "engine/builtin_actions.h"
+#include "builtin_actions.h"
 #include "engine/reg_document.h"
 #include "engine/registry_node.h"
 #include "engine_test.h"

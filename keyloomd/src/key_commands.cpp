@@ -5,7 +5,7 @@
 #include "engine/button_commands.h"
 #include "engine/device_profile.h"
 #include "engine/reg_key.h"
-#include "keyloomd/key_hook_manager.h"
+#include "key_hook_manager.h"
 #include "keyloomd/keyloomd.h"
 #include "utility/suite_utils.h"
 

@@ -1,4 +1,4 @@
-#include "keyloomd/key_hook_manager.h"
+#include "key_hook_manager.h"
 
 #include <memory>
 

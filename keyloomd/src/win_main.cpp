@@ -5,7 +5,7 @@
 #include "ce/registry.h"
 #include "engine/device_profile.h"
 #include "engine/reg_key.h"
-#include "keyloomd/key_hook_manager.h"
+#include "key_hook_manager.h"
 #include "keyloomd/keyloomd.h"
 #include "padkit/module_notify.h"
 #include "resident_dialog.h"

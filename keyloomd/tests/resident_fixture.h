@@ -19,7 +19,7 @@
 #include "ce/text.h"
 #include "ce/window.h"
 #include "engine/action.h"
-#include "keyloomd/key_hook_manager.h"
+#include "key_hook_manager.h"
 #include "keyloomd/keyloomd.h"
 #include "padkit/padkit_client.h"
 #include "suite/install.h"

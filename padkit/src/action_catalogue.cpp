@@ -1,4 +1,4 @@
-#include "padkit/action_catalogue.h"
+#include "action_catalogue.h"
 
 #include "engine/action.h"
 #include "engine/action_factory.h"

@@ -9,8 +9,8 @@
 #include "engine/registry_node.h"
 #include "engine/screen_orientation.h"
 #include "padkit/button_mapping_applet.h"
-#include "padkit/notification.h"
-#include "padkit/settings_exchange.h"
+#include "notification.h"
+#include "settings_exchange.h"
 #include "settings_dialog_support.h"
 #include "utility/language_table.h"
 

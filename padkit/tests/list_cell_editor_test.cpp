@@ -14,7 +14,7 @@
 #include "engine/app_catalogue.h"
 #include "engine/button_settings_db.h"
 #include "engine/registry_node.h"
-#include "padkit/action_catalogue.h"
+#include "action_catalogue.h"
 #include "padkit/button_assignment_list.h"
 #include "testing/device_fixture.h"
 

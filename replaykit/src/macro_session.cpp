@@ -1,4 +1,4 @@
-#include "replaykit/macro_session.h"
+#include "macro_session.h"
 
 #include "ce/kernel.h"
 #include "ce/system.h"

@@ -8,7 +8,7 @@
 #include "ce/shell.h"
 #include "ce/window.h"
 #include "engine/stylus_units.h"
-#include "replaykit/macro_session.h"
+#include "macro_session.h"
 
 namespace {
 

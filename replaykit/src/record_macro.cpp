@@ -6,8 +6,8 @@
 #include "ce/kernel.h"
 #include "ce/window.h"
 #include "engine/macro_recorder.h"
-#include "replaykit/macro_session.h"
-#include "replaykit/touch_hook.h"
+#include "macro_session.h"
+#include "touch_hook.h"
 #include "replaykit_texts.h"
 
 namespace {

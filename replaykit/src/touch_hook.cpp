@@ -1,4 +1,4 @@
-#include "replaykit/touch_hook.h"
+#include "touch_hook.h"
 
 #include "ce/input.h"
 #include "ce/kernel.h"

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "ce/dialog.h"
-#include "skinner/button_behaviours.h"
+#include "button_behaviours.h"
 #include "skinner/keys.h"
 #include "widget_fixture.h"
 

@@ -11,7 +11,7 @@
 #include "ce/window.h"
 #include "engine/shared_buffer.h"
 #include "replaykit/macro_file.h"
-#include "replaykit/touch_hook.h"
+#include "touch_hook.h"
 
 // The stop square's side in pixels; it stands in the middle of the screen.
 inline constexpr int kStopSquareSide = 10;
