@@ -6,6 +6,8 @@
 #include "engine/named_actions.h"
 #include "engine/settings_node.h"
 
+namespace engine {
+
 ActionHandle ActionFactory::Create(const AppIdentity& identity) {
     switch (identity.kind) {
         case kKindNone: return std::make_shared<NoneAction>();
@@ -50,3 +52,5 @@ AppIdentity MakeSpecialIdentity(ce::DWORD kind) {
     identity.name = ActionNameTable::Get().NameOf(kind);
     return identity;
 }
+
+}  // namespace engine

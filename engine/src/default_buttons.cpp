@@ -11,7 +11,9 @@
 #include "text_numbers.h"
 #include "utility/language_table.h"
 
-namespace engine_detail {
+namespace engine {
+
+namespace detail {
 namespace {
 
 constexpr ce::DWORD kLabelLimit = 512;
@@ -172,4 +174,6 @@ void AddExtraButtons(AppSettings& defaults, const DeviceProfile& profile) {
     }
 }
 
-}  // namespace engine_detail
+}  // namespace detail
+
+}  // namespace engine

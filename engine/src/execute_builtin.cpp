@@ -7,6 +7,8 @@
 #include "builtin_actions.h"
 #include "execute_steps.h"
 
+namespace engine {
+
 namespace {
 
 // The first list view among the window's descendants, depth first; 0 for none.
@@ -83,3 +85,5 @@ void ContextMenuAction::Execute() {
     if (ce::HWND list = FindListView(front))
         ce::post_message(list, ce::WM_CONTEXTMENU, list, ce::LPARAM(-1));
 }
+
+}  // namespace engine

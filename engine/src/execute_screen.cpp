@@ -6,6 +6,8 @@
 #include "builtin_actions.h"
 #include "execute_steps.h"
 
+namespace engine {
+
 namespace {
 
 constexpr ce::DWORD kCornerTapMs = 200;
@@ -68,3 +70,5 @@ void SoftKeyRightAction::Execute() {
     const execute::Resolution screen = execute::ScreenResolution();
     execute::TapAt(screen.width, screen.height, kCornerTapMs);
 }
+
+}  // namespace engine

@@ -4,6 +4,8 @@
 #include "engine/device_profile.h"
 #include "execute_steps.h"
 
+namespace engine {
+
 template <>
 void MemorySettingAction::Execute() {
     execute::StartApplet(u"cplmain.cpl", 4, 0);
@@ -38,3 +40,5 @@ void BacklightSettingAction::Execute() {
             break;
     }
 }
+
+}  // namespace engine

@@ -12,6 +12,8 @@
 #include "utility/language_table.h"
 #include "utility/suite_utils.h"
 
+namespace engine {
+
 namespace {
 
 constexpr char16_t kDialogsModule[] = u"\\Windows\\padkit.cpl";
@@ -267,3 +269,5 @@ void PaintDialogHeader(ce::HWND dialog, ce::UINT message, ce::WPARAM, ce::LPARAM
         ce::set_foreground_window(dialog);
     }
 }
+
+}  // namespace engine

@@ -9,6 +9,8 @@
 #include "engine_test.h"
 #include "utility/language_table.h"
 
+namespace engine {
+
 namespace {
 
 using namespace enginetest;
@@ -205,3 +207,5 @@ TEST_F(ActionTest, StylusTakesOverThePointOfItsOwnKindOnly) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -6,6 +6,8 @@
 #include "engine/registry_node.h"
 #include "engine_test.h"
 
+namespace engine {
+
 namespace {
 
 using namespace enginetest;
@@ -166,3 +168,5 @@ TEST_F(AppSettingsOnDevice, LoadKeepsAssignmentsWhoseActionIsUnknown) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -9,6 +9,8 @@
 #include "engine/registry_node.h"
 #include "engine_test.h"
 
+namespace engine {
+
 namespace {
 
 using namespace enginetest;
@@ -312,3 +314,5 @@ TEST_F(ButtonSettingsDbTest, SelectApplicationCopiesTheDefault) {
 }
 
 }  // namespace
+
+}  // namespace engine

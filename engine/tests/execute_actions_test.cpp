@@ -18,6 +18,8 @@
 #include "engine_test.h"
 #include "testing/test_window.h"
 
+namespace engine {
+
 namespace {
 
 using namespace enginetest;
@@ -343,3 +345,5 @@ TEST_F(ExecuteTest, ContextMenuAsksTheListInFrontForItsMenu) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 #include "engine/registry_node.h"
 #include "engine_test.h"
 
+namespace engine {
+
 namespace {
 
 using namespace enginetest;
@@ -235,3 +237,5 @@ TEST_F(RegDocumentDbTest, ExportAndImportThroughTheDatabase) {
 }
 
 }  // namespace
+
+}  // namespace engine

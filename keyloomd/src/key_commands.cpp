@@ -9,6 +9,17 @@
 #include "keyloomd/keyloomd.h"
 #include "utility/suite_utils.h"
 
+using engine::ActionHandle;
+using engine::DeviceProfile;
+using engine::ForEachButtonKey;
+using engine::RegKey;
+using engine::RestoreButtonCommands;
+using engine::SettingsHandle;
+using engine::kPressTap;
+using engine::kTodayAppName;
+using engine::kTodayLeftKey;
+using engine::kTodayRightKey;
+
 namespace keyloomd {
 namespace {
 

@@ -8,6 +8,10 @@
 #include "keyloomd/keyloomd.h"
 #include "press_kind.h"
 
+using engine::ActionHandle;
+using engine::RegistryNode;
+using engine::SettingsHandle;
+
 namespace keyloomd {
 namespace {
 

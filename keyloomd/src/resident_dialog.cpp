@@ -7,6 +7,8 @@
 #include "keyloomd/keyloomd.h"
 #include "padkit/padkit_client.h"
 
+using engine::RegKey;
+
 namespace keyloomd {
 namespace {
 

@@ -12,6 +12,9 @@
 #include "utility/language_table.h"
 #include "utility/suite_utils.h"
 
+using engine::DeviceProfile;
+using engine::RegKey;
+
 namespace keyloomd {
 namespace {
 

@@ -141,7 +141,7 @@ class ResidentTest : public kltest::StandardDeviceTest {
         ce::ProgramImage image = keyloomd::image();
         image.entry = [log = actions_](ce::Instance instance, std::u16string_view command_line,
                                        int show) {
-            keyloomd::KeyHookManager::Get().SetActionRunner([log](Action& action) {
+            keyloomd::KeyHookManager::Get().SetActionRunner([log](engine::Action& action) {
                 log->add(action.DisplayName());
                 action.Execute();
             });

@@ -4,6 +4,14 @@
 #include "engine/action_factory.h"
 #include "utility/language_table.h"
 
+using engine::AppCatalogue;
+using engine::AppIdentity;
+using engine::MakeSpecialIdentity;
+using engine::kKindLaunchApp;
+using engine::kKindNone;
+using engine::kKindSoftKeyRight;
+using engine::kKindThrough;
+
 namespace padkit {
 
 AppCatalogue MakeActionCatalogue() {

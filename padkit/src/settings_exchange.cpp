@@ -10,6 +10,11 @@
 #include "settings_dialog_support.h"
 #include "utility/language_table.h"
 
+using engine::AppCatalogue;
+using engine::ButtonSettingsDb;
+using engine::NodeHandle;
+using engine::SettingsHandle;
+
 namespace padkit {
 
 using namespace std::string_view_literals;

@@ -13,6 +13,10 @@
 #include "settings_dialog_support.h"
 #include "utility/suite_utils.h"
 
+using engine::ResidentSwitchColumn;
+using engine::SoftReset;
+using engine::SwitchResident;
+
 namespace padkit {
 namespace {
 

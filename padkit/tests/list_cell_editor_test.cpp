@@ -18,6 +18,10 @@
 #include "padkit/button_assignment_list.h"
 #include "testing/device_fixture.h"
 
+using engine::AppCatalogue;
+using engine::ButtonSettingsDb;
+using engine::RegistryNode;
+
 namespace {
 
 using namespace ce;

@@ -19,6 +19,12 @@
 #include "testing/device_fixture.h"
 #include "driver/ui_driver.h"
 
+using engine::AppCatalogue;
+using engine::ButtonSettingsDb;
+using engine::NodeHandle;
+using engine::RegDocument;
+using engine::SettingsHandle;
+
 namespace {
 
 using namespace ce;

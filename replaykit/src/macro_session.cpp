@@ -4,6 +4,9 @@
 #include "ce/system.h"
 #include "ce/window.h"
 
+using engine::kExchangeBufferName;
+using engine::kExchangeBufferSize;
+
 namespace {
 
 // Samples closer together than this are one gesture: no pause between them.

@@ -42,7 +42,7 @@ private:
     MacroRecording recording_;
     std::optional<ce::DWORD> previous_tick_;
     ce::POINT stop_square_{0, 0};
-    SharedBuffer buffer_;
+    engine::SharedBuffer buffer_;
 };
 
 // A macro's name as a file name of the recorder's folder: not empty, at most 258

@@ -10,6 +10,11 @@
 #include "touch_hook.h"
 #include "replaykit_texts.h"
 
+using engine::kRecorderEndEvent;
+using engine::kRecorderMutex;
+using engine::kRecorderRunEvent;
+using engine::kRecorderStopEvent;
+
 namespace {
 
 ce::BOOL StopSquareProc(ce::HWND dialog, ce::UINT message, ce::WPARAM, ce::LPARAM lparam) {

@@ -13,6 +13,14 @@
 #include "replaykit/replaykit.h"
 #include "testing/device_fixture.h"
 
+using engine::SharedBuffer;
+using engine::kExchangeBufferName;
+using engine::kExchangeBufferSize;
+using engine::kRecorderEndEvent;
+using engine::kRecorderMutex;
+using engine::kRecorderRunEvent;
+using engine::kRecorderStopEvent;
+
 namespace {
 
 constexpr char16_t kFolder[] = u"\\Program Files\\KORU\\Replaykit\\";
