@@ -19,7 +19,7 @@ using skinner::Point;
 using skintest::Recorder;
 using skintest::widget;
 using skintest::widget_archive;
-using P = ce::DeviceProfile::Platform;
+using P = ce::PlatformProfile::Platform;
 
 constexpr char16_t kCorners[] = u"0 0 2 2 14 14 16 16 s img/frame";
 
