@@ -15,7 +15,7 @@
 
 #include <zlib.h>
 
-#include "picture_samples.h"
+#include "skinwriter/picture_samples.h"
 #include "skinsample/skinsample.h"
 #include "skinwriter/zip_writer.h"
 #include "story_seeds.h"

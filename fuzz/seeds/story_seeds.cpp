@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ce/registry.h"
-#include "host.h"
+#include "devicehost/host.h"
 #include "keyloomd/keyloomd.h"
 #include "testing/device_fixture.h"
 
