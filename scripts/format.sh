@@ -3,6 +3,11 @@
 # with --check, changes nothing and fails when a file differs, naming the lines.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mode=(-i)
-[ "${1:-}" = "--check" ] && mode=(--dry-run -Werror)
-git ls-files -z '*.cpp' '*.h' | xargs -0 -n 50 -P "$(nproc)" clang-format-14 --style=file "${mode[@]}"
+format() { git ls-files -z '*.cpp' '*.h' | xargs -0 -n 50 -P "$(nproc)" clang-format-14 --style=file "$@"; }
+if [ "${1:-}" = "--check" ]; then
+    format --dry-run -Werror
+else
+    # Twice: a trailing comment that a first pass wraps settles only in a second.
+    format -i
+    format -i
+fi
