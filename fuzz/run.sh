@@ -3,14 +3,17 @@
 # preset's build folder, fuzz_seeds already run) for SECONDS on its seeds, with its
 # dictionary and the longest input its format needs; SECONDS 0 runs each seed once.
 # Targets run JOBS (4) at a time; new inputs go to a scratch folder, the seeds stay as
-# they are. Fails when any target finds a fault (its log is printed).
+# they are. Fails when any target finds a fault: its log is printed, and its folder with
+# the input that failed is kept.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "$1" && pwd)"
 seconds="$2"
 shift 2
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=($(cd "$here" && ls *_fuzz.cpp | sed 's/\.cpp$//'))
+if [ ${#targets[@]} -eq 0 ]; then
+    for source in "$here"/*_fuzz.cpp; do targets+=("$(basename "$source" .cpp)"); done
+fi
 
 # The longest input worth trying, by target: a device script runs 16 lines, a settings
 # tree is read from 2 KB, an exchange file holds a deep or wide tree, pictures and skins
