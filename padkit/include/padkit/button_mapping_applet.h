@@ -71,6 +71,7 @@ class ButtonMappingApplet final : public AppletBase {
     engine::RefHandle<ComboCellEditor> configuration_editor_;
     engine::AppCatalogue actions_;
     engine::RefHandle<ComboCellEditor> action_editor_;
+    bool action_picked_ = false;  // the action list's last close-up followed a pick
     engine::RefHandle<ButtonAssignmentList> list_;
     engine::SettingsHandle listened_;  // the settings the list listens to
     ce::HPEN pen_;
