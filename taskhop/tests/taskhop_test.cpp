@@ -133,6 +133,17 @@ TEST_F(Switcher, EnterBringsTheSelectedTaskAndHidesTheList) {
     EXPECT_FALSE(form_visible());
 }
 
+TEST_F(Switcher, TheAutomaticChoiceFiresAcrossTheTickWrap) {
+    config_.tick_start = 0xFFFFFFFF - 1000;  // the tick count wraps a second after boot
+    reboot();
+    suite::install(device());
+    start_three();
+    start_switcher();
+    device().advance(4000);
+    EXPECT_FALSE(form_visible());
+    EXPECT_EQ(foreground(), window(u"Contacts"));
+}
+
 TEST_F(Switcher, CloseActiveCloseIconsCloseAllAndLeft) {
     start_three();
     const ce::DWORD pid = start_switcher();
