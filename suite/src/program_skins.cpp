@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "picture_samples.h"
+#include "skinwriter/picture_samples.h"
 #include "skinwriter/skin_writer.h"
 #include "skinwriter/zip_writer.h"
 

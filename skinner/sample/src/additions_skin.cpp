@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "picture_samples.h"
+#include "skinwriter/picture_samples.h"
 
 namespace skinsample {
 namespace {
