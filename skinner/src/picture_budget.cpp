@@ -81,7 +81,10 @@ std::optional<Point> header_size(liba::ResourceReader& reader) {
 
 bool PictureCharge::add(std::uint64_t bytes) {
     std::uint64_t& held = kHeld.get();
-    if (bytes > kPictureBudget - held) return false;
+    if (bytes > kPictureBudget - held) {
+        refused_ = true;
+        return false;
+    }
     held += bytes;
     bytes_ += bytes;
     return true;

@@ -87,6 +87,12 @@ PictureRep::PictureRep(std::u16string_view name, std::u16string_view base_path, 
         mask_ = load_file(name_ + u"_8.bmp", 24, decoding);
         has_alpha_ = mask_ != 0;
     }
+    // A transparency the budget had no room for would show the picture wrongly.
+    if (decoding.refused()) {
+        delete_bitmap(image_);
+        delete_bitmap(mask_);
+        return;
+    }
     const ce::BITMAP b = describe(image_);
     width_ = b.bmWidth;
     height_ = b.bmHeight;

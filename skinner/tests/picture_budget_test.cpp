@@ -75,11 +75,17 @@ class PictureBudget : public kltest::DeviceTest {};
 
 // A picture of 1024 x 1024 takes 12 MiB while it decodes and is scaled, and keeps 4 MiB:
 // the 64 MiB budget holds thirteen of them; the fourteenth loads once one has gone.
+// A picture whose mask has no room fails as well, rather than show without it.
 TEST_F(PictureBudget, APicturePastTheBudgetDoesNotLoad) {
     run([] {
         kltest::ZipWriter zip;
         const std::string big = skintest::as_text(png(1024, 1024));
         for (int i = 0; i < 14; ++i) zip.add("img/p" + std::to_string(i) + ".bmp", big);
+        // A small picture whose mask is large.
+        zip.add("img/p14.bmp", skintest::as_text(png(4, 4)));
+        zip.add("img/p14_1.bmp",
+                skintest::as_text(skintest::samples::bmp_file(
+                    {.width = 2048, .height = 2048, .bpp = 1, .palette = {0, 0xFFFFFF}}, Bytes(2048 / 8 * 2048))));
         ce::create_directory(u"\\skins");
         skintest::write_file(u"\\skins\\big.skin", zip.bytes());
         const auto picture = [](int i) {
@@ -96,6 +102,8 @@ TEST_F(PictureBudget, APicturePastTheBudgetDoesNotLoad) {
             }
             EXPECT_EQ(skinner::picture_bytes_held(), 52u << 20);
             EXPECT_EQ(picture(13).get_rep(), nullptr);
+            // Without the room to decode its mask, a picture does not load either.
+            EXPECT_EQ(picture(14).get_rep(), nullptr);
             EXPECT_EQ(skinner::picture_bytes_held(), 52u << 20);
             kept.pop_back();
             EXPECT_NE(picture(13).get_rep(), nullptr);

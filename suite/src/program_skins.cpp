@@ -84,7 +84,8 @@ std::uint32_t face_colour(const ClockForm& f, int x, int y) {
 }
 
 std::uint32_t face_mask(const ClockForm& f, int x, int y) {
-    return in_strip(f, x, y) || Face(f.face).distance(x, y) <= Face(f.face).radius ? 1 : 0;
+    const Face face(f.face);
+    return in_strip(f, x, y) || face.distance(x, y) <= face.radius ? 1 : 0;
 }
 
 std::string sized(const char* stem, int size) { return std::string(stem) + "_" + std::to_string(size); }

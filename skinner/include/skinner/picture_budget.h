@@ -32,9 +32,12 @@ public:
     // would then pass the budget.
     bool add(std::uint64_t bytes);
     void release();
+    // An add was refused.
+    bool refused() const { return refused_; }
 
 private:
     std::uint64_t bytes_ = 0;
+    bool refused_ = false;
 };
 
 // The bytes the calling process's pictures hold now.
