@@ -12,16 +12,16 @@ namespace kltest {
 
 struct Screen {
     const char* name;
-    ce::DeviceProfile::Platform platform;
+    ce::PlatformProfile::Platform platform;
     int width, height;  // upright
     ce::DWORD orientation;
 };
 
 inline constexpr Screen kScreens[] = {
-    {"pocketpc", ce::DeviceProfile::Platform::PocketPC, 240, 320, ce::DMDO_0},
-    {"pocketpc-landscape", ce::DeviceProfile::Platform::PocketPC, 240, 320, ce::DMDO_90},
-    {"smartphone", ce::DeviceProfile::Platform::Smartphone, 176, 220, ce::DMDO_0},
-    {"smartphone-landscape", ce::DeviceProfile::Platform::Smartphone, 176, 220, ce::DMDO_90},
+    {"pocketpc", ce::PlatformProfile::Platform::PocketPC, 240, 320, ce::DMDO_0},
+    {"pocketpc-landscape", ce::PlatformProfile::Platform::PocketPC, 240, 320, ce::DMDO_90},
+    {"smartphone", ce::PlatformProfile::Platform::Smartphone, 176, 220, ce::DMDO_0},
+    {"smartphone-landscape", ce::PlatformProfile::Platform::Smartphone, 176, 220, ce::DMDO_90},
 };
 
 inline void use_screen(ce::DeviceConfig& config, const Screen& screen) {
