@@ -100,6 +100,7 @@ void RegistryArea::on_shutdown() {
 void RegistryArea::on_process_end(Process& process) {
     std::lock_guard lk(mu_);
     std::erase_if(open_, [&](const auto& e) { return e.second.owner_pid == process.pid; });
+    forget_last_key();
 }
 
 std::size_t RegistryArea::open_handle_count() {
@@ -110,12 +111,20 @@ std::size_t RegistryArea::open_handle_count() {
 LONG RegistryArea::resolve(HKEY key, RegNode*& node) {
     node = tree_.root(key);
     if (!node) {
-        auto it = open_.find(key);
-        if (it == open_.end()) return ERROR_INVALID_HANDLE;
-        node = it->second.node.get();
+        if (last_node_ && key == last_key_) {
+            node = last_node_;
+        } else {
+            auto it = open_.find(key);
+            if (it == open_.end()) return ERROR_INVALID_HANDLE;
+            node = it->second.node.get();
+            last_key_ = key;
+            last_node_ = node;
+        }
     }
     return node->deleted() ? ERROR_KEY_DELETED : ERROR_SUCCESS;
 }
+
+void RegistryArea::forget_last_key() { last_node_ = nullptr; }
 
 HKEY RegistryArea::add_handle(HKEY value, RegNode& node) {
     open_.emplace(value, OpenKey{node.shared_from_this(), current_pid()});

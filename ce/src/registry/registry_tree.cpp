@@ -16,12 +16,24 @@ char16_t fold(char16_t c) {
     return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
 }
 
+// FNV-1a over the folded characters.
+constexpr std::uint64_t kHashStart = 0xcbf29ce484222325ull;
+std::uint64_t hash_step(std::uint64_t h, char16_t c) { return (h ^ fold(c)) * 0x100000001b3ull; }
+
 }  // namespace
 
 std::size_t FoldedHash::operator()(std::u16string_view name) const {
-    std::uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a over the folded characters
-    for (char16_t c : name) h = (h ^ fold(c)) * 0x100000001b3ull;
+    std::uint64_t h = kHashStart;
+    for (char16_t c : name) h = hash_step(h, c);
     return std::size_t(h);
+}
+
+HashedName hashed(const char16_t* name) {
+    if (!name) return {u"", std::uint32_t(kHashStart)};
+    std::uint64_t h = kHashStart;
+    const char16_t* end = name;
+    for (; *end; ++end) h = hash_step(h, *end);
+    return {{name, std::size_t(end - name)}, std::uint32_t(h)};
 }
 
 bool FoldedEqual::operator()(std::u16string_view a, std::u16string_view b) const {
@@ -135,18 +147,16 @@ void RegNode::mark_deleted() {
     value_positions_.clear();
 }
 
-const RegValue* RegNode::find_value(std::u16string_view name) const {
-    const std::uint32_t i = value_position(name, std::uint32_t(FoldedHash{}(name)));
+const RegValue* RegNode::find_value(HashedName name) const {
+    const std::uint32_t i = value_position(name.text, name.hash);
     return i == HashedPositions::kNone ? nullptr : &values_[i];
 }
 
-RegValue& RegNode::set_value(std::u16string_view name, DWORD type, const BYTE* data,
-                             std::size_t size) {
-    const auto hash = std::uint32_t(FoldedHash{}(name));
-    std::uint32_t i = value_position(name, hash);
+RegValue& RegNode::set_value(HashedName name, DWORD type, const BYTE* data, std::size_t size) {
+    std::uint32_t i = value_position(name.text, name.hash);
     if (i == HashedPositions::kNone) {
         i = std::uint32_t(values_.size());
-        values_.emplace_back(name, hash);
+        values_.emplace_back(name.text, name.hash);
         value_positions_.added(std::uint32_t(values_.size()), value_hash_at());
     }
     values_[i].assign(type, data, size);

@@ -71,6 +71,15 @@ struct FoldedHash {
 struct FoldedEqual {
     bool operator()(std::u16string_view a, std::u16string_view b) const;
 };
+// A name with its FoldedHash.
+struct HashedName {
+    std::u16string_view text;
+    std::uint32_t hash;
+};
+inline HashedName hashed(std::u16string_view name) { return {name, std::uint32_t(FoldedHash{}(name))}; }
+// A caller's NUL-terminated name (nullptr is the empty name), measured and hashed in
+// one pass.
+HashedName hashed(const char16_t* name);
 // Positions of a key's subkeys or values, found by the folded hash each holds: a few
 // are searched by comparing their hashes in turn; past kScanned, an open-addressed table
 // of positions, at most half full, finds them.
@@ -147,10 +156,14 @@ class RegNode : public std::enable_shared_from_this<RegNode> {
     // Removes the subkey and marks its whole subtree deleted (contents dropped).
     bool remove_key(std::u16string_view name);
 
-    const RegValue* find_value(std::u16string_view name) const;
+    const RegValue* find_value(HashedName name) const;
+    const RegValue* find_value(std::u16string_view name) const { return find_value(hashed(name)); }
     // Replaces the data of an existing value in place (its name keeps its case and its
     // place in the order), or appends a new value.
-    RegValue& set_value(std::u16string_view name, DWORD type, const BYTE* data, std::size_t size);
+    RegValue& set_value(HashedName name, DWORD type, const BYTE* data, std::size_t size);
+    RegValue& set_value(std::u16string_view name, DWORD type, const BYTE* data, std::size_t size) {
+        return set_value(hashed(name), type, data, size);
+    }
     bool remove_value(std::u16string_view name);
 
     bool logged = false;  // in the change log since it was last taken
