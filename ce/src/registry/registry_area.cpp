@@ -25,6 +25,7 @@ void RegistryArea::boot() {
         std::lock_guard order(save_mu_);
         RegistryTree tree;
         store_.load(tree);
+        tree.shrink_to_fit();
         std::lock_guard lk(mu_);
         tree_ = std::move(tree);
     });

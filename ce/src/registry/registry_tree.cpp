@@ -100,8 +100,10 @@ RegNode::RegNode(std::u16string name, RegNode* parent)
     : name_(std::move(name)), parent_(parent), depth_(parent ? parent->depth_ + 1 : 0) {}
 
 std::uint32_t RegNode::key_position(std::u16string_view name, std::uint32_t folded_hash) const {
-    return key_positions_.find(std::uint32_t(keys_.size()), folded_hash, key_hash_at(),
-                               [&](std::uint32_t i) { return FoldedEqual{}(keys_[i]->name(), name); });
+    if (!subkeys_) return HashedPositions::kNone;
+    const auto& keys = subkeys_->nodes;
+    return subkeys_->positions.find(std::uint32_t(keys.size()), folded_hash, key_hash_at(),
+                                    [&](std::uint32_t i) { return FoldedEqual{}(keys[i]->name(), name); });
 }
 
 std::uint32_t RegNode::value_position(std::u16string_view name, std::uint32_t folded_hash) const {
@@ -111,27 +113,30 @@ std::uint32_t RegNode::value_position(std::u16string_view name, std::uint32_t fo
 
 RegNode* RegNode::find_key(std::u16string_view name) const {
     const std::uint32_t i = key_position(name, std::uint32_t(FoldedHash{}(name)));
-    return i == HashedPositions::kNone ? nullptr : keys_[i].get();
+    return i == HashedPositions::kNone ? nullptr : subkeys_->nodes[i].get();
 }
 
 RegNode& RegNode::add_key(std::u16string_view name, bool* created) {
     const auto hash = std::uint32_t(FoldedHash{}(name));
     const std::uint32_t i = key_position(name, hash);
     if (created) *created = i == HashedPositions::kNone;
-    if (i != HashedPositions::kNone) return *keys_[i];
-    RegNode& node = *keys_.emplace_back(std::make_shared<RegNode>(std::u16string(name), this));
-    key_hashes_.push_back(hash);
-    key_positions_.added(std::uint32_t(keys_.size()), key_hash_at());
+    if (i != HashedPositions::kNone) return *subkeys_->nodes[i];
+    if (!subkeys_) subkeys_ = std::make_unique<Subkeys>();
+    auto& keys = subkeys_->nodes;
+    RegNode& node = *keys.emplace_back(std::make_shared<RegNode>(std::u16string(name), this));
+    subkeys_->hashes.push_back(hash);
+    subkeys_->positions.added(std::uint32_t(keys.size()), key_hash_at());
     return node;
 }
 
 bool RegNode::remove_key(std::u16string_view name) {
     const std::uint32_t i = key_position(name, std::uint32_t(FoldedHash{}(name)));
     if (i == HashedPositions::kNone) return false;
-    std::shared_ptr<RegNode> keep = std::move(keys_[i]);  // open handles may share it
-    keys_.erase(keys_.begin() + i);
-    key_hashes_.erase(key_hashes_.begin() + i);
-    key_positions_.rebuild(std::uint32_t(keys_.size()), key_hash_at());  // the positions after it moved
+    auto& keys = subkeys_->nodes;
+    std::shared_ptr<RegNode> keep = std::move(keys[i]);  // open handles may share it
+    keys.erase(keys.begin() + i);
+    subkeys_->hashes.erase(subkeys_->hashes.begin() + i);
+    subkeys_->positions.rebuild(std::uint32_t(keys.size()), key_hash_at());  // the positions after it moved
     keep->mark_deleted();
     return true;
 }
@@ -139,12 +144,18 @@ bool RegNode::remove_key(std::u16string_view name) {
 void RegNode::mark_deleted() {
     deleted_ = true;
     parent_ = nullptr;
-    for (auto& k : keys_) k->mark_deleted();
-    keys_.clear();
-    key_hashes_.clear();
-    key_positions_.clear();
+    for (const auto& k : keys()) k->mark_deleted();
+    subkeys_.reset();
     values_.clear();
     value_positions_.clear();
+}
+
+void RegNode::shrink_to_fit() {
+    values_.shrink_to_fit();
+    if (!subkeys_) return;
+    subkeys_->nodes.shrink_to_fit();
+    subkeys_->hashes.shrink_to_fit();
+    for (const auto& k : subkeys_->nodes) k->shrink_to_fit();
 }
 
 const RegValue* RegNode::find_value(HashedName name) const {
@@ -190,6 +201,10 @@ std::shared_ptr<RegNode> RegistryTree::root_ptr(HKEY key) const {
 bool RegistryTree::empty() const {
     return std::all_of(roots_.begin(), roots_.end(),
                        [](const auto& r) { return r->keys().empty() && r->values().empty(); });
+}
+
+void RegistryTree::shrink_to_fit() {
+    for (const auto& r : roots_) r->shrink_to_fit();
 }
 
 bool split_key_path(std::u16string_view path, std::vector<std::u16string_view>& names) {
