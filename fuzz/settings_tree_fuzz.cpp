@@ -16,9 +16,9 @@
 #include "ce/registry.h"
 #include "ce/registry_text.h"
 #include "ce/text.h"
+#include "devicehost/host.h"
 #include "engine/button_settings_db.h"
 #include "engine/registry_node.h"
-#include "devicehost/host.h"
 #include "keyloomd/keyloomd.h"
 
 using engine::ButtonSettingsDb;

@@ -15,8 +15,8 @@
 
 #include <zlib.h>
 
-#include "skinwriter/picture_samples.h"
 #include "skinsample/skinsample.h"
+#include "skinwriter/picture_samples.h"
 #include "skinwriter/zip_writer.h"
 #include "story_seeds.h"
 #include "suite/program_skins.h"
