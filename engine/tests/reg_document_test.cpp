@@ -82,7 +82,7 @@ struct ReadCase {
 TEST(RegDocumentTest, TreesReadBackOrReadFromBytes) {
     const std::u16string long300(300, u'x');
     const std::u16string long5000(5000, u'y');
-    const std::vector<ReadCase> cases = {
+    std::vector<ReadCase> cases = {
         {"backslashes in names and values",
          [](RegDocument& d) { d.MakeChild(u"Settings")->SetString(u"a\\b", u"\\Windows\\x.exe\\"); }, ""},
         {"a value holding quotes", [](RegDocument& d) { d.SetString(u"q", u"say \"hi\" \""); }, ""},
@@ -145,6 +145,19 @@ TEST(RegDocumentTest, TreesReadBackOrReadFromBytes) {
                section(u"\\Settings"), u"\"x\"=DWORD:1", section(u""), u"\"after\"=DWORD:1", section(u"\\Settings"),
                u"\"x\"=DWORD:2"})},
     };
+    // A section line of a million names is skipped with its values; 512 levels are kept.
+    std::u16string million, deepest;
+    for (int i = 0; i < 1'000'000; ++i) million += u"\\a";
+    for (int i = 0; i < 512; ++i) deepest += u"\\a";
+    cases.push_back({"sections nested too deep",
+                     [](RegDocument& d) {
+                         NodeHandle node = d.MakeChild(u"a");
+                         for (int i = 1; i < 512; ++i) node = node->MakeChild(u"a");
+                         node->SetDword(u"kept", 1);
+                         d.MakeChild(u"s")->SetDword(u"after", 2);
+                     },
+                     file({section(million), u"\"lost\"=DWORD:1", section(deepest), u"\"kept\"=DWORD:1",
+                           section(deepest + u"\\a"), u"\"lost\"=DWORD:1", section(u"\\s"), u"\"after\"=DWORD:2"})});
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.what);
         RegDocument want(kHklm, kSubKey);

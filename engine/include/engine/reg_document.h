@@ -106,7 +106,8 @@ public:
 
     const std::u16string& Path() const { return path_; }
     // Adds a file's sections and values to the tree. Lines that do not read are
-    // skipped; nothing fails.
+    // skipped, and so is a section nested more than 512 levels deep with its values;
+    // nothing fails.
     void Parse(std::span<const unsigned char> bytes);
     // The whole tree in the file's form.
     std::string Bytes() const;
