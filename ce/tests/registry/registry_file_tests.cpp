@@ -190,10 +190,21 @@ TEST_F(RegistryTest, ExportsInRegFileStyle) {
         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Koru\\Sub]\n"
         "\n";
     EXPECT_EQ(export_text(HKEY_LOCAL_MACHINE, u"software\\koru"), expected);
+    // A host file is replaced whole, never written in place: a link to the old file
+    // keeps the old bytes, a missing key leaves the file alone, and nothing is left
+    // beside it.
     const auto out = root_ / "export.reg";
+    write_host_file(out, "the first export");
+    std::filesystem::create_hard_link(out, root_ / "link.reg");
     ASSERT_EQ(export_registry_text(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Koru", out),
               LONG(ERROR_SUCCESS));
     EXPECT_EQ(read_host_file(out), expected);
+    EXPECT_EQ(read_host_file(root_ / "link.reg"), "the first export");
+    EXPECT_EQ(export_registry_text(HKEY_LOCAL_MACHINE, u"Missing", out), LONG(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(read_host_file(out), expected);
+    EXPECT_FALSE(std::filesystem::exists(root_ / "export.reg.tmp"));
+    EXPECT_EQ(export_registry_text(HKEY_LOCAL_MACHINE, u"SOFTWARE", root_ / "none" / "x.reg"),
+              LONG(ERROR_ACCESS_DENIED));
     std::ostringstream none;
     EXPECT_EQ(export_registry_text(HKEY_LOCAL_MACHINE, u"Missing", none),
               LONG(ERROR_FILE_NOT_FOUND));
