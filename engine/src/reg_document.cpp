@@ -102,12 +102,10 @@ bool RegSection::DeleteAllChildren() {
 }
 
 void RegSection::PutString(std::u16string_view name, std::u16string_view text) {
-    strings_.Get(name, [] { return std::u16string(); }) = text;
+    strings_.Put(name, std::u16string(text));
 }
 
-void RegSection::PutDword(std::u16string_view name, ce::DWORD value) {
-    dwords_.Get(name, [] { return ce::DWORD(0); }) = value;
-}
+void RegSection::PutDword(std::u16string_view name, ce::DWORD value) { dwords_.Put(name, value); }
 
 bool RegSection::SetString(const char16_t* name, std::u16string_view text) {
     PutString(name ? name : u"", text);
@@ -138,14 +136,18 @@ bool RegSection::GetDword(const char16_t* name, ce::DWORD* value) {
     return true;
 }
 
-SectionHandle RegSection::Child(std::u16string_view name) {
-    return children_.Get(name, [&] { return std::make_shared<RegSection>(std::u16string(name)); });
+const SectionHandle& engine_detail::Children::Get(std::u16string_view name) {
+    auto at = entries_.lower_bound(name);
+    if (at == entries_.end() || at->first != name)
+        at = entries_.emplace_hint(at, std::u16string(name), std::make_shared<RegSection>(std::u16string(name)));
+    return at->second;
 }
 
+SectionHandle RegSection::Child(std::u16string_view name) { return children_.Get(name); }
+
 NodeHandle RegSection::ChildAt(int index) {
-    const auto& children = children_.Entries();
-    if (index < 0 || std::size_t(index) >= children.size()) return {};
-    return children[std::size_t(index)].second;
+    const SectionHandle* child = index < 0 ? nullptr : children_.At(std::size_t(index));
+    return child ? *child : NodeHandle();
 }
 
 NodeHandle RegSection::OpenChild(std::u16string_view name) {

@@ -13,6 +13,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,34 +29,89 @@ using SectionHandle = RefHandle<RegSection>;
 
 namespace engine_detail {
 
-// Entries kept sorted by name in code-unit order. Files list names in that order, so
-// reading one only ever appends.
+// A section's values by name, in code-unit order. Names that come in order are
+// appended; others are appended too and the whole put in order (the name put last
+// winning) when next read, so reading a file costs O(n log n) whatever its order.
 template <class T>
-class SortedByName {
+class NamedValues {
 public:
     using Entry = std::pair<std::u16string, T>;
 
-    T* Find(std::u16string_view name) {
-        const auto at = Place(name);
+    void Put(std::u16string_view name, T value) {
+        if (sorted_ && !entries_.empty() && !(entries_.back().first < name)) {
+            if (T* found = Find(name)) {
+                *found = std::move(value);
+                return;
+            }
+            sorted_ = false;
+        }
+        entries_.emplace_back(std::u16string(name), std::move(value));
+    }
+    T* Find(std::u16string_view name) const {
+        Settle();
+        const auto at = std::lower_bound(entries_.begin(), entries_.end(), name,
+                                         [](const Entry& entry, std::u16string_view n) { return entry.first < n; });
         return at != entries_.end() && at->first == name ? &at->second : nullptr;
     }
-    // The entry of that name; `make()` gives its value when it is missing.
-    template <class Make>
-    T& Get(std::u16string_view name, Make make) {
-        const auto at = entries_.empty() || entries_.back().first < name ? entries_.end() : Place(name);
-        if (at != entries_.end() && at->first == name) return at->second;
-        return entries_.emplace(at, std::u16string(name), make())->second;
+    const std::vector<Entry>& Entries() const {
+        Settle();
+        return entries_;
     }
-    const std::vector<Entry>& Entries() const { return entries_; }
-    void Clear() { entries_.clear(); }
 
 private:
-    typename std::vector<Entry>::iterator Place(std::u16string_view name) {
-        return std::lower_bound(entries_.begin(), entries_.end(), name,
-                                [](const Entry& entry, std::u16string_view n) { return entry.first < n; });
+    // Sorts positions rather than entries (no name is moved but once), the later of
+    // two equal names after the earlier; keeps the later.
+    void Settle() const {
+        if (sorted_) return;
+        std::vector<std::uint32_t> order(entries_.size());
+        for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+            const int c = entries_[a].first.compare(entries_[b].first);
+            return c < 0 || (c == 0 && a < b);
+        });
+        std::vector<Entry> settled;
+        settled.reserve(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            if (i + 1 == order.size() || entries_[order[i + 1]].first != entries_[order[i]].first)
+                settled.push_back(std::move(entries_[order[i]]));
+        entries_.swap(settled);
+        sorted_ = true;
     }
 
-    std::vector<Entry> entries_;
+    mutable std::vector<Entry> entries_;
+    mutable bool sorted_ = true;
+};
+
+// A section's children by name, in code-unit order, found and added in logarithmic
+// time, and reached by position through an index made when first asked for after a
+// change.
+class Children {
+public:
+    using Map = std::map<std::u16string, SectionHandle, std::less<>>;
+
+    const SectionHandle* Find(std::u16string_view name) const {
+        const auto at = entries_.find(name);
+        return at != entries_.end() ? &at->second : nullptr;
+    }
+    // The child of that name, made when missing.
+    const SectionHandle& Get(std::u16string_view name);
+    // The child at `index` in name order; nullptr past the end.
+    const SectionHandle* At(std::size_t index) {
+        if (order_.size() != entries_.size()) {  // children are only ever added or all dropped
+            order_.clear();
+            for (const auto& entry : entries_) order_.push_back(&entry.second);
+        }
+        return index < order_.size() ? order_[index] : nullptr;
+    }
+    const Map& Entries() const { return entries_; }
+    void Clear() {
+        entries_.clear();
+        order_.clear();
+    }
+
+private:
+    Map entries_;
+    std::vector<const SectionHandle*> order_;
 };
 
 }  // namespace engine_detail
@@ -92,9 +150,9 @@ protected:
 
 private:
     std::u16string name_;
-    engine_detail::SortedByName<ce::DWORD> dwords_;
-    engine_detail::SortedByName<std::u16string> strings_;
-    engine_detail::SortedByName<SectionHandle> children_;
+    engine_detail::NamedValues<ce::DWORD> dwords_;
+    engine_detail::NamedValues<std::u16string> strings_;
+    engine_detail::Children children_;
 };
 
 // The root of a file's tree: the section named by the sub-key, at `root\sub_key`; a
