@@ -36,7 +36,7 @@ bool RegistryArea::cut(bool whole) {
         return false;
     }
     if (whole || store_.outgrown()) {
-        base_ = format_registry_file(tree_);
+        base_ = format_registry_file(tree_, store_.new_generation());
         log_.clear();
         lines_.clear();
         return true;
