@@ -18,7 +18,7 @@
 #include "ce/text.h"
 #include "engine/button_settings_db.h"
 #include "engine/registry_node.h"
-#include "host.h"
+#include "devicehost/host.h"
 #include "keyloomd/keyloomd.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "picture_samples.h"
+#include "skinwriter/picture_samples.h"
 #include "skinsample/skinsample.h"
 #include "skinwriter/zip_writer.h"
 #include "suite/program_skins.h"

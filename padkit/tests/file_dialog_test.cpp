@@ -12,7 +12,7 @@
 #include "ce/system.h"
 #include "ce/text.h"
 #include "padkit_fixture.h"
-#include "testing/ui_driver.h"
+#include "driver/ui_driver.h"
 
 namespace {
 
