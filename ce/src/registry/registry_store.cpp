@@ -104,6 +104,8 @@ void RegistryStore::load(RegistryTree& tree) {
         } else if (!stale) {
             keep = replay(source, journal, header, tree);
             if (recovered) damage += "; its journal is replayed over them";
+            // The file written next names a generation newer than any the journal follows.
+            if (header.kind == Kind::Generation && header.value > generation_) generation_ = header.value;
         }
     }
     if (!damage.empty()) {
