@@ -136,18 +136,14 @@ bool RegSection::GetDword(const char16_t* name, ce::DWORD* value) {
     return true;
 }
 
-const SectionHandle& engine_detail::Children::Get(std::u16string_view name) {
-    auto at = entries_.lower_bound(name);
-    if (at == entries_.end() || at->first != name)
-        at = entries_.emplace_hint(at, std::u16string(name), std::make_shared<RegSection>(std::u16string(name)));
-    return at->second;
+SectionHandle RegSection::Child(std::u16string_view name) {
+    return children_.Get(name, [&] { return std::make_shared<RegSection>(std::u16string(name)); });
 }
 
-SectionHandle RegSection::Child(std::u16string_view name) { return children_.Get(name); }
-
 NodeHandle RegSection::ChildAt(int index) {
-    const SectionHandle* child = index < 0 ? nullptr : children_.At(std::size_t(index));
-    return child ? *child : NodeHandle();
+    const auto& children = children_.Entries();
+    if (index < 0 || std::size_t(index) >= children.size()) return {};
+    return children[std::size_t(index)].second;
 }
 
 NodeHandle RegSection::OpenChild(std::u16string_view name) {

@@ -198,6 +198,36 @@ TEST(RegDocumentTest, SectionsAsSettingsNodes) {
     EXPECT_EQ(document.ReadDword(u"Version"), 1u);  // the section's own values stay
 }
 
+// Names put in any order, again and again, between look-ups: each reads its last value,
+// and the section writes in name order with each name once.
+TEST(RegDocumentTest, ValuesPutInAnyOrderReadTheirLastValueAndWriteInNameOrder) {
+    RegDocument document(kHklm, kSubKey);
+    RegDocument in_order(kHklm, kSubKey);
+    std::vector<int> names;
+    for (int i = 0; i < 300; ++i) names.push_back((i * 7919) % 200);  // repeats, no order
+    std::vector<DWORD> last(200, 0);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const std::u16string name = u"v" + ce::from_utf8(std::to_string(names[k]));
+        document.SetDword(name.c_str(), DWORD(k));
+        last[std::size_t(names[k])] = DWORD(k);
+        if (k % 50 == 49) {  // look-ups between the puts
+            DWORD value = 0;
+            EXPECT_TRUE(document.GetDword(name.c_str(), &value));
+            EXPECT_EQ(value, DWORD(k));
+            EXPECT_FALSE(document.GetDword(u"missing", &value));
+        }
+    }
+    for (int n = 0; n < 200; ++n) {
+        const std::u16string name = u"v" + ce::from_utf8(std::to_string(n));
+        DWORD value = 0;
+        EXPECT_TRUE(document.GetDword(name.c_str(), &value));
+        EXPECT_EQ(value, last[std::size_t(n)]) << n;
+        in_order.SetDword(name.c_str(), last[std::size_t(n)]);
+    }
+    EXPECT_EQ(document.Bytes(), in_order.Bytes());
+    expect_same(document, in_order);
+}
+
 class RegDocumentDbTest : public EngineTest {};
 
 // An export written by the database's Save imports back the same entries, replaces the

@@ -13,9 +13,9 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,36 +29,86 @@ using SectionHandle = RefHandle<RegSection>;
 
 namespace engine_detail {
 
-// A section's values by name, in code-unit order. Names that come in order are
-// appended; others are appended too and the whole put in order (the name put last
-// winning) when next read, so reading a file costs O(n log n) whatever its order.
+// A section's values or children by name, in code-unit order. Names that come in
+// order are appended. Others are appended too and found through a hash table of
+// positions made when first looked for, and the whole is put in order only when next
+// walked in order: reading a file costs O(1) a name whatever its order, and a walk in
+// order O(n log n) once.
 template <class T>
 class NamedValues {
 public:
     using Entry = std::pair<std::u16string, T>;
 
-    void Put(std::u16string_view name, T value) {
-        if (sorted_ && !entries_.empty() && !(entries_.back().first < name)) {
-            if (T* found = Find(name)) {
-                *found = std::move(value);
-                return;
-            }
-            sorted_ = false;
-        }
-        entries_.emplace_back(std::u16string(name), std::move(value));
-    }
     T* Find(std::u16string_view name) const {
-        Settle();
-        const auto at = std::lower_bound(entries_.begin(), entries_.end(), name,
-                                         [](const Entry& entry, std::u16string_view n) { return entry.first < n; });
-        return at != entries_.end() && at->first == name ? &at->second : nullptr;
+        if (sorted_) {
+            const auto at = std::lower_bound(entries_.begin(), entries_.end(), name,
+                                             [](const Entry& entry, std::u16string_view n) { return entry.first < n; });
+            return at != entries_.end() && at->first == name ? &at->second : nullptr;
+        }
+        if (slots_.empty()) Index();
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = std::hash<std::u16string_view>{}(name) & mask;; i = (i + 1) & mask) {
+            if (slots_[i] == kEmpty) return nullptr;
+            if (entries_[slots_[i]].first == name) return &entries_[slots_[i]].second;
+        }
+    }
+    // The entry of that name; `make()` gives its value when it is missing.
+    template <class Make>
+    T& Get(std::u16string_view name, Make make) {
+        if (!InOrder(name))
+            if (T* found = Find(name)) return *found;
+        return Append(name, make());
+    }
+    // Stores or replaces a value. Out of order and before any look-up it is only
+    // appended: the later of two equal names wins when they are next looked up or walked.
+    void Put(std::u16string_view name, T value) {
+        if (InOrder(name) || (!sorted_ && slots_.empty()))
+            Append(name, std::move(value));
+        else
+            Get(name, [] { return T(); }) = std::move(value);
     }
     const std::vector<Entry>& Entries() const {
         Settle();
         return entries_;
     }
+    void Clear() {
+        entries_.clear();
+        slots_.clear();
+        sorted_ = true;
+    }
 
 private:
+    static constexpr std::uint32_t kEmpty = ~std::uint32_t(0);
+
+    bool InOrder(std::u16string_view name) const {
+        return sorted_ && (entries_.empty() || entries_.back().first < name);
+    }
+    T& Append(std::u16string_view name, T value) {
+        sorted_ = InOrder(name);
+        entries_.emplace_back(std::u16string(name), std::move(value));
+        if (!slots_.empty()) {
+            if (entries_.size() * 2 > slots_.size())
+                Index();
+            else
+                Place(std::uint32_t(entries_.size() - 1));
+        }
+        return entries_.back().second;
+    }
+    // The table of positions, at most half full, each name at its last position.
+    void Index() const {
+        slots_.assign(std::bit_ceil(entries_.size() * 2 + 2), kEmpty);
+        for (std::uint32_t at = 0; at < entries_.size(); ++at) Place(at);
+    }
+    void Place(std::uint32_t at) const {
+        const std::size_t mask = slots_.size() - 1;
+        const std::u16string& name = entries_[at].first;
+        for (std::size_t i = std::hash<std::u16string_view>{}(name) & mask;; i = (i + 1) & mask) {
+            if (slots_[i] == kEmpty || entries_[slots_[i]].first == name) {
+                slots_[i] = at;
+                return;
+            }
+        }
+    }
     // Sorts positions rather than entries (no name is moved but once), the later of
     // two equal names after the earlier; keeps the later.
     void Settle() const {
@@ -75,43 +125,13 @@ private:
             if (i + 1 == order.size() || entries_[order[i + 1]].first != entries_[order[i]].first)
                 settled.push_back(std::move(entries_[order[i]]));
         entries_.swap(settled);
+        slots_.clear();
         sorted_ = true;
     }
 
     mutable std::vector<Entry> entries_;
+    mutable std::vector<std::uint32_t> slots_;  // positions in entries_ by name, while not sorted
     mutable bool sorted_ = true;
-};
-
-// A section's children by name, in code-unit order, found and added in logarithmic
-// time, and reached by position through an index made when first asked for after a
-// change.
-class Children {
-public:
-    using Map = std::map<std::u16string, SectionHandle, std::less<>>;
-
-    const SectionHandle* Find(std::u16string_view name) const {
-        const auto at = entries_.find(name);
-        return at != entries_.end() ? &at->second : nullptr;
-    }
-    // The child of that name, made when missing.
-    const SectionHandle& Get(std::u16string_view name);
-    // The child at `index` in name order; nullptr past the end.
-    const SectionHandle* At(std::size_t index) {
-        if (order_.size() != entries_.size()) {  // children are only ever added or all dropped
-            order_.clear();
-            for (const auto& entry : entries_) order_.push_back(&entry.second);
-        }
-        return index < order_.size() ? order_[index] : nullptr;
-    }
-    const Map& Entries() const { return entries_; }
-    void Clear() {
-        entries_.clear();
-        order_.clear();
-    }
-
-private:
-    Map entries_;
-    std::vector<const SectionHandle*> order_;
 };
 
 }  // namespace engine_detail
@@ -152,7 +172,7 @@ private:
     std::u16string name_;
     engine_detail::NamedValues<ce::DWORD> dwords_;
     engine_detail::NamedValues<std::u16string> strings_;
-    engine_detail::Children children_;
+    engine_detail::NamedValues<SectionHandle> children_;
 };
 
 // The root of a file's tree: the section named by the sub-key, at `root\sub_key`; a
