@@ -21,6 +21,8 @@
 #include "padkit/reg_file.h"
 #include "testing/device_fixture.h"
 
+using engine::NodeHandle;
+
 namespace {
 namespace fs = std::filesystem;
 

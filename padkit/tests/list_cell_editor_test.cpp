@@ -14,9 +14,13 @@
 #include "engine/app_catalogue.h"
 #include "engine/button_settings_db.h"
 #include "engine/registry_node.h"
-#include "padkit/action_catalogue.h"
+#include "action_catalogue.h"
 #include "padkit/button_assignment_list.h"
 #include "testing/device_fixture.h"
+
+using engine::AppCatalogue;
+using engine::ButtonSettingsDb;
+using engine::RegistryNode;
 
 namespace {
 
@@ -75,8 +79,10 @@ TEST_F(ListCellEditorTest, MarksKeepTheSelectionInTheSortedCombo) {
 
         editor.SelectByText(u"calendar");  // the whole text, without case
         EXPECT_EQ(editor.CurrentId(), 1);
-        editor.SelectByText(u"Cal");  // no part of a text
-        EXPECT_EQ(editor.CurrentId(), 1);
+        editor.SelectByText(u"Cal");  // no part of a text: none selected, the text shown
+        EXPECT_EQ(editor.CurrentId(), -1);
+        EXPECT_EQ(ce::get_window_text(combo), u"Cal");
+        editor.SelectByText(u"calendar");
 
         editor.Mark(4);
         editor.Mark(3);    // already marked: as it was

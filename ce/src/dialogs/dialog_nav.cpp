@@ -1,6 +1,11 @@
 // Moving among a dialog's items: the group of an item (from an item with WS_GROUP up to
 // the next one) and the items that take Tab (WS_TABSTOP), both skipping hidden and
-// disabled items and wrapping around.
+// disabled items and wrapping around. A shown control parent (a property sheet's page:
+// a child dialog with DS_CONTROL, or a window with WS_EX_CONTROLPARENT) counts as its
+// items, in its place, so Tab goes through the page and on to the sheet's own items.
+#include <algorithm>
+
+#include "ce/dialog.h"
 #include "dialogs/dialog_manager.h"
 
 namespace ce {
@@ -8,24 +13,40 @@ namespace {
 
 bool usable(const Window& w) { return w.visible() && w.enabled(); }
 
-// The dialog's items in order (the layer keeps children in creation order).
-std::vector<HWND> items(WindowArea& a, HWND dialog) {
-    Window* d = a.find(dialog);
-    return d ? d->children : std::vector<HWND>{};
+bool control_parent(const Window& w) {
+    return (w.ex_style & WS_EX_CONTROLPARENT) || (w.dialog() && (w.style & DS_CONTROL));
 }
 
-// The dialog's item that is `control` or holds it (a combo box's text field has the
+void add_items(WindowArea& a, const Window& parent, std::vector<HWND>& out) {
+    for (HWND h : parent.children) {
+        const Window* w = a.find(h);
+        if (w && control_parent(*w) && usable(*w))
+            add_items(a, *w, out);
+        else
+            out.push_back(h);
+    }
+}
+
+// The dialog's items in order (the layer keeps children in creation order).
+std::vector<HWND> items(WindowArea& a, HWND dialog) {
+    std::vector<HWND> out;
+    if (const Window* d = a.find(dialog)) add_items(a, *d, out);
+    return out;
+}
+
+// The item of `all` that is `control` or holds it (a combo box's text field has the
 // focus for its combo).
-HWND item_holding(WindowArea& a, HWND dialog, HWND control) {
+HWND item_holding(WindowArea& a, const std::vector<HWND>& all, HWND control) {
     for (const Window* w = a.find(control); w; w = a.find(w->parent))
-        if (w->parent == dialog) return w->hwnd;
+        if (std::find(all.begin(), all.end(), w->hwnd) != all.end()) return w->hwnd;
     return control;
 }
 
 }  // namespace
 
 std::vector<HWND> dialog_group(WindowArea& a, HWND dialog, HWND item) {
-    const std::vector<HWND> all = items(a, dialog);
+    const Window* d = a.find(dialog);
+    const std::vector<HWND> all = d ? d->children : std::vector<HWND>{};
     std::size_t at = 0;
     while (at < all.size() && all[at] != item) ++at;
     if (at == all.size()) return {};
@@ -56,8 +77,10 @@ HWND get_next_dlg_group_item(HWND dialog, HWND control, BOOL previous) {
     if (!c) return 0;
     Lock lk(c->core.mu);
     if (!c->area.find_or_fail(dialog)) return 0;
-    control = item_holding(c->area, dialog, control);
-    const auto group = dialog_group(c->area, dialog, control);
+    control = item_holding(c->area, items(c->area, dialog), control);
+    // A group lies among its item's siblings: the page's, for an item of a page.
+    const Window* item = c->area.find(control);
+    const auto group = item ? dialog_group(c->area, item->parent, control) : std::vector<HWND>{};
     if (group.empty()) return 0;
     const HWND next = next_in(c->area, group, control, previous != 0, 0);
     return next ? next : control;
@@ -68,8 +91,8 @@ HWND get_next_dlg_tab_item(HWND dialog, HWND control, BOOL previous) {
     if (!c) return 0;
     Lock lk(c->core.mu);
     if (!c->area.find_or_fail(dialog)) return 0;
-    return next_in(c->area, items(c->area, dialog), item_holding(c->area, dialog, control), previous != 0,
-                   WS_TABSTOP);
+    const std::vector<HWND> all = items(c->area, dialog);
+    return next_in(c->area, all, item_holding(c->area, all, control), previous != 0, WS_TABSTOP);
 }
 
 }  // namespace ce

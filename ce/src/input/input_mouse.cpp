@@ -33,11 +33,15 @@ LPARAM client_point(WindowArea& w, HWND hwnd, POINT p) {
     return MAKELPARAM(WORD(p.x - r.left), WORD(p.y - r.top));
 }
 
-// The window a stylus message at `p` goes to: the capture, else the one under the point.
+// The window a stylus message at `p` goes to: the capture, else the one under the point
+// when it and every window it stands in are enabled. A modal dialog or message box
+// disables its owner, and the owner's controls with it: a tap on them goes nowhere.
 HWND stylus_target(WindowArea& w, HWND under) {
     if (w.capture && w.find(w.capture)) return w.capture;
     Window* t = w.find(under);
-    return t && t->enabled() ? under : 0;
+    for (Window* in = t; in; in = in->is_child() ? w.find(in->parent) : nullptr)
+        if (!in->enabled()) return 0;
+    return t ? under : 0;
 }
 
 void button_down(InputArea& a, Ctx& c, Lock& lk, HWND under, POINT p, int slop) {

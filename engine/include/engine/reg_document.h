@@ -24,10 +24,12 @@
 
 #include "engine/settings_node.h"
 
+namespace engine {
+
 class RegSection;
 using SectionHandle = RefHandle<RegSection>;
 
-namespace engine_detail {
+namespace detail {
 
 // A section's values or children by name, in code-unit order. Names that come in
 // order are appended. Others are appended too and found through a hash table of
@@ -134,7 +136,7 @@ private:
     mutable bool sorted_ = true;
 };
 
-}  // namespace engine_detail
+}  // namespace detail
 
 class RegSection : public SettingsNode {
 public:
@@ -170,9 +172,9 @@ protected:
 
 private:
     std::u16string name_;
-    engine_detail::NamedValues<ce::DWORD> dwords_;
-    engine_detail::NamedValues<std::u16string> strings_;
-    engine_detail::NamedValues<SectionHandle> children_;
+    detail::NamedValues<ce::DWORD> dwords_;
+    detail::NamedValues<std::u16string> strings_;
+    detail::NamedValues<SectionHandle> children_;
 };
 
 // The root of a file's tree: the section named by the sub-key, at `root\sub_key`; a
@@ -193,3 +195,5 @@ public:
 private:
     std::u16string path_;
 };
+
+}  // namespace engine

@@ -9,7 +9,7 @@
 
 namespace padkit {
 
-using RegDocumentHandle = RefHandle<RegDocument>;
+using RegDocumentHandle = engine::RefHandle<engine::RegDocument>;
 
 // An empty document of the button configurations.
 RegDocumentHandle NewRegDocument();
@@ -18,6 +18,6 @@ RegDocumentHandle ReadRegFile(std::u16string_view path);
 // Writes the document to a temporary file beside `path` and moves it over the old one
 // in one step, so the file is always there, old or new. False (and the old file
 // untouched) when any step fails, or when `path` is read-only, open or a folder.
-bool WriteRegFile(std::u16string_view path, const RegDocument& document);
+bool WriteRegFile(std::u16string_view path, const engine::RegDocument& document);
 
 }  // namespace padkit
