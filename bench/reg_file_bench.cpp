@@ -22,6 +22,7 @@
 #include "testing/device_fixture.h"
 
 using engine::NodeHandle;
+using engine::SettingsHandle;
 
 namespace {
 namespace fs = std::filesystem;
@@ -154,7 +155,7 @@ void BM_ListAndImport(benchmark::State& state) {
             std::vector<std::u16string> rows;
             const NodeHandle settings = document->OpenChild(u"Settings");
             for (int i = 0; i < int(settings->ChildCount()); ++i) rows.push_back(settings->ChildAt(i)->Name());
-            ButtonSettingsDb db;
+            engine::ButtonSettingsDb db;
             const auto all = [](const SettingsHandle&) { return true; };
             benchmark::DoNotOptimize(db.Import(document.get(), all, all));
         }
