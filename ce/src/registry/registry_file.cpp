@@ -259,8 +259,10 @@ int read_header(std::string_view s, std::uint64_t& generation) {
 
 }  // namespace
 
-std::string format_registry_file(const RegistryTree& tree, std::uint64_t generation) {
-    std::string out(kRegistryFileMagic);
+std::string format_registry_file(const RegistryTree& tree, std::uint64_t generation, std::size_t room) {
+    std::string out;
+    out.reserve(room);
+    out += kRegistryFileMagic;
     out += ' ' + std::to_string(kRegistryFileVersion) + ' ' + std::to_string(generation) + '\n';
     out += "; Device registry. Keys: [root\\path]; values: \"name\"=type:hex data, @ is the\n";
     out += "; default value; %XXXX in a name is one UTF-16 unit. Keep the end line.\n";

@@ -45,7 +45,9 @@ RegistryFileRead read_registry_file(std::string_view bytes, RegistryTree& tree);
 // Builds `tree` from a whole file only. On failure returns false, leaves `tree` empty
 // and says what is wrong in `error` ("line 3: bad value line").
 bool parse_registry_file(std::string_view bytes, RegistryTree& tree, std::string& error);
-std::string format_registry_file(const RegistryTree& tree, std::uint64_t generation);
+// `room`: the bytes to make room for at once (about the file's size), so that a large
+// tree is not copied over and over as its text grows.
+std::string format_registry_file(const RegistryTree& tree, std::uint64_t generation, std::size_t room = 0);
 // The generation a file's first line names; 0 when it names none.
 std::uint64_t registry_file_generation(std::string_view bytes);
 
