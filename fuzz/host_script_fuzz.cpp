@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         host::Host h({root, true, false}, out, err);
         std::istringstream commands(script);
-        h.run_script(commands);
+        h.run_script(commands, "fuzz");
     }
     std::filesystem::remove_all(root);
     return 0;

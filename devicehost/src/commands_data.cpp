@@ -127,7 +127,7 @@ bool registry_set(Host& host, const std::vector<std::string>& args) {
     if (r == ce::ERROR_SUCCESS)
         r = ce::reg_set_value_ex(key.handle, name.c_str(), reg_type, bytes.data(),
                                  ce::DWORD(bytes.size()));
-    return r == ce::ERROR_SUCCESS || host.fail("registry set: error " + std::to_string(r));
+    return r == ce::ERROR_SUCCESS || host.fail("registry set " + args[0] + ": " + error_words(ce::DWORD(r)));
 }
 
 bool registry_delete(Host& host, const std::vector<std::string>& args) {
@@ -144,9 +144,7 @@ bool registry_delete(Host& host, const std::vector<std::string>& args) {
         if (r == ce::ERROR_SUCCESS)
             r = ce::reg_delete_value(key.handle, value_name(args[1]).c_str());
     }
-    if (r == ce::ERROR_FILE_NOT_FOUND)
-        return host.fail("registry delete: not found: " + joined(args, 0));
-    return r == ce::ERROR_SUCCESS || host.fail("registry delete: error " + std::to_string(r));
+    return r == ce::ERROR_SUCCESS || host.fail("registry delete " + joined(args, 0) + ": " + error_words(ce::DWORD(r)));
 }
 
 bool registry_export(Host& host, const std::vector<std::string>& args) {
@@ -154,7 +152,8 @@ bool registry_export(Host& host, const std::vector<std::string>& args) {
     ce::RegistryPath path;
     if (!parse_key(host, args[0], path)) return false;
     ce::LONG r = ce::export_registry_text(path.root, path.sub_key, std::filesystem::path(args[1]));
-    return r == ce::ERROR_SUCCESS || host.fail("registry export: error " + std::to_string(r));
+    return r == ce::ERROR_SUCCESS ||
+           host.fail("registry export " + args[0] + " to " + args[1] + ": " + error_words(ce::DWORD(r)));
 }
 
 bool ls(Host& host, const std::vector<std::string>& args) {

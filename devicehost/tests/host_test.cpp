@@ -35,8 +35,8 @@ protected:
 
 TEST_F(HostTest, ScriptPrintsTheTraceAndResultsAsItGoes) {
     Output o = run_script(
-        "echo 'hello   there'  # a comment\n"
-        "press c1 50\n"
+        "echo 'hello   there', \"it's\" # as written\n"
+        "press c1 50  # a comment\n"
         "registry set HKCU\\Software\\Demo Name sz two  words\n"
         "registry get HKCU\\Software\\Demo Name\n"
         "registry get HKCU\\Software\\Demo Nothing\n"
@@ -55,7 +55,7 @@ TEST_F(HostTest, ScriptPrintsTheTraceAndResultsAsItGoes) {
     const std::string expected =
         "0 100 start \\Windows\\shell32.exe\n"
         "0 100 foreground 0x1006 \\Windows\\shell32.exe\n"
-        "hello   there\n"
+        "'hello   there', \"it's\" # as written\n"
         "0 0 button-down c1\n"
         "0 101 start \\Windows\\calendar.exe\n"
         "0 101 foreground 0x100e \\Windows\\calendar.exe\n"
@@ -138,7 +138,7 @@ TEST_F(HostTest, LsListsFoldersAndPatterns) {
     for (const char* line : {"My Documents\\", "Windows\\", "Storage Card\\", "calendar.exe"})
         EXPECT_TRUE(has_line(o.out, line)) << line << "\n" << o.out;
     EXPECT_FALSE(has_line(o.out, "notes.exe"));
-    EXPECT_EQ(o.err, "ls: not found: \\Nowhere\n");
+    EXPECT_EQ(o.err, "test:3: ls: not found: \\Nowhere\n");
 }
 
 TEST_F(HostTest, CatPrintsTextFilesOfEitherEncodingAsUtf8) {
@@ -150,7 +150,7 @@ TEST_F(HostTest, CatPrintsTextFilesOfEitherEncodingAsUtf8) {
     EXPECT_FALSE(o.ok);
     EXPECT_TRUE(has_line(o.out, "Gr\xC3\xBC\nx")) << o.out;
     EXPECT_TRUE(has_line(o.out, "Gr\xC3\xBC\xC3\x9F" "e\n\nend")) << o.out;
-    EXPECT_EQ(o.err, "cat: cannot open: \\missing.txt\n");
+    EXPECT_EQ(o.err, "test:3: cat: cannot open: \\missing.txt\n");
 }
 
 TEST_F(HostTest, AnswerEndsTheOpenBoxAndBoxesLeftOpenTakeTheirFirstButton) {
@@ -260,14 +260,17 @@ TEST_F(HostTest, AssignStoresAnActionAsTheButtonsPageDoes) {
         "registry get \"HKLM\\SOFTWARE\\KORU\\Keyloom\\Settings\\Notes\\c3:1\" \"action type\"\n"
         "assign Nowhere c2 hold 5\n"
         "assign \"<Default>\" c2 press 5\n"
-        "assign \"<Default>\" zz tap 5\n");
+        "assign \"<Default>\" zz tap 5\n"
+        "assign \"<Default>\" c2 tap 23\n");
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.err,
-              "usage: assign APP CODE tap|hold KIND\n"
-              "usage: assign APP CODE tap|hold KIND\n");
+              "test:9: assign: no application Nowhere (neither in the settings nor the Start menu)\n"
+              "test:10: usage: assign APP CODE tap|hold KIND\n"
+              "test:11: usage: assign APP CODE tap|hold KIND\n"
+              "test:12: assign: 23 is no action kind of assign (see --help)\n");
     // The helper's window is in front while it works; the resident program reloads at
     // once (the held button turns the screen); an application of the Start menu gets an
-    // entry; one that is neither listed nor stored is refused.
+    // entry; one that is neither listed nor stored is refused before any set-up.
     EXPECT_EQ(o.out,
               "0 100 start \\Windows\\shell32.exe\n"
               "0 100 foreground 0x1006 \\Windows\\shell32.exe\n"
@@ -294,7 +297,7 @@ TEST_F(HostTest, AssignStoresAnActionAsTheButtonsPageDoes) {
               "600 105 start \\Windows\\padkitassign.exe c2 2 5 Nowhere\n"
               "600 105 foreground 0x102a \\Windows\\padkitassign.exe\n"
               "600 100 foreground 0x1006 \\Windows\\shell32.exe\n"
-              "600 105 exit 1\n"
+              "600 105 exit 2\n"
               "600 101 exit 0\n"
               "600 0 foreground 0x0\n"
               "600 100 exit 0\n");

@@ -122,6 +122,12 @@ void clear_message_box_answers(Device& device) {
     a.next_answers.clear();
 }
 
+std::size_t unused_answers(Device& device) {
+    WindowArea& a = device.area<WindowArea>();
+    std::lock_guard lk(a.core.mu);
+    return a.next_answers.size();
+}
+
 std::vector<OpenMessageBox> open_message_boxes(Device& device) {
     WindowArea& a = device.area<WindowArea>();
     std::lock_guard lk(a.core.mu);
