@@ -98,6 +98,50 @@ TEST_F(HostTest, BadCommandsReportOnStandardErrorAndTheScriptGoesOn) {
     EXPECT_NE(o.err.find("usage: press CODE [MS]"), std::string::npos);
 }
 
+// A line "! COMMAND" expects a failure; an answer or a menu pick that nothing took
+// fails at the end; errors say what went wrong in words, with their script line.
+TEST_F(HostTest, FailuresAreReportedWhereTheyHappenAndExpectedOnesPass) {
+    Output o = run_script(
+        "! registry get NOWHERE\\Key\n"
+        "! mkdir \"\\My Documents\"\n"
+        "echo after the expected failures\n");
+    EXPECT_TRUE(o.ok) << o.err;
+    EXPECT_EQ(o.err,
+              "test:1: registry: not a key: NOWHERE\\Key\n"
+              "test:2: mkdir \\My Documents: already exists\n");
+
+    o = run_script(
+        "! echo fine\n"
+        "answer Yes\n"
+        "menu Exit\n"
+        "write \\Nowhere\\x.txt line\n"
+        "registry export HKLM\\SOFTWARE\\Nothing " + (dir_.path() / "x.reg").string() + "\n" +
+        "registry export HKLM\\SOFTWARE " + dir_.path().string() + "\n");
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.err,
+              "test:1: expected to fail, but succeeded: echo fine\n"
+              "test:4: write \\Nowhere\\x.txt: its folder does not exist\n"
+              "test:5: registry export HKLM\\SOFTWARE\\Nothing to " + (dir_.path() / "x.reg").string() +
+                  ": not found\n"
+              "test:6: registry export HKLM\\SOFTWARE to " + dir_.path().string() + ": access denied\n"
+              "test:2: answer: no message box opened for Yes\n"
+              "test:3: menu: no menu opened for Exit\n");
+}
+
+// The host keeps the last lines of the trace; `trace` says how many came before them.
+TEST_F(HostTest, TraceKeepsABoundedTail) {
+    std::string script;
+    for (std::size_t i = 0; i < host::kTraceTail / 2 + 10; ++i) script += "key 20\n";
+    Output o = run_script(script + "echo ---\ntrace\necho ---\n");
+    ASSERT_TRUE(o.ok) << o.err;
+    const std::size_t from = o.out.find("---\n") + 4;
+    const std::string printed = o.out.substr(from, o.out.find("---\n", from) - from);
+    // The shell's start and foreground lines, and two lines a key: 22 more than are kept.
+    EXPECT_EQ(printed.substr(0, printed.find('\n')), "(22 earlier lines dropped)");
+    EXPECT_EQ(std::size_t(std::count(printed.begin(), printed.end(), '\n')), host::kTraceTail + 1);
+    EXPECT_TRUE(printed.ends_with(" 0 key-up 20\n"));
+}
+
 TEST_F(HostTest, StartPrintsAStartLine) {
     std::ostringstream out, err;
     {
