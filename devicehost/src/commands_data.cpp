@@ -185,7 +185,7 @@ bool cat(Host& host, const std::vector<std::string>& args) {
     const ce::HANDLE file = ce::create_file(ce::from_utf8(args[0]), ce::GENERIC_READ,
                                             ce::FILE_SHARE_READ | ce::FILE_SHARE_WRITE,
                                             ce::OPEN_EXISTING, ce::FILE_ATTRIBUTE_NORMAL);
-    if (file == ce::INVALID_HANDLE_VALUE) return host.fail("cat: cannot open: " + args[0]);
+    if (file == ce::INVALID_HANDLE_VALUE) return host.fail("cat " + args[0] + ": " + error_words(ce::get_last_error()));
     std::string bytes(ce::get_file_size(file, nullptr), '\0');
     ce::DWORD got = 0;
     if (!bytes.empty()) ce::read_file(file, bytes.data(), ce::DWORD(bytes.size()), &got, nullptr);

@@ -36,7 +36,7 @@ bool write_text(Host& host, const std::vector<std::string>& args) {
 bool make_shortcut(Host& host, const std::vector<std::string>& args) {
     if (args.size() != 2) return host.usage();
     if (!ce::sh_create_shortcut(ce::from_utf8(args[0]), ce::from_utf8(args[1])))
-        return host.fail("shortcut: cannot make " + args[0]);
+        return host.fail("shortcut " + args[0] + ": " + error_words(ce::get_last_error()));
     return true;
 }
 

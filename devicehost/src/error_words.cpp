@@ -19,6 +19,7 @@ std::string error_words(ce::DWORD code) {
         {ce::ERROR_DIR_NOT_EMPTY, "the folder is not empty"},
         {ce::ERROR_DIRECTORY, "not a folder"},
         {ce::ERROR_KEY_DELETED, "the key was deleted"},
+        {ce::ERROR_NO_UNICODE_TRANSLATION, "text the device cannot store"},
     };
     for (const auto& [known, words] : kWords)
         if (known == code) return words;

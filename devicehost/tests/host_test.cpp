@@ -194,7 +194,7 @@ TEST_F(HostTest, CatPrintsTextFilesOfEitherEncodingAsUtf8) {
     EXPECT_FALSE(o.ok);
     EXPECT_TRUE(has_line(o.out, "Gr\xC3\xBC\nx")) << o.out;
     EXPECT_TRUE(has_line(o.out, "Gr\xC3\xBC\xC3\x9F" "e\n\nend")) << o.out;
-    EXPECT_EQ(o.err, "test:3: cat: cannot open: \\missing.txt\n");
+    EXPECT_EQ(o.err, "test:3: cat \\missing.txt: not found\n");
 }
 
 TEST_F(HostTest, AnswerEndsTheOpenBoxAndBoxesLeftOpenTakeTheirFirstButton) {
