@@ -1,11 +1,8 @@
 // keyloom-device [--root DIR] [--platform NAME] [--virtual-clock] [--one-core] (COMMAND ARGS... | --script FILE)
 // Everything the host's own options and the script file can be wrong about is found
 // before the device folder is touched: exit 2, one line.
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <csignal>
-#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -60,13 +57,14 @@ std::optional<int> parse(int argc, char** argv, Invocation& run) {
     run.words.assign(argv + i, argv + argc);
     if (run.script.empty() && run.words.empty()) return usage_error("no command and no --script");
     // Only what the file is can be checked now: a pipe is read as the device runs.
-    struct stat st;
     if (run.script != "-" && !run.script.empty()) {
-        if (::stat(run.script.c_str(), &st) != 0) {
-            std::cerr << "keyloom-device: script " << run.script << ": " << std::strerror(errno) << "\n";
+        std::error_code ec;
+        const auto status = std::filesystem::status(run.script, ec);
+        if (ec) {
+            std::cerr << "keyloom-device: script " << run.script << ": " << ec.message() << "\n";
             return 2;
         }
-        if (S_ISDIR(st.st_mode)) {
+        if (std::filesystem::is_directory(status)) {
             std::cerr << "keyloom-device: script " << run.script << " is a folder\n";
             return 2;
         }

@@ -150,13 +150,7 @@ bool Host::dispatch(const std::vector<std::string>& words, std::string_view line
                 (taken == 2 && words[1] != name.substr(blank + 1)))
                 continue;
             std::vector<std::string> args(words.begin() + taken, words.end());
-            if (c.verbatim) {
-                std::string_view rest = line.substr(std::min(line.size(), name.size()));
-                while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
-                while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r'))
-                    rest.remove_suffix(1);
-                args = {std::string(rest)};
-            }
+            if (c.verbatim) args = {std::string(trimmed(line.substr(std::min(line.size(), name.size()))))};
             ce::HostScope scope(*device_);
             current_ = &c;
             // The command acts alone; programs it wakes run when it waits or ends.

@@ -43,6 +43,13 @@ std::vector<std::string> split_words(const std::string& line) {
     return words;
 }
 
+std::string_view trimmed(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
 namespace {
 
 // The tool family installed beside the suite: its install folder is the suite's, so
@@ -172,8 +179,7 @@ bool Host::run_script(std::istream& in, const std::string& name) {
     bool ok = true;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
-        std::string_view command = line;
-        while (!command.empty() && (command.front() == ' ' || command.front() == '\t')) command.remove_prefix(1);
+        std::string_view command = trimmed(line);
         const bool expect_failure = command.starts_with("! ");
         if (expect_failure) command.remove_prefix(2);
         const auto words = split_words(std::string(command));

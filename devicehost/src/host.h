@@ -9,6 +9,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ce/device.h"
@@ -103,6 +104,8 @@ private:
 // Splits a command line at blanks; single or double quotes group and are removed; a
 // backslash is an ordinary character; "#" outside quotes starts a comment.
 std::vector<std::string> split_words(const std::string& line);
+// `text` without the blanks (spaces, tabs, carriage returns) at its ends.
+std::string_view trimmed(std::string_view text);
 // words[from..] joined with single blanks.
 std::string joined(const std::vector<std::string>& words, std::size_t from);
 // The usage text of --help: every command with its arguments.
