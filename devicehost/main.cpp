@@ -7,7 +7,7 @@
 #include <iostream>
 #include <optional>
 
-#include "host.h"
+#include "devicehost/host.h"
 
 namespace {
 

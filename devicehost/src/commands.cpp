@@ -5,8 +5,8 @@
 #include "ce/input.h"
 #include "ce/standins.h"
 #include "ce/text.h"
+#include "devicehost/host.h"
 #include "engine/action_name_table.h"
-#include "host.h"
 #include "utility/language_table.h"
 
 namespace host {

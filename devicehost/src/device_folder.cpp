@@ -1,4 +1,4 @@
-#include "device_folder.h"
+#include "devicehost/device_folder.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "host.h"
+#include "devicehost/host.h"
 
 namespace host {
 namespace {

@@ -1,6 +1,6 @@
 // Device error codes in words, for the host's messages.
 #include "ce/errors.h"
-#include "host.h"
+#include "devicehost/host.h"
 
 namespace host {
 

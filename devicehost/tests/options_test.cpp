@@ -7,7 +7,7 @@
 
 #include "ce/system.h"
 #include "child_host.h"
-#include "host.h"
+#include "devicehost/host.h"
 #include "testing/device_fixture.h"
 
 namespace {

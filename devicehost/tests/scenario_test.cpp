@@ -2,7 +2,7 @@
 // platform its first line "# platform: NAME" names, else the default), ends with success, and what it prints
 // (results, trace and errors, in order) must be NAME.out, line by line.
 // KL_UPDATE_SCENARIOS=1 writes the .out files from what the scripts print instead.
-#include "host.h"
+#include "devicehost/host.h"
 
 #include <gtest/gtest.h>
 

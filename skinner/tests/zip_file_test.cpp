@@ -6,7 +6,7 @@
 
 #include "test_files.h"
 #include "testing/device_fixture.h"
-#include "testing/zip_writer.h"
+#include "skinwriter/zip_writer.h"
 
 namespace {
 
