@@ -83,7 +83,7 @@ std::string help_text() {
     for (const Platform& p : platforms()) {
         char line[128];
         std::snprintf(line, sizeof line, "                       %-11s %s, version %lu, %dx%d%s\n", p.name,
-                      p.type == ce::DeviceProfile::Platform::Smartphone ? "Smartphone" : "Pocket PC",
+                      p.type == ce::PlatformProfile::Platform::Smartphone ? "Smartphone" : "Pocket PC",
                       static_cast<unsigned long>(p.os_major), p.screen_width, p.screen_height,
                       std::string_view(p.name) == kDefaultPlatform ? " (the default)" : "");
         text += line;
@@ -118,8 +118,8 @@ std::string help_text() {
     text += soft_keys;
     text += "action kinds (KIND of assign):\n";
     const LanguageTable built_in;
-    const ActionNameTable names(built_in);
-    for (ce::DWORD kind = 0; kind < kKindCount; ++kind) {
+    const engine::ActionNameTable names(built_in);
+    for (ce::DWORD kind = 0; kind < engine::kKindCount; ++kind) {
         const std::u16string& name = names.NameOf(kind);
         text += "  " + std::to_string(kind) + (kind < 10 ? "   " : "  ") +
                 (name.empty() ? std::string("(a program; not for assign)") : ce::to_utf8(name)) + "\n";

@@ -19,6 +19,14 @@
 #include "keyloomd/keyloomd.h"
 #include "padkit/padkit_client.h"
 
+using engine::AppCatalogue;
+using engine::AppIdentity;
+using engine::AppSettings;
+using engine::ButtonSettingsDb;
+using engine::MakeSpecialIdentity;
+using engine::RegistryNode;
+using engine::SettingsHandle;
+
 namespace host {
 namespace {
 
@@ -127,7 +135,7 @@ bool assign_command(Host& host, const std::vector<std::string>& args) {
     if (code.empty() || code_error != std::errc() || code_end != code.data() + code.size() ||
         kind_error != std::errc() || kind_end != args[3].data() + args[3].size() || args[0].empty())
         return host.usage();
-    if (kind >= kKindCount || kind == kKindLaunchApp)
+    if (kind >= engine::kKindCount || kind == engine::kKindLaunchApp)
         return host.fail("assign: " + args[3] + " is no action kind of assign (see --help)");
     host.device().area<AssignHelperInstalled>();
     const std::string line = hex_text(value) + " " + (args[2] == "tap" ? "1" : "2") + " " +

@@ -79,7 +79,7 @@ void install_companions(ce::Device& device) {
 }  // namespace
 
 std::span<const Platform> platforms() {
-    using enum ce::DeviceProfile::Platform;
+    using enum ce::PlatformProfile::Platform;
     static constexpr Platform kPlatforms[] = {
         {"pocketpc3", PocketPC, 3, 0, 11171, 240, 320},
         {"pocketpc4", PocketPC, 4, 20, 14053, 240, 320},

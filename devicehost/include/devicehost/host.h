@@ -28,7 +28,7 @@ struct Options {
 // The kinds of device the host boots: the name of --platform and what ce reports.
 struct Platform {
     const char* name;
-    ce::DeviceProfile::Platform type;
+    ce::PlatformProfile::Platform type;
     ce::DWORD os_major, os_minor, os_build;
     int screen_width, screen_height;  // portrait
 };
