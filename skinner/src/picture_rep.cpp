@@ -77,11 +77,12 @@ PictureRep::PictureRep(std::u16string_view name, std::u16string_view base_path, 
     : scale_(scale), name_(name), base_path_(base_path) {
     const ImageSource source = kImageSource.exists() ? kImageSource.get() : nullptr;
     image_ = source ? source(name_, base_path_) : 0;
-    if (!image_) image_ = load_file(name_ + u".bmp", 0);
+    liba::ZipFile archive(base_path_);
+    if (!image_) image_ = load_file(archive, name_ + u".bmp", 0);
     if (!image_) return;
-    mask_ = load_file(name_ + u"_1.bmp", 0);
+    mask_ = load_file(archive, name_ + u"_1.bmp", 0);
     if (!mask_) {
-        mask_ = load_file(name_ + u"_8.bmp", 24);
+        mask_ = load_file(archive, name_ + u"_8.bmp", 24);
         has_alpha_ = mask_ != 0;
     }
     const ce::BITMAP b = describe(image_);
@@ -101,13 +102,10 @@ PictureRep::~PictureRep() {
     delete_bitmap(mask_);
 }
 
-ce::HBITMAP PictureRep::load_file(std::u16string_view file, int depth) const {
-    {
-        liba::ZipFile archive(base_path_);
-        if (archive.find_entry(file)) {
-            if (const ce::HBITMAP bitmap = decode(archive, depth)) return bitmap;
-            if (const ce::HBITMAP bitmap = read_plain_bmp(archive, file)) return bitmap;
-        }
+ce::HBITMAP PictureRep::load_file(liba::ZipFile& archive, std::u16string_view file, int depth) const {
+    if (archive.find_entry(file)) {
+        if (const ce::HBITMAP bitmap = decode(archive, depth)) return bitmap;
+        if (const ce::HBITMAP bitmap = read_plain_bmp(archive, file)) return bitmap;
     }
     os::File loose(os::join_path(os::path_directory(base_path_), file), os::File::kRead);
     return loose.good() ? decode(loose, depth) : 0;

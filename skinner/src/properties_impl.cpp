@@ -43,6 +43,7 @@ PropertiesImpl::PropertiesImpl(std::u16string_view skin_path, std::u16string_vie
 
 void PropertiesImpl::load(std::u16string_view path) {
     liba::ZipFile zip(path);
+    archive_ = zip.share_index();
     for (std::u16string name = zip.next_entry(); !name.empty(); name = zip.next_entry()) {
         if (!os::same_path(os::path_extension(os::strip_trailing_separator(name)), u"skin")) continue;
         std::vector<std::uint8_t> bytes(zip.size());

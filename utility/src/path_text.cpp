@@ -28,10 +28,6 @@ struct FolderTextsSlot {
 };
 constexpr ce::ProcessLocal<FolderTextsSlot> kFolderTexts;
 
-std::u16string comparable(std::u16string_view path) {
-    return liba::to_lower(strip_trailing_separator(expand_path_macros(path)));
-}
-
 }  // namespace
 
 SpecialFolderTexts& special_folder_texts() {
@@ -121,11 +117,15 @@ std::u16string join_path(std::u16string_view folder, std::u16string_view name) {
     return strip_trailing_separator(folder) + u"\\" + std::u16string(name);
 }
 
-bool same_path(std::u16string_view a, std::u16string_view b) { return comparable(a) == comparable(b); }
+std::u16string comparable_path(std::u16string_view path) {
+    return liba::to_lower(strip_trailing_separator(expand_path_macros(path)));
+}
+
+bool same_path(std::u16string_view a, std::u16string_view b) { return comparable_path(a) == comparable_path(b); }
 
 bool path_starts_with(std::u16string_view path, std::u16string_view folder) {
     const std::u16string p = liba::to_lower(expand_path_macros(path));
-    const std::u16string f = comparable(folder);
+    const std::u16string f = comparable_path(folder);
     return p.starts_with(f) && (p.size() == f.size() || p[f.size()] == u'\\');
 }
 

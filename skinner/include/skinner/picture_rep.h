@@ -11,6 +11,10 @@
 #include "skinner/canvas.h"
 #include "skinner/nine_part.h"
 
+namespace liba {
+class ZipFile;
+}
+
 namespace skinner {
 
 class PictureRep {
@@ -35,7 +39,8 @@ public:
     bool has_alpha() const { return has_alpha_; }
 
 private:
-    ce::HBITMAP load_file(std::u16string_view file, int depth) const;
+    // From the skin's archive, else from a file beside it.
+    ce::HBITMAP load_file(liba::ZipFile& archive, std::u16string_view file, int depth) const;
     void scale_bitmaps(ce::HDC screen);
 
     int width_ = 0, height_ = 0;
