@@ -1,11 +1,13 @@
 #include "utility/log.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ce/dialog.h"
 #include "ce/kernel.h"
 #include "ce/process_local.h"
+#include "ce/registry.h"
 #include "ce/window.h"
 #include "utility/registry_path.h"
 
@@ -15,6 +17,8 @@ namespace {
 struct LogState {
     CriticalSection lock;
     bool on = false;
+    // The registry's change count when the switch was last read.
+    std::optional<std::uint64_t> read_at;
     std::unique_ptr<liba::WideStream> current = std::make_unique<liba::TextOStreamEmpty>();
     // Streams replaced while other threads may still hold them: kept until the end.
     std::vector<std::unique_ptr<liba::WideStream>> retired;
@@ -41,11 +45,18 @@ void Log::retire() {
 }
 
 liba::WideStream& Log::instance() {
+    LogState& state = kLogState.get();
+    // The switch as it is now: read again only when the registry has changed since.
+    const std::uint64_t changes = ce::reg_change_count();
+    {
+        Lock lock(state.lock);
+        if (state.read_at == changes) return *state.current;
+    }
     ce::DWORD value = 0;
     read_registry_dword(u"HKEY_CURRENT_USER\\Software\\KORU", u"Log", value);
     const bool on = value != 0;
-    LogState& state = kLogState.get();
     Lock lock(state.lock);
+    state.read_at = changes;
     if (on != state.on) {
         if (auto* log = dynamic_cast<Log*>(state.current.get())) log->retire();
         state.retired.push_back(std::move(state.current));
