@@ -1,8 +1,8 @@
 #include "skinner/zip_file.h"
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 #include "ce/process_local.h"
@@ -13,16 +13,52 @@ namespace liba {
 
 struct ZipIndex {
     struct Entry {
-        std::u16string name;
         std::uint32_t start, size;
+        std::uint32_t name_at, name_length;  // in `names`
+        std::uint32_t key_at, key_length;    // in `keys`
     };
     // The archive's path in its comparable form, with the file's size and time then.
     std::u16string path;
     std::uint32_t file_size = 0;
     std::uint64_t written = 0;
     std::vector<Entry> entries;  // in archive order
-    // Comparable names to the first entry of each.
-    std::unordered_map<std::u16string, std::size_t> first;
+    std::u16string names;        // the entries' names, one after another
+    std::u16string keys;         // their comparable forms
+    // A hash table of the keys with open addressing: the first entry of each key as
+    // its index + 1, 0 where free.
+    std::vector<std::uint32_t> slots;
+
+    std::u16string_view name(const Entry& e) const { return std::u16string_view(names).substr(e.name_at, e.name_length); }
+    std::u16string_view key(const Entry& e) const { return std::u16string_view(keys).substr(e.key_at, e.key_length); }
+
+    // Once every entry is in: the names from their bytes one after another (the code
+    // page has one character for each byte), their keys, and the table.
+    void finish(std::string_view raw_names) {
+        names = ce::from_cp1252(raw_names);
+        keys.reserve(names.size());
+        for (Entry& e : entries) {
+            e.key_at = std::uint32_t(keys.size());
+            os::append_comparable_path(keys, name(e));
+            e.key_length = std::uint32_t(keys.size() - e.key_at);
+        }
+        std::size_t size = 16;
+        while (size < 2 * entries.size()) size *= 2;
+        slots.assign(size, 0);
+        for (std::uint32_t i = 0; i < entries.size(); ++i) {
+            std::size_t at = slot(key(entries[i]));
+            while (slots[at] && key(entries[slots[at] - 1]) != key(entries[i])) at = (at + 1) & (slots.size() - 1);
+            if (!slots[at]) slots[at] = i + 1;
+        }
+    }
+
+    // The first entry of the key.
+    const Entry* find(std::u16string_view wanted) const {
+        for (std::size_t at = slot(wanted); slots[at]; at = (at + 1) & (slots.size() - 1))
+            if (key(entries[slots[at] - 1]) == wanted) return &entries[slots[at] - 1];
+        return nullptr;
+    }
+
+    std::size_t slot(std::u16string_view k) const { return std::hash<std::u16string_view>()(k) & (slots.size() - 1); }
 };
 
 namespace {
@@ -61,26 +97,28 @@ private:
     std::uint64_t start_ = 0;
 };
 
-// The stored entries from the first header on. Every position is checked against the
-// file's size in 64 bits, so a damaged header can neither point backwards (a loop) nor
-// claim bytes the file lacks.
-void walk(os::File& file, ZipIndex& index) {
+// The stored entries from the first header on; their names' bytes one after another.
+// Every position is checked against the file's size in 64 bits, so a damaged header
+// can neither point backwards (a loop) nor claim bytes the file lacks.
+std::string walk(os::File& file, ZipIndex& index) {
     const std::uint64_t file_size = index.file_size;
     Blocks blocks(file);
+    std::string names;
     for (std::uint64_t header = 0;;) {
         const std::uint8_t* h = blocks.at(header, kHeaderSize);
-        if (!h || word_at(h) != kSignature) return;
+        if (!h || word_at(h) != kSignature) return names;
         const std::uint32_t method = half_at(h + 8);
         const std::uint32_t compressed = word_at(h + 18), size = word_at(h + 22);
         const std::uint32_t name_length = half_at(h + 26), extra_length = half_at(h + 28);
         const auto* name_bytes = reinterpret_cast<const char*>(blocks.at(header + kHeaderSize, name_length));
-        if (!name_bytes) return;
+        if (!name_bytes) return names;
         const std::uint64_t start = header + kHeaderSize + name_length + extra_length;
-        if (start > file_size || method != 0 || compressed != size || start + size > file_size) return;
+        if (start > file_size || method != 0 || compressed != size || start + size > file_size) return names;
         const std::string_view name(name_bytes, std::find(name_bytes, name_bytes + name_length, '\0'));
-        if (name.empty()) return;
-        index.entries.push_back({ce::from_cp1252(name), std::uint32_t(start), size});
-        index.first.try_emplace(os::comparable_path(index.entries.back().name), index.entries.size() - 1);
+        if (name.empty()) return names;
+        index.entries.push_back(
+            {std::uint32_t(start), size, std::uint32_t(names.size()), std::uint32_t(name.size()), 0, 0});
+        names += name;
         header = start + size;
     }
 }
@@ -115,7 +153,7 @@ ZipFile::ZipFile(std::u16string_view path) : file_(path, os::File::kRead) {
     index->written = file_.write_time();
     index_ = shared_index(*index);
     if (index_) return;
-    walk(file_, *index);
+    index->finish(walk(file_, *index));
     index_ = std::move(index);
 }
 
@@ -139,16 +177,13 @@ void ZipFile::enter(std::size_t entry) {
 std::u16string ZipFile::next_entry() {
     if (!index_ || next_ >= index_->entries.size()) return {};
     enter(next_);
-    return index_->entries[next_ - 1].name;
+    return std::u16string(index_->name(index_->entries[next_ - 1]));
 }
 
 bool ZipFile::find_entry(std::u16string_view name) {
-    if (index_) {
-        const auto found = index_->first.find(os::comparable_path(name));
-        if (found != index_->first.end()) {
-            enter(found->second);
-            return true;
-        }
+    if (const ZipIndex::Entry* e = index_ ? index_->find(os::comparable_path(name)) : nullptr) {
+        enter(std::size_t(e - index_->entries.data()));
+        return true;
     }
     entry_size_ = position_ = 0;
     return false;

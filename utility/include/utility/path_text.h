@@ -45,8 +45,12 @@ std::u16string replace_extension(std::u16string_view path, std::u16string_view e
 std::u16string join_path(std::u16string_view folder, std::u16string_view name);
 // The form paths are compared in: expanded, without a trailing separator, lower case.
 std::u16string comparable_path(std::u16string_view path);
+void append_comparable_path(std::u16string& out, std::u16string_view path);
 // Equal in their comparable forms.
 bool same_path(std::u16string_view a, std::u16string_view b);
+// True when the file name's extension (a trailing separator aside) is the same path as
+// `extension`.
+bool has_extension(std::u16string_view path, std::u16string_view extension);
 // True when `path` is `folder` or lies inside it (both expanded; "\a\bc" is not
 // inside "\a\b").
 bool path_starts_with(std::u16string_view path, std::u16string_view folder);
