@@ -174,10 +174,10 @@ void ZipFile::enter(std::size_t entry) {
     next_ = entry + 1;
 }
 
-std::u16string ZipFile::next_entry() {
+std::u16string_view ZipFile::next_entry() {
     if (!index_ || next_ >= index_->entries.size()) return {};
     enter(next_);
-    return std::u16string(index_->name(index_->entries[next_ - 1]));
+    return index_->name(index_->entries[next_ - 1]);
 }
 
 bool ZipFile::find_entry(std::u16string_view name) {

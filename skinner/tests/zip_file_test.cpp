@@ -24,7 +24,7 @@ std::string read_rest(ZipFile& zip) {
 std::vector<std::u16string> walk(std::u16string_view path) {
     ZipFile zip(path);
     std::vector<std::u16string> names;
-    for (auto name = zip.next_entry(); !name.empty(); name = zip.next_entry()) names.push_back(name);
+    for (auto name = zip.next_entry(); !name.empty(); name = zip.next_entry()) names.emplace_back(name);
     return names;
 }
 

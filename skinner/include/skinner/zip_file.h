@@ -23,9 +23,9 @@ public:
     // file's size and last write time are still those it was made from; else walks.
     explicit ZipFile(std::u16string_view path);
 
-    // The next stored entry's name in archive order, which becomes the current entry;
-    // empty when the walk has no more entries.
-    std::u16string next_entry();
+    // The next stored entry's name in archive order (valid while the ZipFile lives),
+    // which becomes the current entry; empty when the walk has no more entries.
+    std::u16string_view next_entry();
     // The first entry whose name is the same path (as os::same_path compares).
     bool find_entry(std::u16string_view name);
 
