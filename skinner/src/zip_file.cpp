@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <functional>
-#include <mutex>
 #include <vector>
 
 #include "ce/process_local.h"
 #include "ce/text.h"
 #include "utility/path_text.h"
+#include "utility/threads.h"
 
 namespace liba {
 
@@ -124,14 +124,14 @@ std::string walk(os::File& file, ZipIndex& index) {
 }
 
 struct SharedIndexes {
-    std::mutex lock;
+    os::CriticalSection lock;
     std::vector<std::weak_ptr<const ZipIndex>> live;
 };
 constexpr ce::ProcessLocal<SharedIndexes> kShared;
 
 std::shared_ptr<const ZipIndex> shared_index(const ZipIndex& wanted) {
     SharedIndexes& shared = kShared.get();
-    std::lock_guard lock(shared.lock);
+    os::Lock lock(shared.lock);
     std::erase_if(shared.live, [](const auto& w) { return w.expired(); });
     for (const auto& w : shared.live)
         if (auto index = w.lock();
@@ -160,7 +160,7 @@ ZipFile::ZipFile(std::u16string_view path) : file_(path, os::File::kRead) {
 std::shared_ptr<const ZipIndex> ZipFile::share_index() const {
     if (!index_) return nullptr;
     SharedIndexes& shared = kShared.get();
-    std::lock_guard lock(shared.lock);
+    os::Lock lock(shared.lock);
     if (std::none_of(shared.live.begin(), shared.live.end(), [&](const auto& w) { return w.lock() == index_; }))
         shared.live.push_back(index_);
     return index_;
