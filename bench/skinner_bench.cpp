@@ -21,15 +21,15 @@
 #include "ce/window.h"
 #include "skinner/application.h"
 #include "skinsample/skinsample.h"
-#include "picture_samples.h"
+#include "skinwriter/picture_samples.h"
 #include "sample_forms.h"
 #include "skinner/picture.h"
 #include "skinner/properties.h"
 #include "skinner/zip_file.h"
 #include "utility/path_text.h"
 #include "testing/device_fixture.h"
-#include "testing/skin_writer.h"
-#include "testing/zip_writer.h"
+#include "skinwriter/skin_writer.h"
+#include "skinwriter/zip_writer.h"
 #include "utility/os_file.h"
 
 namespace {

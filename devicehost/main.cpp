@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "host.h"
+#include "devicehost/host.h"
 
 int main(int argc, char** argv) {
     host::Options options;

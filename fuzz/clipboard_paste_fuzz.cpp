@@ -13,7 +13,7 @@
 #include "skinner/form.h"
 #include "skinner/properties.h"
 #include "testing/device_fixture.h"
-#include "testing/skin_writer.h"
+#include "skinwriter/skin_writer.h"
 #include "utility/os_file.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "host.h"
+#include "devicehost/host.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "skinner/canvas.h"
 #include "skinner/picture_rep.h"
 #include "testing/device_fixture.h"
-#include "testing/zip_writer.h"
+#include "skinwriter/zip_writer.h"
 #include "utility/os_file.h"
 
 namespace {

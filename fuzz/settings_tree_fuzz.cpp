@@ -18,7 +18,7 @@
 #include "ce/text.h"
 #include "engine/button_settings_db.h"
 #include "engine/registry_node.h"
-#include "host.h"
+#include "devicehost/host.h"
 #include "keyloomd/keyloomd.h"
 
 namespace {
@@ -52,8 +52,7 @@ public:
                     for (std::size_t n = byte() % 48; n > 0 && p_ < end_; --n) bytes += char(byte());
                     if (bytes.size() == 1 && type == ce::REG_DWORD) bytes.resize(4);
                     ce::reg_set_value_ex(keys[depth], name.empty() ? nullptr : name.c_str(), type,
-                                         reinterpret_cast<const ce::BYTE*>(bytes.data()),
-                                         ce::DWORD(bytes.size()));
+                                         reinterpret_cast<const ce::BYTE*>(bytes.data()), ce::DWORD(bytes.size()));
                 }
             }
         }
@@ -73,19 +72,42 @@ private:
     }
 
     std::u16string key_name() {
-        static const char16_t* const known[] = {
-            u"Settings", u"LandscapeSettings", u"<Default>", u"<Today>", u"Notes", u"c1:1",
-            u"c1:2", u"c2:1", u"c3:2", u"70:1", u"71:1", u"c5:1", u"c1:3", u"ff:1", u"Macro"};
+        static const char16_t* const known[] = {u"Settings",  u"LandscapeSettings",
+                                                u"<Default>", u"<Today>",
+                                                u"Notes",     u"c1:1",
+                                                u"c1:2",      u"c2:1",
+                                                u"c3:2",      u"70:1",
+                                                u"71:1",      u"c5:1",
+                                                u"c1:3",      u"ff:1",
+                                                u"Macro"};
         const std::uint8_t pick = byte();
         return pick < 200 ? known[pick % std::size(known)] : text(20);
     }
 
     std::u16string value_name() {
-        static const char16_t* const known[] = {
-            u"Version", u"name", u"type", u"id", u"action type", u"module", u"link", u"key",
-            u"param", u"x", u"y", u"count", u"app", u"parameter", u""};
+        static const char16_t* const known[] = {u"Version",
+                                                u"name",
+                                                u"type",
+                                                u"id",
+                                                u"action type",
+                                                u"action name",
+                                                u"application link",
+                                                u"application module",
+                                                u"application key",
+                                                u"icon module",
+                                                u"icon index",
+                                                u"event type",
+                                                u"module",
+                                                u"link",
+                                                u"key",
+                                                u"param",
+                                                u"x",
+                                                u"y",
+                                                u"count",
+                                                u"parameter",
+                                                u""};
         const std::uint8_t pick = byte();
-        return pick < 200 ? known[pick % std::size(known)] : text(12);
+        return pick < 200 ? known[pick % std::size(known)] : text(24);
     }
 
     ce::DWORD value_type() {
@@ -139,8 +161,7 @@ int round_trip(std::u16string_view) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 2048) return 0;
     static const std::filesystem::path base = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "settings-fuzz-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "settings-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         return std::filesystem::path(pattern);
     }();

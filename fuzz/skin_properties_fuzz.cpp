@@ -7,7 +7,7 @@
 #include "ce/dialog.h"
 #include "skinner/properties.h"
 #include "testing/device_fixture.h"
-#include "testing/zip_writer.h"
+#include "skinwriter/zip_writer.h"
 #include "utility/os_file.h"
 
 namespace {

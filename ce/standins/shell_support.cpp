@@ -4,7 +4,7 @@
 #include "ce/shell.h"
 #include "ce/window.h"
 #include "standins_internal.h"
-#include "ui/shell_command.h"
+#include "shell/shell_command.h"
 
 namespace ce::standins {
 

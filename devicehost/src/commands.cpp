@@ -2,7 +2,7 @@
 #include <charconv>
 
 #include "ce/text.h"
-#include "host.h"
+#include "devicehost/host.h"
 
 namespace host {
 

@@ -14,7 +14,7 @@
 #include "engine/app_catalogue.h"
 #include "engine/button_settings_db.h"
 #include "engine/registry_node.h"
-#include "host.h"
+#include "devicehost/host.h"
 #include "keyloomd/keyloomd.h"
 #include "padkit/padkit_client.h"
 

@@ -7,7 +7,7 @@
 #include "ce/registry.h"
 #include "ce/registry_text.h"
 #include "ce/text.h"
-#include "host.h"
+#include "devicehost/host.h"
 
 namespace host {
 namespace {

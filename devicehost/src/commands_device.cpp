@@ -11,7 +11,7 @@
 #include "ce/system.h"
 #include "ce/text.h"
 #include "ce/touch.h"
-#include "host.h"
+#include "devicehost/host.h"
 
 namespace host {
 namespace {

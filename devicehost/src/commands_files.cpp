@@ -6,7 +6,7 @@
 #include "ce/kernel.h"
 #include "ce/shell.h"
 #include "ce/text.h"
-#include "host.h"
+#include "devicehost/host.h"
 
 namespace host {
 namespace {

@@ -7,7 +7,7 @@
 #include "ce/module.h"
 #include "ce/registry.h"
 #include "ce/text.h"
-#include "host.h"
+#include "devicehost/host.h"
 #include "setup/klsetup.h"
 #include "utility/suite_utils.h"
 

@@ -1,7 +1,7 @@
 // The locale command of the device host: the device's local time in its locale formats.
 #include "ce/locale.h"
 #include "ce/text.h"
-#include "host.h"
+#include "devicehost/host.h"
 
 namespace host {
 namespace {

@@ -1,6 +1,6 @@
 // Commands about what the device's screen shows.
 #include "ce/screenshot.h"
-#include "host.h"
+#include "devicehost/host.h"
 
 namespace host {
 namespace {

@@ -1,7 +1,7 @@
 // Commands that talk to the suite installed on the device.
 #include <string>
 
-#include "host.h"
+#include "devicehost/host.h"
 #include "padkit/padkit_client.h"
 
 namespace host {

@@ -1,13 +1,13 @@
 // Commands that use the device's screen as its user would: read it as text, tap a
 // control, type, tick a box, choose inside a control, press the title-bar OK. They are the user driver's helpers
-// (testing/ui_driver.h), so a script acts as a test does.
+// (driver/ui_driver.h), so a script acts as a test does.
 #include <charconv>
 
 #include "ce/clipboard.h"
 #include "ce/text.h"
 #include "ce/window.h"
-#include "host.h"
-#include "testing/ui_driver.h"
+#include "devicehost/host.h"
+#include "driver/ui_driver.h"
 
 namespace host {
 namespace {

@@ -1,8 +1,8 @@
-#include "host.h"
+#include "devicehost/host.h"
 
 #include "skinsample/skinsample.h"
 #include "suite/install.h"
-#include "testing/toolset_host.h"
+#include "toolset_host/toolset_host.h"
 
 #include <iostream>
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ce/device.h"
-#include "host.h"
+#include "devicehost/host.h"
 
 namespace hosttest {
 

@@ -1,5 +1,5 @@
 // The device host driven in process: scripts, their output, errors and determinism.
-#include "host.h"
+#include "devicehost/host.h"
 #include "host_script.h"
 
 #include <gtest/gtest.h>

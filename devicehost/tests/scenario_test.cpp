@@ -1,7 +1,7 @@
 // Every story in examples/ (the list the build found): NAME.kls runs on a fresh root with the virtual clock and
 // what it prints (results, trace and errors, in order) must be NAME.out, line by line.
 // KL_UPDATE_SCENARIOS=1 writes the .out files from what the scripts print instead.
-#include "host.h"
+#include "devicehost/host.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "ce/screenshot.h"
-#include "host.h"
+#include "devicehost/host.h"
 #include "testing/device_fixture.h"
 
 namespace {

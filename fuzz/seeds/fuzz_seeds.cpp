@@ -1,8 +1,10 @@
-// fuzz_seeds DIR: writes starting inputs for the skin, archive, picture and language
-// targets into DIR/<target>/, made by the project's own writers: the sample skin and its
-// archives, the programs' archives, pictures of every kind the decoder takes, language
-// files in both encodings, and damaged copies of each. A compiled skin is only looked at
-// from 200 bytes on, which a fuzzer starting from nothing seldom reaches.
+// fuzz_seeds DIR [STORIES]: writes starting inputs into DIR/<target>/, made by the
+// project's own writers: the sample skin and its archives, the programs' archives,
+// pictures of every kind the decoder takes, compressed streams, language files in both
+// encodings, and damaged copies of each; then what the stories of STORIES leave on their
+// devices (see story_seeds.h). A compiled skin is only looked at from 200 bytes on, and a
+// device script or settings tree only does something past a few bytes, which a fuzzer
+// starting from nothing seldom reaches.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -11,9 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "picture_samples.h"
+#include <zlib.h>
+
+#include "skinwriter/picture_samples.h"
 #include "skinsample/skinsample.h"
 #include "skinwriter/zip_writer.h"
+#include "story_seeds.h"
 #include "suite/program_skins.h"
 
 namespace {
@@ -26,7 +31,8 @@ struct Seeds {
     int count = 0;
 
     void add(std::string_view bytes) {
-        std::ofstream(folder / std::to_string(count++), std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        std::ofstream(folder / std::to_string(count++), std::ios::binary)
+            .write(bytes.data(), std::streamsize(bytes.size()));
     }
 };
 
@@ -36,7 +42,9 @@ std::uint32_t u32(std::string_view b, std::size_t at) {
     return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8 |
            std::uint32_t(std::uint8_t(b[at + 2])) << 16 | std::uint32_t(std::uint8_t(b[at + 3])) << 24;
 }
-std::uint32_t u16(std::string_view b, std::size_t at) { return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8; }
+std::uint32_t u16(std::string_view b, std::size_t at) {
+    return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8;
+}
 
 // The stored entries of an archive the project wrote, by name.
 std::vector<std::pair<std::string, std::string>> stored_entries(std::string_view zip) {
@@ -64,7 +72,8 @@ void add_damaged(Seeds& seeds, const std::string& bytes) {
         const std::size_t at = bytes.size() * std::size_t(i) / 9 & ~std::size_t(3);
         for (std::uint32_t value : {0u, 0xFFFFFFFFu, std::uint32_t(bytes.size())}) {
             std::string copy = bytes;
-            for (int b = 0; b < 4 && at + std::size_t(b) < copy.size(); ++b) copy[at + std::size_t(b)] = char(value >> 8 * b);
+            for (int b = 0; b < 4 && at + std::size_t(b) < copy.size(); ++b)
+                copy[at + std::size_t(b)] = char(value >> 8 * b);
             seeds.add(copy);
         }
     }
@@ -98,47 +107,100 @@ void pictures(Seeds& seeds) {
     const std::vector<std::uint32_t> indexes = {0, 1, 1, 0, 1, 0, 0, 1, 0};
     seeds.add(text(samples::bmp_file({.width = 3, .height = 3, .bpp = 1, .palette = {0, 0xFFFFFF}},
                                      samples::bmp_rows(indexes, 3, 1))));
-    seeds.add(text(samples::bmp_file({.width = 3, .height = -3, .bpp = 4, .clr_used = 2, .palette = {0xFF0000, 0x00FF00}},
-                                     samples::bmp_rows(indexes, 3, 4, true))));
+    seeds.add(
+        text(samples::bmp_file({.width = 3, .height = -3, .bpp = 4, .clr_used = 2, .palette = {0xFF0000, 0x00FF00}},
+                               samples::bmp_rows(indexes, 3, 4, true))));
     seeds.add(text(samples::bmp_file({.width = 3, .height = 3, .bpp = 8, .palette = {0x123456, 0xABCDEF}},
                                      samples::bmp_rows(indexes, 3, 8))));
-    seeds.add(text(samples::bmp_file({.width = 3, .height = 3, .bpp = 16, .compression = 3, .masks = {0xF800, 0x07E0, 0x001F}},
-                                     samples::bmp_rows(std::vector<std::uint32_t>(9, 0xF81F), 3, 16))));
-    seeds.add(text(samples::bmp_file({.width = 3, .height = 3, .bpp = 32}, samples::bmp_rows(std::vector<std::uint32_t>(9, 0x80FF8000), 3, 32))));
+    seeds.add(text(
+        samples::bmp_file({.width = 3, .height = 3, .bpp = 16, .compression = 3, .masks = {0xF800, 0x07E0, 0x001F}},
+                          samples::bmp_rows(std::vector<std::uint32_t>(9, 0xF81F), 3, 16))));
+    seeds.add(text(samples::bmp_file({.width = 3, .height = 3, .bpp = 32},
+                                     samples::bmp_rows(std::vector<std::uint32_t>(9, 0x80FF8000), 3, 32))));
     seeds.add(text(samples::bmp_file({.info_size = 12, .width = 2, .height = 2, .bpp = 8, .palette = {0xFF, 0xFF00}},
                                      samples::bmp_rows({0, 1, 1, 0}, 2, 8))));
     const ce::gfx::Image picture = samples::gradient(5, 4);
     seeds.add(text(samples::png_of(picture)));
     seeds.add(text(samples::jpeg_of(picture)));
-    seeds.add(text(samples::gif_file({.screen_width = 2, .screen_height = 2, .width = 2, .height = 2,
-                                      .palette = {0x000000, 0xFFFFFF}, .indexes = {0, 1, 1, 0}, .transparent = 1})));
+    seeds.add(text(samples::gif_file({.screen_width = 2,
+                                      .screen_height = 2,
+                                      .width = 2,
+                                      .height = 2,
+                                      .palette = {0x000000, 0xFFFFFF},
+                                      .indexes = {0, 1, 1, 0},
+                                      .transparent = 1})));
     add_damaged(seeds, entry(skinsample::skin_archive(), "img/frame.bmp"));
 }
 
+// Icons: the size asked, the cut between picture and mask, then the two.
+void icons(Seeds& seeds) {
+    const std::string bmp = text(samples::bmp_file({.width = 16, .height = 16, .bpp = 8, .palette = {0, 0xFFFFFF}},
+                                                   samples::bmp_rows(std::vector<std::uint32_t>(256, 1), 16, 8)));
+    for (const char size : {16, 32})
+        seeds.add(std::string{size, size, char(bmp.size() >> 8), char(bmp.size())} + bmp + bmp);
+}
+
+// zlib streams, stored and packed, of texts and of pictures.
+void streams(Seeds& seeds) {
+    const std::string sources[] = {std::string(600, 'a'), "[HKEY_LOCAL_MACHINE\\SOFTWARE]\n\"v\"=4:00000001\n",
+                                   entry(skinsample::skin_archive(), "Sample.skin")};
+    for (const std::string& source : sources)
+        for (int level : {0, 1, 9}) {
+            std::string packed(compressBound(uLong(source.size())), '\0');
+            uLongf size = uLongf(packed.size());
+            compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(source.data()),
+                      uLong(source.size()), level);
+            seeds.add(packed.substr(0, size));
+        }
+}
+
+// Exchange files at their extremes: one section line nesting 200,000 names, and a key
+// of 20,000 values whose names come out of order.
+void exchange_files(Seeds& seeds) {
+    const std::string key = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Koru\\Keyloom";
+    std::string deep = key;
+    for (int i = 0; i < 200000; ++i) deep += "\\k";
+    seeds.add(deep + "]\r\n\"v\"=DWORD:1\r\n");
+    std::string wide = key + "\\Wide]\r\n";
+    for (int i = 0; i < 20000; ++i)
+        wide += "\"v" + std::to_string(i * 7919 % 20000) + "\"=DWORD:" + std::to_string(i) + "\r\n";
+    seeds.add(wide);
+}
+
 void languages(Seeds& seeds) {
-    const std::u16string wide = u"\xFEFF" u"form.Main.Tile1.Text Hello\r\nkind.Tile.Text Tile\r\n;note\r\nIDS_APP_NAME Keyloom\r\n";
+    const std::u16string wide =
+        u"\xFEFF"
+        u"form.Main.Tile1.Text Hello\r\nkind.Tile.Text Tile\r\n;note\r\nIDS_APP_NAME Keyloom\r\n";
     std::string utf16;
     for (char16_t c : wide) utf16 += {char(c & 0xFF), char(c >> 8)};
     seeds.add(utf16);
-    seeds.add("FORM.Main.Tile1.Text Gr\xFC\xDF" "e\r\nIDS_TURN_ON Einschalten\rIDS_TURN_OFF Ausschalten\nno_text\r\n  lead spaces\r\n");
+    seeds.add(
+        "FORM.Main.Tile1.Text Gr\xFC\xDF"
+        "e\r\nIDS_TURN_ON Einschalten\rIDS_TURN_OFF Ausschalten\nno_text\r\n  lead spaces\r\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: fuzz_seeds DIR\n");
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: fuzz_seeds DIR [STORIES]\n");
         return 2;
     }
     const struct {
         const char* target;
         void (*write)(Seeds&);
-    } sets[] = {{"skin_properties_fuzz", skins}, {"zip_file_fuzz", archives}, {"picture_rep_fuzz", pictures}, {"skin_lng_fuzz", languages}};
+    } sets[] = {{"skin_properties_fuzz", skins},      {"zip_file_fuzz", archives},
+                {"picture_rep_fuzz", pictures},       {"bmp_reader_fuzz", pictures},
+                {"png_decoder_fuzz", pictures},       {"picture_decoder_fuzz", pictures},
+                {"icon_resource_fuzz", icons},        {"inflate_fuzz", streams},
+                {"skin_lng_fuzz", languages},         {"lng_parser_fuzz", languages},
+                {"reg_document_fuzz", exchange_files}};
     for (const auto& set : sets) {
         Seeds seeds{fs::path(argv[1]) / set.target};
         fs::create_directories(seeds.folder);
         set.write(seeds);
         std::printf("%s %d\n", set.target, seeds.count);
     }
+    if (argc == 3) fuzzseeds::story_seeds(argv[2], argv[1]);
     return 0;
 }

@@ -22,7 +22,7 @@
 #include "suite/install.h"
 #include "testing/device_fixture.h"
 #include "testing/registry_values.h"
-#include "testing/ui_driver.h"
+#include "driver/ui_driver.h"
 
 namespace {
 

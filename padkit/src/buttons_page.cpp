@@ -1,5 +1,7 @@
 // The Buttons page at work: its start, the list of assignments, the two combos, Reset,
 // the assignment of an action, and the save on OK.
+#include <utility>
+
 #include "ce/commctrl.h"
 #include "ce/controls.h"
 #include "ce/kernel.h"
@@ -90,7 +92,11 @@ ce::BOOL ButtonMappingApplet::Handle(ce::HWND page, ce::UINT message, ce::WPARAM
             const ce::WORD code = ce::HIWORD(wparam);
             if (id == IDC_CONFIGURATION && code == ce::CBN_SELCHANGE) FillList(page);
             if (id == IDC_RESET && code == ce::BN_CLICKED) Reset(page);
-            if (id == IDC_ACTION && code == ce::CBN_CLOSEUP) Assign();
+            // Only a close-up that follows a pick assigns: a tap outside the list or
+            // Escape leaves the row as it was.
+            if (id == IDC_ACTION && (code == ce::CBN_SELENDOK || code == ce::CBN_SELENDCANCEL))
+                action_picked_ = code == ce::CBN_SELENDOK;
+            if (id == IDC_ACTION && code == ce::CBN_CLOSEUP && std::exchange(action_picked_, false)) Assign();
             if ((id == IDC_EXPORT || id == IDC_IMPORT) && code == ce::BN_CLICKED) Exchange(page, id == IDC_IMPORT);
             return ce::FALSE;
         }
@@ -174,8 +180,10 @@ void ButtonMappingApplet::SyncActionCombo() {
     const SettingsHandle settings = db_.GetCurrentSettings(true);
     const auto key = SelectedKey(settings);
     if (!key) return;
+    // An action the combo does not list (a macro, a named tap) shows as its own text,
+    // never as the entry of the row shown before.
     const ActionHandle action = settings->Lookup(key->first, key->second);
-    if (action) actions_.SelectByText(action->DisplayName());
+    actions_.SelectByText(action ? action->DisplayName() : u"");
 }
 
 void ButtonMappingApplet::Reset(ce::HWND page) {

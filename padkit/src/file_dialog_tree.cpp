@@ -13,7 +13,8 @@ namespace padkit {
 namespace {
 
 constexpr std::u16string_view kPlaceholder = u"\\Empty";
-constexpr int kX = 39, kY = 54, kWidthPortrait = 168, kWidthLandscape = 245, kHeight = 214;
+constexpr int kX = 39, kY = 54, kWidthPortrait = 168, kWidthLandscape = 245;
+constexpr int kHeightPortrait = 214, kHeightLandscape = 134;  // down to the menu bar
 
 FolderTree* Of(ce::HWND tree) { return reinterpret_cast<FolderTree*>(ce::get_window_long(tree, ce::GWL_USERDATA)); }
 
@@ -58,9 +59,10 @@ void FolderTree::Show(std::u16string_view folder) {
     icons_.clear();
     for (const std::u16string& name : SubFolders(u"\\")) AddNode(ce::TVI_ROOT, name, u"\\" + name);
     const int layout = GetScreenLayout();
+    const bool portrait = layout == kScreenLayoutPortrait;
     if (layout != kScreenLayoutUnknown)
-        ce::move_window(tree_, kX, kY, layout == kScreenLayoutPortrait ? kWidthPortrait : kWidthLandscape, kHeight,
-                        ce::TRUE);
+        ce::move_window(tree_, kX, kY, portrait ? kWidthPortrait : kWidthLandscape,
+                        portrait ? kHeightPortrait : kHeightLandscape, ce::TRUE);
     // Open the way down to the folder and select it.
     ce::HTREEITEM node = nullptr;
     while (!folder.empty()) {
@@ -68,6 +70,8 @@ void FolderTree::Show(std::u16string_view folder) {
         if (start == std::u16string_view::npos) break;
         folder.remove_prefix(start);
         const std::size_t end = std::min(folder.find_first_of(u"\\/"), folder.size());
+        // A node holds only its placeholder until it is read: read it before looking in it.
+        if (node) Expand(node);
         const ce::HTREEITEM child = FindChild(node, folder.substr(0, end));
         if (!child) break;
         if (node) ce::send_message(tree_, ce::TVM_EXPAND, ce::TVE_EXPAND, ce::LPARAM(node));

@@ -13,10 +13,13 @@
 namespace padkit {
 namespace {
 
+using namespace std::string_view_literals;
+
 constexpr int kPath = 1180, kPicture = 1181, kName = 1183, kCancel = 1184;
 // A push button with its text centred both ways, telling its focus too.
 constexpr ce::DWORD kCentredButton = 0x4F00;
-constexpr std::u16string_view kProgramFilter = u"Executable files (*.exe,*.lnk)\0*.exe;*.lnk\0\0";
+// With its 0s: a view made from the bare literal would end at the first one.
+constexpr std::u16string_view kProgramFilter = u"Executable files (*.exe,*.lnk)\0*.exe;*.lnk\0\0"sv;
 
 constexpr ControlRow kRows[] = {
     {1179, u"STATIC", u"Executable file path:", 0, 8, 35, 200, 15},

@@ -53,7 +53,14 @@ void ComboCellEditor::SelectByText(std::u16string_view text) {
     const std::u16string whole(text);
     const auto index =
         ce::send_message(combo_, ce::CB_FINDSTRINGEXACT, ce::WPARAM(-1), ce::LPARAM(whole.c_str()));
-    if (index != ce::CB_ERR) ce::send_message(combo_, ce::CB_SETCURSEL, ce::WPARAM(index), 0);
+    if (index != ce::CB_ERR) {
+        ce::send_message(combo_, ce::CB_SETCURSEL, ce::WPARAM(index), 0);
+        return;
+    }
+    // A text no entry has: none selected, so no earlier entry stands for it, and the
+    // field shows the text itself.
+    ce::send_message(combo_, ce::CB_SETCURSEL, ce::WPARAM(-1), 0);
+    ce::set_window_text(combo_, whole);
 }
 
 int ComboCellEditor::IndexOf(std::int32_t id) const {

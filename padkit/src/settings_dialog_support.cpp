@@ -16,13 +16,16 @@
 namespace padkit {
 namespace {
 
+using namespace std::string_view_literals;
+
 constexpr const char16_t* kDelayTexts[] = {u"1 second", u"2 seconds", u"3 seconds", u"4 seconds"};
 constexpr int kDelayCount = 4;
 constexpr ce::DWORD kSecond = 1000;
 
 // The caption pictures lie below the tool family's own folder.
 constexpr char16_t kPictureFolderKey[] = u"Software\\Apps\\KORU Toolnest";
-constexpr std::u16string_view kPictureFilter = u"Picture files (*.bmp)\0*.bmp\0\0";
+// With its 0s: a view made from the bare literal would end at the first one.
+constexpr std::u16string_view kPictureFilter = u"Picture files (*.bmp)\0*.bmp\0\0"sv;
 
 void Put16(std::vector<std::uint8_t>& out, unsigned value) {
     out.push_back(std::uint8_t(value));

@@ -23,7 +23,7 @@
 #include "suite/install.h"
 #include "padkit_fixture.h"
 #include "testing/device_fixture.h"
-#include "testing/ui_driver.h"
+#include "driver/ui_driver.h"
 
 namespace {
 

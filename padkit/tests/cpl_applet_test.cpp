@@ -11,7 +11,7 @@
 #include "ce/text.h"
 #include "padkit/padkit.h"
 #include "testing/device_fixture.h"
-#include "testing/ui_driver.h"
+#include "driver/ui_driver.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "padkit_fixture.h"
 #include "testing/device_fixture.h"
 #include "testing/lines.h"
-#include "testing/ui_driver.h"
+#include "driver/ui_driver.h"
 
 namespace {
 

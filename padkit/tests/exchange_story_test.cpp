@@ -15,7 +15,7 @@
 #include "padkit_fixture.h"
 #include "suite/install.h"
 #include "testing/device_fixture.h"
-#include "testing/ui_driver.h"
+#include "driver/ui_driver.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "ce/system.h"
 #include "ce/text.h"
 #include "padkit_fixture.h"
-#include "testing/ui_driver.h"
+#include "driver/ui_driver.h"
 
 namespace {
 
@@ -137,6 +137,11 @@ TEST_F(FileDialogTest, TheTreeAndUpChangeTheFolder) {
         EXPECT_FALSE(is_window_visible(tree));
     }
     EXPECT_EQ(with(lines_of(50007), "entry"), std::vector<std::string>{"entry 0 \"sub\" selected"});
+    // Shown again, the tree opens the way down to the folder and selects it.
+    kltest::click(device(), control(50007));
+    const auto again = with(lines_of(50009), "node");
+    EXPECT_NE(std::find(again.begin(), again.end(), "node \"Docs\" expanded"), again.end());
+    EXPECT_NE(std::find(again.begin(), again.end(), "node \"Docs\\sub\" selected"), again.end());
     kltest::click(device(), control(50008));
     EXPECT_EQ(with(lines_of(50007), "entry"), std::vector<std::string>{"entry 0 \"Docs\" selected"});
 
@@ -166,7 +171,7 @@ TEST_F(FileDialogTest, ATurnedScreenTakesTheLandscapePlaces) {
     EXPECT_NE(lines_of(50004).front().find(" 0,80 320x109"), std::string::npos) << lines_of(50004).front();
     EXPECT_NE(lines_of(IDOK).front().find(" 262,4 53x18"), std::string::npos) << lines_of(IDOK).front();
     kltest::click(device(), control(50007));
-    EXPECT_NE(lines_of(50009).front().find(" 39,54 245x214"), std::string::npos) << lines_of(50009).front();
+    EXPECT_NE(lines_of(50009).front().find(" 39,54 245x134"), std::string::npos) << lines_of(50009).front();
     shot("file_dialog_landscape.png");
     kltest::click(device(), control(IDCANCEL));
     finish();

@@ -75,8 +75,10 @@ TEST_F(ListCellEditorTest, MarksKeepTheSelectionInTheSortedCombo) {
 
         editor.SelectByText(u"calendar");  // the whole text, without case
         EXPECT_EQ(editor.CurrentId(), 1);
-        editor.SelectByText(u"Cal");  // no part of a text
-        EXPECT_EQ(editor.CurrentId(), 1);
+        editor.SelectByText(u"Cal");  // no part of a text: none selected, the text shown
+        EXPECT_EQ(editor.CurrentId(), -1);
+        EXPECT_EQ(ce::get_window_text(combo), u"Cal");
+        editor.SelectByText(u"calendar");
 
         editor.Mark(4);
         editor.Mark(3);    // already marked: as it was

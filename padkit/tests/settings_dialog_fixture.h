@@ -17,7 +17,7 @@
 #include "padkit/padkit_client.h"
 #include "padkit_fixture.h"
 #include "testing/lines.h"
-#include "testing/ui_driver.h"
+#include "driver/ui_driver.h"
 
 namespace padkit_test {
 

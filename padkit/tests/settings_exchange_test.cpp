@@ -17,7 +17,7 @@
 #include "padkit/reg_file.h"
 #include "padkit_fixture.h"
 #include "testing/device_fixture.h"
-#include "testing/ui_driver.h"
+#include "driver/ui_driver.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "engine/named_actions.h"
 #include "padkit/padkit.h"
 #include "testing/device_fixture.h"
-#include "testing/ui_driver.h"
+#include "driver/ui_driver.h"
 
 namespace {
 

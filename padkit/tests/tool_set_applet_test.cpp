@@ -9,7 +9,7 @@
 #include "ce/shell.h"
 #include "padkit/toolnest_settings.h"
 #include "settings_dialog_fixture.h"
-#include "testing/toolset_host.h"
+#include "toolset_host/toolset_host.h"
 
 namespace {
 

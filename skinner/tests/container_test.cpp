@@ -11,7 +11,7 @@
 #include "test_files.h"
 #include "test_skins.h"
 #include "testing/device_fixture.h"
-#include "testing/skin_writer.h"
+#include "skinwriter/skin_writer.h"
 
 namespace {
 

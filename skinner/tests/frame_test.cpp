@@ -7,7 +7,7 @@
 #include "skinner/container.h"
 #include "test_files.h"
 #include "testing/device_fixture.h"
-#include "testing/skin_writer.h"
+#include "skinwriter/skin_writer.h"
 #include "utility/codecs.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "ce/files.h"
-#include "picture_samples.h"
+#include "skinwriter/picture_samples.h"
 #include "test_files.h"
-#include "testing/zip_writer.h"
+#include "skinwriter/zip_writer.h"
 
 namespace skintest {
 

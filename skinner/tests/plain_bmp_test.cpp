@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "picture_samples.h"
+#include "skinwriter/picture_samples.h"
 #include "testing/device_fixture.h"
 #include "utility/octet_stream.h"
 

@@ -6,7 +6,7 @@
 #include "picture_files.h"
 #include "skinner/properties.h"
 #include "testing/device_fixture.h"
-#include "testing/skin_writer.h"
+#include "skinwriter/skin_writer.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "ce/dialog.h"
 #include "test_files.h"
 #include "testing/device_fixture.h"
-#include "testing/skin_writer.h"
-#include "testing/zip_writer.h"
+#include "skinwriter/skin_writer.h"
+#include "skinwriter/zip_writer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/skin_writer.h"
+#include "skinwriter/skin_writer.h"
 
 namespace skintest {
 

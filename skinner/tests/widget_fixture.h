@@ -17,7 +17,7 @@
 #include "skinner/grid.h"
 #include "skinner/menu_manager.h"
 #include "testing/device_fixture.h"
-#include "testing/skin_writer.h"
+#include "skinwriter/skin_writer.h"
 #include "utility/codecs.h"
 
 namespace skintest {

@@ -7,7 +7,7 @@
 #include "ce/text.h"
 #include "test_files.h"
 #include "testing/device_fixture.h"
-#include "testing/zip_writer.h"
+#include "skinwriter/zip_writer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-#include "picture_samples.h"
+#include "skinwriter/picture_samples.h"
 #include "skinwriter/skin_writer.h"
 #include "skinwriter/zip_writer.h"
 

@@ -11,7 +11,7 @@
 #include "testing/device_fixture.h"
 #include "testing/program_log.h"
 #include "testing/registry_values.h"
-#include "testing/ui_driver.h"
+#include "driver/ui_driver.h"
 #include "task_list.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "testing/device_fixture.h"
 #include "testing/program_log.h"
 #include "testing/registry_values.h"
-#include "testing/ui_driver.h"
+#include "driver/ui_driver.h"
 
 namespace {
 

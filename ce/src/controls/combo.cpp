@@ -504,6 +504,9 @@ void close_up(HWND combo, int pick) {
     release_capture();
     destroy_window(list);
     invalidate_rect(combo, nullptr, FALSE);
+    // Whether the user picked comes first: a parent acting on the close-up knows it then.
+    notify_parent(combo, picked ? CBN_SELENDOK : CBN_SELENDCANCEL);
+    if (!state_of<ComboState>(combo)) return;
     notify_parent(combo, CBN_CLOSEUP);
     if (picked && state_of<ComboState>(combo)) notify_parent(combo, CBN_SELCHANGE);
 }

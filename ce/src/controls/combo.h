@@ -35,8 +35,9 @@ inline constexpr int kComboButton = 15;  // the arrow's width
 int rows_shown(const ComboState& s);
 // Makes `index` one of the entries the drop-down shows.
 void scroll_to(ComboState& s, int index);
-// Opens the drop-down (CBN_DROPDOWN first) or closes it (CBN_CLOSEUP); closing with an
-// entry picks it: the selection is set, then CBN_CLOSEUP and CBN_SELCHANGE are sent.
+// Opens the drop-down (CBN_DROPDOWN first) or closes it: CBN_SELENDCANCEL, then
+// CBN_CLOSEUP. Closing with an entry picks it: the selection is set, then CBN_SELENDOK,
+// CBN_CLOSEUP and CBN_SELCHANGE are sent.
 void drop(HWND combo);
 void close_up(HWND combo, int pick);
 

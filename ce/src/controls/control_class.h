@@ -46,3 +46,11 @@ const std::vector<const ControlClass*>& all_classes();
 const ControlClass* find_control_class(std::u16string_view name);
 
 }  // namespace ce::controls
+
+namespace ce {
+
+// Registers every native control class device-wide; the device does so when it is
+// assembled. Lock held.
+void register_control_classes(WindowArea& a);
+
+}  // namespace ce

@@ -1,5 +1,5 @@
-// The one list of native control classes, registered device-wide when the window
-// area is made.
+// The one list of native control classes, registered device-wide when the device is
+// assembled.
 #include "controls/control_class.h"
 
 #include "ce/commctrl.h"

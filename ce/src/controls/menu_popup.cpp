@@ -10,6 +10,7 @@
 #include "controls/control_class.h"
 #include "controls/control_support.h"
 #include "controls/menu_model.h"
+#include "dialogs/responder.h"
 
 namespace ce {
 namespace controls {

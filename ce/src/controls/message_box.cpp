@@ -8,8 +8,9 @@
 #include "ce/system.h"
 #include "ce/text.h"
 #include "controls/control_support.h"
+#include "dialogs/dialog_manager.h"
+#include "dialogs/responder.h"
 #include "gdi/dc_entry.h"
-#include "ui/window_area.h"
 
 namespace ce {
 namespace {

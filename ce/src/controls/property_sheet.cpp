@@ -147,7 +147,8 @@ BOOL start(HWND hwnd, Sheet& s) {
     set_window_long(hwnd, DWL_USER, reinterpret_cast<LONG_PTR>(&s));
     SHINITDLGINFO full{SHIDIM_FLAGS, hwnd, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN};
     sh_init_dialog(&full);
-    s.tab = create_window_ex(0, WC_TABCONTROL, u"", WS_CHILD | WS_VISIBLE | TCS_BOTTOM, 0, 0, 0, 0,
+    // A stop for Tab: from the page's last item the keyboard goes on to the tabs.
+    s.tab = create_window_ex(0, WC_TABCONTROL, u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | TCS_BOTTOM, 0, 0, 0, 0,
                              hwnd, HMENU(kTabId), s.header->hInstance, nullptr);
     for (const Page& p : s.pages) {
         TCITEM item;
@@ -185,11 +186,12 @@ BOOL sheet_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             return TRUE;
         }
         case WM_ACTIVATE: {
-            // The keyboard goes to the page in front, where it was or to its first stop.
+            // The keyboard stays on the page in front or the tabs, else goes to the page's
+            // first stop.
             if (LOWORD(wparam) == WA_INACTIVE || s->current < 0) return FALSE;
             const HWND page = s->pages[std::size_t(s->current)].hwnd;
             const HWND focus = get_focus();
-            if (focus && is_child(page, focus)) return TRUE;
+            if (focus && (is_child(page, focus) || focus == s->tab)) return TRUE;
             const HWND first = get_next_dlg_tab_item(page, 0, FALSE);
             set_focus(first ? first : page);
             return TRUE;

@@ -165,6 +165,9 @@ void paint(HWND hwnd, HDC dc) {
         }
         style::draw_label(dc, s->tabs[i].text, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
                           get_sys_color(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT), font_of(*s));
+        // With the keyboard here, the chosen tab shows it, as a focused button does.
+        if (selected && get_focus() == hwnd)
+            style::frame(dc, RECT{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}, get_sys_color(COLOR_BTNSHADOW));
     }
 }
 
@@ -173,6 +176,10 @@ LRESULT handle(HWND hwnd, TabState& s, UINT message, WPARAM wparam, LPARAM lpara
     switch (message) {
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            invalidate_rect(hwnd, nullptr, FALSE);
+            return 0;
         case WM_LBUTTONDOWN: {
             const int i = hit(hwnd, s, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
             if (i >= 0 && i != s.current) choose(hwnd, i);

@@ -5,7 +5,7 @@
 #include "ce/kernel.h"
 #include "gdi/dc_entry.h"
 #include "gdi/gdi_area.h"
-#include "ui/system_area.h"
+#include "system/system_area.h"
 
 namespace ce {
 using gdi::Dc;

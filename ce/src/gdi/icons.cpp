@@ -9,7 +9,6 @@
 #include "gdi/session.h"
 #include "gfx/blit.h"
 #include "gfx/picture/bmp_reader.h"
-#include "ui/shell_area.h"
 
 namespace ce::gdi {
 namespace {
@@ -17,8 +16,8 @@ namespace {
 constexpr gfx::Pixel kTransparent = 0x00FFFFFF;
 
 // Whether the shell knows the handle; its record into *out.
-bool shell_record(Device& d, HICON h, shell::IconRecord* out) {
-    shell::ShellArea& s = d.area<shell::ShellArea>();
+bool shell_record(Device& d, HICON h, IconRecord* out) {
+    IconTable& s = d.area<IconTable>();
     std::lock_guard lk(d.core().mu);
     auto it = s.icons.find(h);
     if (it == s.icons.end()) return false;
@@ -116,8 +115,8 @@ std::optional<IconImage> resource_icon(const IconResource& res, int cx, int cy) 
     return scaled(*best, cx > 0 ? cx : best->color.width, cy > 0 ? cy : best->color.height);
 }
 
-HICON add_icon(GdiArea& a, const shell::IconRecord& rec, IconImage img) {
-    shell::ShellArea& sa = a.device.area<shell::ShellArea>();
+HICON add_icon(GdiArea& a, const IconRecord& rec, IconImage img) {
+    IconTable& sa = a.device.area<IconTable>();
     std::lock_guard lk(a.device.core().mu);
     const HICON h = sa.add_icon(rec);
     std::lock_guard glk(a.mu);
@@ -174,7 +173,7 @@ IconImage scaled(const IconImage& img, int cx, int cy) {
 }
 
 std::optional<IconImage> icon_image(GdiArea& a, HICON h) {
-    shell::IconRecord rec;
+    IconRecord rec;
     if (!shell_record(a.device, h, &rec)) return std::nullopt;
     {
         std::lock_guard lk(a.mu);
@@ -237,7 +236,7 @@ HICON create_icon_indirect(const ICONINFO* info) {
         }
         img.mask = std::move(mask);
     }
-    return gdi::add_icon(*a, shell::IconRecord{u"", 0, false, gdi::caller_pid(), false},
+    return gdi::add_icon(*a, gdi::IconRecord{u"", 0, false, gdi::caller_pid(), false},
                          std::move(img));
 }
 

@@ -4,10 +4,7 @@
 #include <optional>
 
 #include "gdi/gdi_area.h"
-
-namespace ce::shell {
-struct IconRecord;
-}
+#include "gdi/icon_table.h"
 
 namespace ce::gdi {
 
@@ -21,7 +18,7 @@ std::optional<IconImage> icon_image(GdiArea& a, HICON h);
 // size decodes.
 std::optional<IconImage> resource_icon(const IconResource& res, int cx, int cy);
 // A new shell icon handle for `rec` that draws `img`. Takes the device lock, then mu.
-HICON add_icon(GdiArea& a, const shell::IconRecord& rec, IconImage img);
+HICON add_icon(GdiArea& a, const IconRecord& rec, IconImage img);
 // A placeholder picture of `size` pixels whose colour follows `kind`.
 IconImage placeholder_icon(std::u16string_view kind, int index, int size);
 // The picture scaled by nearest neighbour.

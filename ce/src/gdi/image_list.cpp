@@ -3,7 +3,6 @@
 
 #include "ce/kernel.h"
 #include "gdi/icons.h"
-#include "ui/shell_area.h"
 
 namespace ce {
 using gdi::GdiArea;
@@ -184,7 +183,7 @@ BOOL image_list_draw(HIMAGELIST h, int index, HDC dc, int x, int y, UINT style) 
     }
     if (!img) {
         // The shell's system image list: a placeholder for each kind of file.
-        shell::ShellArea& sa = a->device.area<shell::ShellArea>();
+        gdi::IconTable& sa = a->device.area<gdi::IconTable>();
         std::lock_guard lk(a->device.core().mu);
         if (!sa.image_list || h != sa.image_list) {
             set_last_error(ERROR_INVALID_HANDLE);

@@ -220,6 +220,10 @@ struct DeviceCore {
     std::atomic<std::size_t> indexed_areas{0};
 
     DeviceCore(Device& d, DeviceConfig c);
+    // Makes the host folder that holds the device; throws BootError when it cannot.
+    void make_root() const;
+    // Real clock: starts the thread that runs scheduled work when it is due.
+    void start_scheduler();
     // Puts the calling host thread on the device's one processor when so configured.
     void place_host_thread() const;
 

@@ -1,4 +1,5 @@
-// Device lifecycle, areas, clock services for the host, and the trace.
+// Device lifecycle, areas, clock services for the host, and the trace. The device is
+// assembled from its areas above them all (device/assembly.cpp).
 #include <pthread.h>
 #include <sched.h>
 
@@ -6,9 +7,7 @@
 #include <cstdio>
 
 #include "ce/text.h"
-#include "files/files_area.h"
 #include "kernel/core.h"
-#include "registry/registry_area.h"
 
 namespace ce {
 
@@ -29,42 +28,39 @@ void DeviceCore::place_host_thread() const {
     }
 }
 
-Device::Device(DeviceConfig config) : core_(std::make_unique<DeviceCore>(*this, std::move(config))) {
-    const std::filesystem::path& root = core_->config.root;
+void DeviceCore::make_root() const {
     std::error_code ec;
-    std::filesystem::create_directories(root, ec);
-    if (!ec && !std::filesystem::is_directory(root, ec) && !ec)
+    std::filesystem::create_directories(config.root, ec);
+    if (!ec && !std::filesystem::is_directory(config.root, ec) && !ec)
         ec = std::make_error_code(std::errc::not_a_directory);
-    if (ec) throw BootError("device root " + root.string() + " cannot be made: " + ec.message());
-    // The state files are read now, so what is wrong with them is known at boot.
-    core_->registry = &area<RegistryArea>();
-    core_->registry->boot();
-    area<files::FilesArea>();
-    if (!core_->config.virtual_clock) {
-        core_->scheduler = std::thread([c = core_.get()] {
-            c->place_host_thread();
-            std::unique_lock lk(c->mu);
-            while (!c->shutting_down) {
-                if (c->scheduled.empty()) {
-                    c->scheduler_cv.wait(lk);
-                    continue;
-                }
-                auto it = std::min_element(c->scheduled.begin(), c->scheduled.end(),
-                                           [](const auto& a, const auto& b) {
-                                               return a.at != b.at ? a.at < b.at : a.seq < b.seq;
-                                           });
-                if (it->at > c->now_locked()) {
-                    c->scheduler_cv.wait_until(lk, c->boot_time + std::chrono::milliseconds(it->at));
-                    continue;
-                }
-                auto fn = std::move(it->fn);
-                c->scheduled.erase(it);
-                fn();
-                c->changed();
-                c->idle_cv.notify_all();  // advance waits for what was due
+    if (ec) throw BootError("device root " + config.root.string() + " cannot be made: " + ec.message());
+}
+
+void DeviceCore::start_scheduler() {
+    if (config.virtual_clock) return;
+    scheduler = std::thread([c = this] {
+        c->place_host_thread();
+        std::unique_lock lk(c->mu);
+        while (!c->shutting_down) {
+            if (c->scheduled.empty()) {
+                c->scheduler_cv.wait(lk);
+                continue;
             }
-        });
-    }
+            auto it = std::min_element(c->scheduled.begin(), c->scheduled.end(),
+                                       [](const auto& a, const auto& b) {
+                                           return a.at != b.at ? a.at < b.at : a.seq < b.seq;
+                                       });
+            if (it->at > c->now_locked()) {
+                c->scheduler_cv.wait_until(lk, c->boot_time + std::chrono::milliseconds(it->at));
+                continue;
+            }
+            auto fn = std::move(it->fn);
+            c->scheduled.erase(it);
+            fn();
+            c->changed();
+            c->idle_cv.notify_all();  // advance waits for what was due
+        }
+    });
 }
 
 Device::~Device() { shutdown(); }

@@ -3,6 +3,7 @@
 
 namespace ce::text_tables {
 
+// clang-format off
 const CaseRun kUpperRuns[] = {
     {0x0061, 0x007A, 1, 0x0041}, {0x00E0, 0x00F6, 1, 0x00C0}, {0x00F8, 0x00FE, 1, 0x00D8},
     {0x00FF, 0x00FF, 1, 0x0178}, {0x0101, 0x012F, 2, 0x0100}, {0x0131, 0x0131, 1, 0x0049},
@@ -404,5 +405,6 @@ const ClassRun kClassRuns[] = {
     {0xFFDD, 0}, {0xFFE0, 8}, {0xFFE7, 0}, {0xFFE8, 8}, {0xFFEF, 0}, {0xFFFC, 8}, {0xFFFE, 0},
 };
 const std::size_t kClassRunCount = std::size(kClassRuns);
+// clang-format on
 
 }  // namespace ce::text_tables

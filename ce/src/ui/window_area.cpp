@@ -3,7 +3,7 @@
 #include "ui/window_area.h"
 
 #include "ui/expose.h"
-#include "ui/system_area.h"
+#include "system/system_area.h"
 
 #include <cstdio>
 
@@ -14,12 +14,6 @@ namespace ce {
 WindowArea::WindowArea(Device& d) : device(d), core(d.core()) {
     std::lock_guard lk(core.mu);
     desktop = new_hwnd();
-    WNDCLASS dialog;
-    dialog.lpfnWndProc = dialog_window_proc;
-    dialog.cbWndExtra = 12;  // DWL_MSGRESULT, DWL_DLGPROC, DWL_USER
-    dialog.lpszClassName = u"Dialog";
-    register_system_class(*this, dialog);
-    register_control_classes(*this);
 }
 
 Window* WindowArea::find(HWND h) const {
@@ -159,7 +153,6 @@ void WindowArea::on_process_end(Process& p) {
         for (const RECT& r : shown_rects_locked(*this, h)) gone.push_back(r);
     for (HWND h : left)
         if (find(h)) destroy_locked(c, lk, h, false);
-    std::erase_if(waiting, [&](const Waiting& b) { return b.pid == p.pid; });
     wake();
     lk.unlock();
     expose_all(device, gone);

@@ -2,9 +2,9 @@
 // classes, per-thread message queues and timers, and the helpers every file of the
 // area shares. Everything here is guarded by the device lock (DeviceCore::mu).
 //
-// Other parts of ce (input, display, shell) reach this state through
-// device.area<WindowArea>() — called WITHOUT the device lock held, since the area is
-// made on first use — and then work on it with the lock held.
+// Other parts of ce (dialogs, input, display, shell) reach this state through
+// device.area<WindowArea>(), made when the device is assembled, and work on it with the
+// lock held.
 #pragma once
 
 #include <condition_variable>
@@ -136,21 +136,6 @@ struct ThreadQueue : WaitList {
     MSG last;          // the last message retrieved (get_message_pos/time)
 };
 
-// What waits for a user's answer and the device's responder may answer: a message box,
-// a popup menu. An answer reaches `hwnd` as WM_COMMAND with the answer's id.
-struct Waiting {
-    HWND hwnd = 0;
-    DWORD pid = 0;
-    std::string kind;        // its trace event: "message-box", "popup-menu"
-    std::u16string caption;  // what scripts name it by
-    std::u16string text;
-    UINT style = 0;
-    // The answers it takes, each an id and its word; the first is the default.
-    std::vector<std::pair<int, std::u16string>> choices;
-    bool quoted = false;  // a chosen word is traced in quotes (a popup's item path)
-    bool answered = false;
-};
-
 class WindowArea : public DeviceArea {
   public:
     explicit WindowArea(Device& device);
@@ -184,10 +169,8 @@ class WindowArea : public DeviceArea {
     // Set by the input area; called with the device lock held.
     std::function<bool(int vk)> key_is_down;
 
-    // The responder (responder.cpp): what waits, oldest first, and scripted answers.
-    std::vector<Waiting> waiting;
-    std::deque<std::u16string> next_answers;
-    std::map<std::u16string, std::u16string> caption_answers;
+    // Told of each window as it goes, lock held (the responder forgets what it waited for).
+    std::function<void(HWND)> window_gone;
 
     // The taskbar (shell_bars.cpp), told of what changes in what it shows.
     HWND taskbar = 0;
@@ -279,37 +262,9 @@ void lower(WindowArea& a, HWND hwnd);
 // Moves the window in its sibling list (HWND_TOP, HWND_BOTTOM, or below `after`).
 void restack(WindowArea& a, Window& w, HWND after);
 
-// ---- dialogs (dialog_*.cpp)
-LRESULT dialog_window_proc(HWND, UINT, WPARAM, LPARAM);
-// The first visible, enabled child with WS_TABSTOP; 0 when none.
-HWND first_tab_stop(WindowArea& a, HWND dialog);
-// WM_NEXTDLGCTL: the focus to the item in wParam (lParam's low word set), else to the
-// next (wParam 0) or previous tab stop, as Tab gives it. Lock not held.
-void next_dialog_control(HWND dialog, WPARAM wparam, LPARAM lparam);
-// The items of `item`'s group, in order: from the item with WS_GROUP at or before it
-// up to the next such item (dialog_nav.cpp).
-std::vector<HWND> dialog_group(WindowArea& a, HWND dialog, HWND item);
-// The next (previous) usable window of `ring` after `from` having the style bits
-// `needs`, wrapping around; 0 when none.
-HWND next_in(WindowArea& a, const std::vector<HWND>& ring, HWND from, bool previous, DWORD needs);
-HWND create_dialog_locked(Ctx& c, Lock& lk, HINSTANCE instance, const DialogTemplate& t, HWND owner,
-                          DLGPROC proc, LPARAM param, bool modal);
-INT_PTR run_modal(Ctx& c, Lock& lk, HWND dialog, HWND owner);
-// The platform's template bytes; nullopt when they run past `size` or name an
-// unknown predefined class (dialog_template.cpp).
-std::optional<DialogTemplate> read_dialog_template(const void* bytes, std::size_t size);
-
 // ---- the taskbar (shell_bars.cpp), lock held
 // Posts the taskbar's message when `about` is the foreground window (0: always).
 void tell_taskbar(Ctx& c, HWND about);
-
-// ---- the responder (responder.cpp), lock held
-// Registers what now waits for a user; returns the scripted answer due for it (one for
-// its caption, else the next queued one), which is then marked answered, when that
-// answer is one of its choices.
-std::optional<int> open_waiting(WindowArea& a, Waiting w);
-// Traces "<kind> <details> -> <word of id>" for the waiting window and forgets it.
-void close_waiting(Ctx& c, HWND hwnd, const std::string& details, int id);
 
 // ---- classes (classes.cpp)
 // Registers a class every process can use (dialogs, native controls), with its
@@ -317,9 +272,6 @@ void close_waiting(Ctx& c, HWND hwnd, const std::string& details, int id);
 // system class of that name exists.
 bool register_system_class(WindowArea& a, const WNDCLASS& wc, ATOM atom = 0,
                            std::unique_ptr<WindowState> (*make_state)() = nullptr);
-// The native control classes, registered when the window area is made (the controls
-// library defines it). Lock held.
-void register_control_classes(WindowArea& a);
 
 // ---- window state (window_props.cpp), for the procedures of system classes
 // The window's state object; nullptr when the window is gone. Takes the device lock

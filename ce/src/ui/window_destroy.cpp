@@ -49,7 +49,7 @@ void remove_tree(Ctx& c, HWND hwnd) {
             if (s->hwnd == hwnd) s->done = true;
         std::erase_if(q.sent, [&](const auto& s) { return s->hwnd == hwnd; });
     }
-    std::erase_if(a.waiting, [&](const Waiting& b) { return b.hwnd == hwnd; });
+    if (a.window_gone) a.window_gone(hwnd);
     a.windows.erase(hwnd);
 }
 

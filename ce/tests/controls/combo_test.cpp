@@ -108,7 +108,8 @@ TEST_F(ComboTest, MessagesSelectSilentlyAndRefuseWhatIsNotThere) {
     send(kList, CB_SHOWDROPDOWN, TRUE);
     EXPECT_EQ(send(kList, CB_GETDROPPEDSTATE), TRUE);
     send(kList, CB_SHOWDROPDOWN, FALSE);
-    EXPECT_EQ(notes("command"), (std::vector<std::string>{said(kList, CBN_DROPDOWN), said(kList, CBN_CLOSEUP)}));
+    EXPECT_EQ(notes("command"), (std::vector<std::string>{said(kList, CBN_DROPDOWN), said(kList, CBN_SELENDCANCEL),
+                                                          said(kList, CBN_CLOSEUP)}));
     EXPECT_EQ(send(kList, CB_RESETCONTENT), CB_OKAY);
     EXPECT_EQ(send(kList, CB_GETCOUNT), 0);
     EXPECT_EQ(selected(kList), -1);
@@ -121,8 +122,8 @@ TEST_F(ComboTest, APickSelectsThenClosesUpThenTellsTheChange) {
     notes();
     ASSERT_TRUE(kltest::pick(device(), item(kList), 1));
     EXPECT_EQ(notes("command"), (std::vector<std::string>{said(kName, EN_KILLFOCUS), said(kList, CBN_SETFOCUS),
-                                                          said(kList, CBN_DROPDOWN), said(kList, CBN_CLOSEUP),
-                                                          said(kList, CBN_SELCHANGE)}));
+                                                          said(kList, CBN_DROPDOWN), said(kList, CBN_SELENDOK),
+                                                          said(kList, CBN_CLOSEUP), said(kList, CBN_SELCHANGE)}));
     EXPECT_EQ(selected(kList), 1);
     EXPECT_EQ(text(kList), "apps");
     EXPECT_EQ(send(kList, CB_GETDROPPEDSTATE), FALSE);
@@ -158,7 +159,7 @@ TEST_F(ComboTest, ATapOutsideOrEscapeClosesWithoutAPick) {
             key(VK_ESCAPE);  // the list's, not the dialog's Cancel
         else
             kltest::tap(device(), notes_.dialog, POINT{200, 280});
-        EXPECT_EQ(notes("command"), std::vector<std::string>{said(kList, CBN_CLOSEUP)});
+        EXPECT_EQ(notes("command"), (std::vector<std::string>{said(kList, CBN_SELENDCANCEL), said(kList, CBN_CLOSEUP)}));
         EXPECT_EQ(send(kList, CB_GETDROPPEDSTATE), FALSE);
         EXPECT_EQ(selected(kList), 0);
     }
@@ -166,8 +167,8 @@ TEST_F(ComboTest, ATapOutsideOrEscapeClosesWithoutAPick) {
     kltest::click(device(), item(kList));
     key(VK_DOWN);
     key(VK_RETURN);
-    EXPECT_EQ(notes("command"), (std::vector<std::string>{said(kList, CBN_DROPDOWN), said(kList, CBN_CLOSEUP),
-                                                          said(kList, CBN_SELCHANGE)}));
+    EXPECT_EQ(notes("command"), (std::vector<std::string>{said(kList, CBN_DROPDOWN), said(kList, CBN_SELENDOK),
+                                                          said(kList, CBN_CLOSEUP), said(kList, CBN_SELCHANGE)}));
     EXPECT_EQ(selected(kList), 1);
 }
 

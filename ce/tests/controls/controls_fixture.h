@@ -20,7 +20,7 @@
 #include "gdi/style.h"
 #include "testing/device_fixture.h"
 #include "testing/lines.h"
-#include "testing/ui_driver.h"
+#include "driver/ui_driver.h"
 
 namespace ctltest {
 

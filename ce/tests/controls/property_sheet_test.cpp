@@ -51,7 +51,8 @@ DialogTemplate page_template(const char16_t* title, const char16_t* label) {
     t.style = WS_POPUP | WS_CAPTION;
     t.title = title;
     t.items = {item_of(WC_STATIC, label, 100, 0, 40),
-               item_of(WC_BUTTON, u"Option", 101, BS_AUTOCHECKBOX | WS_TABSTOP, 60)};
+               item_of(WC_BUTTON, u"Option", 101, BS_AUTOCHECKBOX | WS_TABSTOP, 60),
+               item_of(WC_BUTTON, u"Other", 102, BS_AUTOCHECKBOX | WS_TABSTOP, 80)};
     return t;
 }
 
@@ -170,6 +171,34 @@ TEST_F(PropertySheetTest, PagesThatRefuseKeepTheirTabOrTheSheetOpen) {
     EXPECT_EQ(finish(), 0);
     EXPECT_EQ(notes(), (std::vector<std::string>{"sheet command 2", "first reset",
                                                  "second reset"}));
+}
+
+TEST_F(PropertySheetTest, TabGoesOverThePageInFrontAndOnToTheTabs) {
+    open_sheet();
+    const auto item = [&](int page, int id) {
+        const HWND made = HWND(to_sheet(PSM_INDEXTOHWND, WPARAM(page)));
+        HostScope scope(device());
+        return get_dlg_item(made, id);
+    };
+    EXPECT_EQ(focus(), item(0, 101));
+    // Forward through the page and the tabs, around; back the other way.
+    for (const HWND next : {item(0, 102), tabs(), item(0, 101)}) {
+        key(VK_TAB);
+        EXPECT_EQ(focus(), next);
+    }
+    for (const HWND next : {tabs(), item(0, 102), item(0, 101)}) {
+        key(VK_TAB, true);
+        EXPECT_EQ(focus(), next);
+    }
+    // Only the page in front has stops: the hidden one is passed over.
+    ASSERT_TRUE(kltest::choose_tab(device(), tabs(), 1));
+    EXPECT_EQ(focus(), item(1, 101));
+    for (const HWND next : {item(1, 102), tabs(), item(1, 101)}) {
+        key(VK_TAB);
+        EXPECT_EQ(focus(), next);
+    }
+    ASSERT_TRUE(kltest::press_ok(device()));
+    EXPECT_EQ(finish(), 1);
 }
 
 TEST_F(PropertySheetTest, TheSheetFillsTheScreenAboveItsBottomTabsAndTurnsWithIt) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "picture_samples.h"
+#include "skinwriter/picture_samples.h"
 #include "testing/device_fixture.h"
 
 namespace ce {

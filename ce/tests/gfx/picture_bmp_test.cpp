@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "gfx/picture/bmp_reader.h"
-#include "picture_samples.h"
+#include "skinwriter/picture_samples.h"
 
 namespace ce::gfx {
 namespace {

@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "gfx/picture/decoder.h"
-#include "picture_samples.h"
+#include "skinwriter/picture_samples.h"
 
 namespace ce::gfx {
 namespace {

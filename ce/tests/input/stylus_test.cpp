@@ -111,4 +111,35 @@ TEST_F(StylusTest, CaptureTakesTheStylusAndDoubleClicksNeedTheClassStyle) {
     EXPECT_EQ(log.of(WM_LBUTTONDBLCLK).size(), 1u);
 }
 
+TEST_F(StylusTest, ADisabledWindowAndItsChildrenTakeNoTaps) {
+    kltest::MessageLog top_log, child_log;
+    std::atomic<HWND> top{0}, child{0};
+    spawn([&] {
+        top = make_test_window(top_log, RECT{0, 0, 240, 200});
+        child = create_window_ex(0, u"KlTestWindowA", u"", WS_CHILD | WS_VISIBLE, 10, 10, 100, 50, top, HMENU(1), 0,
+                                 nullptr);
+        set_window_long(child, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&child_log));
+        set_foreground_window(top);
+        kltest::run_messages();
+    });
+    device().wait_idle();
+    const auto tap = [&](POINT p) {
+        HostScope scope(device());
+        mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN, DWORD(p.x * 273), DWORD(p.y * 204), 0, 0);
+        mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP, DWORD(p.x * 273), DWORD(p.y * 204), 0, 0);
+    };
+    // As a modal dialog over it leaves it: the window off, its child still on.
+    run([&] { enable_window(top, FALSE); });
+    for (const POINT p : {POINT{20, 20}, POINT{150, 150}}) tap(p);
+    device().wait_idle();
+    EXPECT_TRUE(child_log.of(WM_LBUTTONDOWN).empty());
+    EXPECT_TRUE(top_log.of(WM_LBUTTONDOWN).empty());
+    EXPECT_TRUE(top_log.of(WM_LBUTTONUP).empty());
+    run([&] { enable_window(top, TRUE); });
+    tap(POINT{20, 20});
+    device().wait_idle();
+    EXPECT_EQ(child_log.of(WM_LBUTTONDOWN).size(), 1u);
+    EXPECT_EQ(child_log.of(WM_LBUTTONUP).size(), 1u);
+}
+
 }  // namespace

@@ -10,7 +10,7 @@
 #include "ce/standins.h"
 #include "ce/text.h"
 #include "testing/device_fixture.h"
-#include "testing/ui_driver.h"
+#include "driver/ui_driver.h"
 
 namespace {
 using namespace ce;

@@ -9,7 +9,7 @@
 #include "testing/device_fixture.h"
 #include "testing/lines.h"
 #include "testing/test_window.h"
-#include "testing/ui_driver.h"
+#include "driver/ui_driver.h"
 
 namespace {
 using namespace ce;

@@ -71,6 +71,7 @@ class ButtonMappingApplet final : public AppletBase {
     RefHandle<ComboCellEditor> configuration_editor_;
     AppCatalogue actions_;
     RefHandle<ComboCellEditor> action_editor_;
+    bool action_picked_ = false;  // the action list's last close-up followed a pick
     RefHandle<ButtonAssignmentList> list_;
     SettingsHandle listened_;  // the settings the list listens to
     ce::HPEN pen_;

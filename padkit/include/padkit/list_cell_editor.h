@@ -52,7 +52,8 @@ class ComboCellEditor final : public ListCellEditor {
 
     // The item data of the selected entry; -1 when none is selected.
     std::int32_t CurrentId() override;
-    // The entry whose whole text equals `text`, ignoring case.
+    // The entry whose whole text equals `text`, ignoring case; when none has it, no entry
+    // is selected and the field shows `text`.
     void SelectByText(std::u16string_view text) override;
     // The first entry in list order carrying `id`.
     void SelectById(std::int32_t id) override;

@@ -1,6 +1,6 @@
 #include "additions_skin.h"
 
-#include "picture_samples.h"
+#include "skinwriter/picture_samples.h"
 
 namespace skinsample {
 namespace {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "testing/skin_writer.h"
+#include "skinwriter/skin_writer.h"
 
 namespace skinsample {
 

@@ -3,10 +3,10 @@
 
 #include "additions_skin.h"
 #include "ce/files.h"
-#include "picture_samples.h"
+#include "skinwriter/picture_samples.h"
 #include "skinsample/skinsample.h"
-#include "testing/skin_writer.h"
-#include "testing/zip_writer.h"
+#include "skinwriter/skin_writer.h"
+#include "skinwriter/zip_writer.h"
 #include "widgets_skin.h"
 
 namespace skinsample {

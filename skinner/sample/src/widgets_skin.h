@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "testing/skin_writer.h"
+#include "skinwriter/skin_writer.h"
 
 namespace skinsample {
 

@@ -1,0 +1,112 @@
+// Message boxes: real modal dialogs answered by the device's responder.
+#include <gtest/gtest.h>
+
+#include "ce/text.h"
+#include "ui/ui_fixture.h"
+
+namespace uitest {
+namespace {
+
+TEST_F(UiTest, AnUnansweredBoxIsListedDisablesItsOwnerAndKeepsItsThreadServing) {
+    Recorder rec;
+    rec.handler = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_USER) return 64;
+        return std::nullopt;
+    };
+    HWND owner = 0;
+    int answer = 0;
+    DWORD pid = spawn([&] {
+        owner = make_window(&rec, WS_VISIBLE, 0, u"Owner");
+        answer = message_box(owner, u"Save changes?", u"Keyloom", MB_YESNO);
+        EXPECT_TRUE(is_window_enabled(owner));
+        EXPECT_EQ(get_foreground_window(), owner);
+    });
+    device().wait_idle();
+    auto boxes = open_message_boxes(device());
+    ASSERT_EQ(boxes.size(), 1u);
+    const HWND box = boxes[0].hwnd;
+    EXPECT_EQ(boxes[0].pid, pid);
+    EXPECT_EQ(boxes[0].caption, u"Keyloom");
+    EXPECT_EQ(boxes[0].style, MB_YESNO);
+    {
+        HostScope host(device());
+        EXPECT_EQ(find_window(u"Dialog", u"Keyloom"), box);
+        EXPECT_TRUE(is_window_visible(box));
+        EXPECT_EQ(get_foreground_window(), box);
+        EXPECT_FALSE(is_window_enabled(owner));
+        EXPECT_EQ(get_window(box, GW_OWNER), owner);
+    }
+    // Its thread still handles what other programs send it.
+    run([&] { EXPECT_EQ(send_message(owner, WM_USER, 0, 0), 64); });
+    EXPECT_FALSE(answer_open_message_box(device(), IDOK));  // not one of its buttons
+    EXPECT_TRUE(answer_open_message_box(device(), IDNO));
+    EXPECT_EQ(device().wait_process(pid), 0u);
+    EXPECT_EQ(answer, IDNO);
+    auto events = trace_events();
+    EXPECT_NE(std::find(events.begin(), events.end(),
+                        "message-box \"Keyloom\" \"Save changes?\" 0x4 -> No"),
+              events.end());
+    EXPECT_FALSE(answer_open_message_box(device(), IDNO));  // nothing open any more
+}
+
+TEST_F(UiTest, ScriptedAnswersGoByCaptionThenInOrder) {
+    script_message_box_answer(device(), std::u16string(u"Replaykit 1.4"), IDCANCEL);
+    script_message_box_answer(device(), std::nullopt, IDRETRY);
+    script_message_box_answer(device(), std::nullopt, IDYES);
+    std::vector<int> answers;
+    run([&] {
+        answers.push_back(message_box(0, u"Set up", u"Replaykit 1.4", MB_OKCANCEL | MB_TOPMOST));
+        answers.push_back(message_box(0, u"Again", u"Replaykit 1.4", MB_OKCANCEL));
+        answers.push_back(message_box(0, u"Try", u"Other", MB_RETRYCANCEL));
+        answers.push_back(message_box(0, u"Sure?", u"Other", MB_YESNOCANCEL));
+    });
+    EXPECT_EQ(answers, (std::vector<int>{IDCANCEL, IDCANCEL, IDRETRY, IDYES}));
+    EXPECT_EQ(open_message_boxes(device()).size(), 0u);
+}
+
+// A text over several lines, or with tabs, still makes one trace line.
+TEST_F(UiTest, ControlCharactersAreEscapedInTheTrace) {
+    script_message_box_answer(device(), std::nullopt, IDOK);
+    run([] { message_box(0, u"Reset?\n\t\tNow\r\x01", u"A\tB", MB_OK); });
+    EXPECT_EQ(trace_events("message-box"),
+              (std::vector<std::string>{"message-box \"A\\tB\" \"Reset?\\n\\t\\tNow\\r\\x01\" 0x0 -> OK"}));
+}
+
+TEST_F(UiTest, OpenBoxesAnswerWithTheirFirstButtonOrTheUsersKeys) {
+    std::vector<int> answers;
+    DWORD pid = spawn([&] {
+        answers.push_back(message_box(0, u"One", u"A", MB_ABORTRETRYIGNORE));
+        answers.push_back(message_box(0, u"Two", u"B", MB_OKCANCEL));
+        answers.push_back(message_box(0, u"Three", u"C", MB_OK | MB_ICONINFORMATION));
+    });
+    device().wait_idle();
+    EXPECT_EQ(answer_all_message_boxes(device()), 1);
+    device().wait_idle();
+    auto boxes = open_message_boxes(device());
+    ASSERT_EQ(boxes.size(), 1u);
+    HostScope host(device());
+    post_message(boxes[0].hwnd, WM_KEYDOWN, 0x1B /* escape */, 0);
+    device().wait_idle();
+    boxes = open_message_boxes(device());
+    ASSERT_EQ(boxes.size(), 1u);
+    post_message(boxes[0].hwnd, WM_CLOSE, 0, 0);  // a box with only OK closes with OK
+    device().wait_process(pid);
+    EXPECT_EQ(answers, (std::vector<int>{IDABORT, IDCANCEL, IDOK}));
+    auto events = trace_events();
+    EXPECT_NE(std::find(events.begin(), events.end(), "message-box \"C\" \"Three\" 0x40 -> OK"),
+              events.end());
+    struct Word {
+        const char16_t* word;
+        int id;
+    };
+    for (const Word& w : {Word{u"ok", IDOK}, Word{u"Cancel", IDCANCEL}, Word{u"YES", IDYES},
+                          Word{u"No", IDNO}, Word{u"Retry", IDRETRY}, Word{u"maybe", 0}}) {
+        EXPECT_EQ(message_box_answer_id(w.word), w.id);
+        if (w.id) {
+            EXPECT_EQ(message_box_answer_id(from_utf8(message_box_answer_word(w.id))), w.id);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace uitest

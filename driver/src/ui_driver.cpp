@@ -1,0 +1,124 @@
+// The user driver (see ui_driver.h).
+#include "driver/ui_driver.h"
+
+#include "driver_support.h"
+
+#include <functional>
+
+#include "ce/controls.h"
+#include "ce/dialog.h"
+#include "ce/input.h"
+#include "ce/inspect.h"
+#include "ce/system.h"
+#include "ce/text.h"
+
+namespace kltest {
+namespace {
+
+// The first window under `top`, depth first in z-order, that `match` accepts.
+ce::HWND first_under(ce::HWND top, const std::function<bool(ce::HWND)>& match) {
+    for (ce::HWND h = ce::get_window(top, ce::GW_CHILD); h; h = ce::get_window(h, ce::GW_HWNDNEXT)) {
+        if (match(h)) return h;
+        if (ce::HWND inner = first_under(h, match)) return inner;
+    }
+    return 0;
+}
+
+ce::HWND top_or_foreground(ce::HWND top) { return top ? top : ce::get_foreground_window(); }
+
+}  // namespace
+
+bool decimal(std::u16string_view s) {
+    if (s.empty() || s.size() > 9) return false;
+    for (char16_t ch : s)
+        if (ch < u'0' || ch > u'9') return false;
+    return true;
+}
+
+ce::HWND find_control(ce::Device& device, ce::HWND top, int id) {
+    ce::HostScope scope(device);
+    return first_under(top_or_foreground(top), [&](ce::HWND h) { return ce::get_dlg_ctrl_id(h) == id; });
+}
+
+ce::HWND find_control(ce::Device& device, ce::HWND top, std::u16string_view what) {
+    if (decimal(what)) return find_control(device, top, std::stoi(ce::to_utf8(what)));
+    ce::HostScope scope(device);
+    top = top_or_foreground(top);
+    if (ce::HWND h = first_under(top, [&](ce::HWND h) { return ce::equal_no_case(ce::get_class_name(h), what); }))
+        return h;
+    return first_under(top, [&](ce::HWND h) { return ce::get_window_text(h) == what; });
+}
+
+bool tap(ce::Device& device, ce::HWND window, ce::POINT at) {
+    {
+        ce::HostScope scope(device);
+        if (window && (!ce::is_window_visible(window) || !ce::client_to_screen(window, &at))) return false;
+        const ce::ScreenInfo s = ce::screen_info(device);
+        const ce::DWORD x = ce::DWORD(at.x) * (65535 / ce::DWORD(s.width));
+        const ce::DWORD y = ce::DWORD(at.y) * (65535 / ce::DWORD(s.height));
+        ce::mouse_event(ce::MOUSEEVENTF_ABSOLUTE | ce::MOUSEEVENTF_LEFTDOWN, x, y, 0, 0);
+        device.wait_idle();
+        ce::mouse_event(ce::MOUSEEVENTF_ABSOLUTE | ce::MOUSEEVENTF_LEFTUP, x, y, 0, 0);
+    }
+    device.wait_idle();
+    return true;
+}
+
+bool click(ce::Device& device, ce::HWND control) {
+    ce::RECT r;
+    {
+        ce::HostScope scope(device);
+        if (!ce::get_client_rect(control, &r)) return false;
+    }
+    return tap(device, control, ce::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
+void type(ce::Device& device, std::u16string_view text) {
+    for (char16_t ch : text) {
+        {
+            ce::HostScope scope(device);
+            if (ce::HWND target = ce::keyboard_target(device))
+                ce::post_message(target, ce::WM_CHAR, ch, 1);
+        }
+        device.wait_idle();
+    }
+}
+
+bool set_check(ce::Device& device, ce::HWND control, bool on) {
+    auto checked = [&] {
+        ce::HostScope scope(device);
+        return ce::send_message(control, ce::BM_GETCHECK, 0, 0) == ce::LRESULT(ce::BST_CHECKED);
+    };
+    // A three-state box may need two taps.
+    for (int tap = 0; tap < 3 && checked() != on; ++tap)
+        if (!click(device, control)) return false;
+    return checked() == on;
+}
+
+bool press_ok(ce::Device& device) {
+    {
+        ce::HostScope scope(device);
+        const ce::HWND fg = ce::get_foreground_window();
+        if (!fg) return false;
+        ce::post_message(fg, ce::WM_COMMAND, ce::MAKEWPARAM(ce::WORD(ce::IDOK), 0), 0);
+    }
+    device.wait_idle();
+    return true;
+}
+
+void type_key(ce::Device& device, ce::BYTE vk) {
+    for (const ce::DWORD flags : {ce::DWORD(0), ce::DWORD(ce::KEYEVENTF_KEYUP)}) {
+        {
+            ce::HostScope scope(device);
+            ce::keybd_event(vk, 0, flags, 0);
+        }
+        device.wait_idle();
+    }
+}
+
+std::vector<std::string> dump(ce::Device& device, ce::HWND top) {
+    ce::HostScope scope(device);
+    return ce::dump_windows(device, top);
+}
+
+}  // namespace kltest
