@@ -237,22 +237,23 @@ XmlNode XmlNode::child(std::size_t index) const {
     // On from the child given last when it lies on the way, else from the first.
     const bool on = walk_.child && walk_.index <= index;
     pugi::xml_node c = on ? pugi::xml_node(walk_.child) : node().first_child();
-    for (std::size_t i = on ? walk_.index : 0; c && i < index; ++i) c = c.next_sibling();
-    if (c) {
-        walk_.index = index;
-        walk_.child = c.internal_object();
-    }
-    return at(c);
+    for (std::size_t i = on ? walk_.index : 0; i < index && c; ++i) c = c.next_sibling();
+    pugi::xml_node_struct* const found = c.internal_object();
+    if (!found) return {};
+    walk_.index = index;
+    walk_.child = found;
+    return XmlNode(doc_, found);
 }
 
 std::u16string XmlNode::name() const {
     if (empty()) return {};
-    switch (node().type()) {
+    const pugi::xml_node n = node();
+    switch (n.type()) {
     case pugi::node_document: return u"#document";
     case pugi::node_pcdata: return u"#text";
     case pugi::node_cdata: return u"#cdata-section";
     case pugi::node_comment: return u"#comment";
-    default: return wide(node().name());
+    default: return wide(n.name());
     }
 }
 
