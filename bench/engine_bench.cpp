@@ -25,6 +25,17 @@
 #include "engine/reg_document.h"
 #include "engine/registry_node.h"
 
+using engine::ActionFactory;
+using engine::AppIdentity;
+using engine::AssignmentKeyName;
+using engine::ButtonSettingsDb;
+using engine::NodeHandle;
+using engine::RegDocument;
+using engine::RegistryNode;
+using engine::SettingsHandle;
+using engine::SettingsNode;
+using engine::kKindLaunchApp;
+
 namespace {
 
 constexpr int kApps = 500;

@@ -14,6 +14,8 @@
 #include "padkit/reg_file.h"
 #include "testing/device_fixture.h"
 
+using engine::NodeHandle;
+
 namespace {
 namespace fs = std::filesystem;
 

@@ -28,6 +28,10 @@ function(kl_tests name dir)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  # A folder's tests reach its private headers too.
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  endif()
   # Sanitized builds run several times slower, the device's boot loops most of all.
   if(KL_SANITIZE)
     set(timeout 360)

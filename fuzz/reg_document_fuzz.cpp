@@ -7,6 +7,8 @@
 
 #include "engine/reg_document.h"
 
+using engine::RegDocument;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     constexpr char16_t kRoot[] = u"HKEY_LOCAL_MACHINE";
     constexpr char16_t kSubKey[] = u"SOFTWARE\\Koru\\Keyloom";

@@ -21,6 +21,9 @@
 #include "devicehost/host.h"
 #include "keyloomd/keyloomd.h"
 
+using engine::ButtonSettingsDb;
+using engine::RegistryNode;
+
 namespace {
 
 // Reads the fuzz bytes as a small program that writes the tree.

@@ -8,6 +8,10 @@
 
 #include "engine/shortcut_module.h"
 
+using engine::ReadShortcutModule;
+using engine::ShortcutModule;
+using engine::kMaxModuleChars;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     std::u16string text;

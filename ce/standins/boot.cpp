@@ -8,7 +8,7 @@ void boot(Device& device) {
     install_coredll(device);
     install_imgdecmp(device);
     install_touch_driver(device);
-    if (device.profile().platform == DeviceProfile::Platform::Smartphone) install_tapres(device);
+    if (device.profile().platform == PlatformProfile::Platform::Smartphone) install_tapres(device);
     install_program_icons(device);
     install_stub_applications(device);
     install_desktop_shell(device);

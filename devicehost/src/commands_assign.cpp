@@ -18,6 +18,14 @@
 #include "keyloomd/keyloomd.h"
 #include "padkit/padkit_client.h"
 
+using engine::AppCatalogue;
+using engine::AppIdentity;
+using engine::AppSettings;
+using engine::ButtonSettingsDb;
+using engine::MakeSpecialIdentity;
+using engine::RegistryNode;
+using engine::SettingsHandle;
+
 namespace host {
 namespace {
 

@@ -6,6 +6,8 @@
 #include "engine/settings_node.h"
 #include "utility/language_table.h"
 
+namespace engine {
+
 std::u16string Action::DisplayName() const { return ActionNameTable::Get().NameOf(kind_); }
 
 bool Action::SaveValues(SettingsNode* node) const {
@@ -21,3 +23,5 @@ void Action::Execute() {
                     language.lookup(u"IDS_APP_NAME", u"Keyloom"),
                     ce::MB_OK | ce::MB_SETFOREGROUND | ce::MB_TOPMOST);
 }
+
+}  // namespace engine

@@ -1,10 +1,12 @@
 #include "engine/action_factory.h"
 
 #include "engine/action_name_table.h"
-#include "engine/builtin_actions.h"
-#include "engine/launch_app_action.h"
+#include "builtin_actions.h"
+#include "launch_app_action.h"
 #include "engine/named_actions.h"
 #include "engine/settings_node.h"
+
+namespace engine {
 
 ActionHandle ActionFactory::Create(const AppIdentity& identity) {
     switch (identity.kind) {
@@ -50,3 +52,5 @@ AppIdentity MakeSpecialIdentity(ce::DWORD kind) {
     identity.name = ActionNameTable::Get().NameOf(kind);
     return identity;
 }
+
+}  // namespace engine

@@ -5,6 +5,8 @@
 #include "ce/process_local.h"
 #include "utility/language_table.h"
 
+namespace engine {
+
 namespace {
 
 struct NameEntry {
@@ -66,3 +68,5 @@ ce::DWORD ActionNameTable::KindOf(std::u16string_view name) const {
         if (names_[kind] == name) return ce::DWORD(kind);
     return kKindLaunchApp;
 }
+
+}  // namespace engine

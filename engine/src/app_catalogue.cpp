@@ -10,6 +10,8 @@
 #include "engine/device_profile.h"
 #include "engine/shortcut_module.h"
 
+namespace engine {
+
 namespace {
 
 // A shortcut is a line of text; nothing longer is one.
@@ -151,3 +153,5 @@ void AppCatalogue::ResolveModule(AppIdentity& identity) {
     }
     identity.module = StripQuotes(identity.module);
 }
+
+}  // namespace engine

@@ -1,9 +1,11 @@
 #include "engine/app_settings.h"
 
 #include "engine/action_factory.h"
-#include "engine/builtin_actions.h"
+#include "builtin_actions.h"
 #include "engine/settings_node.h"
 #include "text_numbers.h"
+
+namespace engine {
 
 namespace {
 
@@ -19,7 +21,7 @@ bool same_action(const ActionHandle& a, const ActionHandle& b) {
 }  // namespace
 
 std::u16string AssignmentKeyName(ce::DWORD code, ce::DWORD kind) {
-    return engine_detail::hex_lower(code) + u":" + engine_detail::decimal(kind);
+    return detail::hex_lower(code) + u":" + detail::decimal(kind);
 }
 
 AppSettings::AppSettings(AppIdentity identity, RefHandle<EventTable> events)
@@ -153,3 +155,5 @@ void AppSettings::UpdateSelectedRow() {
 void AppSettings::Notify(const Assignment& assignment) const {
     if (listener_) listener_->SetAssignmentText(assignment.name, action_text(assignment));
 }
+
+}  // namespace engine

@@ -5,6 +5,8 @@
 #include "ce/registry.h"
 #include "engine/device_profile.h"
 
+namespace engine {
+
 namespace {
 
 constexpr char16_t kShellKeys[] = u"SOFTWARE\\Microsoft\\Shell\\Keys";
@@ -40,3 +42,5 @@ void RestoreButtonCommands() {
     RestoreTodayKey(kTodayLeftKey, u"Calendar", u"\\Windows\\calendar.exe");
     RestoreTodayKey(kTodayRightKey, u"", u"");
 }
+
+}  // namespace engine

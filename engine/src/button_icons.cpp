@@ -5,7 +5,9 @@
 #include "ce/files.h"
 #include "ce/shell.h"
 
-namespace engine_detail {
+namespace engine {
+
+namespace detail {
 namespace {
 
 ce::HICON small_icon(std::u16string_view module, std::int32_t index) {
@@ -36,4 +38,6 @@ std::int32_t PutButtonIcon(ce::HIMAGELIST list, std::int32_t slot, std::u16strin
     return put;
 }
 
-}  // namespace engine_detail
+}  // namespace detail
+
+}  // namespace engine

@@ -7,7 +7,9 @@
 
 #include "ce/gdi.h"
 
-namespace engine_detail {
+namespace engine {
+
+namespace detail {
 
 inline constexpr int kButtonIconSize = 16;
 
@@ -21,4 +23,6 @@ ce::HIMAGELIST CreateButtonImageList();
 std::int32_t PutButtonIcon(ce::HIMAGELIST list, std::int32_t slot, std::u16string_view module,
                            std::int32_t index);
 
-}  // namespace engine_detail
+}  // namespace detail
+
+}  // namespace engine

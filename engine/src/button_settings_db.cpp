@@ -8,6 +8,8 @@
 #include "text_numbers.h"
 #include "today_labels.h"
 
+namespace engine {
+
 namespace {
 
 std::u16string fold(std::u16string_view text) { return ce::to_lower(text); }
@@ -71,7 +73,7 @@ bool ButtonSettingsDb::Load(SettingsNode* node, const SettingsFilter& filter) {
         for (ce::DWORD i = 0; i < count; ++i) {
             NodeHandle button = information->ChildAt(int(i));
             ce::DWORD code = 0;
-            if (!button || !engine_detail::parse_decimal(button->Name(), &code)) continue;
+            if (!button || !detail::parse_decimal(button->Name(), &code)) continue;
             events_->SetEventType(code, button->ReadDword(u"event type"));
             events_->SetIcon(code, button->ReadString(u"icon module"),
                              std::int32_t(button->ReadDword(u"icon index")));
@@ -89,8 +91,8 @@ bool ButtonSettingsDb::Load(SettingsNode* node, const SettingsFilter& filter) {
         Save(node);
     }
     const DeviceProfile& profile = DeviceProfile::Get();
-    if (SettingsHandle defaults = portrait_.Named(kDefaultAppName)) engine_detail::AddExtraButtons(*defaults, profile);
-    if (SettingsHandle defaults = landscape_.Named(kDefaultAppName)) engine_detail::AddExtraButtons(*defaults, profile);
+    if (SettingsHandle defaults = portrait_.Named(kDefaultAppName)) detail::AddExtraButtons(*defaults, profile);
+    if (SettingsHandle defaults = landscape_.Named(kDefaultAppName)) detail::AddExtraButtons(*defaults, profile);
     return true;
 }
 
@@ -111,7 +113,7 @@ bool ButtonSettingsDb::Save(SettingsNode* node, const SettingsFilter& filter) {
     node->SetDword(u"Version", kVersion);
     if (NodeHandle information = node->MakeChild(u"Information")) {
         for (const auto& [code, record] : events_->Records()) {
-            NodeHandle button = information->MakeChild(engine_detail::decimal(code));
+            NodeHandle button = information->MakeChild(detail::decimal(code));
             if (!button) continue;
             button->SetDword(u"event type", record.event_type);
             button->SetString(u"icon module", record.icon_module);
@@ -133,9 +135,9 @@ void ButtonSettingsDb::SaveEntries(SettingsNode* node, const Entries& entries, c
         settings->Save(child.get());
         // The labels are the device's: a tree that is not the registry (an export) leaves them.
         if (identity.name != kTodayAppName || !node->RawKey()) continue;
-        for (ce::DWORD code : {engine_detail::kLeftSoftKey, engine_detail::kRightSoftKey}) {
+        for (ce::DWORD code : {detail::kLeftSoftKey, detail::kRightSoftKey}) {
             const ActionHandle action = settings->Lookup(code, kPressTap);
-            engine_detail::SetTodayLabel(code, action ? action->DisplayName() : std::u16string());
+            detail::SetTodayLabel(code, action ? action->DisplayName() : std::u16string());
         }
     }
 }
@@ -201,15 +203,15 @@ void ButtonSettingsDb::DropCurrentIfDefault() {
     if (!current || !current->Equals(defaults.get())) return;
     Of(true).Remove(current);
     if (current_name_ == kTodayAppName)
-        for (ce::DWORD code : {engine_detail::kLeftSoftKey, engine_detail::kRightSoftKey})
-            engine_detail::SetTodayLabel(code, u"");
+        for (ce::DWORD code : {detail::kLeftSoftKey, detail::kRightSoftKey})
+            detail::SetTodayLabel(code, u"");
 }
 
 ce::DWORD ButtonSettingsDb::GetEventType(ce::DWORD code) const { return events_->EventType(code); }
 
 void ButtonSettingsDb::BuildDefaults() {
     Clear();
-    portrait_.Enter(engine_detail::BuildDefaultEntry(events_, DeviceProfile::Get()));
+    portrait_.Enter(detail::BuildDefaultEntry(events_, DeviceProfile::Get()));
 }
 
 void ButtonSettingsDb::BuildLandscapeFromPortrait() {
@@ -219,3 +221,5 @@ void ButtonSettingsDb::BuildLandscapeFromPortrait() {
         landscape_.Enter(copy);
     }
 }
+
+}  // namespace engine

@@ -5,13 +5,15 @@
 #include "ce/registry.h"
 #include "ce/text.h"
 #include "engine/action_factory.h"
-#include "engine/builtin_actions.h"
+#include "builtin_actions.h"
 #include "engine/reg_key.h"
 #include "registry_values.h"
 #include "text_numbers.h"
 #include "utility/language_table.h"
 
-namespace engine_detail {
+namespace engine {
+
+namespace detail {
 namespace {
 
 constexpr ce::DWORD kLabelLimit = 512;
@@ -172,4 +174,6 @@ void AddExtraButtons(AppSettings& defaults, const DeviceProfile& profile) {
     }
 }
 
-}  // namespace engine_detail
+}  // namespace detail
+
+}  // namespace engine

@@ -6,6 +6,8 @@
 #include "ce/process_local.h"
 #include "ce/text.h"
 
+namespace engine {
+
 namespace {
 
 constexpr ce::ProcessLocal<std::optional<DeviceProfile>> process_profile;
@@ -66,3 +68,5 @@ ce::DWORD DeviceProfile::VersionClassOf(const OsVersion& version) {
         default: return 0;
     }
 }
+
+}  // namespace engine

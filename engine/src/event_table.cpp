@@ -2,6 +2,8 @@
 
 #include "button_icons.h"
 
+namespace engine {
+
 EventTable::~EventTable() {
     if (images_) ce::image_list_destroy(images_);
 }
@@ -12,8 +14,8 @@ void EventTable::SetIcon(ce::DWORD code, std::u16string_view module, std::int32_
     EventRecord& record = records_[code];
     record.icon_module = module;
     record.icon_index = index;
-    if (!images_) images_ = engine_detail::CreateButtonImageList();
-    record.image_index = engine_detail::PutButtonIcon(images_, record.image_index, module, index);
+    if (!images_) images_ = detail::CreateButtonImageList();
+    record.image_index = detail::PutButtonIcon(images_, record.image_index, module, index);
 }
 
 ce::DWORD EventTable::EventType(ce::DWORD code) const {
@@ -31,3 +33,5 @@ void EventTable::Clear() {
     if (images_) ce::image_list_destroy(images_);
     images_ = 0;
 }
+
+}  // namespace engine

@@ -4,8 +4,10 @@
 #include "ce/input.h"
 #include "ce/system.h"
 #include "ce/window.h"
-#include "engine/builtin_actions.h"
+#include "builtin_actions.h"
 #include "execute_steps.h"
+
+namespace engine {
 
 namespace {
 
@@ -83,3 +85,5 @@ void ContextMenuAction::Execute() {
     if (ce::HWND list = FindListView(front))
         ce::post_message(list, ce::WM_CONTEXTMENU, list, ce::LPARAM(-1));
 }
+
+}  // namespace engine

@@ -2,6 +2,8 @@
 #include "engine/named_actions.h"
 #include "execute_steps.h"
 
+namespace engine {
+
 namespace {
 
 constexpr ce::DWORD kTapMs = 200;
@@ -13,3 +15,5 @@ void TapRecord::Tap() const {
     if (x == kUnset || y == kUnset) return;
     execute::TapAt(x, y, hold_ ? kHoldMs : kTapMs);
 }
+
+}  // namespace engine

@@ -3,8 +3,10 @@
 #include "ce/kernel.h"
 #include "ce/process_local.h"
 #include "ce/system.h"
-#include "engine/builtin_actions.h"
+#include "builtin_actions.h"
 #include "execute_steps.h"
+
+namespace engine {
 
 namespace {
 
@@ -68,3 +70,5 @@ void SoftKeyRightAction::Execute() {
     const execute::Resolution screen = execute::ScreenResolution();
     execute::TapAt(screen.width, screen.height, kCornerTapMs);
 }
+
+}  // namespace engine

@@ -1,8 +1,10 @@
 // Execute steps of the kinds that open a settings screen: memory, power and backlight.
 // Which applet or program holds the screen depends on the handheld model.
-#include "engine/builtin_actions.h"
+#include "builtin_actions.h"
 #include "engine/device_profile.h"
 #include "execute_steps.h"
+
+namespace engine {
 
 template <>
 void MemorySettingAction::Execute() {
@@ -38,3 +40,5 @@ void BacklightSettingAction::Execute() {
             break;
     }
 }
+
+}  // namespace engine

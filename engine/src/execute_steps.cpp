@@ -8,6 +8,8 @@
 #include "ce/text.h"
 #include "engine/stylus_units.h"
 
+namespace engine {
+
 namespace execute {
 
 namespace {
@@ -57,3 +59,5 @@ void StartApplet(std::u16string_view applet, int page, int second) {
 }
 
 }  // namespace execute
+
+}  // namespace engine

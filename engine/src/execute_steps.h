@@ -8,6 +8,8 @@
 
 #include "ce/types.h"
 
+namespace engine {
+
 namespace execute {
 
 // Key-down, then key-up, as two separate inputs.
@@ -30,3 +32,5 @@ void StartProgram(std::u16string_view path, std::u16string_view command_line = {
 void StartApplet(std::u16string_view applet, int page, int second);
 
 }  // namespace execute
+
+}  // namespace engine

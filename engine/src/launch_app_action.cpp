@@ -1,10 +1,12 @@
-#include "engine/launch_app_action.h"
+#include "launch_app_action.h"
 
 #include "ce/kernel.h"
 #include "ce/shell.h"
 #include "ce/text.h"
 #include "engine/settings_node.h"
 #include "execute_steps.h"
+
+namespace engine {
 
 LaunchAppAction::LaunchAppAction(const AppIdentity& app)
     : Action(kKindLaunchApp),
@@ -51,3 +53,5 @@ void LaunchAppAction::Execute() {
     // The program runs on its own; the resident program keeps no handle to it.
     if (ce::shell_execute_ex(&info) && info.hProcess) ce::close_handle(info.hProcess);
 }
+
+}  // namespace engine

@@ -11,6 +11,8 @@
 #include "engine/shared_buffer.h"
 #include "utility/language_table.h"
 
+namespace engine {
+
 namespace {
 
 // The recorder's folder is read as the platform's path buffer would hold it.
@@ -98,3 +100,5 @@ void MacroAction::Execute() {
     const std::u16string parameters = u"\"" + Name() + u"\"";
     open(program, parameters.c_str());
 }
+
+}  // namespace engine

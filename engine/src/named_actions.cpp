@@ -3,6 +3,8 @@
 #include "engine/settings_node.h"
 #include "utility/language_table.h"
 
+namespace engine {
+
 namespace {
 
 // Names are edited in a box of 255 characters: 256 with the terminator.
@@ -94,3 +96,5 @@ bool StylusAction::Equals(const Action& other) const {
     return stylus && NamedAction::Equals(other) && record_.x == stylus->record_.x &&
            record_.y == stylus->record_.y;
 }
+
+}  // namespace engine

@@ -4,6 +4,8 @@
 #include "engine/device_profile.h"
 #include "engine/screen_orientation.h"
 
+namespace engine {
+
 std::u16string ReadOemInfo() {
     char16_t text[200] = {};
     if (!ce::system_parameters_info(ce::SPI_GETOEMINFO, sizeof text, text, 0)) return {};
@@ -22,3 +24,5 @@ bool IsLandscape() {
     ce::release_dc(0, screen);
     return landscape;
 }
+
+}  // namespace engine

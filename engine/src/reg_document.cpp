@@ -5,6 +5,8 @@
 #include "ce/text.h"
 #include "text_numbers.h"
 
+namespace engine {
+
 namespace {
 
 // The bytes 0D 0A that end a line, read as one little-endian code unit.
@@ -75,8 +77,8 @@ private:
         if (!skip_blanks(line, at) || line[at] != u':') return;
         if (!skip_blanks(line, ++at)) return;
         const std::u16string_view digits = line.substr(at);
-        if (engine_detail::significant_hex_digits(digits) > kMaxHexDigits) return;
-        current_->PutDword(name, engine_detail::parse_hex(digits));
+        if (detail::significant_hex_digits(digits) > kMaxHexDigits) return;
+        current_->PutDword(name, detail::parse_hex(digits));
     }
 
     RegDocument& document_;
@@ -161,7 +163,7 @@ void RegSection::Write(const std::u16string& path, std::u16string& out) const {
         out += u'"';
         out += name;
         out += u"\"=DWORD:";
-        out += engine_detail::hex_lower(value);
+        out += detail::hex_lower(value);
         out += kLineEnd;
     }
     for (const auto& [name, text] : strings_.Entries()) {
@@ -207,3 +209,5 @@ std::string RegDocument::Bytes() const {
     }
     return bytes;
 }
+
+}  // namespace engine

@@ -3,6 +3,8 @@
 #include "ce/registry.h"
 #include "registry_values.h"
 
+namespace engine {
+
 RegKey::RegKey(ce::HKEY root) : key_(root), owned_(false), valid_(root != 0) {}
 
 RegKey::RegKey(const RegKey& parent, std::u16string_view path, int mode) {
@@ -19,22 +21,24 @@ RegKey::~RegKey() {
 }
 
 bool RegKey::GetDword(const char16_t* name, ce::DWORD* value) const {
-    return valid_ && engine_detail::read_dword(key_, name, value);
+    return valid_ && detail::read_dword(key_, name, value);
 }
 
 bool RegKey::GetString(const char16_t* name, std::u16string* text, ce::DWORD limit_bytes) const {
-    return valid_ && engine_detail::read_string(key_, name, text, limit_bytes);
+    return valid_ && detail::read_string(key_, name, text, limit_bytes);
 }
 
 bool RegKey::SetDword(const char16_t* name, ce::DWORD value) {
-    return valid_ && engine_detail::write_dword(key_, name, value);
+    return valid_ && detail::write_dword(key_, name, value);
 }
 
 bool RegKey::SetString(const char16_t* name, std::u16string_view text) {
-    return valid_ && engine_detail::write_string(key_, name, text);
+    return valid_ && detail::write_string(key_, name, text);
 }
 
 void RegKey::EnumSubkeys(const std::function<void(RegKey&, std::u16string_view)>& callback) {
     if (!valid_) return;
-    for (const std::u16string& name : engine_detail::subkey_names(key_)) callback(*this, name);
+    for (const std::u16string& name : detail::subkey_names(key_)) callback(*this, name);
 }
+
+}  // namespace engine

@@ -5,6 +5,8 @@
 #include "ce/registry.h"
 #include "registry_values.h"
 
+namespace engine {
+
 namespace {
 
 ce::HKEY create_key(ce::HKEY parent, std::u16string_view name) {
@@ -28,7 +30,7 @@ RegistryNode::~RegistryNode() {
 
 bool RegistryNode::DeleteAllChildren() {
     if (!key_) return false;
-    for (const std::u16string& name : engine_detail::subkey_names(key_))
+    for (const std::u16string& name : detail::subkey_names(key_))
         ce::reg_delete_key(key_, name.c_str());
     // Cached children now stand on deleted keys; the next MakeChild must create anew.
     children_.clear();
@@ -36,11 +38,11 @@ bool RegistryNode::DeleteAllChildren() {
 }
 
 bool RegistryNode::SetString(const char16_t* name, std::u16string_view text) {
-    return engine_detail::write_string(key_, name, text);
+    return detail::write_string(key_, name, text);
 }
 
 bool RegistryNode::SetDword(const char16_t* name, ce::DWORD value) {
-    return engine_detail::write_dword(key_, name, value);
+    return detail::write_dword(key_, name, value);
 }
 
 bool RegistryNode::GetString(const char16_t* name, char16_t* buffer, ce::DWORD* byte_size) {
@@ -50,7 +52,7 @@ bool RegistryNode::GetString(const char16_t* name, char16_t* buffer, ce::DWORD* 
 }
 
 bool RegistryNode::GetDword(const char16_t* name, ce::DWORD* value) {
-    return engine_detail::read_dword(key_, name, value);
+    return detail::read_dword(key_, name, value);
 }
 
 NodeHandle RegistryNode::MakeChild(std::u16string_view name) {
@@ -70,7 +72,7 @@ ce::DWORD RegistryNode::ChildCount() {
 }
 
 void RegistryNode::RefreshChildren() {
-    for (const std::u16string& name : engine_detail::subkey_names(key_))
+    for (const std::u16string& name : detail::subkey_names(key_))
         if (!children_.contains(name)) children_.emplace(name, std::make_shared<RegistryNode>(key_, name));
 }
 
@@ -94,3 +96,5 @@ NodeHandle RegistryNode::OpenChild(std::u16string_view name) {
     children_.emplace(sub_key, child);
     return child;
 }
+
+}  // namespace engine

@@ -2,7 +2,9 @@
 
 #include "ce/registry.h"
 
-namespace engine_detail {
+namespace engine {
+
+namespace detail {
 
 bool read_dword(ce::HKEY key, const char16_t* name, ce::DWORD* value) {
     if (!key || !value) return false;
@@ -55,4 +57,6 @@ std::u16string text_of(const char16_t* data, ce::DWORD byte_size) {
     return std::u16string(text.substr(0, text.find(u'\0')));
 }
 
-}  // namespace engine_detail
+}  // namespace detail
+
+}  // namespace engine

@@ -9,7 +9,9 @@
 
 #include "ce/types.h"
 
-namespace engine_detail {
+namespace engine {
+
+namespace detail {
 
 // Longest subkey name the engine reads, in characters.
 inline constexpr ce::DWORD kMaxSubkeyName = 260;
@@ -42,4 +44,6 @@ bool read_limited(ce::DWORD limit_bytes, std::u16string* text, Read read) {
     return true;
 }
 
-}  // namespace engine_detail
+}  // namespace detail
+
+}  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace engine {
+
 NodeHandle RegistryViewNode::Read(ce::HKEY key) {
     auto view = std::make_shared<ce::RegistryView>();
     if (!key || ce::reg_read_view(key, nullptr, *view) != ce::ERROR_SUCCESS) return {};
@@ -46,3 +48,5 @@ NodeHandle RegistryViewNode::ChildAt(int index) {
 }
 
 NodeHandle RegistryViewNode::OpenChild(std::u16string_view name) { return Node(view_->find_child(key_, name)); }
+
+}  // namespace engine

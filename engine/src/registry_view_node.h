@@ -9,6 +9,8 @@
 #include "ce/registry_view.h"
 #include "engine/settings_node.h"
 
+namespace engine {
+
 class RegistryViewNode final : public SettingsNode {
 public:
     // A copy of the subtree under `key`; an empty handle when it cannot be read.
@@ -38,3 +40,5 @@ private:
     // next one instead of a new node being made for it.
     std::shared_ptr<RegistryViewNode> last_child_;
 };
+
+}  // namespace engine

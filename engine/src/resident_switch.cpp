@@ -9,6 +9,8 @@
 #include "engine/reg_key.h"
 #include "utility/suite_utils.h"
 
+namespace engine {
+
 namespace {
 
 constexpr char16_t kResidentKey[] = u"SOFTWARE\\Koru\\Keyloom";
@@ -76,3 +78,5 @@ void SwitchResident(bool on, const ResidentSwitchColumn& column) {
 }
 
 void SoftReset() { ce::kernel_io_control(ce::IOCTL_HAL_REBOOT, nullptr, 0, nullptr, 0, nullptr); }
+
+}  // namespace engine

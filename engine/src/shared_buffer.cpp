@@ -5,6 +5,8 @@
 
 #include "ce/kernel.h"
 
+namespace engine {
+
 namespace {
 constexpr ce::DWORD kLengthBytes = 4;
 }
@@ -44,3 +46,5 @@ bool SharedBuffer::Read(void* destination, ce::DWORD capacity) const {
     std::memcpy(destination, view_ + kLengthBytes, length);
     return true;
 }
+
+}  // namespace engine

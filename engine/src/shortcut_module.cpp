@@ -1,5 +1,7 @@
 #include "engine/shortcut_module.h"
 
+namespace engine {
+
 namespace {
 
 struct BuiltIn {
@@ -59,3 +61,5 @@ ShortcutModule ReadShortcutModule(std::u16string_view text, ce::DWORD version_cl
     if (out.module.size() > kMaxModuleChars) out.module.clear();
     return out;
 }
+
+}  // namespace engine

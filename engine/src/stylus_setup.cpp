@@ -7,10 +7,12 @@
 #include "ce/process_local.h"
 #include "ce/shell.h"
 #include "ce/system.h"
-#include "engine/builtin_actions.h"
+#include "builtin_actions.h"
 #include "engine/named_actions.h"
 #include "utility/language_table.h"
 #include "utility/suite_utils.h"
+
+namespace engine {
 
 namespace {
 
@@ -267,3 +269,5 @@ void PaintDialogHeader(ce::HWND dialog, ce::UINT message, ce::WPARAM, ce::LPARAM
         ce::set_foreground_window(dialog);
     }
 }
+
+}  // namespace engine

@@ -5,6 +5,8 @@
 #include "ce/input.h"
 #include "ce/system.h"
 
+namespace engine {
+
 namespace stylus {
 
 namespace {
@@ -24,3 +26,5 @@ void SendAt(ce::DWORD flags, std::int64_t x, std::int64_t y) {
 }
 
 }  // namespace stylus
+
+}  // namespace engine

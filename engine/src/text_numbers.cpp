@@ -3,7 +3,9 @@
 #include <charconv>
 #include <limits>
 
-namespace engine_detail {
+namespace engine {
+
+namespace detail {
 namespace {
 
 std::u16string widen(const char* begin, const char* end) { return std::u16string(begin, end); }
@@ -74,4 +76,6 @@ bool parse_decimal(std::u16string_view text, ce::DWORD* value) {
     return true;
 }
 
-}  // namespace engine_detail
+}  // namespace detail
+
+}  // namespace engine

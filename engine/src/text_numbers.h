@@ -9,7 +9,9 @@
 
 #include "ce/types.h"
 
-namespace engine_detail {
+namespace engine {
+
+namespace detail {
 
 std::u16string decimal(std::uint32_t value);
 std::u16string hex_lower(std::uint32_t value);
@@ -22,4 +24,6 @@ std::int32_t parse_int(std::u16string_view text);
 // The whole of `text` as a decimal number; false when it is not one.
 bool parse_decimal(std::u16string_view text, ce::DWORD* value);
 
-}  // namespace engine_detail
+}  // namespace detail
+
+}  // namespace engine

@@ -4,11 +4,15 @@
 #include "engine/reg_key.h"
 #include "text_numbers.h"
 
-namespace engine_detail {
+namespace engine {
+
+namespace detail {
 
 void SetTodayLabel(ce::DWORD code, std::u16string_view label) {
     RegKey key(RegKey(ce::HKEY_CURRENT_USER), u"Software\\Microsoft\\Today\\Keys\\" + decimal(code), RegKey::kOpen);
     key.SetString(nullptr, label);
 }
 
-}  // namespace engine_detail
+}  // namespace detail
+
+}  // namespace engine

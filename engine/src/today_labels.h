@@ -7,11 +7,15 @@
 
 #include "ce/types.h"
 
-namespace engine_detail {
+namespace engine {
+
+namespace detail {
 
 inline constexpr ce::DWORD kLeftSoftKey = 112;
 inline constexpr ce::DWORD kRightSoftKey = 113;
 
 void SetTodayLabel(ce::DWORD code, std::u16string_view label);
 
-}  // namespace engine_detail
+}  // namespace detail
+
+}  // namespace engine

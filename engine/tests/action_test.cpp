@@ -2,12 +2,14 @@
 
 #include "engine/action_factory.h"
 #include "engine/action_name_table.h"
-#include "engine/builtin_actions.h"
-#include "engine/launch_app_action.h"
+#include "builtin_actions.h"
+#include "launch_app_action.h"
 #include "engine/named_actions.h"
 #include "engine/registry_node.h"
 #include "engine_test.h"
 #include "utility/language_table.h"
+
+namespace engine {
 
 namespace {
 
@@ -205,3 +207,5 @@ TEST_F(ActionTest, StylusTakesOverThePointOfItsOwnKindOnly) {
 }
 
 }  // namespace
+
+}  // namespace engine

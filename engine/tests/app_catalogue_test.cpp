@@ -9,6 +9,8 @@
 #include "engine/shortcut_module.h"
 #include "engine_test.h"
 
+namespace engine {
+
 namespace {
 
 using namespace enginetest;
@@ -158,3 +160,5 @@ TEST_F(AppCatalogueTest, ListenerIsFedAndAnswersForTheCatalogue) {
 }
 
 }  // namespace
+
+}  // namespace engine

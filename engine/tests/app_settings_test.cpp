@@ -1,10 +1,12 @@
 #include "engine/app_settings.h"
 
 #include "ce/dialog.h"
-#include "engine/builtin_actions.h"
+#include "builtin_actions.h"
 #include "engine/named_actions.h"
 #include "engine/registry_node.h"
 #include "engine_test.h"
+
+namespace engine {
 
 namespace {
 
@@ -166,3 +168,5 @@ TEST_F(AppSettingsOnDevice, LoadKeepsAssignmentsWhoseActionIsUnknown) {
 }
 
 }  // namespace
+
+}  // namespace engine

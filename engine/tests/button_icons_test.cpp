@@ -11,6 +11,8 @@
 #include "engine/registry_node.h"
 #include "engine_test.h"
 
+namespace engine {
+
 namespace {
 
 using namespace enginetest;
@@ -168,3 +170,5 @@ TEST_F(ButtonIconsTest, IconsTheDeviceLacksGetAPlaceholder) {
 }
 
 }  // namespace
+
+}  // namespace engine

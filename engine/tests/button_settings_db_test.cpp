@@ -2,12 +2,14 @@
 
 #include "ce/registry_text.h"
 #include "engine/action_factory.h"
-#include "engine/builtin_actions.h"
+#include "builtin_actions.h"
 #include "engine/button_settings_db.h"
-#include "engine/launch_app_action.h"
+#include "launch_app_action.h"
 #include "engine/named_actions.h"
 #include "engine/registry_node.h"
 #include "engine_test.h"
+
+namespace engine {
 
 namespace {
 
@@ -312,3 +314,5 @@ TEST_F(ButtonSettingsDbTest, SelectApplicationCopiesTheDefault) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -2,9 +2,11 @@
 
 #include "engine/default_buttons.h"
 #include "engine/button_settings_db.h"
-#include "engine/launch_app_action.h"
+#include "launch_app_action.h"
 #include "engine/registry_node.h"
 #include "engine_test.h"
+
+namespace engine {
 
 namespace {
 
@@ -56,7 +58,7 @@ TEST(DefaultActionTest, ProgramOfThePlatformCommand) {
         {u"   ", u"\\Windows\\", 0, u"", u""},
     };
     for (const Case& c : cases) {
-        const AppIdentity identity = engine_detail::DefaultActionFor(c.command, c.reset);
+        const AppIdentity identity = detail::DefaultActionFor(c.command, c.reset);
         EXPECT_EQ(identity.kind, c.kind) << ce::to_utf8(c.command);
         EXPECT_EQ(identity.name, c.name) << ce::to_utf8(c.command);
         EXPECT_EQ(identity.module, c.module) << ce::to_utf8(c.command);
@@ -171,3 +173,5 @@ TEST_F(DefaultButtonsTest, PersonalInformationIconsOnModelsThreeAndFour) {
 }
 
 }  // namespace
+
+}  // namespace engine

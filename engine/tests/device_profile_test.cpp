@@ -1,6 +1,8 @@
 #include "engine/device_profile.h"
 #include "engine_test.h"
 
+namespace engine {
+
 namespace {
 
 TEST(DeviceProfileTest, ModelFromOemText) {
@@ -61,3 +63,5 @@ TEST_F(DeviceProfileOnDevice, ReadOncePerProcessFromThePlatform) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -14,6 +14,8 @@
 #include "ce/text.h"
 #include "testing/device_fixture.h"
 
+namespace engine {
+
 namespace enginetest {
 
 using ce::DWORD;
@@ -121,3 +123,5 @@ protected:
 };
 
 }  // namespace enginetest
+
+}  // namespace engine

@@ -12,11 +12,13 @@
 #include "ce/system.h"
 #include "ce/window.h"
 #include "engine/action_factory.h"
-#include "engine/builtin_actions.h"
-#include "engine/launch_app_action.h"
+#include "builtin_actions.h"
+#include "launch_app_action.h"
 #include "engine/named_actions.h"
 #include "engine_test.h"
 #include "testing/test_window.h"
+
+namespace engine {
 
 namespace {
 
@@ -343,3 +345,5 @@ TEST_F(ExecuteTest, ContextMenuAsksTheListInFrontForItsMenu) {
 }
 
 }  // namespace
+
+}  // namespace engine

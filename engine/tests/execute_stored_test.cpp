@@ -11,6 +11,8 @@
 #include "engine_test.h"
 #include "engine/stylus_units.h"
 
+namespace engine {
+
 namespace {
 
 using namespace enginetest;
@@ -104,3 +106,5 @@ TEST_F(StoredExecuteTest, MacroStartsTheInstalledRecorderOnItsName) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -3,10 +3,12 @@
 #include <vector>
 
 #include "engine/button_settings_db.h"
-#include "engine/builtin_actions.h"
+#include "builtin_actions.h"
 #include "engine/reg_document.h"
 #include "engine/registry_node.h"
 #include "engine_test.h"
+
+namespace engine {
 
 namespace {
 
@@ -235,3 +237,5 @@ TEST_F(RegDocumentDbTest, ExportAndImportThroughTheDatabase) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -3,6 +3,8 @@
 #include "engine_test.h"
 #include "registry_view_node.h"
 
+namespace engine {
+
 namespace {
 
 using namespace enginetest;
@@ -194,3 +196,5 @@ TEST_F(RegistryNodeTest, RegKeyEnumeratesSubkeysInOrder) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -10,6 +10,8 @@
 #include "engine/resident_switch.h"
 #include "engine_test.h"
 
+namespace engine {
+
 namespace {
 
 using namespace enginetest;
@@ -139,3 +141,5 @@ TEST_F(ResidentSwitchTest, SoftResetIsAskedOfThePlatform) {
 }
 
 }  // namespace
+
+}  // namespace engine

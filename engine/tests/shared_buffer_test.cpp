@@ -8,6 +8,8 @@
 #include "ce/kernel.h"
 #include "engine_test.h"
 
+namespace engine {
+
 namespace {
 
 using namespace enginetest;
@@ -145,3 +147,5 @@ TEST_F(SharedBufferTest, ReaderOfALargerSizeGetsNoView) {
 }
 
 }  // namespace
+
+}  // namespace engine

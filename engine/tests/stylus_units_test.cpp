@@ -5,6 +5,8 @@
 #include "ce/input.h"
 #include "engine_test.h"
 
+namespace engine {
+
 namespace {
 
 using namespace enginetest;
@@ -34,3 +36,5 @@ TEST_F(StylusUnitsTest, EveryPixelPlaysBackOnItself) {
 }
 
 }  // namespace
+
+}  // namespace engine

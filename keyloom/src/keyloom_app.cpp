@@ -14,6 +14,8 @@
 #include "skinner/application.h"
 #include "utility/language_table.h"
 
+using engine::RegKey;
+
 namespace keyloom {
 namespace {
 

@@ -9,6 +9,8 @@
 #include "engine/reg_key.h"
 #include "keyloom_resources.h"
 
+using engine::RegKey;
+
 namespace keyloom {
 namespace {
 

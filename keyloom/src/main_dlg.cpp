@@ -11,6 +11,11 @@
 #include "keyloom_resources.h"
 #include "padkit/padkit_client.h"
 
+using engine::RegKey;
+using engine::ResidentSwitchColumn;
+using engine::SoftReset;
+using engine::SwitchResident;
+
 namespace keyloom {
 namespace {
 

@@ -4,6 +4,10 @@
 #include "ce/text.h"
 #include "ce/window.h"
 
+using engine::ButtonSettingsDb;
+using engine::SettingsHandle;
+using engine::kTodayAppName;
+
 namespace keyloomd {
 namespace {
 

@@ -26,6 +26,6 @@ ForegroundApp NameForegroundApp(std::u16string_view module, std::u16string_view 
 
 // The settings of the application in front, in the current orientation, or the
 // "<Default>" settings when it has none. Empty when there is neither.
-SettingsHandle SettingsInFront(const ButtonSettingsDb& db);
+engine::SettingsHandle SettingsInFront(const engine::ButtonSettingsDb& db);
 
 }  // namespace keyloomd

@@ -5,9 +5,20 @@
 #include "engine/button_commands.h"
 #include "engine/device_profile.h"
 #include "engine/reg_key.h"
-#include "keyloomd/key_hook_manager.h"
+#include "key_hook_manager.h"
 #include "keyloomd/keyloomd.h"
 #include "utility/suite_utils.h"
+
+using engine::ActionHandle;
+using engine::DeviceProfile;
+using engine::ForEachButtonKey;
+using engine::RegKey;
+using engine::RestoreButtonCommands;
+using engine::SettingsHandle;
+using engine::kPressTap;
+using engine::kTodayAppName;
+using engine::kTodayLeftKey;
+using engine::kTodayRightKey;
 
 namespace keyloomd {
 namespace {

@@ -1,4 +1,4 @@
-#include "keyloomd/key_hook_manager.h"
+#include "key_hook_manager.h"
 
 #include <memory>
 
@@ -7,6 +7,10 @@
 #include "foreground_app.h"
 #include "keyloomd/keyloomd.h"
 #include "press_kind.h"
+
+using engine::ActionHandle;
+using engine::RegistryNode;
+using engine::SettingsHandle;
 
 namespace keyloomd {
 namespace {

@@ -4,6 +4,9 @@
 #include "ce/kernel.h"
 #include "engine/app_settings.h"
 
+using engine::kPressHold;
+using engine::kPressTap;
+
 namespace keyloomd {
 
 ce::DWORD MeasurePress(ce::DWORD code) {

@@ -3,9 +3,11 @@
 #include "ce/registry.h"
 #include "ce/system.h"
 #include "engine/reg_key.h"
-#include "keyloomd/key_hook_manager.h"
+#include "key_hook_manager.h"
 #include "keyloomd/keyloomd.h"
 #include "padkit/padkit_client.h"
+
+using engine::RegKey;
 
 namespace keyloomd {
 namespace {

@@ -5,12 +5,15 @@
 #include "ce/registry.h"
 #include "engine/device_profile.h"
 #include "engine/reg_key.h"
-#include "keyloomd/key_hook_manager.h"
+#include "key_hook_manager.h"
 #include "keyloomd/keyloomd.h"
 #include "padkit/module_notify.h"
 #include "resident_dialog.h"
 #include "utility/language_table.h"
 #include "utility/suite_utils.h"
+
+using engine::DeviceProfile;
+using engine::RegKey;
 
 namespace keyloomd {
 namespace {

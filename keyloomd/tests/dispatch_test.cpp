@@ -4,6 +4,9 @@
 #include "foreground_app.h"
 #include "resident_fixture.h"
 
+using engine::ButtonSettingsDb;
+using engine::RegistryNode;
+
 namespace residenttest {
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include "ce/system.h"
 
+using engine::kKindRotateScreen;
+
 namespace residenttest {
 namespace {
 

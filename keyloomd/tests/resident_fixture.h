@@ -19,7 +19,7 @@
 #include "ce/text.h"
 #include "ce/window.h"
 #include "engine/action.h"
-#include "keyloomd/key_hook_manager.h"
+#include "key_hook_manager.h"
 #include "keyloomd/keyloomd.h"
 #include "padkit/padkit_client.h"
 #include "suite/install.h"
@@ -141,7 +141,7 @@ class ResidentTest : public kltest::StandardDeviceTest {
         ce::ProgramImage image = keyloomd::image();
         image.entry = [log = actions_](ce::Instance instance, std::u16string_view command_line,
                                        int show) {
-            keyloomd::KeyHookManager::Get().SetActionRunner([log](Action& action) {
+            keyloomd::KeyHookManager::Get().SetActionRunner([log](engine::Action& action) {
                 log->add(action.DisplayName());
                 action.Execute();
             });

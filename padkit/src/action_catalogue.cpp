@@ -1,8 +1,16 @@
-#include "padkit/action_catalogue.h"
+#include "action_catalogue.h"
 
 #include "engine/action.h"
 #include "engine/action_factory.h"
 #include "utility/language_table.h"
+
+using engine::AppCatalogue;
+using engine::AppIdentity;
+using engine::MakeSpecialIdentity;
+using engine::kKindLaunchApp;
+using engine::kKindNone;
+using engine::kKindSoftKeyRight;
+using engine::kKindThrough;
 
 namespace padkit {
 

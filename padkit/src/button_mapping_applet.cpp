@@ -6,7 +6,7 @@
 #include "ce/kernel.h"
 #include "ce/standins.h"
 #include "ce/system.h"
-#include "padkit/action_catalogue.h"
+#include "action_catalogue.h"
 #include "utility/language_table.h"
 
 namespace padkit {

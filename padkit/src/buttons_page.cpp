@@ -11,10 +11,19 @@
 #include "engine/registry_node.h"
 #include "engine/screen_orientation.h"
 #include "padkit/button_mapping_applet.h"
-#include "padkit/notification.h"
-#include "padkit/settings_exchange.h"
+#include "notification.h"
+#include "settings_exchange.h"
 #include "settings_dialog_support.h"
 #include "utility/language_table.h"
+
+using engine::ActionFactory;
+using engine::ActionHandle;
+using engine::AppIdentity;
+using engine::AssignmentKey;
+using engine::DeviceProfile;
+using engine::IsLandscape;
+using engine::RegistryNode;
+using engine::SettingsHandle;
 
 namespace padkit {
 namespace {
@@ -199,8 +208,8 @@ void ButtonMappingApplet::Reset(ce::HWND page) {
     }
     if (!confirm(page, u"IDS_MSG_4", u"Restore default settings?")) return;
     const DeviceProfile& profile = DeviceProfile::Get();
-    const SettingsHandle built_in = engine_detail::BuildDefaultEntry(db_.Events(), profile);
-    engine_detail::AddExtraButtons(*built_in, profile);
+    const SettingsHandle built_in = engine::detail::BuildDefaultEntry(db_.Events(), profile);
+    engine::detail::AddExtraButtons(*built_in, profile);
     if (IsLandscape())
         settings->CopyForOtherOrientation(*built_in);
     else

@@ -1,7 +1,7 @@
 // The DLL entry: what every process that loads the DLL gets, and gives back on unload.
 #include "ce/process_local.h"
 #include "ce/registry.h"
-#include "padkit/notification.h"
+#include "notification.h"
 #include "padkit/padkit.h"
 #include "utility/language_table.h"
 #include "utility/suite_utils.h"

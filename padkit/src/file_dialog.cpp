@@ -1,4 +1,4 @@
-#include "padkit/file_dialog.h"
+#include "file_dialog.h"
 
 #include <algorithm>
 #include <map>

@@ -6,7 +6,7 @@
 #include "ce/locale.h"
 #include "ce/text.h"
 #include "ce/time.h"
-#include "padkit/file_dialog.h"
+#include "file_dialog.h"
 
 namespace padkit {
 namespace {

@@ -2,10 +2,10 @@
 #include "ce/shell.h"
 #include "padkit/button_mapping_applet.h"
 #include "padkit/launcher_dialogs.h"
-#include "padkit/notification.h"
+#include "notification.h"
 #include "padkit/padkit.h"
 #include "padkit/toolnest_dialogs.h"
-#include "padkit/toolnest_settings.h"
+#include "toolnest_settings.h"
 #include "stylus_dialogs.h"
 #include "settings_dialog_support.h"
 

@@ -6,7 +6,7 @@
 #include "ce/files.h"
 #include "ce/process_local.h"
 #include "ce/window.h"
-#include "padkit/file_dialog.h"
+#include "file_dialog.h"
 #include "padkit/launcher_dialogs.h"
 #include "settings_dialog_support.h"
 

@@ -5,8 +5,8 @@
 #include "ce/registry.h"
 #include "ce/window.h"
 #include "padkit/launcher_dialogs.h"
-#include "padkit/notification.h"
-#include "padkit/toolnest_settings.h"
+#include "notification.h"
+#include "toolnest_settings.h"
 #include "settings_dialog_support.h"
 
 namespace padkit {

@@ -11,6 +11,8 @@
 #include "ce/text.h"
 #include "padkit/launcher_items.h"
 
+using engine::RefHandle;
+
 namespace padkit {
 namespace {
 

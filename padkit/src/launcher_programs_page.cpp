@@ -8,8 +8,8 @@
 #include "ce/text.h"
 #include "ce/window.h"
 #include "padkit/launcher_dialogs.h"
-#include "padkit/launcher_rows.h"
-#include "padkit/notification.h"
+#include "launcher_rows.h"
+#include "notification.h"
 #include "settings_dialog_support.h"
 
 namespace padkit {

@@ -1,4 +1,4 @@
-#include "padkit/launcher_rows.h"
+#include "launcher_rows.h"
 
 #include <array>
 #include <string>

@@ -8,6 +8,9 @@
 #include "engine/app_catalogue.h"
 #include "engine/button_settings_db.h"
 
+using engine::AppCatalogue;
+using engine::ButtonSettingsDb;
+
 namespace padkit {
 namespace {
 

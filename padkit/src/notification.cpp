@@ -1,5 +1,5 @@
 // Registration tables, the notification window and the sender.
-#include "padkit/notification.h"
+#include "notification.h"
 
 #include <array>
 #include <optional>

@@ -6,6 +6,8 @@
 #include "ce/files.h"
 #include "ce/kernel.h"
 
+using engine::RegDocument;
+
 namespace padkit {
 namespace {
 

@@ -9,7 +9,7 @@
 #include "ce/registry.h"
 #include "ce/system.h"
 #include "ce/window.h"
-#include "padkit/file_dialog.h"
+#include "file_dialog.h"
 #include "padkit/toolnest_dialogs.h"
 #include "utility/suite_utils.h"
 

@@ -1,14 +1,19 @@
-#include "padkit/settings_exchange.h"
+#include "settings_exchange.h"
 
 #include "ce/commctrl.h"
 #include "ce/controls.h"
 #include "ce/dialog.h"
 #include "ce/kernel.h"
 #include "ce/text.h"
-#include "padkit/file_dialog.h"
+#include "file_dialog.h"
 #include "padkit/reg_file.h"
 #include "settings_dialog_support.h"
 #include "utility/language_table.h"
+
+using engine::AppCatalogue;
+using engine::ButtonSettingsDb;
+using engine::NodeHandle;
+using engine::SettingsHandle;
 
 namespace padkit {
 

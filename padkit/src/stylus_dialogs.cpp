@@ -4,6 +4,12 @@
 #include "ce/dialog.h"
 #include "engine/stylus_setup.h"
 
+using engine::kActionNameDialogId;
+using engine::kActionNameEditId;
+using engine::kActionNameHintId;
+using engine::kStartButtonId;
+using engine::kStartDialogId;
+
 namespace padkit {
 namespace {
 

@@ -4,9 +4,9 @@
 #include "ce/dialog.h"
 #include "ce/registry.h"
 #include "ce/window.h"
-#include "padkit/notification.h"
+#include "notification.h"
 #include "padkit/toolnest_dialogs.h"
-#include "padkit/toolnest_settings.h"
+#include "toolnest_settings.h"
 #include "settings_dialog_support.h"
 
 namespace padkit {

@@ -7,11 +7,15 @@
 #include "ce/shell.h"
 #include "ce/window.h"
 #include "engine/resident_switch.h"
-#include "padkit/notification.h"
+#include "notification.h"
 #include "padkit/padkit.h"
-#include "padkit/toolnest_settings.h"
+#include "toolnest_settings.h"
 #include "settings_dialog_support.h"
 #include "utility/suite_utils.h"
+
+using engine::ResidentSwitchColumn;
+using engine::SoftReset;
+using engine::SwitchResident;
 
 namespace padkit {
 namespace {

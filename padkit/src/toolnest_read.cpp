@@ -6,7 +6,7 @@
 #include "ce/kernel.h"
 #include "ce/text.h"
 #include "padkit/padkit_client.h"
-#include "padkit/toolnest_settings.h"
+#include "toolnest_settings.h"
 
 namespace padkit {
 namespace {

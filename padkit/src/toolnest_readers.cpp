@@ -4,7 +4,7 @@
 
 #include "ce/registry.h"
 #include "ce/text.h"
-#include "padkit/toolnest_settings.h"
+#include "toolnest_settings.h"
 
 namespace padkit {
 namespace {

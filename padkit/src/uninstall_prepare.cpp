@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "ce/registry.h"
-#include "padkit/notification.h"
+#include "notification.h"
 #include "utility/suite_utils.h"
 
 namespace padkit {

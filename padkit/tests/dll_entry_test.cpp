@@ -11,6 +11,9 @@
 #include "padkit_fixture.h"
 #include "utility/language_table.h"
 
+using engine::ActionNameTable;
+using engine::kKindStartMenu;
+
 namespace {
 
 using padkit_test::PadkitTest;

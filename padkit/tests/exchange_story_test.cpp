@@ -17,6 +17,8 @@
 #include "testing/device_fixture.h"
 #include "driver/ui_driver.h"
 
+using engine::NodeHandle;
+
 namespace {
 
 using namespace ce;

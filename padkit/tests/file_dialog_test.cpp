@@ -1,5 +1,5 @@
 // The applet's file dialog on the device, driven as a user would.
-#include "padkit/file_dialog.h"
+#include "file_dialog.h"
 
 #include <gtest/gtest.h>
 

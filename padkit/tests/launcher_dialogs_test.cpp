@@ -8,7 +8,7 @@
 #include "ce/shell.h"
 #include "ce/text.h"
 #include "padkit/launcher_dialogs.h"
-#include "padkit/toolnest_settings.h"
+#include "toolnest_settings.h"
 #include "settings_dialog_fixture.h"
 
 namespace {

@@ -14,9 +14,13 @@
 #include "engine/app_catalogue.h"
 #include "engine/button_settings_db.h"
 #include "engine/registry_node.h"
-#include "padkit/action_catalogue.h"
+#include "action_catalogue.h"
 #include "padkit/button_assignment_list.h"
 #include "testing/device_fixture.h"
+
+using engine::AppCatalogue;
+using engine::ButtonSettingsDb;
+using engine::RegistryNode;
 
 namespace {
 

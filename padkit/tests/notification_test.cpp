@@ -1,4 +1,4 @@
-#include "padkit/notification.h"
+#include "notification.h"
 
 #include <gtest/gtest.h>
 

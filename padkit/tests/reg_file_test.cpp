@@ -10,6 +10,8 @@
 #include "ce/text.h"
 #include "padkit_fixture.h"
 
+using engine::NodeHandle;
+
 namespace {
 
 using namespace ce;

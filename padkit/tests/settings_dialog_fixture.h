@@ -13,7 +13,7 @@
 #include "ce/dialog.h"
 #include "ce/kernel.h"
 #include "ce/window.h"
-#include "padkit/notification.h"
+#include "notification.h"
 #include "padkit/padkit_client.h"
 #include "padkit_fixture.h"
 #include "testing/lines.h"

@@ -1,6 +1,6 @@
 // Export and import of button configurations, driven as a user would, from a program
 // that holds the database and the catalogue as the Buttons page does.
-#include "padkit/settings_exchange.h"
+#include "settings_exchange.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,12 @@
 #include "padkit_fixture.h"
 #include "testing/device_fixture.h"
 #include "driver/ui_driver.h"
+
+using engine::AppCatalogue;
+using engine::ButtonSettingsDb;
+using engine::NodeHandle;
+using engine::RegDocument;
+using engine::SettingsHandle;
 
 namespace {
 

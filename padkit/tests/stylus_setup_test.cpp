@@ -17,6 +17,12 @@
 #include "testing/device_fixture.h"
 #include "driver/ui_driver.h"
 
+using engine::AppIdentity;
+using engine::StylusTapAction;
+using engine::kDefaultAppName;
+using engine::kStartButtonId;
+using engine::kTodayAppName;
+
 namespace {
 
 using namespace ce;

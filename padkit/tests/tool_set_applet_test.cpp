@@ -7,7 +7,7 @@
 #include "ce/dialog.h"
 #include "ce/files.h"
 #include "ce/shell.h"
-#include "padkit/toolnest_settings.h"
+#include "toolnest_settings.h"
 #include "settings_dialog_fixture.h"
 #include "toolset_host/toolset_host.h"
 

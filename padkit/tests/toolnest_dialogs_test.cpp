@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "padkit/toolnest_dialogs.h"
-#include "padkit/toolnest_settings.h"
+#include "toolnest_settings.h"
 #include "settings_dialog_fixture.h"
 
 namespace {

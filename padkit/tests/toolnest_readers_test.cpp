@@ -9,7 +9,7 @@
 #include "ce/registry.h"
 #include "ce/text.h"
 #include "padkit/padkit_client.h"
-#include "padkit/toolnest_settings.h"
+#include "toolnest_settings.h"
 #include "padkit_fixture.h"
 
 namespace {

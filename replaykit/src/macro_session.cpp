@@ -1,8 +1,11 @@
-#include "replaykit/macro_session.h"
+#include "macro_session.h"
 
 #include "ce/kernel.h"
 #include "ce/system.h"
 #include "ce/window.h"
+
+using engine::kExchangeBufferName;
+using engine::kExchangeBufferSize;
 
 namespace {
 

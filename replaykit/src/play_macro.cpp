@@ -8,7 +8,7 @@
 #include "ce/shell.h"
 #include "ce/window.h"
 #include "engine/stylus_units.h"
-#include "replaykit/macro_session.h"
+#include "macro_session.h"
 
 namespace {
 
@@ -77,12 +77,12 @@ bool PlayMacro(MacroSession& session, std::u16string_view command_line) {
         const TapEvent& tap = std::get<TapEvent>(event);
         if (!(tap.flags & ce::TOUCH_SAMPLE_VALID)) continue;
         const bool down = tap.flags & ce::TOUCH_SAMPLE_DOWN;
-        stylus::SendAt(down ? ce::MOUSEEVENTF_LEFTDOWN : ce::MOUSEEVENTF_LEFTUP, tap.x, tap.y);
+        engine::stylus::SendAt(down ? ce::MOUSEEVENTF_LEFTDOWN : ce::MOUSEEVENTF_LEFTUP, tap.x, tap.y);
         last_tap = &tap;
     }
     // A stylus left down would hold the next touch: a macro cut short lifts it.
     if (last_tap && (last_tap->flags & ce::TOUCH_SAMPLE_DOWN))
-        stylus::SendAt(ce::MOUSEEVENTF_LEFTUP, last_tap->x, last_tap->y);
+        engine::stylus::SendAt(ce::MOUSEEVENTF_LEFTUP, last_tap->x, last_tap->y);
     return true;
 }
 

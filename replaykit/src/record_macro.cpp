@@ -6,9 +6,14 @@
 #include "ce/kernel.h"
 #include "ce/window.h"
 #include "engine/macro_recorder.h"
-#include "replaykit/macro_session.h"
-#include "replaykit/touch_hook.h"
+#include "macro_session.h"
+#include "touch_hook.h"
 #include "replaykit_texts.h"
+
+using engine::kRecorderEndEvent;
+using engine::kRecorderMutex;
+using engine::kRecorderRunEvent;
+using engine::kRecorderStopEvent;
 
 namespace {
 

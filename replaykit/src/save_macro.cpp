@@ -10,7 +10,7 @@
 #include "ce/shell.h"
 #include "ce/system.h"
 #include "ce/window.h"
-#include "replaykit/macro_session.h"
+#include "macro_session.h"
 #include "replaykit_texts.h"
 #include "utility/suite_utils.h"
 

@@ -7,7 +7,7 @@
 #include "ce/system.h"
 #include "ce/text.h"
 #include "ce/window.h"
-#include "replaykit/touch_hook.h"
+#include "touch_hook.h"
 #include "touch_state.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "replaykit/touch_hook.h"
+#include "touch_hook.h"
 
 #include "ce/input.h"
 #include "ce/kernel.h"
@@ -43,7 +43,7 @@ ce::BOOL TouchSampleCallback(ce::DWORD flags, int x, int y) {
     if (!(flags & ce::TOUCH_SAMPLE_VALID)) return ce::TRUE;
     if (!(flags & ce::TOUCH_SAMPLE_DOWN)) {
         tell_listener(s, x, y, flags);
-        stylus::SendAt(ce::MOUSEEVENTF_LEFTUP, x, y);
+        engine::stylus::SendAt(ce::MOUSEEVENTF_LEFTUP, x, y);
         s.pen_down = false;
         return ce::TRUE;
     }
@@ -52,7 +52,7 @@ ce::BOOL TouchSampleCallback(ce::DWORD flags, int x, int y) {
     if (s.pen_down && x == s.last_down.x && y == s.last_down.y) return ce::TRUE;
     s.last_down = {x, y};
     if (!s.pen_down) tell_listener(s, x, y, flags);
-    stylus::SendAt(s.pen_down ? ce::MOUSEEVENTF_MOVE : ce::MOUSEEVENTF_LEFTDOWN, x, y);
+    engine::stylus::SendAt(s.pen_down ? ce::MOUSEEVENTF_MOVE : ce::MOUSEEVENTF_LEFTDOWN, x, y);
     s.pen_down = true;
     return ce::TRUE;
 }

@@ -6,7 +6,7 @@
 
 #include "ce/kernel.h"
 #include "ce/touch.h"
-#include "replaykit/touch_hook.h"
+#include "touch_hook.h"
 
 struct TouchState {
     ce::HMODULE driver = 0;

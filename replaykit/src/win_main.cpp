@@ -1,6 +1,6 @@
-#include "replaykit/macro_session.h"
+#include "macro_session.h"
 #include "replaykit/replaykit.h"
-#include "replaykit/touch_hook.h"
+#include "touch_hook.h"
 
 namespace replaykit {
 

@@ -1,4 +1,4 @@
-#include "replaykit/macro_session.h"
+#include "macro_session.h"
 
 #include <string>
 #include <vector>
@@ -12,6 +12,14 @@
 #include "replaykit/macro_file.h"
 #include "replaykit/replaykit.h"
 #include "testing/device_fixture.h"
+
+using engine::SharedBuffer;
+using engine::kExchangeBufferName;
+using engine::kExchangeBufferSize;
+using engine::kRecorderEndEvent;
+using engine::kRecorderMutex;
+using engine::kRecorderRunEvent;
+using engine::kRecorderStopEvent;
 
 namespace {
 

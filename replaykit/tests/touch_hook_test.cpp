@@ -1,4 +1,4 @@
-#include "replaykit/touch_hook.h"
+#include "touch_hook.h"
 
 #include <mutex>
 #include <string>

@@ -6,6 +6,12 @@
 #include "engine/reg_key.h"
 #include "engine/resident_switch.h"
 
+using engine::RegKey;
+using engine::ResidentSwitchColumn;
+using engine::RunningResidentWindow;
+using engine::SoftReset;
+using engine::SwitchResident;
+
 namespace klsetup {
 namespace {
 

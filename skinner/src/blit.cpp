@@ -1,4 +1,4 @@
-#include "skinner/blit.h"
+#include "blit.h"
 
 #include <algorithm>
 

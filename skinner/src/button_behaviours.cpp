@@ -1,4 +1,4 @@
-#include "skinner/button_behaviours.h"
+#include "button_behaviours.h"
 
 #include "ce/dialog.h"
 #include "ce/shell.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "selected.h"
-#include "skinner/blit.h"
+#include "blit.h"
 #include "skinner/picture.h"
 #include "skinner/picture_rep.h"
 

@@ -6,7 +6,7 @@
 #include "ce/process_local.h"
 #include "plain_bmp.h"
 #include "selected.h"
-#include "skinner/blit.h"
+#include "blit.h"
 #include "skinner/dib_buffer.h"
 #include "skinner/zip_file.h"
 #include "utility/log.h"

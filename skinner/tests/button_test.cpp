@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "ce/dialog.h"
-#include "skinner/button_behaviours.h"
+#include "button_behaviours.h"
 #include "skinner/keys.h"
 #include "widget_fixture.h"
 
@@ -19,7 +19,7 @@ using skinner::Point;
 using skintest::Recorder;
 using skintest::widget;
 using skintest::widget_archive;
-using P = ce::DeviceProfile::Platform;
+using P = ce::PlatformProfile::Platform;
 
 constexpr char16_t kCorners[] = u"0 0 2 2 14 14 16 16 s img/frame";
 

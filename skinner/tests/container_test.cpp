@@ -86,7 +86,7 @@ TEST_F(Controls, ASmartphoneFormHasItsOwnDesignSize) {
     form.properties.points[u"Size"] = {240, 188};
     form.properties.points[u"SizeNoButtons"] = {240, 150};
     s.forms.push_back(form);
-    using P = ce::DeviceProfile::Platform;
+    using P = ce::PlatformProfile::Platform;
     for (auto [platform, height] : {std::pair{P::PocketPC, 188}, std::pair{P::Smartphone, 150}}) {
         config_.profile.platform = platform;
         reboot();

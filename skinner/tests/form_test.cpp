@@ -113,10 +113,10 @@ TEST_F(Forms, TimersGoToTheControlThatSetThem) {
 
 TEST_F(Forms, KeysOnPocketPcAndSmartphone) {
     struct Case {
-        ce::DeviceProfile::Platform platform;
+        ce::PlatformProfile::Platform platform;
         std::vector<std::string> seen;
     };
-    using P = ce::DeviceProfile::Platform;
+    using P = ce::PlatformProfile::Platform;
     const Case cases[] = {
         // One message with the key and its character: the character first, then the key
         // it did not take; Enter's character is a control one, so only the key.

@@ -19,7 +19,7 @@ using skinner::VBCollection;
 using skintest::Recorder;
 using skintest::widget;
 using skintest::widget_archive;
-using P = ce::DeviceProfile::Platform;
+using P = ce::PlatformProfile::Platform;
 
 // A program's control with a menu entry; one with `children` opens them as a submenu,
 // filled when it is about to open.

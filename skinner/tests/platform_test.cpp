@@ -11,12 +11,12 @@ using Platform = kltest::DeviceTest;
 
 TEST_F(Platform, WorkAreaByPlatformAndScreen) {
     struct Case {
-        ce::DeviceProfile::Platform platform;
+        ce::PlatformProfile::Platform platform;
         Point screen;
         bool smartphone;
         Point origin, size;
     };
-    using P = ce::DeviceProfile::Platform;
+    using P = ce::PlatformProfile::Platform;
     const Case cases[] = {
         {P::PocketPC, {240, 320}, false, {0, 26}, {240, 268}},
         {P::PocketPC, {480, 640}, false, {0, 52}, {480, 536}},

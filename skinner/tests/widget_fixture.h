@@ -126,7 +126,7 @@ class WidgetTest : public kltest::DeviceTest {
     }
     void with(const std::string& archive, const Body& body) { with<skinner::Form>(archive, body); }
     // Reboots as a device of `platform` with system version `os_major`.
-    void on(ce::DeviceProfile::Platform platform, ce::DWORD os_major) {
+    void on(ce::PlatformProfile::Platform platform, ce::DWORD os_major) {
         config_.profile.platform = platform;
         config_.profile.os_major = os_major;
         reboot();

@@ -15,6 +15,9 @@
 #include "taskhop/taskhop.h"
 #include "timeglance/timeglance.h"
 
+using engine::kRecorderFolderValue;
+using engine::kRecorderProductKey;
+
 namespace suite {
 namespace {
 

@@ -1,4 +1,4 @@
-#include "taskhop/shell_icons.h"
+#include "shell_icons.h"
 
 #include "ce/gdi.h"
 #include "ce/kernel.h"

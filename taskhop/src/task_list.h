@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "skinner/string_list.h"
-#include "taskhop/task_model.h"
+#include "task_model.h"
 
 namespace taskhop {
 

@@ -1,4 +1,4 @@
-#include "taskhop/task_model.h"
+#include "task_model.h"
 
 #include "ce/kernel.h"
 #include "ce/shell.h"

@@ -1,4 +1,4 @@
-#include "timeglance/labels.h"
+#include "labels.h"
 
 #include "ce/locale.h"
 

@@ -8,8 +8,8 @@
 #include "skinner/form.h"
 #include "skinner/frame.h"
 #include "skinner/stopwatch.h"
-#include "timeglance/labels.h"
-#include "timeglance/watch.h"
+#include "labels.h"
+#include "watch.h"
 
 namespace timeglance {
 

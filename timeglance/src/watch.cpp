@@ -1,4 +1,4 @@
-#include "timeglance/watch.h"
+#include "watch.h"
 
 #include "skinner/rotate_blit.h"
 #include "utility/date_time.h"

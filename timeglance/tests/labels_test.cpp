@@ -1,4 +1,4 @@
-#include "timeglance/labels.h"
+#include "labels.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "ce/locale.h"
 #include "testing/device_fixture.h"
-#include "timeglance/watch.h"
+#include "watch.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The active-object scheduler and its hidden window.
-#include "utility/active.h"
+#include "active.h"
 
 #include <algorithm>
 #include <exception>

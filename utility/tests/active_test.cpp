@@ -7,7 +7,7 @@
 #include "ce/kernel.h"
 #include "ce/window.h"
 #include "testing/device_fixture.h"
-#include "utility/active.h"
+#include "active.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "ce/dialog.h"
 #include "ce/kernel.h"
 #include "testing/device_fixture.h"
-#include "utility/active.h"
+#include "active.h"
 #include "utility/codecs.h"
 #include "utility/octet_stream.h"
 #include "utility/os_file.h"

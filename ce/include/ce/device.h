@@ -22,7 +22,7 @@ struct StorageCard {
 };
 
 // What kind of handheld the device pretends to be.
-struct DeviceProfile {
+struct PlatformProfile {
     enum class Platform { PocketPC, Smartphone };
     Platform platform = Platform::PocketPC;
     DWORD os_major = 5, os_minor = 1, os_build = 1700;
@@ -52,7 +52,7 @@ struct DeviceConfig {
     // process may use), so hand-offs between emulated threads never wait for another
     // processor to wake. For latency runs; off by default.
     bool one_core = false;
-    DeviceProfile profile;
+    PlatformProfile profile;
     // Sync the files that hold the device's state (registry, attributes) to the disk
     // as they are written. Tests may turn it off for speed: the files are still written
     // at every idle point, only a host crash could lose them.
@@ -103,7 +103,7 @@ public:
     Device& operator=(const Device&) = delete;
 
     const DeviceConfig& config() const;
-    DeviceProfile& profile();
+    PlatformProfile& profile();
 
     // Ends every process, runs the areas' shutdown hooks (the registry is saved).
     void shutdown();

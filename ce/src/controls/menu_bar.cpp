@@ -405,7 +405,7 @@ BOOL sh_create_menu_bar(SHMENUBARINFO* info) {
     BarState* s = state_of<BarState>(bar);
     if (!s) return FALSE;
     s->owner = info->hwndParent;
-    s->sip_button = Device::current()->profile().platform == DeviceProfile::Platform::PocketPC &&
+    s->sip_button = Device::current()->profile().platform == PlatformProfile::Platform::PocketPC &&
                     !(info->dwFlags & SHCMBF_HIDESIPBUTTON);
     if (resource) {
         for (const MenuBarButtonResource& r : resource->buttons) {

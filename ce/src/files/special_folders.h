@@ -1,5 +1,5 @@
 // The device's fixed special folders, made at boot when missing. My Documents is the
-// profile's (DeviceProfile::my_documents), so it may lie on a storage card.
+// profile's (PlatformProfile::my_documents), so it may lie on a storage card.
 #pragma once
 
 #include <string_view>

@@ -69,7 +69,7 @@ int get_device_caps(HDC h, int index) {
         if (!a->find_dc(h)) return 0;
     }
     const ScreenInfo s = screen_info(a->device);
-    const DeviceProfile& prof = a->device.profile();
+    const PlatformProfile& prof = a->device.profile();
     auto mm = [&](int px) { return px * 254 / (prof.logical_dpi * 10); };
     switch (index) {
         case TECHNOLOGY: return DT_RASDISPLAY;

@@ -66,7 +66,7 @@ void DeviceCore::start_scheduler() {
 Device::~Device() { shutdown(); }
 
 const DeviceConfig& Device::config() const { return core_->config; }
-DeviceProfile& Device::profile() { return core_->config.profile; }
+PlatformProfile& Device::profile() { return core_->config.profile; }
 DeviceCore& Device::core() { return *core_; }
 
 DeviceArea* Device::find_area(const char* key) const {

@@ -13,7 +13,7 @@ void SystemArea::on_process_end(Process& p) {
 }
 
 ScreenInfo SystemArea::screen_locked() const {
-    const DeviceProfile& prof = device.profile();
+    const PlatformProfile& prof = device.profile();
     ScreenInfo s;
     bool turned = orientation == DMDO_90 || orientation == DMDO_270;
     s.width = turned ? prof.screen_height : prof.screen_width;

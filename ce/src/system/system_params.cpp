@@ -49,7 +49,7 @@ BOOL get_version_ex(OSVERSIONINFO* info) {
     if (!a) return FALSE;
     if (!info || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFO))
         return fail(ERROR_INSUFFICIENT_BUFFER);
-    const DeviceProfile& prof = a->device.profile();
+    const PlatformProfile& prof = a->device.profile();
     info->dwMajorVersion = prof.os_major;
     info->dwMinorVersion = prof.os_minor;
     info->dwBuildNumber = prof.os_build;
@@ -61,20 +61,20 @@ BOOL get_version_ex(OSVERSIONINFO* info) {
 BOOL system_parameters_info(UINT action, UINT param, void* pv, UINT) {
     SystemArea* a = sys::current_area();
     if (!a) return FALSE;
-    const DeviceProfile& prof = a->device.profile();
+    const PlatformProfile& prof = a->device.profile();
     switch (action) {
         case SPI_GETOEMINFO:
             return sys::copy_text(prof.oem_info, pv, param) ? TRUE
                                                             : fail(ERROR_INSUFFICIENT_BUFFER);
         case SPI_GETPLATFORMTYPE: {
-            bool ppc = prof.platform == DeviceProfile::Platform::PocketPC;
+            bool ppc = prof.platform == PlatformProfile::Platform::PocketPC;
             return sys::copy_text(ppc ? u"PocketPC" : u"SmartPhone", pv, param)
                        ? TRUE
                        : fail(ERROR_INSUFFICIENT_BUFFER);
         }
         case SPI_GETSIPINFO:
             // A Smartphone has no input panel to tell of.
-            if (prof.platform == DeviceProfile::Platform::Smartphone) return fail(ERROR_NOT_SUPPORTED);
+            if (prof.platform == PlatformProfile::Platform::Smartphone) return fail(ERROR_NOT_SUPPORTED);
             return sip_info(*a, action, pv);
         case SPI_SETSIPINFO:
             return sip_info(*a, action, pv);

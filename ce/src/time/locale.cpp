@@ -43,7 +43,7 @@ bool valid_time(const SYSTEMTIME& t) {
 // The picture given, else the locale's format or the user's from the profile (copied
 // into `keep`) unless told to ignore it.
 std::u16string_view chosen_picture(const char16_t* picture, DWORD flags, std::u16string_view own,
-                                   std::u16string DeviceProfile::LocaleFormats::*user,
+                                   std::u16string PlatformProfile::LocaleFormats::*user,
                                    std::u16string& keep) {
     if (picture) return picture;
     if (!(flags & LOCALE_NOUSEROVERRIDE))
@@ -133,9 +133,9 @@ int get_date_format(LCID locale, DWORD flags, const SYSTEMTIME* time, const char
     std::u16string keep;
     const std::u16string_view format =
         shape == DATE_LONGDATE ? chosen_picture(picture, flags, kLongDate,
-                                                &DeviceProfile::LocaleFormats::long_date, keep)
+                                                &PlatformProfile::LocaleFormats::long_date, keep)
                                : chosen_picture(picture, flags, kShortDate,
-                                                &DeviceProfile::LocaleFormats::short_date, keep);
+                                                &PlatformProfile::LocaleFormats::short_date, keep);
     locale::TextSink out(buffer, std::size_t(count));
     locale::format_date(format, when, out);
     return finish(out, buffer, count);
@@ -152,7 +152,7 @@ int get_time_format(LCID locale, DWORD flags, const SYSTEMTIME* time, const char
     if (!valid_time(when)) return fail(ERROR_INVALID_PARAMETER);
     std::u16string keep;
     const std::u16string_view format =
-        chosen_picture(picture, flags, kTime, &DeviceProfile::LocaleFormats::time, keep);
+        chosen_picture(picture, flags, kTime, &PlatformProfile::LocaleFormats::time, keep);
     locale::TextSink out(buffer, std::size_t(count));
     locale::format_time(format, when, flags, out);
     return finish(out, buffer, count);

@@ -304,7 +304,7 @@ TEST_F(MenuBarTest, AnEmptyBarShowsAndHidesWithItsDialogsActivationWithoutTaking
 class SmartphoneBarTest : public kltest::DeviceTest {
   protected:
     SmartphoneBarTest() : DeviceTest(true) {
-        config_.profile.platform = DeviceProfile::Platform::Smartphone;
+        config_.profile.platform = PlatformProfile::Platform::Smartphone;
         reboot();
     }
     Notes notes_;

@@ -35,7 +35,7 @@ constexpr TableIcon kIcons[] = {
 class ProgramIconsTest : public kltest::DeviceTest {
 protected:
     ProgramIconsTest() : DeviceTest(true) {
-        config_.profile.platform = DeviceProfile::Platform::Smartphone;
+        config_.profile.platform = PlatformProfile::Platform::Smartphone;
         reboot();
     }
 };

@@ -9,6 +9,8 @@
 #include "engine/app_identity.h"
 #include "engine/ref_handle.h"
 
+namespace engine {
+
 class SettingsNode;
 
 // The 23 kinds; one numbering serves actions and AppIdentity::kind.
@@ -73,3 +75,5 @@ private:
 };
 
 using ActionHandle = RefHandle<Action>;
+
+}  // namespace engine

@@ -4,6 +4,8 @@
 
 #include "engine/action.h"
 
+namespace engine {
+
 class SettingsNode;
 
 class ActionFactory {
@@ -19,3 +21,5 @@ public:
 
 // An identity of the given kind named by the kind's entry of the name table.
 AppIdentity MakeSpecialIdentity(ce::DWORD kind);
+
+}  // namespace engine

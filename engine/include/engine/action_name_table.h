@@ -10,6 +10,8 @@
 
 class LanguageTable;
 
+namespace engine {
+
 class ActionNameTable {
 public:
     // The table of the module whose code runs, localized from its language table on
@@ -26,3 +28,5 @@ public:
 private:
     std::array<std::u16string, kKindCount> names_;
 };
+
+}  // namespace engine

@@ -14,6 +14,8 @@
 #include "engine/catalogue_listener.h"
 #include "engine/ref_handle.h"
 
+namespace engine {
+
 class AppCatalogue {
 public:
     // With `with_fixed`, "<Default>" (0) and "<Today>" (1) come first. The Start menu
@@ -60,3 +62,5 @@ private:
     std::u16string fixed_name_;
     RefHandle<CatalogueListener> listener_;
 };
+
+}  // namespace engine

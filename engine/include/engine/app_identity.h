@@ -8,6 +8,8 @@
 
 #include "ce/types.h"
 
+namespace engine {
+
 // The fallback entry and the desktop.
 inline constexpr char16_t kDefaultAppName[] = u"<Default>";
 inline constexpr char16_t kTodayAppName[] = u"<Today>";
@@ -20,3 +22,5 @@ struct AppIdentity {
     std::u16string module;
     std::u16string key;  // well-known program id
 };
+
+}  // namespace engine

@@ -17,6 +17,8 @@
 #include "engine/event_table.h"
 #include "engine/ref_handle.h"
 
+namespace engine {
+
 class SettingsNode;
 
 // Press kinds.
@@ -85,3 +87,5 @@ private:
     std::map<AssignmentKey, Assignment> assignments_;
     RefHandle<AssignmentListener> listener_;
 };
+
+}  // namespace engine

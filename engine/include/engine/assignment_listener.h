@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+
 class AssignmentListener {
 public:
     virtual ~AssignmentListener() = default;
@@ -17,3 +19,5 @@ public:
     virtual std::u16string SelectedButtonText() = 0;
     virtual void SelectFirstRow() = 0;
 };
+
+}  // namespace engine

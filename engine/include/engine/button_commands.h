@@ -9,6 +9,8 @@
 
 #include "engine/reg_key.h"
 
+namespace engine {
+
 inline constexpr char16_t kTodayLeftKey[] = u"Software\\Microsoft\\Today\\Keys\\112";
 inline constexpr char16_t kTodayRightKey[] = u"Software\\Microsoft\\Today\\Keys\\113";
 
@@ -18,3 +20,5 @@ void ForEachButtonKey(const std::function<void(RegKey& button, std::u16string_vi
 // Every button's command becomes its "ResetCmd" again and, on OS 5, the Today soft
 // keys their platform labels and commands.
 void RestoreButtonCommands();
+
+}  // namespace engine

@@ -15,6 +15,8 @@
 #include "engine/event_table.h"
 #include "engine/ref_handle.h"
 
+namespace engine {
+
 class SettingsNode;
 
 using SettingsHandle = RefHandle<AppSettings>;
@@ -79,3 +81,5 @@ private:
     Entries portrait_;
     Entries landscape_;
 };
+
+}  // namespace engine

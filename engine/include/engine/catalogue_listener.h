@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace engine {
+
 class CatalogueListener {
 public:
     virtual ~CatalogueListener() = default;
@@ -14,3 +16,5 @@ public:
     virtual void SelectById(std::int32_t id) = 0;
     virtual void AddEntry(std::int32_t id, std::u16string_view name) = 0;
 };
+
+}  // namespace engine

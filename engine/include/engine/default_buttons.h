@@ -8,7 +8,9 @@
 #include "engine/app_settings.h"
 #include "engine/device_profile.h"
 
-namespace engine_detail {
+namespace engine {
+
+namespace detail {
 
 // A "<Default>" entry from the platform's buttons; fills the event table.
 RefHandle<AppSettings> BuildDefaultEntry(const RefHandle<EventTable>& events, const DeviceProfile& profile);
@@ -20,4 +22,6 @@ AppIdentity DefaultActionFor(std::u16string_view command, std::u16string_view re
 // "label (HOLD)" with the localized hold word.
 std::u16string HoldLabel(std::u16string_view label);
 
-}  // namespace engine_detail
+}  // namespace detail
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 
 #include "ce/types.h"
 
+namespace engine {
+
 struct OsVersion {
     bool known = false;  // false when the platform would not tell
     ce::DWORD major = 0;
@@ -36,3 +38,5 @@ public:
 // The platform inputs of the profile: SPI_GETOEMINFO and GetVersionEx.
 std::u16string ReadOemInfo();
 OsVersion ReadOsVersion();
+
+}  // namespace engine

@@ -11,6 +11,8 @@
 #include "ce/gdi.h"
 #include "ce/types.h"
 
+namespace engine {
+
 struct EventRecord {
     ce::DWORD event_type = 0;
     std::u16string icon_module;
@@ -46,3 +48,5 @@ private:
     std::map<ce::DWORD, EventRecord> records_;
     ce::HIMAGELIST images_ = 0;
 };
+
+}  // namespace engine

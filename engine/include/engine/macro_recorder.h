@@ -4,6 +4,8 @@
 // exchange buffer (engine/shared_buffer.h); an empty name means nothing was recorded.
 #pragma once
 
+namespace engine {
+
 // HKLM: "InstallDir" names the recorder's folder.
 inline constexpr char16_t kRecorderProductKey[] = u"SOFTWARE\\Apps\\KORU Replaykit";
 inline constexpr char16_t kRecorderFolderValue[] = u"InstallDir";
@@ -16,3 +18,5 @@ inline constexpr char16_t kRecorderEndEvent[] = u"KoruReplaykitEndEvent";
 inline constexpr char16_t kRecorderStopEvent[] = u"KoruReplaykitStopEvent";
 // Owned by the resident recorder.
 inline constexpr char16_t kRecorderMutex[] = u"KoruReplaykitMutex";
+
+}  // namespace engine

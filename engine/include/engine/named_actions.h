@@ -8,6 +8,8 @@
 
 #include "engine/action.h"
 
+namespace engine {
+
 class NamedAction : public Action {
 public:
     using Action::Action;
@@ -103,3 +105,5 @@ class StylusTapHoldAction final : public StylusAction {
 public:
     StylusTapHoldAction() : StylusAction(kKindStylusTapHold, true) {}
 };
+
+}  // namespace engine

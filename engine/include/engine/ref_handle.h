@@ -5,5 +5,9 @@
 
 #include <memory>
 
+namespace engine {
+
 template <class T>
 using RefHandle = std::shared_ptr<T>;
+
+}  // namespace engine

@@ -21,10 +21,12 @@
 
 #include "engine/settings_node.h"
 
+namespace engine {
+
 class RegSection;
 using SectionHandle = RefHandle<RegSection>;
 
-namespace engine_detail {
+namespace detail {
 
 // Entries kept sorted by name in code-unit order. Files list names in that order, so
 // reading one only ever appends.
@@ -56,7 +58,7 @@ private:
     std::vector<Entry> entries_;
 };
 
-}  // namespace engine_detail
+}  // namespace detail
 
 class RegSection : public SettingsNode {
 public:
@@ -92,9 +94,9 @@ protected:
 
 private:
     std::u16string name_;
-    engine_detail::SortedByName<ce::DWORD> dwords_;
-    engine_detail::SortedByName<std::u16string> strings_;
-    engine_detail::SortedByName<SectionHandle> children_;
+    detail::SortedByName<ce::DWORD> dwords_;
+    detail::SortedByName<std::u16string> strings_;
+    detail::SortedByName<SectionHandle> children_;
 };
 
 // The root of a file's tree: the section named by the sub-key, at `root\sub_key`; a
@@ -114,3 +116,5 @@ public:
 private:
     std::u16string path_;
 };
+
+}  // namespace engine

@@ -9,6 +9,8 @@
 
 #include "ce/types.h"
 
+namespace engine {
+
 class RegKey {
 public:
     static constexpr int kOpen = 0;    // open an existing key only
@@ -40,3 +42,5 @@ private:
     bool owned_ = false;
     bool valid_ = false;
 };
+
+}  // namespace engine

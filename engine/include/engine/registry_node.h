@@ -9,6 +9,8 @@
 
 #include "engine/settings_node.h"
 
+namespace engine {
+
 class RegistryNode final : public SettingsNode {
 public:
     // HKLM\path, created when missing. A failure leaves a node without a key, which
@@ -40,3 +42,5 @@ private:
     // Ordered by code unit, so names that differ only in case are separate entries.
     std::map<std::u16string, NodeHandle, std::less<>> children_;
 };
+
+}  // namespace engine

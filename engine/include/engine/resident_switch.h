@@ -10,6 +10,8 @@
 
 #include "ce/types.h"
 
+namespace engine {
+
 struct ResidentSwitchColumn {
     // HKLM SOFTWARE\Apps\<product_key> "InstallDir" is where buttons.exe is started from.
     std::u16string_view product_key;
@@ -40,3 +42,5 @@ bool ResidentRunning();
 
 // Asks the platform for a soft reset.
 void SoftReset();
+
+}  // namespace engine

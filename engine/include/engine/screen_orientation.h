@@ -2,4 +2,8 @@
 // The settings database keeps one set of entries per orientation and asks here.
 #pragma once
 
+namespace engine {
+
 bool IsLandscape();
+
+}  // namespace engine

@@ -9,6 +9,8 @@
 #include "ce/types.h"
 #include "engine/ref_handle.h"
 
+namespace engine {
+
 class SettingsNode;
 using NodeHandle = RefHandle<SettingsNode>;
 
@@ -43,3 +45,5 @@ public:
     // A DWORD value, or `fallback` when missing.
     ce::DWORD ReadDword(const char16_t* name, ce::DWORD fallback = 0);
 };
+
+}  // namespace engine

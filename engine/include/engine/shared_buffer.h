@@ -8,6 +8,8 @@
 
 #include "ce/types.h"
 
+namespace engine {
+
 inline constexpr char16_t kExchangeBufferName[] = u"KoruReplaykit_ExchangeBuffer";
 inline constexpr ce::DWORD kExchangeBufferSize = 520;
 
@@ -32,3 +34,5 @@ private:
     unsigned char* view_ = nullptr;
     ce::DWORD size_ = 0;
 };
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 
 #include "ce/types.h"
 
+namespace engine {
+
 // Module texts are built in the platform's 100-character buffer: a longer one is refused.
 inline constexpr std::size_t kMaxModuleChars = 99;
 
@@ -26,3 +28,5 @@ ShortcutModule ReadShortcutModule(std::u16string_view text, ce::DWORD version_cl
 // The characters after a leading quote up to the next (or the end); other texts as
 // they are.
 std::u16string StripQuotes(std::u16string_view text);
+
+}  // namespace engine

@@ -9,6 +9,8 @@
 #include "ce/types.h"
 #include "ce/window.h"
 
+namespace engine {
+
 // The dialogs and their controls, as the applet DLL's resources number them.
 inline constexpr int kStartDialogId = 111;
 inline constexpr int kStartButtonId = 1189;
@@ -48,3 +50,5 @@ ce::DWORD TapCaptureThread(CaptureRecord* record);
 // Covers the screen without drawing; the first touch is the point.
 ce::LRESULT TapCaptureWndProc(ce::HWND window, ce::UINT message, ce::WPARAM wparam,
                               ce::LPARAM lparam);
+
+}  // namespace engine

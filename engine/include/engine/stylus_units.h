@@ -8,6 +8,8 @@
 
 #include "ce/types.h"
 
+namespace engine {
+
 namespace stylus {
 
 // p x (65535 / extent), the division first: the device maps v back to v / (65535 / n),
@@ -20,3 +22,5 @@ ce::DWORD AbsoluteUnits(std::int64_t pixel, int extent);
 void SendAt(ce::DWORD flags, std::int64_t x, std::int64_t y);
 
 }  // namespace stylus
+
+}  // namespace engine

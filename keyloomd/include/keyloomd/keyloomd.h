@@ -20,7 +20,7 @@ inline constexpr char16_t kProgramPath[] = u"\\Program Files\\KORU\\Keyloom\\but
 // The product key under HKLM SOFTWARE\Apps whose "InstallDir" names kInstallFolder.
 inline constexpr char16_t kProductKey[] = u"KORU Keyloom";
 
-inline constexpr const char16_t* kMutexName = kResidentMutexName;
+inline constexpr const char16_t* kMutexName = engine::kResidentMutexName;
 // HKLM: the settings tree and the resident window's handle ("resident HWND").
 inline constexpr char16_t kSettingsKey[] = u"SOFTWARE\\Koru\\Keyloom";
 inline constexpr char16_t kResidentValue[] = u"resident HWND";

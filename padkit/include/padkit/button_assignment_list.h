@@ -9,7 +9,7 @@
 
 namespace padkit {
 
-class ButtonAssignmentList final : public AssignmentListener {
+class ButtonAssignmentList final : public engine::AssignmentListener {
   public:
     // Replaces the list view's columns with "Button" and "Assignment" and shows the
     // buttons' pictures from `images` (neither is owned).

@@ -45,8 +45,8 @@ class ButtonMappingApplet final : public AppletBase {
     void LayoutPortrait(ce::HWND page) override;
     void LayoutLandscape(ce::HWND page) override;
 
-    ButtonSettingsDb& Db() { return db_; }
-    AppCatalogue& Configurations() { return configurations_; }
+    engine::ButtonSettingsDb& Db() { return db_; }
+    engine::AppCatalogue& Configurations() { return configurations_; }
     // Shows the configuration selected in the combo: makes it the one being edited and
     // lists its assignments.
     void FillList(ce::HWND page);
@@ -64,16 +64,16 @@ class ButtonMappingApplet final : public AppletBase {
     void Exchange(ce::HWND page, bool import);
     void Assign();
     void Save();
-    std::optional<AssignmentKey> SelectedKey(const SettingsHandle& settings) const;
+    std::optional<engine::AssignmentKey> SelectedKey(const engine::SettingsHandle& settings) const;
 
-    ButtonSettingsDb db_;
-    AppCatalogue configurations_;
-    RefHandle<ComboCellEditor> configuration_editor_;
-    AppCatalogue actions_;
-    RefHandle<ComboCellEditor> action_editor_;
+    engine::ButtonSettingsDb db_;
+    engine::AppCatalogue configurations_;
+    engine::RefHandle<ComboCellEditor> configuration_editor_;
+    engine::AppCatalogue actions_;
+    engine::RefHandle<ComboCellEditor> action_editor_;
     bool action_picked_ = false;  // the action list's last close-up followed a pick
-    RefHandle<ButtonAssignmentList> list_;
-    SettingsHandle listened_;  // the settings the list listens to
+    engine::RefHandle<ButtonAssignmentList> list_;
+    engine::SettingsHandle listened_;  // the settings the list listens to
     ce::HPEN pen_;
     OwnerDrawButton export_button_;
     OwnerDrawButton import_button_;

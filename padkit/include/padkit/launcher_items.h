@@ -69,7 +69,7 @@ class LauncherItem {
     std::u16string name_;
 };
 
-using LauncherItemHandle = RefHandle<LauncherItem>;
+using LauncherItemHandle = engine::RefHandle<LauncherItem>;
 
 // Makes items of the kind their file or stored "type" names.
 class LauncherItemFactory {
@@ -147,6 +147,6 @@ class LauncherIconLists {
 // programs page edits), made on first use and kept until the module goes.
 LauncherItemFactory& TheLauncherItemFactory();
 LauncherIconLists& TheLauncherIconLists();
-RefHandle<LauncherItemList>& TheWorkingLauncherList();
+engine::RefHandle<LauncherItemList>& TheWorkingLauncherList();
 
 }  // namespace padkit

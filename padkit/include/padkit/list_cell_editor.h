@@ -12,8 +12,10 @@
 #include "ce/window.h"
 #include "engine/catalogue_listener.h"
 
+namespace engine {
 class AppCatalogue;
 class ButtonSettingsDb;
+}  // namespace engine
 
 namespace padkit {
 
@@ -24,9 +26,9 @@ using CellFilter = bool (*)(std::int32_t id);
 // force, for the catalogue's entry of that identifier.
 bool HasSettingsFilter(std::int32_t id);
 // The catalogue and database HasSettingsFilter asks; null clears them.
-void SetHasSettingsFilterContext(const AppCatalogue* catalogue, const ButtonSettingsDb* db);
+void SetHasSettingsFilterContext(const engine::AppCatalogue* catalogue, const engine::ButtonSettingsDb* db);
 
-class ListCellEditor : public CatalogueListener {
+class ListCellEditor : public engine::CatalogueListener {
   public:
     explicit ListCellEditor(CellFilter filter) : filter_(filter) {}
 

@@ -9,7 +9,7 @@
 
 namespace padkit {
 
-using RegDocumentHandle = RefHandle<RegDocument>;
+using RegDocumentHandle = engine::RefHandle<engine::RegDocument>;
 
 // An empty document of the button configurations.
 RegDocumentHandle NewRegDocument();
@@ -18,6 +18,6 @@ RegDocumentHandle ReadRegFile(std::u16string_view path);
 // Writes the document to a temporary file beside `path` and puts it in the place of
 // the old one. False (and the old file untouched) when any step fails, or when `path`
 // is read-only or a folder.
-bool WriteRegFile(std::u16string_view path, const RegDocument& document);
+bool WriteRegFile(std::u16string_view path, const engine::RegDocument& document);
 
 }  // namespace padkit

@@ -6,7 +6,7 @@
 #include "ce/system.h"
 #include "ce/text.h"
 #include "skinner/additions/clipboard.h"
-#include "skinner/additions/popup.h"
+#include "popup.h"
 #include "skinner/button.h"
 #include "skinner/container.h"
 #include "skinner/form.h"

@@ -1,6 +1,6 @@
 #include "skinner/additions/list_button.h"
 
-#include "skinner/additions/popup.h"
+#include "popup.h"
 
 namespace skinner::additions {
 

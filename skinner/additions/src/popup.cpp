@@ -1,4 +1,4 @@
-#include "skinner/additions/popup.h"
+#include "popup.h"
 
 #include "ce/menu.h"
 #include "skinner/form.h"

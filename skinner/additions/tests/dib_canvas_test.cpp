@@ -1,4 +1,4 @@
-#include "skinner/additions/dib_canvas.h"
+#include "dib_canvas.h"
 
 #include <gtest/gtest.h>
 

@@ -61,20 +61,20 @@ class ExchangeDialog : public DialogBase {
 
 class ExportSettingsDlg final : public ExchangeDialog {
   public:
-    ExportSettingsDlg(ce::HINSTANCE instance, ButtonSettingsDb& db, AppCatalogue& configurations);
+    ExportSettingsDlg(ce::HINSTANCE instance, engine::ButtonSettingsDb& db, engine::AppCatalogue& configurations);
 
   private:
     void Start(ce::HWND dialog) override;
     void Run(ce::HWND dialog) override;
 
-    ButtonSettingsDb& db_;
-    AppCatalogue& configurations_;
-    RefHandle<ListViewCellEditor> editor_;
+    engine::ButtonSettingsDb& db_;
+    engine::AppCatalogue& configurations_;
+    engine::RefHandle<ListViewCellEditor> editor_;
 };
 
 class ImportSettingsDlg final : public ExchangeDialog {
   public:
-    ImportSettingsDlg(ce::HINSTANCE instance, ButtonSettingsDb& db);
+    ImportSettingsDlg(ce::HINSTANCE instance, engine::ButtonSettingsDb& db);
 
   private:
     void Start(ce::HWND dialog) override;
@@ -83,7 +83,7 @@ class ImportSettingsDlg final : public ExchangeDialog {
     // Asks for the file and lists the configurations it holds.
     void ListFile(ce::HWND dialog);
 
-    ButtonSettingsDb& db_;
+    engine::ButtonSettingsDb& db_;
     std::u16string path_;  // the file chosen at the start, while the dialog runs
 };
 

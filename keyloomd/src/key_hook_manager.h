@@ -18,7 +18,7 @@ class KeyHookManager {
   public:
     // How a chosen action is run: by default its Execute step. Hosts of the engine
     // (tests, tools) may watch or replace it.
-    using ActionRunner = std::function<void(Action&)>;
+    using ActionRunner = std::function<void(engine::Action&)>;
 
     // The calling process's manager, created on first use.
     static KeyHookManager& Get();
@@ -39,11 +39,11 @@ class KeyHookManager {
     // Writes the Today soft-key labels from the "<Today>" actions (version 5 only).
     void UpdateTodayLabels();
 
-    const ButtonSettingsDb& Db() const { return db_; }
+    const engine::ButtonSettingsDb& Db() const { return db_; }
     void SetActionRunner(ActionRunner runner) { runner_ = std::move(runner); }
 
   private:
-    ButtonSettingsDb db_;
+    engine::ButtonSettingsDb db_;
     ActionRunner runner_;
 };
 

@@ -6,6 +6,8 @@
 
 #include "engine/action.h"
 
+namespace engine {
+
 class LaunchAppAction final : public Action {
 public:
     explicit LaunchAppAction(const AppIdentity& app);
@@ -28,3 +30,5 @@ private:
     std::u16string module_;
     std::u16string key_;
 };
+
+}  // namespace engine

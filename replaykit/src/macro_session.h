@@ -11,7 +11,7 @@
 #include "ce/window.h"
 #include "engine/shared_buffer.h"
 #include "replaykit/macro_file.h"
-#include "replaykit/touch_hook.h"
+#include "touch_hook.h"
 
 // The stop square's side in pixels; it stands in the middle of the screen.
 inline constexpr int kStopSquareSide = 10;
@@ -42,7 +42,7 @@ private:
     MacroRecording recording_;
     std::optional<ce::DWORD> previous_tick_;
     ce::POINT stop_square_{0, 0};
-    SharedBuffer buffer_;
+    engine::SharedBuffer buffer_;
 };
 
 // A macro's name as a file name of the recorder's folder: not empty, at most 258

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ce/window.h"
-#include "taskhop/shell_icons.h"
+#include "shell_icons.h"
 
 namespace taskhop {
 

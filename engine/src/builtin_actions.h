@@ -4,6 +4,8 @@
 
 #include "engine/action.h"
 
+namespace engine {
+
 template <ce::DWORD K>
 class BuiltinAction : public Action {
 public:
@@ -70,3 +72,5 @@ template <>
 void SoftKeyLeftAction::Execute();
 template <>
 void SoftKeyRightAction::Execute();
+
+}  // namespace engine

@@ -9,6 +9,6 @@ namespace padkit {
 // The voice recorder's shortcut; its entry is offered whether or not the file exists.
 inline constexpr char16_t kRecordLink[] = u"\\Windows\\AppButtons\\Record.lnk";
 
-AppCatalogue MakeActionCatalogue();
+engine::AppCatalogue MakeActionCatalogue();
 
 }  // namespace padkit
