@@ -116,6 +116,8 @@ BENCHMARK(BM_SendCrossProcess)->Arg(1)->Arg(16)->UseRealTime();
 void BM_SendCrossProcessOneCore(benchmark::State& state) { SendCrossProcess(state, true); }
 BENCHMARK(BM_SendCrossProcessOneCore)->Arg(1)->Arg(16)->UseRealTime();
 BENCHMARK(baseline::SendReference)->Name("BM_SendReference")->Arg(1)->Arg(16)->UseRealTime();
+// The floor of a cross-process send made the device's way: both sides spin, then sleep.
+BENCHMARK(baseline::FairSpinRoundTrip)->Name("BM_FairSpinRoundTrip")->UseRealTime();
 
 // ---- baselines
 

@@ -1,11 +1,15 @@
 // The whole press road on the real clock: a second buttons.exe starts with a key
 // code, hands it to the resident copy, which picks the action of a button with a
 // fixed press kind and runs it. Measured to the action's own trace line (the program
-// it starts) and to the end of the second copy (the hand-over done), beside a host
-// thread start with two hand-offs between host threads.
+// it starts) and to the end of the second copy (the hand-over done), beside host
+// threads doing the road's two hand-offs: back to back, and at a human pace (1, 10 and
+// 100 ms between presses, when every thread of the road has gone to sleep).
 #include <benchmark/benchmark.h>
 
+#include "host_baselines.h"
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -28,10 +32,17 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using baseline::Clock;
+using baseline::PressTimes;
 
 // A fixed count of presses per run, the same for the road and its reference.
 constexpr benchmark::IterationCount kPresses = 300;
+
+// Presses of a paced run: fewer at long pauses, so that a whole run stays short.
+benchmark::IterationCount paced_presses(int pause_ms) { return std::clamp(3000 / pause_ms, 30, 300); }
+void pause_between(benchmark::State& state) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
+}
 
 // Counts trace lines that end with a given text, stamped when the device writes them
 // (the sink runs where the line is written), for a waiting host thread.
@@ -98,32 +109,12 @@ struct PressDevice {
     ~PressDevice() { device->set_trace_sink({}); }
 };
 
-// The mean hides the host's scheduling hiccups poorly on a busy machine: the median
-// and the fastest press are reported beside it.
-class PressTimes {
-  public:
-    explicit PressTimes(benchmark::State& state) : state_(state) {}
-    ~PressTimes() {
-        if (times_.empty()) return;
-        std::sort(times_.begin(), times_.end());
-        state_.counters["median_us"] = times_[times_.size() / 2] * 1e6;
-        state_.counters["min_us"] = times_.front() * 1e6;
-    }
-    void add(Clock::time_point start, Clock::time_point end = Clock::now()) {
-        const double seconds = std::chrono::duration<double>(end - start).count();
-        state_.SetIterationTime(seconds);
-        times_.push_back(seconds);
-    }
-
-  private:
-    benchmark::State& state_;
-    std::vector<double> times_;
-};
-
-// From the start of the second copy to the action's trace line.
-void PressRoad(benchmark::State& state, PressDevice& d) {
+// From the start of the second copy to the action's trace line; `paced`: with the
+// pause of the benchmark's argument before each press.
+void PressRoad(benchmark::State& state, PressDevice& d, bool paced) {
     PressTimes times(state);
     for (auto _ : state) {
+        if (paced) pause_between(state);
         const int seen = d.action.count();
         const auto start = Clock::now();
         const ce::DWORD pid = d.device->start(keyloomd::kProgramPath, u"c1");
@@ -181,6 +172,45 @@ void PressRoadReference(benchmark::State& state) {
     resident.join();
 }
 
+// The same road's floor as the device takes it: a pooled host thread (the second
+// copy's start) hands the press to the resident thread, every wait spinning, then
+// sleeping; timed to the moment the resident has the press, as the road is to its
+// action's trace line.
+void FairPressRoadReference(benchmark::State& state, bool paced) {
+    baseline::SpinThenSleep start, press, handled;
+    std::atomic<bool> stop = false;
+    Clock::time_point pressed_at;  // written by the resident before `handled`
+    std::thread pooled([&] {
+        for (unsigned seen = 0;;) {
+            seen = start.wait_beyond(seen);
+            if (stop) return;
+            press.signal();
+        }
+    });
+    std::thread resident([&] {
+        for (unsigned seen = 0;;) {
+            seen = press.wait_beyond(seen);
+            if (stop) return;
+            pressed_at = Clock::now();
+            handled.signal();
+        }
+    });
+    PressTimes times(state);
+    for (auto _ : state) {
+        if (paced) pause_between(state);
+        const unsigned seen = handled.count();
+        const auto begin = Clock::now();
+        start.signal();
+        handled.wait_beyond(seen);
+        times.add(begin, pressed_at);
+    }
+    stop = true;
+    start.signal();
+    press.signal();
+    pooled.join();
+    resident.join();
+}
+
 void PressRoadToHandOver(benchmark::State& state, PressDevice& d) {
     PressTimes times(state);
     for (auto _ : state) {
@@ -211,13 +241,13 @@ BENCHMARK(BM_LanguageTableParse)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     PressDevice device;  // one boot for the whole run
-    benchmark::RegisterBenchmark("BM_PressRoad", PressRoad, std::ref(device))
+    benchmark::RegisterBenchmark("BM_PressRoad", PressRoad, std::ref(device), false)
         ->UseManualTime()
         ->Iterations(kPresses)
         ->Unit(benchmark::kMicrosecond);
     // The same with the device's host threads on one processor (DeviceConfig::one_core).
     PressDevice one_core(true);
-    benchmark::RegisterBenchmark("BM_PressRoadOneCore", PressRoad, std::ref(one_core))
+    benchmark::RegisterBenchmark("BM_PressRoadOneCore", PressRoad, std::ref(one_core), false)
         ->UseManualTime()
         ->Iterations(kPresses)
         ->Unit(benchmark::kMicrosecond);
@@ -225,6 +255,22 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Iterations(kPresses)
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_FairPressRoadReference", FairPressRoadReference, false)
+        ->UseManualTime()
+        ->Iterations(kPresses)
+        ->Unit(benchmark::kMicrosecond);
+    for (int pause_ms : {1, 10, 100}) {
+        benchmark::RegisterBenchmark("BM_PressRoadPaced", PressRoad, std::ref(device), true)
+            ->Arg(pause_ms)
+            ->UseManualTime()
+            ->Iterations(paced_presses(pause_ms))
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_FairPressRoadReferencePaced", FairPressRoadReference, true)
+            ->Arg(pause_ms)
+            ->UseManualTime()
+            ->Iterations(paced_presses(pause_ms))
+            ->Unit(benchmark::kMicrosecond);
+    }
     benchmark::RegisterBenchmark("BM_PressRoadToHandOver", PressRoadToHandOver, std::ref(device))
         ->UseManualTime()
         ->Iterations(kPresses)

@@ -1,7 +1,8 @@
 // Registry round trips on a device (create/open/close, set and query values, a flush
 // of a populated registry, a parse of its file), next to the same work on a plain
 // case-folded std::unordered_map, which is what a program would use in place of a
-// registry and the floor a locked, handle-checked registry can aim for.
+// registry and the floor a locked, handle-checked registry can aim for: once with the
+// names copied and folded per call, once folded as they are hashed, as the registry does.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "ce/registry.h"
 #include "ce/text.h"
 #include "registry/registry_file.h"
+#include "registry/registry_tree.h"
 #include "testing/device_fixture.h"
 
 namespace {
@@ -112,6 +114,33 @@ void BM_RegistryReferenceMap(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RegistryReferenceMap);
+
+// Hash and equality folding case as they go, found by a name's view: no copies.
+struct FoldedKeyHash : ce::FoldedHash {
+    using is_transparent = void;
+};
+struct FoldedKeyEqual : ce::FoldedEqual {
+    using is_transparent = void;
+};
+
+// The fair baseline: the same set and query on a map that folds case without copying
+// the names it is asked for and keeps each value's bytes where they were.
+void BM_FairRegistryReferenceMap(benchmark::State& state) {
+    std::unordered_map<std::u16string, std::vector<ce::BYTE>, FoldedKeyHash, FoldedKeyEqual> values;
+    ce::DWORD value = 0, out = 0;
+    for (auto _ : state) {
+        ++value;
+        const std::u16string_view name = u"resident HWND";
+        auto slot = values.find(name);
+        if (slot == values.end()) slot = values.emplace(name, std::vector<ce::BYTE>()).first;
+        slot->second.assign(reinterpret_cast<ce::BYTE*>(&value), reinterpret_cast<ce::BYTE*>(&value) + 4);
+        auto it = values.find(std::u16string_view(u"RESIDENT HWND"));
+        std::copy(it->second.begin(), it->second.end(), reinterpret_cast<ce::BYTE*>(&out));
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FairRegistryReferenceMap);
 
 // A flush of one change in a registry with 1000 keys of 8 values (about 9000 lines):
 // the change is appended to the journal, the registry file is not rewritten.

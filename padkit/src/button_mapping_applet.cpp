@@ -60,6 +60,8 @@ void place(ce::HWND page, int id, const Placement& p) {
 
 void place(OwnerDrawButton& button, const Placement& p, const char16_t* label) {
     button.SetText(label);
+    // What the button draws and what it tells as its window text agree.
+    ce::set_window_text(button.window(), label);
     button.Move(p.x, p.y, p.width, p.height);
     ce::invalidate_rect(button.window(), nullptr, ce::TRUE);
 }

@@ -53,7 +53,7 @@ struct ItemRow {
 constexpr ce::WORD kButtonAtom = 0x80, kEditAtom = 0x81, kStaticAtom = 0x82, kComboAtom = 0x85;
 constexpr ce::DWORD kShown = ce::WS_CHILD | ce::WS_VISIBLE;
 constexpr ItemRow kItems[] = {
-    {kNameLabel, kStaticAtom, nullptr, kShown, 2, 3, 20, 14},
+    {kNameLabel, kStaticAtom, nullptr, kShown, 2, 3, 22, 14},  // our font draws "Name" 29 pixels wide
     {kTypeLabel, kStaticAtom, nullptr, kShown, 2, 17, 20, 28},
     {kPathLabel, kStaticAtom, nullptr, kShown, 2, 32, 20, 42},
     {kNameEdit, kEditAtom, nullptr, kShown | ce::WS_TABSTOP | ce::WS_BORDER | ce::ES_AUTOHSCROLL, 22, 2, 102, 13},

@@ -35,6 +35,25 @@ void LauncherSettingsSheet::Start(ce::HWND dialog) {
     SwitchTo(0);
 }
 
+void LauncherSettingsSheet::LayoutPortrait(ce::HWND dialog) {
+    DialogBase::LayoutPortrait(dialog);
+    PlaceTabs(dialog);
+}
+
+void LauncherSettingsSheet::LayoutLandscape(ce::HWND dialog) {
+    DialogBase::LayoutLandscape(dialog);
+    PlaceTabs(dialog);
+}
+
+void LauncherSettingsSheet::PlaceTabs(ce::HWND dialog) {
+    // Upright the strip stands at (-2, 249), 242 wide: 19 above the bottom of the
+    // 240 x 268 work area and 2 wider. Kept so for any work area, a turned screen's
+    // shows it too.
+    ce::RECT client{};
+    ce::get_client_rect(dialog, &client);
+    ce::move_window(ce::get_dlg_item(dialog, kTabs), -2, client.bottom - 19, client.right + 2, 21, ce::TRUE);
+}
+
 void LauncherSettingsSheet::SwitchTo(int index) {
     if (current_) current_->Hide();
     current_ = index == 0 ? static_cast<PropertyPageBase*>(general_.get()) : programs_.get();

@@ -227,8 +227,8 @@ TEST_F(ButtonsPageTest, LaysOutForTheTurnedScreen) {
     rotate(DMDO_90);
     shot("buttons_page_landscape.png");
     EXPECT_EQ(rect_of(1174).bottom - rect_of(1174).top, 74);
-    EXPECT_TRUE(shows(1177, " 240,46 75x20"));
-    EXPECT_TRUE(shows(1178, " 240,71 75x20"));
+    EXPECT_TRUE(shows(1177, "\"Export\" 240,46 75x20"));
+    EXPECT_TRUE(shows(1178, "\"Import\" 240,71 75x20"));
     EXPECT_TRUE(shows(1176, "5,163"));
     // The list was filled again for the landscape settings.
     EXPECT_TRUE(shows(1174, "\"Button 1\" \"calendar\""));

@@ -9,6 +9,7 @@
 
 #include "ce/dialog.h"
 #include "ce/files.h"
+#include "ce/gdi.h"
 #include "ce/system.h"
 #include "ce/text.h"
 #include "padkit_fixture.h"
@@ -162,6 +163,27 @@ TEST_F(FileDialogTest, APathLongerThanTheBufferFailsWithTheRoomItNeeds) {
     finish();
     EXPECT_FALSE(ok_);
     EXPECT_EQ(size_, DWORD(std::u16string_view(u"\\Docs\\a.txt").size() + 1));
+}
+
+TEST_F(FileDialogTest, TheLabelsHoldTheirTexts) {
+    open(kFilters);
+    run([this] {
+        for (int id : {50000, 50001, 50002}) {
+            const HWND label = control(id);
+            const std::u16string text = get_window_text(label);
+            RECT client{};
+            get_client_rect(label, &client);
+            const HDC dc = get_dc(label);
+            const HGDIOBJ old = select_object(dc, HGDIOBJ(send_message(label, WM_GETFONT, 0, 0)));
+            SIZE size{};
+            get_text_extent_point32(dc, text.c_str(), int(text.size()), &size);
+            select_object(dc, old);
+            release_dc(label, dc);
+            EXPECT_GE(client.right, size.cx) << to_utf8(text);
+        }
+    });
+    kltest::click(device(), control(IDCANCEL));
+    finish();
 }
 
 TEST_F(FileDialogTest, ATurnedScreenTakesTheLandscapePlaces) {

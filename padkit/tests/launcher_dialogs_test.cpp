@@ -97,6 +97,21 @@ TEST_F(LauncherDialogTest, GeneralOptionsAndProgramsConfirmedTogether) {
     abandon();
 }
 
+// Turned to landscape, the sheet keeps its tab strip along its bottom, on the screen:
+// the Programs tab can be tapped.
+TEST_F(LauncherDialogTest, TheTabsFollowTheTurnedScreen) {
+    open_dialog<padkit::LauncherSettingsSheet>();
+    run([] { padkit_test::turn_screen(ce::DMDO_90); });
+    shot("launcher_landscape.png");
+    EXPECT_TRUE(kltest::choose_tab(device(), control(1125), 1));
+    EXPECT_EQ(state(1126), "hidden");
+    EXPECT_EQ(state(1133), "");
+    run([] { padkit_test::turn_screen(ce::DMDO_0); });
+    EXPECT_TRUE(kltest::choose_tab(device(), control(1125), 0));
+    EXPECT_EQ(state(1126), "");
+    abandon();
+}
+
 // Add through the file dialog, edit (OK replaces, Cancel keeps), move and delete; Up
 // and Down only where a move is possible; icons stay with their rows.
 TEST_F(LauncherDialogTest, ProgramsAreAddedEditedMovedAndDeleted) {

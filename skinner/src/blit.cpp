@@ -1,6 +1,8 @@
 #include "blit.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 namespace skinner {
 
@@ -32,10 +34,28 @@ void masked_stretch_blt(const BlitContext& ctx, Point dst, Point dst_size, Point
     }
 }
 
+namespace {
+
+// The offsets from the destination's start of the first and past the last tile that
+// meet [from, to), on one axis.
+std::pair<int, int> tiles_within(int start, int length, int step, int from, int to) {
+    const auto first = std::clamp<std::int64_t>((std::int64_t(from) - start) / step * step, 0, length);
+    const auto last = std::clamp<std::int64_t>(std::int64_t(to) - start, 0, length);
+    return {int(first), int(last)};
+}
+
+}  // namespace
+
 void tile(const BlitContext& ctx, Point dst, Point dst_size, Point src, Point src_size) {
     if (empty(dst_size) || empty(src_size)) return;
-    for (int y = 0; y < dst_size.y; y += src_size.y)
-        for (int x = 0; x < dst_size.x; x += src_size.x)
+    // A skin may tile a tiny block over a huge control: only the tiles within the clip
+    // are drawn.
+    ce::RECT clip{};
+    if (ce::get_clip_box(ctx.dst, &clip) == ce::RGN_ERROR) return;
+    const auto [x0, x1] = tiles_within(dst.x, dst_size.x, src_size.x, clip.left, clip.right);
+    const auto [y0, y1] = tiles_within(dst.y, dst_size.y, src_size.y, clip.top, clip.bottom);
+    for (int y = y0; y < y1; y += src_size.y)
+        for (int x = x0; x < x1; x += src_size.x)
             masked_bit_blt(ctx, {dst.x + x, dst.y + y},
                            {std::min(src_size.x, dst_size.x - x), std::min(src_size.y, dst_size.y - y)}, src);
 }

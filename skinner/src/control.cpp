@@ -205,7 +205,7 @@ Picture Control::get_picture(std::u16string_view property, const Picture& fallba
     if (!description) return fallback;
     Picture picture = skin.get_picture(path);
     if (picture.get_rep()) return picture;
-    if (Form* form = get_form()) form->on_picture_failed_to_load(*description);
+    if (Form* form = get_form()) form->on_picture_failed_to_load(picture.name());
     return {};
 }
 
@@ -213,8 +213,7 @@ void Control::load_look(ControlLook& look, std::u16string_view property, const C
     Properties& skin = container_.properties();
     const PropertyPath path{kind_, name_, container_.name(), property};
     if (look.load(skin, path, property, fallback)) return;
-    const auto description = skin.impl().get_picture_text(path);
-    if (Form* form = get_form()) form->on_picture_failed_to_load(description ? *description : u"");
+    if (Form* form = get_form()) form->on_picture_failed_to_load(look.picture.name());
 }
 
 }  // namespace skinner

@@ -91,16 +91,16 @@ std::vector<Form*> Form::live_windows() {
     return forms;
 }
 
-void Form::on_picture_failed_to_load(std::u16string_view description) {
+void Form::on_picture_failed_to_load(std::u16string_view name) {
     if (owner_) {
-        owner_->on_picture_failed_to_load(description);
+        owner_->on_picture_failed_to_load(name);
         return;
     }
     PropertiesImpl& skin = properties().impl();
     std::u16string text;
-    if (!description.empty()) {
+    if (!name.empty()) {
         liba::append(text, u"name=");
-        liba::append(text, description);
+        liba::append(text, name);
         liba::append(text, u"\nscale=");
         liba::append(text, skin.scale());
         liba::append(text, u"\nbase_path=");

@@ -136,6 +136,8 @@ bool Picture::is_transparent_at(Point point, Point position, Point size) const {
     return !rep || !rep->is_opaque(point, frame_, position, size);
 }
 
+std::u16string_view Picture::name() const { return entry_ ? std::u16string_view(entry_->key.name) : std::u16string_view(); }
+
 Point Picture::get_natural_size() const { return {frame_.d.x - frame_.a.x, frame_.d.y - frame_.a.y}; }
 
 Point Picture::get_min_size() const {

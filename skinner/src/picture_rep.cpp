@@ -1,5 +1,6 @@
 #include "skinner/picture_rep.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "ce/imgdecmp.h"
@@ -75,15 +76,23 @@ void delete_bitmap(ce::HBITMAP& bitmap) {
 
 PictureRep::PictureRep(std::u16string_view name, std::u16string_view base_path, double scale)
     : scale_(scale), name_(name), base_path_(base_path) {
+    // Held until the files are scaled and freed.
+    PictureCharge decoding;
     const ImageSource source = kImageSource.exists() ? kImageSource.get() : nullptr;
-    image_ = source ? source(name_, base_path_) : 0;
+    image_ = source ? source(name_, base_path_, decoding) : 0;
     liba::ZipFile archive(base_path_);
-    if (!image_) image_ = load_file(archive, name_ + u".bmp", 0);
+    if (!image_) image_ = load_file(archive, name_ + u".bmp", 0, decoding);
     if (!image_) return;
-    mask_ = load_file(archive, name_ + u"_1.bmp", 0);
+    mask_ = load_file(archive, name_ + u"_1.bmp", 0, decoding);
     if (!mask_) {
-        mask_ = load_file(archive, name_ + u"_8.bmp", 24);
+        mask_ = load_file(archive, name_ + u"_8.bmp", 24, decoding);
         has_alpha_ = mask_ != 0;
+    }
+    // A transparency the budget had no room for would show the picture wrongly.
+    if (decoding.refused()) {
+        delete_bitmap(image_);
+        delete_bitmap(mask_);
+        return;
     }
     const ce::BITMAP b = describe(image_);
     width_ = b.bmWidth;
@@ -102,26 +111,33 @@ PictureRep::~PictureRep() {
     delete_bitmap(mask_);
 }
 
-ce::HBITMAP PictureRep::load_file(liba::ZipFile& archive, std::u16string_view file, int depth) const {
+ce::HBITMAP PictureRep::load_file(liba::ZipFile& archive, std::u16string_view file, int depth,
+                                  PictureCharge& decoding) const {
     if (archive.find_entry(file)) {
+        if (!charge_decoding(decoding, archive)) return 0;
         if (const ce::HBITMAP bitmap = decode(archive, depth)) return bitmap;
         if (const ce::HBITMAP bitmap = read_plain_bmp(archive, file)) return bitmap;
     }
     os::File loose(os::join_path(os::path_directory(base_path_), file), os::File::kRead);
-    return loose.good() ? decode(loose, depth) : 0;
+    return loose.good() && charge_decoding(decoding, loose) ? decode(loose, depth) : 0;
 }
 
 void PictureRep::scale_bitmaps(ce::HDC screen) {
     const ce::BITMAP b = describe(image_);
     os::Log::instance() << u"bmp: Width=" << int(b.bmWidth) << u" Height=" << int(b.bmHeight)
                         << u" bmBitsPixel=" << int(b.bmBitsPixel) << u" bmPlanes=" << int(b.bmPlanes) << u"\n";
-    scaled_image_ = ce::create_compatible_bitmap(screen, int(width_ * scale_), int(height_ * scale_));
+    const auto kept = [this](int width, int height) {
+        return kept_.add(std::uint64_t(std::max(width, 0)) * std::uint64_t(std::max(height, 0)) * kKeptBytesPerPixel);
+    };
+    const int w = int(width_ * scale_), h = int(height_ * scale_);
+    scaled_image_ = kept(w, h) ? ce::create_compatible_bitmap(screen, w, h) : 0;
     bool made = scaled_image_ != 0;
     if (mask_) {
         const ce::BITMAP m = describe(mask_);
         os::Log::instance() << u"bitmap_info_a: bmBitsPixel=" << int(m.bmBitsPixel) << u" bmPlanes=" << int(m.bmPlanes)
                             << u"\n";
-        scaled_mask_ = ce::create_compatible_bitmap(screen, int(m.bmWidth * scale_), int(m.bmHeight * scale_));
+        const int mw = int(m.bmWidth * scale_), mh = int(m.bmHeight * scale_);
+        scaled_mask_ = made && kept(mw, mh) ? ce::create_compatible_bitmap(screen, mw, mh) : 0;
         made = made && scaled_mask_ != 0;
     }
     if (made) {
@@ -140,6 +156,7 @@ void PictureRep::scale_bitmaps(ce::HDC screen) {
     } else {
         delete_bitmap(scaled_image_);
         delete_bitmap(scaled_mask_);
+        kept_.release();
     }
     delete_bitmap(image_);
     delete_bitmap(mask_);

@@ -1,5 +1,7 @@
 #include "skinner/platform.h"
 
+#include <algorithm>
+
 #include "ce/process_local.h"
 #include "ce/system.h"
 #include "utility/log.h"
@@ -69,7 +71,8 @@ WorkArea get_workarea(bool with_input_panel) {
         if ((sip.fdwFlags & ce::SIPF_ON) && with_input_panel)
             return {{0, top}, {sip.rcVisibleDesktop.right, sip.rcVisibleDesktop.bottom - top}};
     } else {
-        top = smartphone_top(screen.x);
+        // The bars are as high when the screen is turned: its shorter side says which.
+        top = smartphone_top(std::min(screen.x, screen.y));
     }
     return {{0, top}, {screen.x, screen.y - 2 * top}};
 }

@@ -182,7 +182,7 @@ TEST_F(Forms, APictureThatDoesNotLoadClosesTheRunningForm) {
     });
     const auto boxes = trace_events("message-box");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("\"Out of memory\" \"name=0 0 1 1 2 2 3 3 s img/missing"),
+    EXPECT_NE(boxes[0].find("\"Out of memory\" \"name=img/missing\\nscale="),
               std::string::npos)
         << boxes[0];
 }

@@ -93,6 +93,19 @@ TEST_F(Pictures, MaskedFramesKeepTheBackgroundWhereTransparent) {
     });
 }
 
+TEST_F(Pictures, TilesOutsideTheClipAreNotDrawn) {
+    run([] {
+        skintest::write_picture_skin();
+        // A middle of one blue pixel over a white one, tiled over a control far larger
+        // than the surface: only the tiles the surface shows are drawn, at once.
+        Surface s(40, 30, kGreen);
+        picture(u"0 0 8 8 9 10 16 16 tile img/frame").draw(s.canvas(), {0, -3}, {30000, 30000});
+        EXPECT_EQ(s.at(4, 0), kWhite);  // the corner
+        for (int y : {5, 7, 29}) EXPECT_EQ(s.at(20, y), kBlue) << y;
+        for (int y : {6, 8, 28}) EXPECT_EQ(s.at(39, y), kWhite) << y;
+    });
+}
+
 TEST_F(Pictures, AlphaMapsBlendByPixel) {
     run([] {
         skintest::write_picture_skin();

@@ -21,6 +21,8 @@ TEST_F(Platform, WorkAreaByPlatformAndScreen) {
         {P::PocketPC, {240, 320}, false, {0, 26}, {240, 268}},
         {P::PocketPC, {480, 640}, false, {0, 52}, {480, 536}},
         {P::Smartphone, {240, 320}, true, {0, 27}, {240, 266}},
+        {P::Smartphone, {220, 176}, true, {0, 20}, {220, 136}},  // turned: the same bars
+        {P::Smartphone, {320, 240}, true, {0, 27}, {320, 186}},
         {P::Smartphone, {200, 300}, true, {0, 0}, {200, 300}},
     };
     for (const Case& c : cases) {

@@ -7,11 +7,14 @@
 #include "ce/files.h"
 #include "ce/kernel.h"
 #include "ce/registry.h"
+#include "ce/text.h"
 #include "ce/window.h"
 #include "skinner/application.h"
+#include "skinner/platform.h"
 #include "testing/device_fixture.h"
 #include "testing/program_log.h"
 #include "testing/registry_values.h"
+#include "testing/screens.h"
 
 namespace {
 
@@ -126,6 +129,40 @@ TEST_F(Sample, TheBigFormOnABigScreen) {
         ce::get_window_rect(ce::find_window(u"SkinnerClass_skinsample", nullptr), &r);
     }
     EXPECT_EQ((std::array{r.left, r.top, r.right, r.bottom}), (std::array{0, 52, 480, 588}));
+}
+
+// Each of the sample's forms, on each screen either way round, finds its form for the
+// work area and lies within it.
+TEST_F(Sample, EveryFormFitsEveryScreen) {
+    // The additions' caret blinks: time moves only when the test says.
+    config_.auto_advance = false;
+    for (const kltest::Screen& screen : kltest::kScreens) {
+        kltest::use_screen(config_, screen);
+        reboot();
+        boot_sample();
+        ce::set_display_orientation(device(), screen.orientation);
+        // The forms fill the work area as the framework sees it.
+        ce::RECT area{};
+        run([&area] {
+            const skinner::WorkArea a = skinner::get_workarea(false);
+            area = {a.origin.x, a.origin.y, a.origin.x + a.size.x, a.origin.y + a.size.y};
+        });
+        for (const char16_t* form : {u"", u"widgets", u"additions"}) {
+            SCOPED_TRACE(std::string(screen.name) + " " + ce::to_utf8(form));
+            const ce::DWORD pid = device().start(skinsample::kProgramPath, form);
+            device().advance(300);
+            ASSERT_TRUE(device().is_running(pid));
+            EXPECT_TRUE(kltest::shown_within(device(), u"SkinnerClass_skinsample", area));
+            shot(("skinsample-" + std::string(screen.name) + "-" + ce::to_utf8(form) + ".png").c_str());
+            {
+                ce::HostScope scope(device());
+                ce::post_message(ce::find_window(u"SkinnerClass_skinsample", nullptr), ce::WM_CLOSE, 0, 0);
+            }
+            device().advance(100);
+            ASSERT_FALSE(device().is_running(pid));
+            EXPECT_EQ(device().wait_process(pid), 0u);
+        }
+    }
 }
 
 TEST_F(Sample, TheAlternativeSkinComesFirst) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <set>
 #include <vector>
 
 #include "skinwriter/picture_samples.h"
@@ -38,46 +39,77 @@ std::string mask_bmp(int w, int h, const std::vector<std::uint32_t>& bits) {
                                   samples::bmp_rows(bits, w, 1)));
 }
 
-// The clock's background, 200 x 240: a white disc of radius 96 about (100, 100) with a
-// black rim and twelve ticks, over a grey strip from y 200; see-through elsewhere.
-constexpr int kFaceWidth = 200, kFaceHeight = 240, kStripTop = 200;
-constexpr double kRadius = 96, kRim = 3, kCentre = 100;
+// The clock's forms, one for each work area it may pop up in: a face (a white disc with
+// a black rim and twelve ticks) in the form's top-left square and a grey strip below it
+// or to its right for the labels; see-through elsewhere. Each form's pictures are drawn
+// for its own size.
+struct ClockForm {
+    const char16_t* name;
+    const char16_t* devices;  // "P" Pocket PC, "S" Smartphone
+    int width, height;
+    int face;             // side of the face's square
+    bool labels_right;    // the labels beside the face rather than below it
+};
+constexpr ClockForm kClockForms[] = {
+    {u"Main", u"P", 200, 240, 200, false},                    // 240 x 268 and larger work areas
+    {u"MainLandscape", u"P", 300, 180, 180, true},            // 320 x 188
+    {u"MainSmartphone", u"S", 120, 168, 120, false},          // 176 x 180
+    {u"MainSmartphoneLandscape", u"S", 216, 120, 120, true},  // 220 x 136
+};
 
-double distance(int x, int y) { return std::hypot(x + 0.5 - kCentre, y + 0.5 - kCentre); }
+struct Face {
+    double centre, radius;
+    static constexpr double kRim = 3;
 
-bool on_tick(int x, int y) {
-    const double dx = x + 0.5 - kCentre, dy = y + 0.5 - kCentre, r = std::hypot(dx, dy);
-    if (r < 82 || r > kRadius - kRim) return false;
-    // The distance from the nearest of the twelve hour rays.
-    const double angle = std::atan2(dx, -dy), step = std::numbers::pi / 6;
-    const double off = angle - std::round(angle / step) * step;
-    return std::abs(std::sin(off) * r) < 1.5;
+    explicit Face(int side) : centre(side / 2.0), radius(side / 2.0 - 4) {}
+    double distance(int x, int y) const { return std::hypot(x + 0.5 - centre, y + 0.5 - centre); }
+    bool on_tick(int x, int y) const {
+        const double dx = x + 0.5 - centre, dy = y + 0.5 - centre, r = std::hypot(dx, dy);
+        if (r < radius * 0.85 || r > radius - kRim) return false;
+        // The distance from the nearest of the twelve hour rays.
+        const double angle = std::atan2(dx, -dy), step = std::numbers::pi / 6;
+        const double off = angle - std::round(angle / step) * step;
+        return std::abs(std::sin(off) * r) < 1.5;
+    }
+};
+
+bool in_strip(const ClockForm& f, int x, int y) { return x >= f.face || y >= f.face; }
+
+std::uint32_t face_colour(const ClockForm& f, int x, int y) {
+    if (in_strip(f, x, y)) return kGrey;
+    const Face face(f.face);
+    const double r = face.distance(x, y);
+    if (r > face.radius) return kBlack;  // masked out
+    return r > face.radius - Face::kRim || face.on_tick(x, y) ? kBlack : kWhite;
 }
 
-std::uint32_t face_colour(int x, int y) {
-    if (y >= kStripTop) return kGrey;
-    const double r = distance(x, y);
-    if (r > kRadius) return kBlack;  // masked out
-    return r > kRadius - kRim || on_tick(x, y) ? kBlack : kWhite;
+std::uint32_t face_mask(const ClockForm& f, int x, int y) {
+    const Face face(f.face);
+    return in_strip(f, x, y) || face.distance(x, y) <= face.radius ? 1 : 0;
 }
 
-std::uint32_t face_mask(int x, int y) { return y >= kStripTop || distance(x, y) <= kRadius ? 1 : 0; }
+std::string sized(const char* stem, int size) { return std::string(stem) + "_" + std::to_string(size); }
+std::string background_file(const ClockForm& f) {
+    return "img/face_" + std::to_string(f.width) + "x" + std::to_string(f.height);
+}
 
 struct Hand {
     const char* file;
-    int width, length;
+    int width;
+    double reach;  // of the face's radius
     std::uint32_t colour;
+    int length(int face) const { return int(std::lround(Face(face).radius * reach)); }
 };
-constexpr Hand kHands[] = {{"img/hour", 5, 50, kBlack}, {"img/minute", 3, 70, kBlue}, {"img/second", 3, 80, kRed}};
+constexpr Hand kHands[] = {{"img/hour", 5, 0.52, kBlack}, {"img/minute", 3, 0.73, kBlue}, {"img/second", 3, 0.83, kRed}};
 // A hand points up and turns about the middle of its width, this far above its tail.
 constexpr int kTail = 6;
 
 // The frame's inner rectangle is one pixel at the pivot, so its middle is the pivot.
-std::u16string hand_description(const Hand& hand) {
-    const int px = hand.width / 2, py = hand.length - kTail;
+std::u16string hand_description(const Hand& hand, int face) {
+    const int length = hand.length(face), px = hand.width / 2, py = length - kTail;
     std::string d = "0 0 " + std::to_string(px) + " " + std::to_string(py) + " " + std::to_string(px + 1) + " " +
-                    std::to_string(py + 1) + " " + std::to_string(hand.width) + " " + std::to_string(hand.length) +
-                    " s " + hand.file;
+                    std::to_string(py + 1) + " " + std::to_string(hand.width) + " " + std::to_string(length) +
+                    " s " + sized(hand.file, face);
     return std::u16string(d.begin(), d.end());
 }
 
@@ -91,26 +123,51 @@ SkinWriter::Control label(std::u16string name, std::pair<int, int> position, std
     return c;
 }
 
+std::u16string picture(const std::string& file, int w, int h) {
+    const std::string d = "0 0 0 0 " + std::to_string(w) + " " + std::to_string(h) + " " + std::to_string(w) + " " +
+                          std::to_string(h) + " s " + file;
+    return std::u16string(d.begin(), d.end());
+}
+
+SkinWriter::Form clock_form(const ClockForm& f) {
+    SkinWriter::Form form{{f.name, u"", {}}, {}};
+    form.properties.points[u"Size"] = {f.width, f.height};
+    form.properties.strings[u"Devices"] = f.devices;
+    form.properties.ints[u"StartPosition"] = 1;
+    form.properties.pictures[u"Background"] = picture(background_file(f), f.width, f.height);
+
+    SkinWriter::Control watch{{u"watch", u"", {}}, u"Watch"};
+    watch.properties.points[u"Position"] = {0, 0};
+    watch.properties.points[u"Size"] = {f.face, f.face};
+    watch.properties.points[u"center_back"] = {f.face / 2, f.face / 2};
+    watch.properties.ints[u"WantFocus"] = 0;
+    watch.properties.pictures[u"HourArrow"] = hand_description(kHands[0], f.face);
+    watch.properties.pictures[u"MinuteArrow"] = hand_description(kHands[1], f.face);
+    watch.properties.pictures[u"SecondArrow"] = hand_description(kHands[2], f.face);
+    form.controls = {watch};
+    // Three labels in the strip: a column of lines beside the face, or time and date
+    // side by side over the day of the week below it.
+    if (f.labels_right) {
+        const int x = f.face, w = f.width - f.face, top = f.height / 2 - 30;
+        for (int i = 0; const char16_t* name : {u"Time", u"Date", u"DayWeek"})
+            form.controls.push_back(label(name, {x + 4, top + 20 * i++}, {w - 4, 20}));
+    } else if (f.width >= 160) {
+        const int half = f.width / 2;
+        form.controls.push_back(label(u"Time", {0, f.face}, {half, 20}));
+        form.controls.push_back(label(u"Date", {half, f.face}, {f.width - half, 20}));
+        form.controls.push_back(label(u"DayWeek", {0, f.face + 20}, {f.width, 20}));
+    } else {
+        for (int i = 0; const char16_t* name : {u"Time", u"Date", u"DayWeek"})
+            form.controls.push_back(label(name, {2, f.face + 16 * i++}, {f.width - 2, 16}));
+    }
+    return form;
+}
+
 SkinWriter clock_skin() {
     SkinWriter s;
     s.name = u"timeglance";
     s.design_sizes = {{240, 320}};
-    SkinWriter::Form form{{u"Main", u"", {}}, {}};
-    form.properties.points[u"Size"] = {kFaceWidth, kFaceHeight};
-    form.properties.ints[u"StartPosition"] = 1;
-    form.properties.pictures[u"Background"] = u"0 0 0 0 200 240 200 240 s img/face";
-
-    SkinWriter::Control watch{{u"watch", u"", {}}, u"Watch"};
-    watch.properties.points[u"Position"] = {0, 0};
-    watch.properties.points[u"Size"] = {kFaceWidth, kStripTop};
-    watch.properties.points[u"center_back"] = {100, 100};
-    watch.properties.ints[u"WantFocus"] = 0;
-    watch.properties.pictures[u"HourArrow"] = hand_description(kHands[0]);
-    watch.properties.pictures[u"MinuteArrow"] = hand_description(kHands[1]);
-    watch.properties.pictures[u"SecondArrow"] = hand_description(kHands[2]);
-    form.controls = {watch, label(u"Time", {0, 200}, {100, 20}), label(u"Date", {100, 200}, {100, 20}),
-                     label(u"DayWeek", {0, 220}, {200, 20})};
-    s.forms.push_back(form);
+    for (const ClockForm& f : kClockForms) s.forms.push_back(clock_form(f));
     return s;
 }
 
@@ -149,24 +206,18 @@ std::uint32_t close_all(int x, int y) {
 
 std::uint32_t close_icon(int x, int y) { return x >= 2 && y >= 2 && x <= 9 && y <= 9 && cross(x - 2, y - 2, 8) ? kRed : kWhite; }
 
-std::u16string picture(const char* file, int w, int h) {
-    const std::string d = "0 0 0 0 " + std::to_string(w) + " " + std::to_string(h) + " " + std::to_string(w) + " " +
-                          std::to_string(h) + " s " + file;
-    return std::u16string(d.begin(), d.end());
-}
-
-SkinWriter switcher_skin() {
-    SkinWriter s;
-    s.name = u"taskhop";
-    s.design_sizes = {{240, 320}};
-    SkinWriter::Form form{{u"Main", u"", {}}, {}};
-    form.properties.points[u"Size"] = {200, 40};
+// The list over the work area's middle: 200 pixels wide on a Pocket PC, 168 on a
+// Smartphone's narrower screen.
+SkinWriter::Form switcher_form(const char16_t* name, const char16_t* devices, int width) {
+    SkinWriter::Form form{{name, u"", {}}, {}};
+    form.properties.points[u"Size"] = {width, 40};
+    form.properties.strings[u"Devices"] = devices;
     form.properties.ints[u"StartPosition"] = 1;
 
     SkinWriter::Control list{{u"ListTasks", u"", {}}, u"ListTasks"};
     auto& p = list.properties;
     p.points[u"Position"] = {0, 0};
-    p.points[u"Size"] = {200, 40};
+    p.points[u"Size"] = {width, 40};
     p.strings[u"AnchorX"] = u"BOTH_SIDE";
     p.strings[u"AnchorY"] = u"BOTH_SIDE";
     p.ints[u"ItemHeight"] = 32;
@@ -177,7 +228,9 @@ SkinWriter switcher_skin() {
     p.fonts[u"ItemSelection"] = u"12 0 0 0 Tahoma";
     p.colors[u"ItemSelection"] = {255, 255, 255};
     p.ints[u"width0"] = 4;
-    p.ints[u"width1"] = 26;
+    // The text starts past the icon column: "Close active" and "Close all" centre their
+    // pictures in a square of the system's icon size (32).
+    p.ints[u"width1"] = 40;
     p.pictures[u"Today"] = picture("img/today", 16, 16);
     p.pictures[u"CloseAll"] = picture("img/closeall", 16, 16);
     p.pictures[u"CloseActive"] = picture("img/closeactive", 16, 16);
@@ -186,7 +239,14 @@ SkinWriter switcher_skin() {
     p.ints[u"MaxRowCount1"] = 5;
     p.ints[u"MaxRowCount2"] = 7;
     form.controls = {list};
-    s.forms.push_back(form);
+    return form;
+}
+
+SkinWriter switcher_skin() {
+    SkinWriter s;
+    s.name = u"taskhop";
+    s.design_sizes = {{240, 320}};
+    s.forms = {switcher_form(u"Main", u"P", 200), switcher_form(u"MainSmartphone", u"S", 168)};
     return s;
 }
 
@@ -209,11 +269,19 @@ std::string taskhop_skin() {
 
 std::string timeglance_skin() {
     kltest::ZipWriter zip;
-    zip.add("img/face.bmp", bmp24(kFaceWidth, kFaceHeight, draw(kFaceWidth, kFaceHeight, face_colour)));
-    zip.add("img/face_1.bmp", mask_bmp(kFaceWidth, kFaceHeight, draw(kFaceWidth, kFaceHeight, face_mask)));
-    for (const Hand& hand : kHands)
-        zip.add(std::string(hand.file) + ".bmp",
-                bmp24(hand.width, hand.length, std::vector<std::uint32_t>(std::size_t(hand.width * hand.length), hand.colour)));
+    std::set<int> faces;
+    for (const ClockForm& f : kClockForms) {
+        const auto colour = [&f](int x, int y) { return face_colour(f, x, y); };
+        const auto mask = [&f](int x, int y) { return face_mask(f, x, y); };
+        zip.add(background_file(f) + ".bmp", bmp24(f.width, f.height, draw(f.width, f.height, colour)));
+        zip.add(background_file(f) + "_1.bmp", mask_bmp(f.width, f.height, draw(f.width, f.height, mask)));
+        if (!faces.insert(f.face).second) continue;
+        for (const Hand& hand : kHands) {
+            const int length = hand.length(f.face);
+            zip.add(sized(hand.file, f.face) + ".bmp",
+                    bmp24(hand.width, length, std::vector<std::uint32_t>(std::size_t(hand.width * length), hand.colour)));
+        }
+    }
     zip.add("timeglance.skin", clock_skin().bytes());
     return zip.bytes();
 }

@@ -105,6 +105,28 @@ TEST_F(Switcher, ListsTheTasksBetweenCloseActiveAndCloseAll) {
     EXPECT_TRUE(near(screen.at(100, 64 + 64 + 2), 0xFFFFFF));
 }
 
+TEST_F(Switcher, ThePicturesOfCloseActiveAndCloseAllStandClearOfTheirTexts) {
+    start_three();
+    start_switcher();
+    const ce::ScreenCapture screen = shot("taskhop-rows.png");
+    // On a white row, from the form's left (20): the picture's columns, a blank gap, the
+    // text's columns.
+    for (int top : {64, 64 + 4 * 32}) {
+        auto inked = [&](int x) {
+            for (int y = top; y < top + 32; ++y)
+                if (!near(screen.at(x, y), 0xFFFFFF)) return true;
+            return false;
+        };
+        int x = 20;
+        while (x < 220 && !inked(x)) ++x;
+        while (x < 220 && inked(x)) ++x;
+        const int gap = x;
+        while (x < 220 && !inked(x)) ++x;
+        EXPECT_GE(x - gap, 4) << top;
+        EXPECT_LT(x, 220) << top;
+    }
+}
+
 TEST_F(Switcher, EnterBringsTheSelectedTaskAndHidesTheList) {
     start_three();
     const ce::DWORD pid = start_switcher();
@@ -131,6 +153,17 @@ TEST_F(Switcher, EnterBringsTheSelectedTaskAndHidesTheList) {
     EXPECT_GE(came, pressed + 3000);
     EXPECT_LE(came, pressed + 3300);
     EXPECT_FALSE(form_visible());
+}
+
+TEST_F(Switcher, TheAutomaticChoiceFiresAcrossTheTickWrap) {
+    config_.tick_start = 0xFFFFFFFF - 1000;  // the tick count wraps a second after boot
+    reboot();
+    suite::install(device());
+    start_three();
+    start_switcher();
+    device().advance(4000);
+    EXPECT_FALSE(form_visible());
+    EXPECT_EQ(foreground(), window(u"Contacts"));
 }
 
 TEST_F(Switcher, CloseActiveCloseIconsCloseAllAndLeft) {

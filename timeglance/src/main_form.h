@@ -1,5 +1,6 @@
 // The clock's form "Main": the face, the twelve labels and a quarter-second timer
-// that refreshes them. Any key or the loss of the activation closes it.
+// that refreshes them. Any key, the loss of the activation or a change of the work area
+// closes it.
 #pragma once
 
 #include <array>
@@ -25,6 +26,9 @@ public:
     bool on_key_up(int key) override { return true; }
     void on_timer(std::uint32_t id) override;
     void on_paint_done() override;
+    // The screen behind the clock was taken before it showed: once the screen turns or
+    // the input panel moves, that picture is stale, so the clock goes.
+    void on_workarea_changed() override { close_once(); }
 
     // Fills the labels from the local time and repaints the face.
     void update_time();

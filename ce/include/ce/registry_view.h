@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -58,17 +57,33 @@ class RegistryView {
         DWORD type;
         std::uint32_t data_size;
     };
+    // Pages taken from the system for the copy alone and given back to it whole when
+    // the copy goes: a copy is dropped once it was read, and its memory must not stay
+    // with the process as free heap.
+    class PageBlock {
+      public:
+        explicit PageBlock(std::size_t bytes);
+        PageBlock(PageBlock&& other) noexcept : bytes_(other.bytes_), size_(other.size_) { other.bytes_ = nullptr; }
+        PageBlock& operator=(PageBlock&&) = delete;
+        ~PageBlock();
+        std::byte* data() const { return bytes_; }
+
+      private:
+        std::byte* bytes_;
+        std::size_t size_;
+    };
     // Keys are held in blocks of a fixed count and everything else in blocks of bytes,
-    // so a large tree is copied in one pass, without moving what is already copied
-    // and without asking the system for fresh pages on every copy.
+    // so a large tree is copied in one pass, without moving what is already copied.
     static constexpr unsigned kKeyShift = 11;
     static constexpr std::uint32_t kKeysPerBlock = 1u << kKeyShift;
-    KeyRecord& record(Key key) { return key_blocks_[key >> kKeyShift][key & (kKeysPerBlock - 1)]; }
+    KeyRecord& record(Key key) {
+        return reinterpret_cast<KeyRecord*>(key_blocks_[key >> kKeyShift].data())[key & (kKeysPerBlock - 1)];
+    }
     const KeyRecord& record(Key key) const { return const_cast<RegistryView&>(*this).record(key); }
 
     std::uint32_t key_count_ = 0;
-    std::vector<std::unique_ptr<KeyRecord[]>> key_blocks_;
-    std::vector<std::unique_ptr<std::byte[]>> byte_blocks_;
+    std::vector<PageBlock> key_blocks_;
+    std::vector<PageBlock> byte_blocks_;
 };
 
 // Copies `sub_key` under `key` with its whole subtree into `view`. Errors as

@@ -25,6 +25,7 @@ void RegistryArea::boot() {
         std::lock_guard order(save_mu_);
         RegistryTree tree;
         store_.load(tree);
+        tree.shrink_to_fit();
         std::lock_guard lk(mu_);
         tree_ = std::move(tree);
     });
@@ -36,7 +37,10 @@ bool RegistryArea::cut(bool whole) {
         return false;
     }
     if (whole || store_.outgrown()) {
-        base_ = format_registry_file(tree_);
+        // Room for the whole text at once, a little more than the files hold now: a
+        // large tree's text copied as it grows would need twice its size for a moment.
+        const std::size_t room = store_.expected_size();
+        base_ = format_registry_file(tree_, room + room / 8);
         log_.clear();
         lines_.clear();
         return true;
@@ -100,6 +104,7 @@ void RegistryArea::on_shutdown() {
 void RegistryArea::on_process_end(Process& process) {
     std::lock_guard lk(mu_);
     std::erase_if(open_, [&](const auto& e) { return e.second.owner_pid == process.pid; });
+    forget_last_key();
 }
 
 std::size_t RegistryArea::open_handle_count() {
@@ -110,12 +115,20 @@ std::size_t RegistryArea::open_handle_count() {
 LONG RegistryArea::resolve(HKEY key, RegNode*& node) {
     node = tree_.root(key);
     if (!node) {
-        auto it = open_.find(key);
-        if (it == open_.end()) return ERROR_INVALID_HANDLE;
-        node = it->second.node.get();
+        if (last_node_ && key == last_key_) {
+            node = last_node_;
+        } else {
+            auto it = open_.find(key);
+            if (it == open_.end()) return ERROR_INVALID_HANDLE;
+            node = it->second.node.get();
+            last_key_ = key;
+            last_node_ = node;
+        }
     }
     return node->deleted() ? ERROR_KEY_DELETED : ERROR_SUCCESS;
 }
+
+void RegistryArea::forget_last_key() { last_node_ = nullptr; }
 
 HKEY RegistryArea::add_handle(HKEY value, RegNode& node) {
     open_.emplace(value, OpenKey{node.shared_from_this(), current_pid()});

@@ -72,6 +72,7 @@ class RegistryArea : public DeviceArea {
   private:
     // All below with mu_ held.
     LONG resolve(HKEY key, RegNode*& node);
+    void forget_last_key();
     HKEY add_handle(HKEY value, RegNode& node);
 
     // A change of `node`'s values or subkeys: counted, and the watches it reaches are to
@@ -100,6 +101,10 @@ class RegistryArea : public DeviceArea {
         DWORD owner_pid;
     };
     std::unordered_map<HKEY, OpenKey> open_;
+    // The handle resolved last and its key: a caller mostly uses one handle for several
+    // calls in a row. Forgotten (nullptr) when the handle closes.
+    HKEY last_key_ = 0;
+    RegNode* last_node_ = nullptr;
     ChangeLog log_;                    // changes not yet cut
     std::string lines_;                // cut, waiting for the journal
     std::optional<std::string> base_;  // a whole tree waiting for registry.dat

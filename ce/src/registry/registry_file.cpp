@@ -231,8 +231,10 @@ std::string_view next_line(std::string_view& bytes) {
 
 }  // namespace
 
-std::string format_registry_file(const RegistryTree& tree) {
-    std::string out(kRegistryFileMagic);
+std::string format_registry_file(const RegistryTree& tree, std::size_t room) {
+    std::string out;
+    out.reserve(room);
+    out += kRegistryFileMagic;
     out += ' ' + std::to_string(kRegistryFileVersion) + '\n';
     out += "; Device registry. Keys: [root\\path]; values: \"name\"=type:hex data, @ is the\n";
     out += "; default value; %XXXX in a name is one UTF-16 unit. Keep the end line.\n";

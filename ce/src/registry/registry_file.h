@@ -27,7 +27,9 @@ inline constexpr int kRegistryFileVersion = 1;
 // Builds `tree` from a file's bytes. On failure returns false, leaves `tree` empty and
 // says what is wrong in `error` ("line 3: bad value line").
 bool parse_registry_file(std::string_view bytes, RegistryTree& tree, std::string& error);
-std::string format_registry_file(const RegistryTree& tree);
+// `room`: the bytes to make room for at once (about the file's size), so that a large
+// tree is not copied over and over as its text grows.
+std::string format_registry_file(const RegistryTree& tree, std::size_t room = 0);
 
 // The lines of the change journal: the file's key and value lines (a key line makes the
 // key), and removals: "-[root\\path]" removes a key, "-\"name\"" or "-@" a value of the

@@ -68,7 +68,9 @@ LONG RegistryArea::open_key(HKEY key, const char16_t* sub_key, HKEY* result) {
 LONG RegistryArea::close_key(HKEY key) {
     std::lock_guard lk(mu_);
     if (tree_.root(key)) return ERROR_SUCCESS;
-    return open_.erase(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+    if (!open_.erase(key)) return ERROR_INVALID_HANDLE;
+    if (key == last_key_) forget_last_key();
+    return ERROR_SUCCESS;
 }
 
 LONG RegistryArea::query_value(HKEY key, const char16_t* name, DWORD* type, BYTE* data,
@@ -77,7 +79,7 @@ LONG RegistryArea::query_value(HKEY key, const char16_t* name, DWORD* type, BYTE
     std::lock_guard lk(mu_);
     RegNode* node;
     if (LONG rc = resolve(key, node)) return rc;
-    const RegValue* v = node->find_value(text_of(name));
+    const RegValue* v = node->find_value(hashed(name));
     if (!v) return ERROR_FILE_NOT_FOUND;
     if (type) *type = v->type;
     if (!size) return ERROR_SUCCESS;
@@ -93,8 +95,8 @@ LONG RegistryArea::query_value(HKEY key, const char16_t* name, DWORD* type, BYTE
 LONG RegistryArea::set_value(HKEY key, const char16_t* name, DWORD type, const BYTE* data,
                              DWORD size) {
     if (!data && size) return ERROR_INVALID_PARAMETER;
-    std::u16string_view n = text_of(name);
-    if (n.size() > kMaxValueNameLength) return ERROR_INVALID_PARAMETER;
+    const HashedName n = hashed(name);
+    if (n.text.size() > kMaxValueNameLength) return ERROR_INVALID_PARAMETER;
     std::lock_guard lk(mu_);
     RegNode* node;
     if (LONG rc = resolve(key, node)) return rc;

@@ -139,6 +139,11 @@ bool RegistryStore::outgrown() const {
     return journal_size_ > std::max<std::size_t>(base_size_, kJournalFloor);
 }
 
+std::size_t RegistryStore::expected_size() const {
+    const std::size_t journal = journal_size_;
+    return base_size_ + (journal == SIZE_MAX ? 0 : journal);
+}
+
 int RegistryStore::append(std::string_view lines) {
     if (fd_ < 0) return EBADF;
     if (journal_size_ == SIZE_MAX) return EIO;  // a record could not be taken back

@@ -37,6 +37,8 @@ class RegistryStore {
     bool behind() const;
     // True when the journal has outgrown registry.dat: time to write the whole tree.
     bool outgrown() const;
+    // About the size of a registry.dat written now, or more: registry.dat and its journal.
+    std::size_t expected_size() const;
 
     // Appends one record. 0 or errno; on failure the journal is left as it was.
     int append(std::string_view lines);

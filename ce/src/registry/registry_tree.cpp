@@ -16,12 +16,24 @@ char16_t fold(char16_t c) {
     return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
 }
 
+// FNV-1a over the folded characters.
+constexpr std::uint64_t kHashStart = 0xcbf29ce484222325ull;
+std::uint64_t hash_step(std::uint64_t h, char16_t c) { return (h ^ fold(c)) * 0x100000001b3ull; }
+
 }  // namespace
 
 std::size_t FoldedHash::operator()(std::u16string_view name) const {
-    std::uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a over the folded characters
-    for (char16_t c : name) h = (h ^ fold(c)) * 0x100000001b3ull;
+    std::uint64_t h = kHashStart;
+    for (char16_t c : name) h = hash_step(h, c);
     return std::size_t(h);
+}
+
+HashedName hashed(const char16_t* name) {
+    if (!name) return {u"", std::uint32_t(kHashStart)};
+    std::uint64_t h = kHashStart;
+    const char16_t* end = name;
+    for (; *end; ++end) h = hash_step(h, *end);
+    return {{name, std::size_t(end - name)}, std::uint32_t(h)};
 }
 
 bool FoldedEqual::operator()(std::u16string_view a, std::u16string_view b) const {
@@ -88,8 +100,10 @@ RegNode::RegNode(std::u16string name, RegNode* parent)
     : name_(std::move(name)), parent_(parent), depth_(parent ? parent->depth_ + 1 : 0) {}
 
 std::uint32_t RegNode::key_position(std::u16string_view name, std::uint32_t folded_hash) const {
-    return key_positions_.find(std::uint32_t(keys_.size()), folded_hash, key_hash_at(),
-                               [&](std::uint32_t i) { return FoldedEqual{}(keys_[i]->name(), name); });
+    if (!subkeys_) return HashedPositions::kNone;
+    const auto& keys = subkeys_->nodes;
+    return subkeys_->positions.find(std::uint32_t(keys.size()), folded_hash, key_hash_at(),
+                                    [&](std::uint32_t i) { return FoldedEqual{}(keys[i]->name(), name); });
 }
 
 std::uint32_t RegNode::value_position(std::u16string_view name, std::uint32_t folded_hash) const {
@@ -99,27 +113,30 @@ std::uint32_t RegNode::value_position(std::u16string_view name, std::uint32_t fo
 
 RegNode* RegNode::find_key(std::u16string_view name) const {
     const std::uint32_t i = key_position(name, std::uint32_t(FoldedHash{}(name)));
-    return i == HashedPositions::kNone ? nullptr : keys_[i].get();
+    return i == HashedPositions::kNone ? nullptr : subkeys_->nodes[i].get();
 }
 
 RegNode& RegNode::add_key(std::u16string_view name, bool* created) {
     const auto hash = std::uint32_t(FoldedHash{}(name));
     const std::uint32_t i = key_position(name, hash);
     if (created) *created = i == HashedPositions::kNone;
-    if (i != HashedPositions::kNone) return *keys_[i];
-    RegNode& node = *keys_.emplace_back(std::make_shared<RegNode>(std::u16string(name), this));
-    key_hashes_.push_back(hash);
-    key_positions_.added(std::uint32_t(keys_.size()), key_hash_at());
+    if (i != HashedPositions::kNone) return *subkeys_->nodes[i];
+    if (!subkeys_) subkeys_ = std::make_unique<Subkeys>();
+    auto& keys = subkeys_->nodes;
+    RegNode& node = *keys.emplace_back(std::make_shared<RegNode>(std::u16string(name), this));
+    subkeys_->hashes.push_back(hash);
+    subkeys_->positions.added(std::uint32_t(keys.size()), key_hash_at());
     return node;
 }
 
 bool RegNode::remove_key(std::u16string_view name) {
     const std::uint32_t i = key_position(name, std::uint32_t(FoldedHash{}(name)));
     if (i == HashedPositions::kNone) return false;
-    std::shared_ptr<RegNode> keep = std::move(keys_[i]);  // open handles may share it
-    keys_.erase(keys_.begin() + i);
-    key_hashes_.erase(key_hashes_.begin() + i);
-    key_positions_.rebuild(std::uint32_t(keys_.size()), key_hash_at());  // the positions after it moved
+    auto& keys = subkeys_->nodes;
+    std::shared_ptr<RegNode> keep = std::move(keys[i]);  // open handles may share it
+    keys.erase(keys.begin() + i);
+    subkeys_->hashes.erase(subkeys_->hashes.begin() + i);
+    subkeys_->positions.rebuild(std::uint32_t(keys.size()), key_hash_at());  // the positions after it moved
     keep->mark_deleted();
     return true;
 }
@@ -127,26 +144,30 @@ bool RegNode::remove_key(std::u16string_view name) {
 void RegNode::mark_deleted() {
     deleted_ = true;
     parent_ = nullptr;
-    for (auto& k : keys_) k->mark_deleted();
-    keys_.clear();
-    key_hashes_.clear();
-    key_positions_.clear();
+    for (const auto& k : keys()) k->mark_deleted();
+    subkeys_.reset();
     values_.clear();
     value_positions_.clear();
 }
 
-const RegValue* RegNode::find_value(std::u16string_view name) const {
-    const std::uint32_t i = value_position(name, std::uint32_t(FoldedHash{}(name)));
+void RegNode::shrink_to_fit() {
+    values_.shrink_to_fit();
+    if (!subkeys_) return;
+    subkeys_->nodes.shrink_to_fit();
+    subkeys_->hashes.shrink_to_fit();
+    for (const auto& k : subkeys_->nodes) k->shrink_to_fit();
+}
+
+const RegValue* RegNode::find_value(HashedName name) const {
+    const std::uint32_t i = value_position(name.text, name.hash);
     return i == HashedPositions::kNone ? nullptr : &values_[i];
 }
 
-RegValue& RegNode::set_value(std::u16string_view name, DWORD type, const BYTE* data,
-                             std::size_t size) {
-    const auto hash = std::uint32_t(FoldedHash{}(name));
-    std::uint32_t i = value_position(name, hash);
+RegValue& RegNode::set_value(HashedName name, DWORD type, const BYTE* data, std::size_t size) {
+    std::uint32_t i = value_position(name.text, name.hash);
     if (i == HashedPositions::kNone) {
         i = std::uint32_t(values_.size());
-        values_.emplace_back(name, hash);
+        values_.emplace_back(name.text, name.hash);
         value_positions_.added(std::uint32_t(values_.size()), value_hash_at());
     }
     values_[i].assign(type, data, size);
@@ -180,6 +201,10 @@ std::shared_ptr<RegNode> RegistryTree::root_ptr(HKEY key) const {
 bool RegistryTree::empty() const {
     return std::all_of(roots_.begin(), roots_.end(),
                        [](const auto& r) { return r->keys().empty() && r->values().empty(); });
+}
+
+void RegistryTree::shrink_to_fit() {
+    for (const auto& r : roots_) r->shrink_to_fit();
 }
 
 bool split_key_path(std::u16string_view path, std::vector<std::u16string_view>& names) {

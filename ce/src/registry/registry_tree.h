@@ -4,6 +4,7 @@
 // format (registry_file.h) loads and stores it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -71,6 +72,15 @@ struct FoldedHash {
 struct FoldedEqual {
     bool operator()(std::u16string_view a, std::u16string_view b) const;
 };
+// A name with its FoldedHash.
+struct HashedName {
+    std::u16string_view text;
+    std::uint32_t hash;
+};
+inline HashedName hashed(std::u16string_view name) { return {name, std::uint32_t(FoldedHash{}(name))}; }
+// A caller's NUL-terminated name (nullptr is the empty name), measured and hashed in
+// one pass.
+HashedName hashed(const char16_t* name);
 // Positions of a key's subkeys or values, found by the folded hash each holds: a few
 // are searched by comparing their hashes in turn; past kScanned, an open-addressed table
 // of positions, at most half full, finds them.
@@ -83,13 +93,12 @@ class HashedPositions {
     // `matches(i)` holds; kNone when there is none.
     template <class HashAt, class Matches>
     std::uint32_t find(std::uint32_t count, std::uint32_t hash, HashAt hash_at, Matches matches) const {
-        if (slots_.empty()) {
+        if (!slots_) {
             for (std::uint32_t i = 0; i < count; ++i)
                 if (hash_at(i) == hash && matches(i)) return i;
             return kNone;
         }
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
+        for (std::size_t s = hash & mask_;; s = (s + 1) & mask_) {
             const std::uint32_t i = slots_[s];
             if (i == kNone) return kNone;
             if (hash_at(i) == hash && matches(i)) return i;
@@ -98,29 +107,34 @@ class HashedPositions {
     // After an entry was added at the end (`count` entries now).
     template <class HashAt>
     void added(std::uint32_t count, HashAt hash_at) {
-        if (count * 2 > slots_.size()) return rebuild(count, hash_at);
+        if (!slots_ || std::size_t(count) * 2 > std::size_t(mask_) + 1) return rebuild(count, hash_at);
         place(count - 1, hash_at(count - 1));
     }
     // After entries moved (one removed): the table is made again, or dropped for few.
     template <class HashAt>
     void rebuild(std::uint32_t count, HashAt hash_at) {
-        slots_.clear();
+        clear();
         if (count <= kScanned) return;
         std::size_t slots = 64;
         while (slots < std::size_t(count) * 2) slots *= 2;
-        slots_.assign(slots, kNone);
+        slots_ = std::make_unique<std::uint32_t[]>(slots);
+        std::fill_n(slots_.get(), slots, kNone);
+        mask_ = std::uint32_t(slots - 1);
         for (std::uint32_t i = 0; i < count; ++i) place(i, hash_at(i));
     }
-    void clear() { slots_.clear(); }
+    void clear() {
+        slots_.reset();
+        mask_ = 0;
+    }
 
   private:
     void place(std::uint32_t position, std::uint32_t hash) {
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t s = hash & mask;
-        while (slots_[s] != kNone) s = (s + 1) & mask;
+        std::size_t s = hash & mask_;
+        while (slots_[s] != kNone) s = (s + 1) & mask_;
         slots_[s] = position;
     }
-    std::vector<std::uint32_t> slots_;  // empty while the entries are scanned
+    std::unique_ptr<std::uint32_t[]> slots_;  // none while the entries are scanned
+    std::uint32_t mask_ = 0;                  // the table's size less one
 };
 
 class RegNode : public std::enable_shared_from_this<RegNode> {
@@ -135,7 +149,10 @@ class RegNode : public std::enable_shared_from_this<RegNode> {
     int depth() const { return depth_; }
     bool deleted() const { return deleted_; }
 
-    const std::vector<std::shared_ptr<RegNode>>& keys() const { return keys_; }
+    std::span<const std::shared_ptr<RegNode>> keys() const {
+        return subkeys_ ? std::span<const std::shared_ptr<RegNode>>(subkeys_->nodes)
+                        : std::span<const std::shared_ptr<RegNode>>();
+    }
     // Values in creation order. Held in place: a value's address holds only until the
     // key's values next change.
     std::span<const RegValue> values() const { return values_; }
@@ -147,20 +164,28 @@ class RegNode : public std::enable_shared_from_this<RegNode> {
     // Removes the subkey and marks its whole subtree deleted (contents dropped).
     bool remove_key(std::u16string_view name);
 
-    const RegValue* find_value(std::u16string_view name) const;
+    const RegValue* find_value(HashedName name) const;
+    const RegValue* find_value(std::u16string_view name) const { return find_value(hashed(name)); }
     // Replaces the data of an existing value in place (its name keeps its case and its
     // place in the order), or appends a new value.
-    RegValue& set_value(std::u16string_view name, DWORD type, const BYTE* data, std::size_t size);
+    RegValue& set_value(HashedName name, DWORD type, const BYTE* data, std::size_t size);
+    RegValue& set_value(std::u16string_view name, DWORD type, const BYTE* data, std::size_t size) {
+        return set_value(hashed(name), type, data, size);
+    }
     bool remove_value(std::u16string_view name);
 
     bool logged = false;  // in the change log since it was last taken
+
+    // Gives back what the key and its subtree hold beyond their contents (after a boot
+    // has built the tree value by value).
+    void shrink_to_fit();
 
   private:
     void mark_deleted();
     std::uint32_t key_position(std::u16string_view name, std::uint32_t folded_hash) const;
     std::uint32_t value_position(std::u16string_view name, std::uint32_t folded_hash) const;
     auto key_hash_at() const {
-        return [this](std::uint32_t i) { return key_hashes_[i]; };
+        return [this](std::uint32_t i) { return subkeys_->hashes[i]; };
     }
     auto value_hash_at() const {
         return [this](std::uint32_t i) { return values_[i].folded_hash; };
@@ -170,9 +195,13 @@ class RegNode : public std::enable_shared_from_this<RegNode> {
     RegNode* parent_;
     int depth_;
     bool deleted_ = false;
-    std::vector<std::shared_ptr<RegNode>> keys_;
-    std::vector<std::uint32_t> key_hashes_;  // of the subkeys' folded names, beside keys_
-    HashedPositions key_positions_;
+    // Made with the first subkey: most keys of a settings tree have values only.
+    struct Subkeys {
+        std::vector<std::shared_ptr<RegNode>> nodes;
+        std::vector<std::uint32_t> hashes;  // of their folded names, beside them
+        HashedPositions positions;
+    };
+    std::unique_ptr<Subkeys> subkeys_;
     std::vector<RegValue> values_;
     HashedPositions value_positions_;
 };
@@ -184,6 +213,7 @@ class RegistryTree {
     RegNode* root(HKEY key) const;
     std::shared_ptr<RegNode> root_ptr(HKEY key) const;
     bool empty() const;
+    void shrink_to_fit();
 
   private:
     std::array<std::shared_ptr<RegNode>, 4> roots_;

@@ -4,8 +4,11 @@
 // index, and each key's name and values lie together.
 #include "ce/registry_view.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "registry/registry_area.h"
 
@@ -13,7 +16,7 @@ namespace ce {
 
 namespace {
 
-constexpr std::size_t kBytesPerBlock = 64 * 1024;
+constexpr std::size_t kBytesPerBlock = 256 * 1024;
 
 // Asks for the first values of a key ahead of their use (the cache lines of a key with
 // many values are not all asked for at once).
@@ -39,7 +42,7 @@ struct RegistryViewBuilder {
     std::byte* take(std::size_t size) {
         if (size > left_) {
             left_ = std::max(size, kBytesPerBlock);
-            free_ = view.byte_blocks_.emplace_back(std::make_unique_for_overwrite<std::byte[]>(left_)).get();
+            free_ = view.byte_blocks_.emplace_back(left_).data();
         }
         std::byte* at = free_;
         free_ += size;
@@ -51,7 +54,7 @@ struct RegistryViewBuilder {
     RegistryView::Key add_key() {
         const RegistryView::Key key = view.key_count_++;
         if ((key & (RegistryView::kKeysPerBlock - 1)) == 0)
-            view.key_blocks_.push_back(std::make_unique_for_overwrite<KeyRecord[]>(RegistryView::kKeysPerBlock));
+            view.key_blocks_.emplace_back(RegistryView::kKeysPerBlock * sizeof(KeyRecord));
         return key;
     }
 
@@ -109,6 +112,16 @@ struct RegistryViewBuilder {
         }
     }
 };
+
+RegistryView::PageBlock::PageBlock(std::size_t bytes) : size_(bytes) {
+    void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) throw std::bad_alloc();
+    bytes_ = static_cast<std::byte*>(pages);
+}
+
+RegistryView::PageBlock::~PageBlock() {
+    if (bytes_) munmap(bytes_, size_);
+}
 
 std::u16string_view RegistryView::name(Key key) const {
     const KeyRecord& k = record(key);

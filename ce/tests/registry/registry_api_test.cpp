@@ -417,8 +417,9 @@ TEST_F(RegistryTest, EmulatedProcessesShareTheRegistryAndTheirKeysCloseAtExit) {
     HKEY key = create(u"Shared");
     ASSERT_EQ(set_dword(key, u"in", 41), LONG(ERROR_SUCCESS));
     ProgramImage image;
-    image.entry = [](Instance, std::u16string_view, int) {
-        HKEY k = 0, leaked = 0;
+    HKEY k = 0;  // the handle the program used last, closed by its end
+    image.entry = [&k](Instance, std::u16string_view, int) {
+        HKEY leaked = 0;
         if (reg_open_key_ex(HKEY_LOCAL_MACHINE, u"SHARED", 0, &k) != ERROR_SUCCESS) return 1;
         reg_create_key_ex(k, u"Leaked", 0, &leaked, nullptr);  // never closed
         DWORD v = 0, size = 4;
@@ -435,6 +436,8 @@ TEST_F(RegistryTest, EmulatedProcessesShareTheRegistryAndTheirKeysCloseAtExit) {
     EXPECT_EQ(device_->wait_process(pid), 0u);
     EXPECT_EQ(area.open_handle_count(), before);
     DWORD out = 0, size = 4;
+    EXPECT_EQ(reg_query_value_ex(k, u"out", nullptr, reinterpret_cast<BYTE*>(&out), &size),
+              LONG(ERROR_INVALID_HANDLE));
     ASSERT_EQ(reg_query_value_ex(key, u"out", nullptr, reinterpret_cast<BYTE*>(&out), &size),
               LONG(ERROR_SUCCESS));
     EXPECT_EQ(out, 42u);

@@ -125,6 +125,10 @@ class LauncherSettingsSheet : public DialogBase {
     static ce::BOOL Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
     void Start(ce::HWND dialog);
     void SwitchTo(int index);
+    // The tab strip keeps to the bottom of the dialog as it is now, either way round.
+    void LayoutPortrait(ce::HWND dialog) override;
+    void LayoutLandscape(ce::HWND dialog) override;
+    static void PlaceTabs(ce::HWND dialog);
 
     std::unique_ptr<LauncherGeneralPage> general_;
     std::unique_ptr<LauncherProgramsPage> programs_;

@@ -1,6 +1,7 @@
 #include "dib_canvas.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "ce/system.h"
@@ -37,10 +38,15 @@ void draw_rotated(Canvas& canvas, Point clip_origin, Point clip_size, Point pivo
                   const DibBuffer& source, Point source_origin, Point source_size,
                   Point source_pivot, double angle, bool wrap, bool blend) {
     if (!source.width() || !source.height()) return;
-    const int f = 3 * std::max(source_size.x, source_size.y) / 2;
-    const Point from{std::max(pivot.x - f, clip_origin.x), std::max(pivot.y - f, clip_origin.y)};
-    const Point to{std::min(pivot.x + f, clip_origin.x + clip_size.x),
-                   std::min(pivot.y + f, clip_origin.y + clip_size.y)};
+    // In 64 bits: the square about a huge source reaches past what an int holds; cut to
+    // the clip, it fits again.
+    const std::int64_t f = 3 * std::int64_t(std::max(source_size.x, source_size.y)) / 2;
+    const auto low = [f](int centre, int clip) { return int(std::max(centre - f, std::int64_t(clip))); };
+    const auto high = [f](int centre, int clip, int length) {
+        return int(std::min(centre + f, std::int64_t(clip) + length));
+    };
+    const Point from{low(pivot.x, clip_origin.x), low(pivot.y, clip_origin.y)};
+    const Point to{high(pivot.x, clip_origin.x, clip_size.x), high(pivot.y, clip_origin.y, clip_size.y)};
     if (to.x <= from.x || to.y <= from.y) return;
     DibBuffer back(canvas, from, {to.x - from.x, to.y - from.y});
     if (!back.width()) return;

@@ -76,6 +76,19 @@ TEST_F(DibDrawing, RotatedPicturesWorkInASquareAroundThePivot) {
     });
 }
 
+TEST_F(DibDrawing, ASourceRectangleBeyondTheTextureRangeDrawsNothing) {
+    run([] {
+        // The square about a billion-pixel source reaches past 32 bits; the rotate
+        // routine takes texture corners up to 32767 only, so nothing is drawn.
+        const RedPicture picture({40, 20});
+        skintest::Surface s(100, 100, kBlue);
+        for (int width : {32768, 1000000000, 2147483647})
+            draw_rotated(s.canvas(), {0, 0}, {100, 100}, {50, 50}, picture, {0, 0}, {width, 20}, {20, 10}, 0.0,
+                         true, true);
+        for (int x : {0, 31, 50, 99}) EXPECT_EQ(s.at(x, 45), kBlue) << x;
+    });
+}
+
 TEST_F(DibDrawing, NothingOutsideTheClipChanges) {
     run([] {
         const RedPicture picture({40, 20});

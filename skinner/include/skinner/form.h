@@ -30,9 +30,10 @@ class Form : public Container, public SkinnedForm {
     virtual bool can_close() { return true; }
     // A second start of the program handed over its command line.
     virtual void bring_to_front(std::u16string_view command_line);
-    // A picture of the skin did not load: the user is told and the running form
-    // closes; an owned form leaves this to its owner.
-    virtual void on_picture_failed_to_load(std::u16string_view description);
+    // A picture of the skin (its file name; empty when its text named none) did not
+    // load: the user is told and the running form closes; an owned form leaves this to
+    // its owner.
+    virtual void on_picture_failed_to_load(std::u16string_view name);
 
     // A paint of the window has reached the screen.
     virtual void on_paint_done() {}

@@ -36,6 +36,8 @@ public:
     // The borders, which never stretch.
     Point get_min_size() const;
     const Frame& frame() const { return frame_; }
+    // The file the description named; empty for an empty handle.
+    std::u16string_view name() const;
 
 private:
     PictureEntry* entry_ = nullptr;

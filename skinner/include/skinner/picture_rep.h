@@ -10,6 +10,7 @@
 #include "ce/gdi.h"
 #include "skinner/canvas.h"
 #include "skinner/nine_part.h"
+#include "skinner/picture_budget.h"
 
 namespace liba {
 class ZipFile;
@@ -39,8 +40,9 @@ public:
     bool has_alpha() const { return has_alpha_; }
 
 private:
-    // From the skin's archive, else from a file beside it.
-    ce::HBITMAP load_file(liba::ZipFile& archive, std::u16string_view file, int depth) const;
+    // From the skin's archive, else from a file beside it. Decoding is charged to
+    // `decoding`; a file the budget has no room for is not read.
+    ce::HBITMAP load_file(liba::ZipFile& archive, std::u16string_view file, int depth, PictureCharge& decoding) const;
     void scale_bitmaps(ce::HDC screen);
 
     int width_ = 0, height_ = 0;
@@ -52,11 +54,14 @@ private:
     double scale_ = 1.0;
     std::u16string name_;
     std::u16string base_path_;
+    PictureCharge kept_;  // the scaled bitmaps
 };
 
 // A further source of picture images for the calling process, tried before the ".bmp"
 // files: the image of the picture `name` given with the skin file `base_path`, or 0.
-using ImageSource = ce::HBITMAP (*)(std::u16string_view name, std::u16string_view base_path);
+// It charges its decoding to `decoding` before it decodes.
+using ImageSource = ce::HBITMAP (*)(std::u16string_view name, std::u16string_view base_path,
+                                    PictureCharge& decoding);
 void set_image_source(ImageSource source);
 
 // The 1-bit mask files are stored inverted once scaled; this gives the alpha (255

@@ -1,5 +1,7 @@
 #include "additions_skin.h"
 
+#include <array>
+
 #include "skinwriter/picture_samples.h"
 
 namespace skinsample {
@@ -30,36 +32,54 @@ std::string bmp24(int w, int h, const std::vector<std::uint32_t>& rgb) {
 }  // namespace
 
 std::vector<SkinWriter::Form> additions_forms() {
-    SkinWriter::Form form{{u"Additions", u"", {}}, {}};
-    form.properties.points[u"Size"] = {240, 268};
-    form.properties.ints[u"StartPosition"] = 3;
+    // A form for each work area: a Pocket PC's upright and turned, a Smartphone's.
+    struct Layout {
+        const char16_t* name;
+        int width, height;
+        std::array<int, 4> volume, edit, pic, tabs, list;
+    };
+    constexpr Layout kLayouts[] = {
+        {u"Additions", 240, 268, {10, 10, 110, 20}, {10, 40, 220, 24}, {10, 70, 60, 60}, {80, 70, 150, 120},
+         {10, 200, 220, 60}},
+        {u"AdditionsLandscape", 320, 188, {10, 8, 110, 20}, {130, 6, 180, 24}, {10, 36, 60, 60},
+         {165, 36, 150, 120}, {10, 124, 150, 60}},
+        {u"AdditionsSmall", 176, 124, {4, 4, 80, 16}, {88, 2, 84, 20}, {118, 26, 54, 54}, {4, 26, 110, 96},
+         {118, 84, 54, 38}},
+    };
+    std::vector<SkinWriter::Form> forms;
+    for (const Layout& l : kLayouts) {
+        SkinWriter::Form form{{l.name, u"", {}}, {}};
+        form.properties.points[u"Size"] = {l.width, l.height};
+        form.properties.ints[u"StartPosition"] = 3;
 
-    SkinWriter::Control volume = control(u"Volume", {10, 10, 110, 20});
-    volume.properties.ints = {{u"Orientation", 3}, {u"TrackSize", 10}};
-    volume.properties.pictures = {{u"Background", solid(u"add_grey")},
-                                  {u"Progress", solid(u"add_green")},
-                                  {u"Track", solid(u"add_black")}};
+        SkinWriter::Control volume = control(u"Volume", l.volume);
+        volume.properties.ints = {{u"Orientation", 3}, {u"TrackSize", 10}};
+        volume.properties.pictures = {{u"Background", solid(u"add_grey")},
+                                      {u"Progress", solid(u"add_green")},
+                                      {u"Track", solid(u"add_black")}};
 
-    SkinWriter::Control edit = control(u"Edit1", {10, 40, 220, 24});
-    edit.properties.points[u"BorderMin"] = {3, 3};
-    edit.properties.points[u"BorderMax"] = {3, 3};
-    edit.properties.pictures = {{u"Normal", u"0 0 1 1 7 7 8 8 s img/add_field"},
-                                {u"Selection", solid(u"add_blue")}};
-    edit.properties.fonts[u"Normal"] = u"12 0 0 0 Tahoma";
-    edit.properties.colors = {{u"Normal", {0, 0, 0}}, {u"Selection", {255, 255, 255}}};
+        SkinWriter::Control edit = control(u"Edit1", l.edit);
+        edit.properties.points[u"BorderMin"] = {3, 3};
+        edit.properties.points[u"BorderMax"] = {3, 3};
+        edit.properties.pictures = {{u"Normal", u"0 0 1 1 7 7 8 8 s img/add_field"},
+                                    {u"Selection", solid(u"add_blue")}};
+        edit.properties.fonts[u"Normal"] = u"12 0 0 0 Tahoma";
+        edit.properties.colors = {{u"Normal", {0, 0, 0}}, {u"Selection", {255, 255, 255}}};
 
-    SkinWriter::Control pic = control(u"Pic", {10, 70, 60, 60});
-    pic.properties.pictures[u"Picture"] = u"0 0 0 0 20 20 20 20 s img/pic";
-    pic.properties.ints[u"WantFocus"] = 0;
+        SkinWriter::Control pic = control(u"Pic", l.pic);
+        pic.properties.pictures[u"Picture"] = u"0 0 0 0 20 20 20 20 s img/pic";
+        pic.properties.ints[u"WantFocus"] = 0;
 
-    SkinWriter::Control list = control(u"List", {10, 200, 220, 60});
-    list.properties.strings[u"FormTemplate"] = u"ListPages";
+        SkinWriter::Control list = control(u"List", l.list);
+        list.properties.strings[u"FormTemplate"] = u"ListPages";
 
-    SkinWriter::Control tabs = control(u"Tabs", {80, 70, 150, 120});
-    tabs.properties.strings = {{u"FormTemplate", u"TabPages"}, {u"KindGrid", u"TabStrip"}};
-    tabs.properties.ints = {{u"HeaderHeight", 20}, {u"TextBorder", 4}};
+        SkinWriter::Control tabs = control(u"Tabs", l.tabs);
+        tabs.properties.strings = {{u"FormTemplate", u"TabPages"}, {u"KindGrid", u"TabStrip"}};
+        tabs.properties.ints = {{u"HeaderHeight", 20}, {u"TextBorder", 4}};
 
-    form.controls = {volume, edit, pic, tabs, list};
+        form.controls = {volume, edit, pic, tabs, list};
+        forms.push_back(std::move(form));
+    }
 
     SkinWriter::Form tab_pages{{u"TabPages", u"", {}}, {}};
     tab_pages.properties.points[u"Size"] = {150, 120};
@@ -72,7 +92,7 @@ std::vector<SkinWriter::Form> additions_forms() {
     }
 
     SkinWriter::Form pages{{u"ListPages", u"", {}}, {}};
-    pages.properties.points[u"Size"] = {220, 60};
+    pages.properties.points[u"Size"] = {176, 60};  // found on a Smartphone too
     for (auto [name, stem] : {std::pair{u"Red", u"add_red"}, std::pair{u"Green", u"add_green"}}) {
         SkinWriter::Control page = control(name, {0, 0, 220, 60});
         page.properties.strings[u"Text"] = name;
@@ -84,7 +104,9 @@ std::vector<SkinWriter::Form> additions_forms() {
     button.properties.pictures[u"Normal"] = u"0 0 1 1 7 7 8 8 s img/add_field";
     button.properties.fonts[u"Normal"] = u"10 0 0 0 Tahoma";
     pages.controls.push_back(button);
-    return {form, pages, tab_pages};
+    forms.push_back(std::move(pages));
+    forms.push_back(std::move(tab_pages));
+    return forms;
 }
 
 std::vector<SkinWriter::Element> additions_kinds() {

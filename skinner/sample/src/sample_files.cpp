@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "additions_skin.h"
@@ -84,27 +85,42 @@ SkinWriter sample_skin() {
     back.properties.ints[u"WantFocus"] = 0;
     back.properties.pictures[u"Normal"] = u"0 0 8 8 9 9 16 16 s img/frame";
 
-    SkinWriter::Control tile1 = tile(u"Tile1", {10, 10}, {100, 60});
-    tile1.properties.ints[u"Gestures"] = 1;
-    tile1.properties.pictures[u"Normal"] = u"0 0 4 4 12 12 16 16 t img/check";
-    tile1.properties.strings[u"Text"] = u"Tile one";
-    SkinWriter::Control tile2 = tile(u"Tile2", {130, 10}, {100, 60});
-    tile2.properties.strings[u"AnchorX"] = u"MAX_SIDE";
-    tile2.properties.pictures[u"Normal"] = u"0 0 0 0 16 16 16 16 s img/glow";
-    SkinWriter::Control tile3 = tile(u"Tile3", {10, 120}, {220, 58});
-    tile3.properties.strings[u"AnchorX"] = u"BOTH_SIDE";
-    tile3.properties.strings[u"AnchorY"] = u"MAX_SIDE";
-    tile3.properties.strings[u"Text"] = u"Tile three";
+    // The tiles of each form: two side by side, the third below them. A Smartphone's
+    // work area (176 x 136 at the least) takes the small form.
+    struct Layout {
+        const char16_t* name;
+        int width, height;
+        std::array<int, 4> tiles[3];
+    };
+    constexpr Layout kLayouts[] = {
+        {u"Main", 240, 188, {{10, 10, 100, 60}, {130, 10, 100, 60}, {10, 120, 220, 58}}},
+        {u"MainBig", 480, 376, {{10, 10, 100, 60}, {130, 10, 100, 60}, {10, 120, 220, 58}}},
+        {u"MainSmall", 176, 124, {{6, 6, 78, 44}, {92, 6, 78, 44}, {6, 60, 164, 58}}},
+    };
+    for (const Layout& l : kLayouts) {
+        const auto place = [&l](std::u16string name, int i) {
+            return tile(std::move(name), {l.tiles[i][0], l.tiles[i][1]}, {l.tiles[i][2], l.tiles[i][3]});
+        };
+        SkinWriter::Control tile1 = place(u"Tile1", 0);
+        tile1.properties.ints[u"Gestures"] = 1;
+        tile1.properties.pictures[u"Normal"] = u"0 0 4 4 12 12 16 16 t img/check";
+        tile1.properties.strings[u"Text"] = u"Tile one";
+        SkinWriter::Control tile2 = place(u"Tile2", 1);
+        tile2.properties.strings[u"AnchorX"] = u"MAX_SIDE";
+        tile2.properties.pictures[u"Normal"] = u"0 0 0 0 16 16 16 16 s img/glow";
+        SkinWriter::Control tile3 = place(u"Tile3", 2);
+        tile3.properties.strings[u"AnchorX"] = u"BOTH_SIDE";
+        tile3.properties.strings[u"AnchorY"] = u"MAX_SIDE";
+        tile3.properties.strings[u"Text"] = u"Tile three";
 
-    for (auto [name, w, h] : {std::tuple{u"Main", 240, 188}, std::tuple{u"MainBig", 480, 376}}) {
-        SkinWriter::Form form{{name, u"", {}}, {}};
-        form.properties.points[u"Size"] = {w, h};
+        SkinWriter::Form form{{l.name, u"", {}}, {}};
+        form.properties.points[u"Size"] = {l.width, l.height};
         form.properties.ints[u"StartPosition"] = 3;
-        back.properties.points[u"Size"] = {w, h};
+        back.properties.points[u"Size"] = {l.width, l.height};
         form.controls = {back, tile1, tile2, tile3};
         s.forms.push_back(form);
     }
-    s.forms.push_back(widgets_form());
+    for (auto& form : widgets_forms()) s.forms.push_back(std::move(form));
     for (auto& form : additions_forms()) s.forms.push_back(std::move(form));
     for (auto& kind : additions_kinds()) s.kinds.push_back(std::move(kind));
     for (auto& kind : widgets_kinds()) s.kinds.push_back(std::move(kind));

@@ -1,5 +1,7 @@
 #include "widgets_skin.h"
 
+#include <array>
+
 namespace skinsample {
 namespace {
 
@@ -51,56 +53,73 @@ std::vector<WidgetLook> widget_looks() {
     return {{"n", 0xD8D8F0}, {"p", 0x8080C0}, {"h", 0xB0D0FF}, {"d", 0xB0B0B0}};
 }
 
-SkinWriter::Form widgets_form() {
-    SkinWriter::Form form{{u"Widgets", u"", {}}, {}};
-    form.properties.points[u"Size"] = {240, 188};
-    form.properties.ints[u"StartPosition"] = 3;
+// "Widgets" fills a Pocket PC's work area either way round, "WidgetsSmall" a
+// Smartphone's.
+std::vector<SkinWriter::Form> widgets_forms() {
+    struct Layout {
+        const char16_t* name;
+        int width, height;
+        std::array<int, 4> plain, off, ok, cancel, label, list;
+    };
+    constexpr Layout kLayouts[] = {
+        {u"Widgets", 240, 188, {10, 10, 100, 40}, {130, 10, 100, 40}, {10, 56, 60, 24}, {80, 56, 60, 24},
+         {150, 56, 80, 40}, {0, 100, 240, 88}},
+        {u"WidgetsSmall", 176, 124, {4, 4, 82, 30}, {90, 4, 82, 30}, {4, 38, 50, 22}, {58, 38, 50, 22},
+         {112, 38, 60, 24}, {0, 66, 176, 58}},
+    };
+    std::vector<SkinWriter::Form> forms;
+    for (const Layout& l : kLayouts) {
+        SkinWriter::Form form{{l.name, u"", {}}, {}};
+        form.properties.points[u"Size"] = {l.width, l.height};
+        form.properties.ints[u"StartPosition"] = 3;
 
-    SkinWriter::Control caption = control(u"Caption", u"Auto.Button", {0, 0, 0, 0});
-    caption.properties.strings[u"Action"] = u"CAPTION";
-    caption.properties.strings[u"Text"] = u"Widgets";
-    caption.properties.ints[u"WantFocus"] = 0;
+        SkinWriter::Control caption = control(u"Caption", u"Auto.Button", {0, 0, 0, 0});
+        caption.properties.strings[u"Action"] = u"CAPTION";
+        caption.properties.strings[u"Text"] = u"Widgets";
+        caption.properties.ints[u"WantFocus"] = 0;
 
-    SkinWriter::Control off = button(u"Off", {130, 10, 100, 40}, u"NOTHING", u"Off");
-    off.properties.ints[u"Enabled"] = 0;
+        SkinWriter::Control off = button(u"Off", l.off, u"NOTHING", u"Off");
+        off.properties.ints[u"Enabled"] = 0;
 
-    SkinWriter::Control label = control(u"Label", u"Auto.Frame", {150, 56, 80, 40});
-    label.properties.ints[u"Wrap"] = 1;
-    label.properties.ints[u"Ellipsis"] = 1;
-    label.properties.ints[u"WantFocus"] = 0;
-    label.properties.points[u"BorderMin"] = {2, 2};
-    label.properties.fonts[u"Normal"] = u"10 0 0 0 Tahoma";
-    label.properties.strings[u"Text"] = u"Two lines\\nExtraordinarily";
+        SkinWriter::Control label = control(u"Label", u"Auto.Frame", l.label);
+        label.properties.ints[u"Wrap"] = 1;
+        label.properties.ints[u"Ellipsis"] = 1;
+        label.properties.ints[u"WantFocus"] = 0;
+        label.properties.points[u"BorderMin"] = {2, 2};
+        label.properties.fonts[u"Normal"] = u"10 0 0 0 Tahoma";
+        label.properties.strings[u"Text"] = u"Two lines\\nExtraordinarily";
 
-    SkinWriter::Control list = control(u"List", u"SampleList", {0, 100, 240, 88});
-    list.properties.strings[u"AnchorX"] = u"BOTH_SIDE";
-    list.properties.strings[u"AnchorY"] = u"BOTH_SIDE";
-    list.properties.ints[u"TabOrder"] = 0;
-    list.properties.ints[u"ItemHeight"] = 20;
-    list.properties.ints[u"ScrollWidth"] = 16;
-    list.properties.strings[u"KindScroll"] = u"VScroll";
-    list.properties.pictures[u"Normal"] = u"0 0 0 0 4 4 4 4 s img/row";
-    list.properties.pictures[u"ItemNormal"] = u"0 0 0 0 4 4 4 4 s img/row";
-    list.properties.fonts[u"ItemNormal"] = u"10 0 0 0 Tahoma";
-    list.properties.colors[u"ItemNormal"] = {0, 0, 0};
-    list.properties.pictures[u"ItemSelection"] = u"0 0 0 0 4 4 4 4 s img/row_selected";
-    list.properties.colors[u"ItemSelection"] = {255, 255, 255};
+        SkinWriter::Control list = control(u"List", u"SampleList", l.list);
+        list.properties.strings[u"AnchorX"] = u"BOTH_SIDE";
+        list.properties.strings[u"AnchorY"] = u"BOTH_SIDE";
+        list.properties.ints[u"TabOrder"] = 0;
+        list.properties.ints[u"ItemHeight"] = 20;
+        list.properties.ints[u"ScrollWidth"] = 16;
+        list.properties.strings[u"KindScroll"] = u"VScroll";
+        list.properties.pictures[u"Normal"] = u"0 0 0 0 4 4 4 4 s img/row";
+        list.properties.pictures[u"ItemNormal"] = u"0 0 0 0 4 4 4 4 s img/row";
+        list.properties.fonts[u"ItemNormal"] = u"10 0 0 0 Tahoma";
+        list.properties.colors[u"ItemNormal"] = {0, 0, 0};
+        list.properties.pictures[u"ItemSelection"] = u"0 0 0 0 4 4 4 4 s img/row_selected";
+        list.properties.colors[u"ItemSelection"] = {255, 255, 255};
 
-    SkinWriter::Control soft_ok = control(u"menuSoftButtonOk", u"", {0, 0, 0, 0});
-    soft_ok.properties.strings[u"Action"] = u"Action";
-    SkinWriter::Control soft_menu = control(u"menuSoftButtonMenu", u"", {0, 0, 0, 0});
-    soft_menu.properties.strings[u"Menu"] = u"Menu";
+        SkinWriter::Control soft_ok = control(u"menuSoftButtonOk", u"", {0, 0, 0, 0});
+        soft_ok.properties.strings[u"Action"] = u"Action";
+        SkinWriter::Control soft_menu = control(u"menuSoftButtonMenu", u"", {0, 0, 0, 0});
+        soft_menu.properties.strings[u"Menu"] = u"Menu";
 
-    form.controls = {caption,
-                     button(u"Plain", {10, 10, 100, 40}, u"NOTHING", u"Press"),
-                     off,
-                     button(u"Ok", {10, 56, 60, 24}, u"BUTTON_OK", u"Done"),
-                     button(u"Cancel", {80, 56, 60, 24}, u"BUTTON_CANCEL", u"Back"),
-                     label,
-                     list,
-                     soft_ok,
-                     soft_menu};
-    return form;
+        form.controls = {caption,
+                         button(u"Plain", l.plain, u"NOTHING", u"Press"),
+                         off,
+                         button(u"Ok", l.ok, u"BUTTON_OK", u"Done"),
+                         button(u"Cancel", l.cancel, u"BUTTON_CANCEL", u"Back"),
+                         label,
+                         list,
+                         soft_ok,
+                         soft_menu};
+        forms.push_back(std::move(form));
+    }
+    return forms;
 }
 
 }  // namespace skinsample

@@ -10,7 +10,8 @@
 
 namespace skinsample {
 
-kltest::SkinWriter::Form widgets_form();
+// The "Widgets" forms, one for a Pocket PC's work area and one for a Smartphone's.
+std::vector<kltest::SkinWriter::Form> widgets_forms();
 // The list's kinds: its vertical bar "VScroll" and the bar's parts, whose opaque pictures
 // are img/scroll_button, img/scroll_space and img/scroll_track (16 x 16).
 std::vector<kltest::SkinWriter::Element> widgets_kinds();

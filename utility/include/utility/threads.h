@@ -100,8 +100,8 @@ private:
 // wrap between start and reading).
 class Timer {
 public:
-    Timer() { start(); }
-    void start() { start_ = ce::get_tick_count(); }
+    Timer() { restart(); }
+    void restart() { start_ = ce::get_tick_count(); }
     double elapsed() const;
     // The elapsed seconds, then starts again.
     double lap();
