@@ -123,9 +123,8 @@ void append_comparable_path(std::u16string& out, std::u16string_view path) {
     if (path.starts_with(u'%')) path = expanded = expand_path_macros(path);
     if (!path.empty() && is_separator(path.back())) path.remove_suffix(1);
     const std::size_t at = out.size();
-    out.resize(at + path.size());
-    std::transform(path.begin(), path.end(), out.begin() + std::ptrdiff_t(at),
-                   [](char16_t c) { return is_separator(c) ? u'\\' : ce::to_lower(c); });
+    out += ce::to_lower(path);
+    std::replace(out.begin() + std::ptrdiff_t(at), out.end(), u'/', u'\\');
 }
 
 std::u16string comparable_path(std::u16string_view path) {
