@@ -22,6 +22,11 @@ int write_atomically(const std::filesystem::path& file, std::string_view bytes, 
 // 0 or errno.
 int append(int fd, std::string_view bytes, bool sync);
 
+// Makes `copy` a second name of `file` as it stands (a hard link made beside it, then
+// renamed over `copy`): a later atomic write of `file` leaves `copy` as it was. 0 or
+// errno.
+int keep_copy(const std::filesystem::path& file, const std::filesystem::path& copy);
+
 // Renames a damaged file to the first free "<file>.bad", "<file>.bad1", ...; returns
 // the new path, empty when it could not be moved.
 std::filesystem::path set_aside(const std::filesystem::path& file);
@@ -34,5 +39,7 @@ std::string error_text(int e);
 
 // 64-bit FNV-1a: a checksum that tells a torn or edited record from a whole one.
 std::uint64_t checksum(std::string_view bytes);
+// The checksum as 16 lower-case hex digits, as the files write it.
+std::string checksum_text(std::string_view bytes);
 
 }  // namespace ce::durable
