@@ -51,11 +51,15 @@ TEST_P(Scenario, PrintsWhatItsOutFileSays) {
     options.virtual_clock = true;
     std::ostringstream printed;
     bool ok;
+    // Host files a story writes (screenshots, exports) land in its own folder.
+    const fs::path home = fs::current_path();
+    fs::current_path(dir.path());
     {
         host::Host h(options, printed, printed);
         ok = h.run_script(script, GetParam() + ".kls");
         ok = h.finish() && ok;
     }
+    fs::current_path(home);
     const fs::path expected_file = kExamples / (GetParam() + ".out");
     if (std::getenv("KL_UPDATE_SCENARIOS")) {
         std::ofstream(expected_file) << printed.str();
