@@ -88,11 +88,28 @@ void append_path(std::string& out, const RegNode& node) {
     }
 }
 
-void format_key(std::string& out, const RegNode& node, std::string& path) {
-    out += '[';
-    out += path;
-    out += "]\n";
-    for (const auto& v : node.values()) append_value_line(out, v);
+// A file's text as it is made: kept whole, or handed on in pieces when it has a sink.
+struct TextOut {
+    static constexpr std::size_t kPiece = 64 * 1024;
+    std::string text;
+    const TextSink* put = nullptr;  // nullptr: the whole text stays in `text`
+    int error = 0;                  // the first the sink returned; nothing is handed on after it
+
+    void flush() {
+        if (!error) error = (*put)(text);
+        text.clear();
+    }
+    void key_done() {
+        if (put && text.size() >= kPiece) flush();
+    }
+};
+
+void format_key(TextOut& out, const RegNode& node, std::string& path) {
+    out.text += '[';
+    out.text += path;
+    out.text += "]\n";
+    for (const auto& v : node.values()) append_value_line(out.text, v);
+    out.key_done();
     for (const auto& k : node.keys()) {
         std::size_t keep = path.size();
         path += '\\';
@@ -229,23 +246,36 @@ std::string_view next_line(std::string_view& bytes) {
     return s;
 }
 
-}  // namespace
-
-std::string format_registry_file(const RegistryTree& tree, std::size_t room) {
-    std::string out;
-    out.reserve(room);
-    out += kRegistryFileMagic;
-    out += ' ' + std::to_string(kRegistryFileVersion) + '\n';
-    out += "; Device registry. Keys: [root\\path]; values: \"name\"=type:hex data, @ is the\n";
-    out += "; default value; %XXXX in a name is one UTF-16 unit. Keep the end line.\n";
+void format_tree(TextOut& out, const RegistryTree& tree) {
+    out.text += kRegistryFileMagic;
+    out.text += ' ' + std::to_string(kRegistryFileVersion) + '\n';
+    out.text += "; Device registry. Keys: [root\\path]; values: \"name\"=type:hex data, @ is the\n";
+    out.text += "; default value; %XXXX in a name is one UTF-16 unit. Keep the end line.\n";
     std::string path;
     for (HKEY root : kRootOrder) {
         const RegNode& node = *tree.root(root);
         path = to_utf8(node.name());
         format_key(out, node, path);
     }
-    out += "end\n";
-    return out;
+    out.text += "end\n";
+}
+
+}  // namespace
+
+std::string format_registry_file(const RegistryTree& tree, std::size_t room) {
+    TextOut out;
+    out.text.reserve(room);
+    format_tree(out, tree);
+    return std::move(out.text);
+}
+
+int write_registry_file(const RegistryTree& tree, const TextSink& put) {
+    TextOut out;
+    out.put = &put;
+    out.text.reserve(2 * TextOut::kPiece);
+    format_tree(out, tree);
+    out.flush();
+    return out.error;
 }
 
 bool parse_registry_file(std::string_view bytes, RegistryTree& tree, std::string& error) {

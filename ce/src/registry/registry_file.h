@@ -14,6 +14,7 @@
 // lines are ignored. The "end" line marks a complete file, so a cut one is detected.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,11 @@ bool parse_registry_file(std::string_view bytes, RegistryTree& tree, std::string
 // `room`: the bytes to make room for at once (about the file's size), so that a large
 // tree is not copied over and over as its text grows.
 std::string format_registry_file(const RegistryTree& tree, std::size_t room = 0);
+// Takes a piece of a file's text: 0, or an errno that ends the writing.
+using TextSink = std::function<int(std::string_view)>;
+// The same text handed to `put` in pieces of about 64 KB, so that a large tree's text
+// is never held whole. 0, or the first error `put` returned (nothing is handed on after it).
+int write_registry_file(const RegistryTree& tree, const TextSink& put);
 
 // The lines of the change journal: the file's key and value lines (a key line makes the
 // key), and removals: "-[root\\path]" removes a key, "-\"name\"" or "-@" a value of the

@@ -159,11 +159,28 @@ int RegistryStore::append(std::string_view lines) {
 }
 
 int RegistryStore::compact(std::string_view base) {
+    return write_base([base](const auto& write) { return write(base); });
+}
+
+int RegistryStore::compact(const RegistryTree& tree) {
+    return write_base([&tree](const auto& write) { return write_registry_file(tree, write); });
+}
+
+int RegistryStore::write_base(const durable::Pieces& produce) {
     if (fd_ < 0) return EBADF;
-    if (int e = durable::write_atomically(file_, base, sync_)) return e;
+    std::uint64_t checksum = durable::kChecksumStart;
+    std::size_t size = 0;
+    const auto counted = [&](const auto& write) {
+        return produce([&](std::string_view piece) {
+            checksum = durable::checksum(piece, checksum);
+            size += piece.size();
+            return write(piece);
+        });
+    };
+    if (int e = durable::write_atomically(file_, counted, sync_)) return e;
     base_exists_ = true;
-    base_checksum_ = durable::checksum(base);
-    base_size_ = base.size();
+    base_checksum_ = checksum;
+    base_size_ = size;
     return restart_journal();
 }
 

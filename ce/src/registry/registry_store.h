@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "ce/device.h"
+#include "kernel/durable_file.h"
 #include "registry/registry_tree.h"
 
 namespace ce {
@@ -45,10 +46,13 @@ class RegistryStore {
     // Writes `base` (a formatted tree) as registry.dat and restarts the journal after
     // it. 0 or errno.
     int compact(std::string_view base);
+    // The same for `tree`, its text written as it is made, never held whole.
+    int compact(const RegistryTree& tree);
 
     const std::filesystem::path& file() const { return file_; }
 
   private:
+    int write_base(const durable::Pieces& produce);
     int restart_journal();
     int open_journal();
 
