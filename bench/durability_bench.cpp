@@ -33,7 +33,7 @@ ce::DeviceConfig config(const fs::path& root) {
 // records after registry.dat when `crashed`, else folded into registry.dat.
 void make_root(const fs::path& root, int records, bool crashed) {
     fs::create_directories(root);
-    std::string journal = ce::journal_header(ce::durable::checksum(""));
+    std::string journal = ce::journal_header(0);  // a device without registry.dat yet
     for (int i = 0; i < records; ++i) {
         char line[96];
         std::snprintf(line, sizeof line, "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Koru\\Journal]\n\"v%d\"=4:%08x\n",

@@ -32,7 +32,7 @@ KINDS = {4: "start-menu", 16: "key-down 0d"}  # action kind -> its trace line
 SETTINGS = r"HKLM\SOFTWARE\KORU\Keyloom"
 RESIDENT = r'"\Program Files\KORU\Keyloom\buttons.exe"'
 
-# The registry values the script owns: (key, name) -> the last value acknowledged on
+# The registry values the script owns: (key, name) -> the newest value acknowledged on
 # disk, and the values written after it that a kill may or may not have kept.
 acked, pending = {}, {}
 totals = dict(runs=0, kills=0, presses=0, actions=0, downs=0, registry_checks=0, failures=0)
@@ -130,12 +130,14 @@ def check_run(lines, counted, out, killed):
             totals["actions"] += 1
         else:
             fail(f"press at line {i + 1} ({lines[i]}) ran {actions} actions: {seg}")
-    # What was acknowledged (its echo printed) is on disk for sure.
+    # What was acknowledged (its echo printed) is on disk for sure: the newest such
+    # write of a value replaces every write before it.
     acks = {int(m) for m in re.findall(r"^ack (\d+)$", out, re.M)}
     for key, writes in pending.items():
-        for n, value in writes:
-            if n in acks:
-                acked[key] = value
+        newest = max((i for i, (n, _) in enumerate(writes) if n in acks), default=None)
+        if newest is not None:
+            acked[key] = writes[newest][1]
+            del writes[:newest + 1]
 
 def check_registry(killed):
     keys = sorted(acked.keys() | pending.keys())
@@ -152,7 +154,8 @@ def check_registry(killed):
         totals["registry_checks"] += 1
         have = None if line == "missing" else int(line.split()[1], 16)
         writes = [v for _, v in pending.get(kn, [])]
-        # After a kill: what was acknowledged, or a later write. After a clean end: the last.
+        # After a kill: the newest acknowledged value, or a write after it. After a clean
+        # end: the last.
         allowed = {writes[-1] if writes else acked.get(kn)} if not killed else {acked.get(kn), *writes}
         if have not in allowed:
             fail(f"{kn[0]} {kn[1]}: read {have}, expected one of {sorted(map(str, allowed))}")

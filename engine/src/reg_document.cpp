@@ -13,6 +13,10 @@ namespace {
 constexpr char16_t kLineEnd = 0x0A0D;
 // More hexadecimal digits than a 32-bit value holds make a line unreadable.
 constexpr std::size_t kMaxHexDigits = 8;
+// Sections nest at most this deep below the document: far below what a configuration
+// uses (three levels), and shallow enough that walking or dropping a tree is no danger
+// to the stack.
+constexpr std::size_t kMaxSectionDepth = 512;
 
 bool blank(char16_t c) { return c == u' ' || c == u'\t'; }
 
@@ -29,7 +33,8 @@ bool skip_blanks(std::u16string_view line, std::size_t& at) {
 }
 
 // Reads a file line by line into the document: values go to the section of the last
-// section line (the document itself before the first).
+// section line (the document itself before the first). A section line nested deeper
+// than kMaxSectionDepth is skipped, and the values under it with it.
 class LineReader {
 public:
     explicit LineReader(RegDocument& document) : document_(document), current_(&document) {}
@@ -49,6 +54,10 @@ private:
         const std::size_t own = document_.Path().size();
         if (path.size() <= own) return;
         path.remove_prefix(own + 1);
+        if (std::size_t(std::count(path.begin(), path.end(), u'\\')) >= kMaxSectionDepth) {
+            current_ = nullptr;
+            return;
+        }
         for (;;) {
             const std::size_t slash = path.find(u'\\');
             held_ = current_->Child(path.substr(0, slash));
@@ -59,6 +68,7 @@ private:
     }
 
     void Value(std::u16string_view line) {
+        if (!current_) return;
         const std::size_t close = line.find(u'"', 1);
         if (close == std::u16string_view::npos) return;
         const std::u16string_view name = line.substr(1, close - 1);
@@ -82,7 +92,7 @@ private:
     }
 
     RegDocument& document_;
-    RegSection* current_;
+    RegSection* current_;  // nullptr under a skipped section line
     SectionHandle held_;
 };
 
@@ -94,12 +104,10 @@ bool RegSection::DeleteAllChildren() {
 }
 
 void RegSection::PutString(std::u16string_view name, std::u16string_view text) {
-    strings_.Get(name, [] { return std::u16string(); }) = text;
+    strings_.Put(name, std::u16string(text));
 }
 
-void RegSection::PutDword(std::u16string_view name, ce::DWORD value) {
-    dwords_.Get(name, [] { return ce::DWORD(0); }) = value;
-}
+void RegSection::PutDword(std::u16string_view name, ce::DWORD value) { dwords_.Put(name, value); }
 
 bool RegSection::SetString(const char16_t* name, std::u16string_view text) {
     PutString(name ? name : u"", text);

@@ -84,7 +84,7 @@ struct ReadCase {
 TEST(RegDocumentTest, TreesReadBackOrReadFromBytes) {
     const std::u16string long300(300, u'x');
     const std::u16string long5000(5000, u'y');
-    const std::vector<ReadCase> cases = {
+    std::vector<ReadCase> cases = {
         {"backslashes in names and values",
          [](RegDocument& d) { d.MakeChild(u"Settings")->SetString(u"a\\b", u"\\Windows\\x.exe\\"); }, ""},
         {"a value holding quotes", [](RegDocument& d) { d.SetString(u"q", u"say \"hi\" \""); }, ""},
@@ -147,6 +147,19 @@ TEST(RegDocumentTest, TreesReadBackOrReadFromBytes) {
                section(u"\\Settings"), u"\"x\"=DWORD:1", section(u""), u"\"after\"=DWORD:1", section(u"\\Settings"),
                u"\"x\"=DWORD:2"})},
     };
+    // A section line of a million names is skipped with its values; 512 levels are kept.
+    std::u16string million, deepest;
+    for (int i = 0; i < 1'000'000; ++i) million += u"\\a";
+    for (int i = 0; i < 512; ++i) deepest += u"\\a";
+    cases.push_back({"sections nested too deep",
+                     [](RegDocument& d) {
+                         NodeHandle node = d.MakeChild(u"a");
+                         for (int i = 1; i < 512; ++i) node = node->MakeChild(u"a");
+                         node->SetDword(u"kept", 1);
+                         d.MakeChild(u"s")->SetDword(u"after", 2);
+                     },
+                     file({section(million), u"\"lost\"=DWORD:1", section(deepest), u"\"kept\"=DWORD:1",
+                           section(deepest + u"\\a"), u"\"lost\"=DWORD:1", section(u"\\s"), u"\"after\"=DWORD:2"})});
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.what);
         RegDocument want(kHklm, kSubKey);
@@ -185,6 +198,36 @@ TEST(RegDocumentTest, SectionsAsSettingsNodes) {
     EXPECT_TRUE(document.DeleteAllChildren());
     EXPECT_EQ(document.ChildCount(), 0u);
     EXPECT_EQ(document.ReadDword(u"Version"), 1u);  // the section's own values stay
+}
+
+// Names put in any order, again and again, between look-ups: each reads its last value,
+// and the section writes in name order with each name once.
+TEST(RegDocumentTest, ValuesPutInAnyOrderReadTheirLastValueAndWriteInNameOrder) {
+    RegDocument document(kHklm, kSubKey);
+    RegDocument in_order(kHklm, kSubKey);
+    std::vector<int> names;
+    for (int i = 0; i < 300; ++i) names.push_back((i * 7919) % 200);  // repeats, no order
+    std::vector<DWORD> last(200, 0);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const std::u16string name = u"v" + ce::from_utf8(std::to_string(names[k]));
+        document.SetDword(name.c_str(), DWORD(k));
+        last[std::size_t(names[k])] = DWORD(k);
+        if (k % 50 == 49) {  // look-ups between the puts
+            DWORD value = 0;
+            EXPECT_TRUE(document.GetDword(name.c_str(), &value));
+            EXPECT_EQ(value, DWORD(k));
+            EXPECT_FALSE(document.GetDword(u"missing", &value));
+        }
+    }
+    for (int n = 0; n < 200; ++n) {
+        const std::u16string name = u"v" + ce::from_utf8(std::to_string(n));
+        DWORD value = 0;
+        EXPECT_TRUE(document.GetDword(name.c_str(), &value));
+        EXPECT_EQ(value, last[std::size_t(n)]) << n;
+        in_order.SetDword(name.c_str(), last[std::size_t(n)]);
+    }
+    EXPECT_EQ(document.Bytes(), in_order.Bytes());
+    expect_same(document, in_order);
 }
 
 class RegDocumentDbTest : public EngineTest {};

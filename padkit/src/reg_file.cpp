@@ -13,9 +13,8 @@ namespace {
 
 constexpr std::u16string_view kRoot = u"HKEY_LOCAL_MACHINE";
 constexpr std::u16string_view kSubKey = u"SOFTWARE\\Koru\\Keyloom";
-// Beside the target while it is replaced: the new bytes, then the old file.
+// Beside the target while it is replaced: the new bytes, moved over it in one step.
 constexpr std::u16string_view kNewSuffix = u".new";
-constexpr std::u16string_view kOldSuffix = u".old";
 
 bool WriteWhole(std::u16string_view path, const std::string& bytes) {
     const ce::HANDLE file = ce::create_file(path, ce::GENERIC_WRITE, 0, ce::CREATE_ALWAYS, ce::FILE_ATTRIBUTE_NORMAL);
@@ -47,30 +46,11 @@ RegDocumentHandle ReadRegFile(std::u16string_view path) {
 
 bool WriteRegFile(std::u16string_view path, const RegDocument& document) {
     const std::u16string target(path);
-    const ce::DWORD attributes = ce::get_file_attributes(target);
-    const bool exists = attributes != ce::INVALID_FILE_ATTRIBUTES;
-    if (exists && (attributes & (ce::FILE_ATTRIBUTE_READONLY | ce::FILE_ATTRIBUTE_DIRECTORY))) return false;
-
     const std::u16string fresh = target + std::u16string(kNewSuffix);
-    if (!WriteWhole(fresh, document.Bytes())) {
-        ce::delete_file(fresh);
-        return false;
-    }
-    const std::u16string old = target + std::u16string(kOldSuffix);
-    if (exists) {
-        ce::delete_file(old);
-        if (!ce::move_file(target, old)) {
-            ce::delete_file(fresh);
-            return false;
-        }
-    }
-    if (!ce::move_file(fresh, target)) {
-        if (exists) ce::move_file(old, target);
-        ce::delete_file(fresh);
-        return false;
-    }
-    if (exists) ce::delete_file(old);
-    return true;
+    if (WriteWhole(fresh, document.Bytes()) && ce::move_file_ex(fresh, target, ce::MOVEFILE_REPLACE_EXISTING))
+        return true;
+    ce::delete_file(fresh);
+    return false;
 }
 
 }  // namespace padkit

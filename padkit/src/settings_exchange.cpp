@@ -180,7 +180,7 @@ ImportSettingsDlg::ImportSettingsDlg(ce::HINSTANCE instance, ButtonSettingsDb& d
 
 void ImportSettingsDlg::Other(ce::HWND dialog, ce::UINT message) {
     if (message == kChooseFile) ListFile(dialog);
-    if (message == ce::WM_DESTROY) path_.clear();
+    if (message == ce::WM_DESTROY) document_.reset();
 }
 
 void ImportSettingsDlg::Start(ce::HWND dialog) {
@@ -196,13 +196,13 @@ void ImportSettingsDlg::Start(ce::HWND dialog) {
 
 void ImportSettingsDlg::ListFile(ce::HWND dialog) {
     const ce::HWND list = List(dialog);
-    path_ = ChooseFile(dialog, false);
-    if (path_.empty()) {
+    const std::u16string path = ChooseFile(dialog, false);
+    if (path.empty()) {
         ce::post_message(dialog, ce::WM_COMMAND, ce::IDOK, 0);
         return;
     }
-    const RegDocumentHandle document = ReadRegFile(path_);
-    if (const NodeHandle settings = document->OpenChild(u"Settings")) {
+    document_ = ReadRegFile(path);
+    if (const NodeHandle settings = document_->OpenChild(u"Settings")) {
         for (int i = 0; i < int(settings->ChildCount()); ++i) {
             std::u16string name = settings->ChildAt(i)->Name();
             ce::LVITEM row;
@@ -216,7 +216,6 @@ void ImportSettingsDlg::ListFile(ce::HWND dialog) {
 }
 
 void ImportSettingsDlg::Run(ce::HWND dialog) {
-    const RegDocumentHandle document = ReadRegFile(path_);
     const auto chosen = [&](const SettingsHandle& settings) { return RowChecked(dialog, settings->Identity().name); };
     const auto rewrite = [&](const SettingsHandle& settings) {
         const std::u16string question = std::u16string(Text(u"IDS_MSG_9_1", u"Settings for")) + u" " +
@@ -224,7 +223,7 @@ void ImportSettingsDlg::Run(ce::HWND dialog) {
                                         Text(u"IDS_MSG_9_2", u"already exist. Rewrite?");
         return ce::message_box(dialog, question, u"Warning", ce::MB_YESNO) == ce::IDYES;
     };
-    db_.Import(document.get(), chosen, rewrite);
+    db_.Import(document_.get(), chosen, rewrite);
     ce::post_message(dialog, ce::WM_COMMAND, ce::IDOK, 0);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/button_settings_db.h"
 #include "padkit/dialog_base.h"
 #include "padkit/list_cell_editor.h"
+#include "padkit/reg_file.h"
 
 namespace padkit {
 
@@ -84,7 +85,8 @@ class ImportSettingsDlg final : public ExchangeDialog {
     void ListFile(ce::HWND dialog);
 
     engine::ButtonSettingsDb& db_;
-    std::u16string path_;  // the file chosen at the start, while the dialog runs
+    // The file chosen at the start, read once: listed, then imported from.
+    RegDocumentHandle document_;
 };
 
 // "Export files (*.reg)" with "*.reg", as the file dialog takes it.

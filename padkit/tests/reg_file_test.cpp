@@ -47,13 +47,16 @@ class RegFileTest : public padkit_test::PadkitTest {
 TEST_F(RegFileTest, WritesReplaceTheFileAndReadBack) {
     HostScope scope(device());
     padkit_test::write_file(kTarget, {'o', 'l', 'd'});
+    // A file of the name the old steps used for the old file is not theirs to remove.
+    padkit_test::write_file(u"\\Storage Card\\keys.reg.old", {'m', 'i', 'n', 'e'});
     const auto document = sample(3);
     ASSERT_TRUE(padkit::WriteRegFile(kTarget, *document));
     const std::string bytes = document->Bytes();
     EXPECT_EQ(padkit_test::read_file(kTarget), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     EXPECT_EQ(*padkit::ReadRegFile(kTarget), *document);
     // Nothing is left beside it.
-    EXPECT_EQ(names_in(u"\\Storage Card\\*"), std::vector<std::string>{"keys.reg"});
+    EXPECT_EQ(names_in(u"\\Storage Card\\*"), (std::vector<std::string>{"keys.reg", "keys.reg.old"}));
+    EXPECT_EQ(padkit_test::read_file(u"\\Storage Card\\keys.reg.old"), (std::vector<std::uint8_t>{'m', 'i', 'n', 'e'}));
     // A missing file reads as an empty tree.
     EXPECT_EQ(*padkit::ReadRegFile(u"\\Storage Card\\none.reg"), *padkit::NewRegDocument());
 }

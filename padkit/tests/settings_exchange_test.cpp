@@ -180,6 +180,27 @@ TEST_F(SettingsExchangeTest, ImportAsksBeforeItReplacesAndNeverWritesItsFile) {
     EXPECT_EQ(bytes_of(kKeys), before);
 }
 
+TEST_F(SettingsExchangeTest, ImportLoadsWhatItListedEvenIfTheFileGoesMeanwhile) {
+    write_keys();
+    script_answer(device(), u"Warning", u"Yes");
+    open(false,
+         [](Page& page, HWND* window) {
+             padkit::ImportSettingsDlg dialog(0, page.db);
+             dialog.DoModal(0, window);
+         },
+         [this](Page& page) { notes_cleared_after_ = page.NotesCleared(); });
+    go_to_card();
+    ASSERT_TRUE(kltest::select_row(device(), control(50004), 0));
+    {
+        HostScope scope(device());
+        ASSERT_TRUE(delete_file(kKeys));
+    }
+    kltest::set_row_check(device(), control(padkit::IDC_IMPORT_LIST), u"Notes", true);
+    kltest::click(device(), control(padkit::IDC_IMPORT_RUN));
+    EXPECT_EQ(device().wait_process(pid_), 0u);
+    EXPECT_TRUE(notes_cleared_after_);
+}
+
 TEST_F(SettingsExchangeTest, CancellingTheImportsFileDialogClosesTheImport) {
     open(false, [](Page& page, HWND* window) {
         padkit::ImportSettingsDlg dialog(0, page.db);

@@ -80,6 +80,11 @@ BOOL delete_file(std::u16string_view path);
 BOOL copy_file(std::u16string_view source, std::u16string_view target, BOOL fail_if_exists);
 // Renames a file or folder; the target must not exist (a change of case only is fine).
 BOOL move_file(std::u16string_view source, std::u16string_view target);
+inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+// move_file, or with MOVEFILE_REPLACE_EXISTING a file moved over an existing file in one
+// step (not a read-only or open one): the target name always names the old file or the
+// new one.
+BOOL move_file_ex(std::u16string_view source, std::u16string_view target, DWORD flags);
 // Bytes free and the size of the store holding `folder` (empty: the root).
 BOOL get_disk_free_space_ex(std::u16string_view folder, std::uint64_t* free_to_caller,
                             std::uint64_t* total_bytes, std::uint64_t* total_free);

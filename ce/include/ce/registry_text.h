@@ -37,6 +37,9 @@ bool parse_registry_path(std::u16string_view text, RegistryPath& out);
 // ERROR_SUCCESS or the registry's error code (ERROR_FILE_NOT_FOUND for a missing key,
 // ERROR_ACCESS_DENIED when the host file cannot be written).
 LONG export_registry_text(HKEY root, std::u16string_view sub_key, std::ostream& out);
+// The same into a host file, replaced whole: a temporary file beside it is written and
+// renamed over it, so a crash leaves the old file or the new one, never a part. A
+// missing key leaves the file as it was.
 LONG export_registry_text(HKEY root, std::u16string_view sub_key,
                           const std::filesystem::path& host_file);
 

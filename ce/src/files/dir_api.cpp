@@ -145,7 +145,9 @@ BOOL copy_file(std::u16string_view source, std::u16string_view target, BOOL fail
     return TRUE;
 }
 
-BOOL move_file(std::u16string_view source, std::u16string_view target) {
+BOOL move_file(std::u16string_view source, std::u16string_view target) { return move_file_ex(source, target, 0); }
+
+BOOL move_file_ex(std::u16string_view source, std::u16string_view target, DWORD flags) {
     FilesArea* a = FilesArea::current();
     if (!a) return FALSE;
     std::lock_guard lk(a->mu);
@@ -155,13 +157,23 @@ BOOL move_file(std::u16string_view source, std::u16string_view target) {
     if (from.is_root() || a->is_card(from.key)) return fail(ERROR_ACCESS_DENIED);
     if (to.state == State::NoParent) return fail(ERROR_PATH_NOT_FOUND);
     bool same = to.key == from.key;  // a change of case only
-    if (to.exists() && !same) return fail(ERROR_ALREADY_EXISTS);
+    const bool replace = to.exists() && !same;
+    if (replace && !(flags & MOVEFILE_REPLACE_EXISTING)) return fail(ERROR_ALREADY_EXISTS);
+    if (replace && (from.state != State::File || to.state != State::File || a->read_only(to)))
+        return fail(ERROR_ACCESS_DENIED);
     if (!same && files::key_within(to.key, from.key)) return fail(ERROR_INVALID_PARAMETER);
-    if (a->busy(from.key)) return fail(ERROR_SHARING_VIOLATION);
-    fs::path host_target = to.host.parent_path() / to_utf8(to.device.substr(to.device.rfind(u'\\') + 1));
+    if (a->busy(from.key) || (replace && a->busy(to.key))) return fail(ERROR_SHARING_VIOLATION);
+    const std::uint64_t replaced = replace ? host_size(to.host) : 0;
+    // A replaced file keeps its host name; a new name is made as the caller spells it.
+    const fs::path host_target =
+        replace ? to.host : to.host.parent_path() / to_utf8(to.device.substr(to.device.rfind(u'\\') + 1));
     std::error_code ec;
     fs::rename(from.host, host_target, ec);
     if (ec) return fail(ERROR_ACCESS_DENIED);
+    if (replace) {
+        a->growth -= std::int64_t(replaced);
+        a->forget(to.key);
+    }
     if (!same) a->rename_meta(from.key, to.key);
     return TRUE;
 }

@@ -76,6 +76,16 @@ int append(int fd, std::string_view bytes, bool sync) {
     return sync && ::fdatasync(fd) != 0 ? errno : 0;
 }
 
+int keep_copy(const std::filesystem::path& file, const std::filesystem::path& copy) {
+    const std::filesystem::path tmp = with_suffix(copy, ".tmp");
+    ::unlink(tmp.c_str());
+    if (::link(file.c_str(), tmp.c_str()) != 0) return errno;
+    if (::rename(tmp.c_str(), copy.c_str()) == 0) return 0;
+    const int error = errno;
+    ::unlink(tmp.c_str());
+    return error;
+}
+
 std::filesystem::path set_aside(const std::filesystem::path& file) {
     for (int i = 0; i < 10000; ++i) {
         std::filesystem::path bad = with_suffix(file, i ? ".bad" + std::to_string(i) : ".bad");
@@ -100,6 +110,14 @@ std::uint64_t checksum(std::string_view bytes, std::uint64_t start) {
         h *= 0x100000001b3ull;
     }
     return h;
+}
+
+std::string checksum_text(std::string_view bytes) { return checksum_text(checksum(bytes)); }
+
+std::string checksum_text(std::uint64_t v) {
+    std::string out(16, '0');
+    for (int i = 15; i >= 0; --i, v >>= 4) out[std::size_t(i)] = "0123456789abcdef"[v & 0xF];
+    return out;
 }
 
 }  // namespace ce::durable

@@ -27,6 +27,11 @@ int write_atomically(const std::filesystem::path& file, const Pieces& produce, b
 // 0 or errno.
 int append(int fd, std::string_view bytes, bool sync);
 
+// Makes `copy` a second name of `file` as it stands (a hard link made beside it, then
+// renamed over `copy`): a later atomic write of `file` leaves `copy` as it was. 0 or
+// errno.
+int keep_copy(const std::filesystem::path& file, const std::filesystem::path& copy);
+
 // Renames a damaged file to the first free "<file>.bad", "<file>.bad1", ...; returns
 // the new path, empty when it could not be moved.
 std::filesystem::path set_aside(const std::filesystem::path& file);
@@ -41,5 +46,8 @@ std::string error_text(int e);
 // checked in pieces: each piece's checksum started from the one before.
 inline constexpr std::uint64_t kChecksumStart = 0xcbf29ce484222325ull;
 std::uint64_t checksum(std::string_view bytes, std::uint64_t start = kChecksumStart);
+// The checksum as 16 lower-case hex digits, as the files write it.
+std::string checksum_text(std::string_view bytes);
+std::string checksum_text(std::uint64_t sum);
 
 }  // namespace ce::durable

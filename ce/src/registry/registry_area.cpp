@@ -40,7 +40,7 @@ bool RegistryArea::cut(bool whole) {
         // Room for the whole text at once, a little more than the files hold now: a
         // large tree's text copied as it grows would need twice its size for a moment.
         const std::size_t room = store_.expected_size();
-        base_ = format_registry_file(tree_, room + room / 8);
+        base_ = format_registry_file(tree_, store_.new_generation(), room + room / 8);
         log_.clear();
         lines_.clear();
         return true;

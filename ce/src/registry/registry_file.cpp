@@ -6,6 +6,7 @@
 
 #include "ce/registry_text.h"
 #include "ce/text.h"
+#include "kernel/durable_file.h"
 
 namespace ce {
 namespace {
@@ -88,19 +89,27 @@ void append_path(std::string& out, const RegNode& node) {
     }
 }
 
-// A file's text as it is made: kept whole, or handed on in pieces when it has a sink.
+// A file's text as it is made: kept whole, or handed on in pieces when it has a sink;
+// the checksum of what was handed on goes with it.
 struct TextOut {
     static constexpr std::size_t kPiece = 64 * 1024;
     std::string text;
     const TextSink* put = nullptr;  // nullptr: the whole text stays in `text`
     int error = 0;                  // the first the sink returned; nothing is handed on after it
+    std::uint64_t sum = durable::kChecksumStart;  // of the text handed on
 
     void flush() {
+        sum = durable::checksum(text, sum);
         if (!error) error = (*put)(text);
         text.clear();
     }
     void key_done() {
         if (put && text.size() >= kPiece) flush();
+    }
+    // The end line, with the checksum of every byte before it.
+    void end() {
+        sum = durable::checksum(text, sum);
+        text += "end " + durable::checksum_text(sum) + '\n';
     }
 };
 
@@ -135,6 +144,15 @@ class Parser {
         return "unknown line";
     }
 
+    // The key being read is not whole: its values read so far go, and so do the lines
+    // up to the next key line.
+    void drop_key() {
+        if (!current_) return;
+        for (const auto& name : block_) current_->remove_value(name);
+        current_ = nullptr;
+        block_.clear();
+    }
+
   private:
     // Walks "[root\path]" from its root, making the keys that are missing when `make`;
     // `node` is nullptr when a key is missing and not made.
@@ -161,11 +179,14 @@ class Parser {
     }
 
     const char* key_line(std::string_view s) {
+        current_ = nullptr;
+        block_.clear();
         RegNode* node;
         const char* problem = walk(s, true, node);
         if (!*problem) current_ = node;
         return problem;
     }
+
 
     const char* key_removal(std::string_view s) {
         RegNode* node;
@@ -227,12 +248,14 @@ class Parser {
             data_[i] = BYTE(hi << 4 | lo);
         }
         current_->set_value(name_, type, data_.data(), data_.size());
+        block_.push_back(name_);
         return "";
     }
 
     RegistryTree& tree_;
     const bool removals_;
     RegNode* current_ = nullptr;
+    std::vector<std::u16string> block_;  // the values set since the current key's line
     std::u16string name_;
     std::vector<BYTE> data_;
 };
@@ -246,9 +269,22 @@ std::string_view next_line(std::string_view& bytes) {
     return s;
 }
 
-void format_tree(TextOut& out, const RegistryTree& tree) {
+// "ce-registry 2 <generation>" or "ce-registry 1": the version, 0 when not understood.
+int read_header(std::string_view s, std::uint64_t& generation) {
+    generation = 0;
+    const std::string magic = std::string(kRegistryFileMagic) + ' ';
+    if (!s.starts_with(magic)) return 0;
+    s.remove_prefix(magic.size());
+    if (s == "1") return 1;
+    if (!s.starts_with("2 ")) return 0;
+    s.remove_prefix(2);
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), generation);
+    return ec == std::errc() && end == s.data() + s.size() && !s.empty() ? 2 : 0;
+}
+
+void format_tree(TextOut& out, const RegistryTree& tree, std::uint64_t generation) {
     out.text += kRegistryFileMagic;
-    out.text += ' ' + std::to_string(kRegistryFileVersion) + '\n';
+    out.text += ' ' + std::to_string(kRegistryFileVersion) + ' ' + std::to_string(generation) + '\n';
     out.text += "; Device registry. Keys: [root\\path]; values: \"name\"=type:hex data, @ is the\n";
     out.text += "; default value; %XXXX in a name is one UTF-16 unit. Keep the end line.\n";
     std::string path;
@@ -257,63 +293,77 @@ void format_tree(TextOut& out, const RegistryTree& tree) {
         path = to_utf8(node.name());
         format_key(out, node, path);
     }
-    out.text += "end\n";
+    out.end();
 }
 
 }  // namespace
 
-std::string format_registry_file(const RegistryTree& tree, std::size_t room) {
+std::string format_registry_file(const RegistryTree& tree, std::uint64_t generation, std::size_t room) {
     TextOut out;
     out.text.reserve(room);
-    format_tree(out, tree);
+    format_tree(out, tree, generation);
     return std::move(out.text);
 }
 
-int write_registry_file(const RegistryTree& tree, const TextSink& put) {
+int write_registry_file(const RegistryTree& tree, std::uint64_t generation, const TextSink& put) {
     TextOut out;
     out.put = &put;
     out.text.reserve(2 * TextOut::kPiece);
-    format_tree(out, tree);
+    format_tree(out, tree, generation);
     out.flush();
     return out.error;
 }
 
-bool parse_registry_file(std::string_view bytes, RegistryTree& tree, std::string& error) {
+std::uint64_t registry_file_generation(std::string_view bytes) {
+    std::uint64_t generation;
+    read_header(next_line(bytes), generation);
+    return generation;
+}
+
+RegistryFileRead read_registry_file(std::string_view bytes, RegistryTree& tree) {
     tree = RegistryTree();
+    RegistryFileRead r;
+    const std::string_view all = bytes;
+    r.version = read_header(next_line(bytes), r.generation);
+    if (!r.version) {
+        r.problem = all.empty() ? "empty file" : "line 1: not a registry file of a known version";
+        return r;
+    }
+    r.understood = true;
     Parser parser(tree, false);
     bool ended = false;
-    std::size_t number = 0;
-    while (!bytes.empty()) {
+    auto fault = [&](std::size_t number, const char* problem) {
+        if (r.problem.empty()) r.problem = "line " + std::to_string(number) + ": " + problem;
+    };
+    for (std::size_t number = 2; !bytes.empty() && !ended; ++number) {
+        const std::size_t at = all.size() - bytes.size();
         std::string_view s = next_line(bytes);
-        ++number;
-        const char* problem = "";
-        if (number == 1) {
-            std::string magic = std::string(kRegistryFileMagic) + ' ';
-            if (s.substr(0, magic.size()) != magic)
-                problem = "not a registry file";
-            else if (s.substr(magic.size()) != std::to_string(kRegistryFileVersion))
-                problem = "unsupported version";
-        } else if (s.empty() || s.front() == ';') {
-            continue;
-        } else if (ended) {
-            problem = "text after the end line";
-        } else if (s == "end") {
+        if (s.empty() || s.front() == ';') continue;
+        if (s.starts_with("end") && (s.size() == 3 || s[3] == ' ')) {
             ended = true;
-        } else {
-            problem = parser.line(s);
-        }
-        if (*problem) {
-            error = "line " + std::to_string(number) + ": " + problem;
-            tree = RegistryTree();
-            return false;
+            const std::string_view sum = s.substr(std::min<std::size_t>(s.size(), 4));
+            if (r.version == 2 ? sum != durable::checksum_text(all.substr(0, at)) : s.size() != 3)
+                fault(number, "checksum does not match");
+            if (!bytes.empty()) fault(number + 1, "text after the end line");
+        } else if (const char* problem = parser.line(s); *problem) {
+            fault(number, problem);
+            parser.drop_key();
         }
     }
     if (!ended) {
-        error = number == 0 ? "empty file" : "cut short (no end line)";
-        tree = RegistryTree();
-        return false;
+        if (r.problem.empty()) r.problem = "cut short (no end line)";
+        parser.drop_key();
     }
-    return true;
+    r.whole = r.problem.empty();
+    return r;
+}
+
+bool parse_registry_file(std::string_view bytes, RegistryTree& tree, std::string& error) {
+    const RegistryFileRead r = read_registry_file(bytes, tree);
+    if (r.whole) return true;
+    error = r.problem;
+    tree = RegistryTree();
+    return false;
 }
 
 void append_value_line(std::string& out, const RegValue& value) {

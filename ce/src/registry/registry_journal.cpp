@@ -1,7 +1,6 @@
 #include "registry/registry_journal.h"
 
 #include <charconv>
-#include <cstdio>
 
 #include "kernel/durable_file.h"
 #include "registry/registry_file.h"
@@ -9,19 +8,9 @@
 namespace ce {
 namespace {
 
-constexpr std::string_view kMagic = "ce-journal 1 ";
+constexpr std::string_view kMagic = "ce-journal 2 ";
+constexpr std::string_view kOldMagic = "ce-journal 1 ";
 constexpr std::string_view kCommit = "commit ";
-
-std::string hex64(std::uint64_t v) {
-    char buf[17];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
-    return buf;
-}
-
-bool parse_hex64(std::string_view s, std::uint64_t& v) {
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 16);
-    return s.size() == 16 && ec == std::errc() && end == s.data() + s.size();
-}
 
 }  // namespace
 
@@ -73,43 +62,59 @@ void ChangeLog::clear() {
     removals_.clear();
 }
 
-std::string journal_header(std::uint64_t base_checksum) {
-    return std::string(kMagic) + hex64(base_checksum) + '\n';
+std::string journal_header(std::uint64_t generation) {
+    const std::string named = std::string(kMagic) + std::to_string(generation);
+    return named + ' ' + durable::checksum_text(named) + '\n';
 }
 
 std::string journal_record(std::string_view lines) {
     std::string out(lines);
     out += kCommit;
-    out += hex64(durable::checksum(lines));
+    out += durable::checksum_text(lines);
     out += '\n';
     return out;
 }
 
-JournalReplay replay_journal(std::string_view bytes, std::uint64_t base_checksum,
-                             RegistryTree& tree) {
+JournalHeader read_journal_header(std::string_view bytes) {
+    JournalHeader h;
+    const std::size_t eol = bytes.find('\n');
+    if (eol == std::string_view::npos) return h;
+    const std::string_view line = bytes.substr(0, eol);
+    std::string_view number;
+    JournalHeader::Kind kind;
+    if (line.starts_with(kOldMagic)) {
+        number = line.substr(kOldMagic.size());
+        kind = JournalHeader::Kind::BaseChecksum;
+        if (number.size() != 16) return h;
+    } else {
+        const std::size_t space = line.rfind(' ');
+        const std::string_view named = line.substr(0, space);
+        if (space == std::string_view::npos || !named.starts_with(kMagic) ||
+            line.substr(space + 1) != durable::checksum_text(named))
+            return h;
+        number = named.substr(kMagic.size());
+        kind = JournalHeader::Kind::Generation;
+    }
+    const int base = kind == JournalHeader::Kind::Generation ? 10 : 16;
+    auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), h.value, base);
+    if (number.empty() || ec != std::errc() || end != number.data() + number.size()) return h;
+    h.kind = kind;
+    h.size = eol + 1;
+    return h;
+}
+
+JournalReplay replay_journal(std::string_view bytes, const JournalHeader& header, RegistryTree& tree) {
     JournalReplay r;
-    std::size_t eol = bytes.find('\n');
-    std::uint64_t named = 0;
-    if (eol == std::string_view::npos || !bytes.starts_with(kMagic) ||
-        !parse_hex64(bytes.substr(kMagic.size(), eol - kMagic.size()), named)) {
-        r.problem = "not a journal";
-        return r;
-    }
-    if (named != base_checksum) {
-        r.stale = true;
-        return r;
-    }
-    r.good = eol + 1;
+    r.good = header.size;
     std::size_t start = r.good, pos = r.good;
     while (pos < bytes.size()) {
-        eol = bytes.find('\n', pos);
+        const std::size_t eol = bytes.find('\n', pos);
         if (eol == std::string_view::npos) break;  // a line cut short
         std::string_view line = bytes.substr(pos, eol - pos);
         pos = eol + 1;
         if (!line.starts_with(kCommit)) continue;
         std::string_view lines = bytes.substr(start, pos - start - line.size() - 1);
-        std::uint64_t sum = 0;
-        if (!parse_hex64(line.substr(kCommit.size()), sum) || sum != durable::checksum(lines)) {
+        if (line.substr(kCommit.size()) != durable::checksum_text(lines)) {
             r.problem = "record " + std::to_string(r.records + 1) + " damaged";
             return r;
         }

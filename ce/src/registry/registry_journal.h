@@ -3,17 +3,18 @@
 // replayed at boot. Pure functions over bytes and the change log; the store
 // (registry_store.h) does the file I/O.
 //
-//   ce-journal 1 <checksum of the registry.dat it follows, 16 hex digits>
+//   ce-journal 2 7 <checksum of "ce-journal 2 7", 16 hex digits>
 //   [HKEY_LOCAL_MACHINE\SOFTWARE\Koru]
 //   "Lang"=1:45006e0000000000
 //   -"Old"
 //   -[HKEY_CURRENT_USER\Gone]
 //   commit <checksum of the record's lines above, 16 hex digits>
 //
-// A record is the changes of one idle point; it counts only when its commit line is
-// there and its checksum matches, so a record cut by a crash is ignored whole. A
-// journal whose first line names another registry.dat (the file was written, the
-// journal not yet restarted) is stale and ignored.
+// The first line names the generation of the registry.dat the journal follows. A record
+// is the changes of one idle point; it counts only when its commit line is there and
+// its checksum matches, so a record cut by a crash is ignored whole. Journals written
+// before generations ("ce-journal 1 <checksum of the registry.dat it follows>") are
+// still read.
 #pragma once
 
 #include <cstdint>
@@ -51,13 +52,21 @@ class ChangeLog {
     std::vector<std::shared_ptr<RegNode>> nodes_;  // in the order they first changed
 };
 
-// The journal's first line for a registry.dat with these bytes' checksum.
-std::string journal_header(std::uint64_t base_checksum);
+// The journal's first line for the registry.dat of that generation.
+std::string journal_header(std::uint64_t generation);
 // `lines` framed as one record (commit line added).
 std::string journal_record(std::string_view lines);
 
+struct JournalHeader {
+    enum class Kind { Damaged, Generation, BaseChecksum };
+    Kind kind = Kind::Damaged;  // Damaged: no first line, or one that fails its checksum
+    std::uint64_t value = 0;    // the generation, or (older journals) the checksum of the
+                                // registry.dat bytes the journal follows
+    std::size_t size = 0;       // bytes of the first line, its line break included
+};
+JournalHeader read_journal_header(std::string_view bytes);
+
 struct JournalReplay {
-    bool stale = false;       // follows another registry.dat: ignore it whole
     std::size_t good = 0;     // bytes of the header and the whole records applied
     std::size_t records = 0;  // whole records applied
     std::string problem;      // why replay stopped early: the record cut short or damaged
@@ -65,9 +74,8 @@ struct JournalReplay {
                                 // replay only the `good` bytes
 };
 
-// Applies the whole records of `bytes` to `tree` (loaded from a registry.dat whose
-// checksum is `base_checksum`) and stops at the first torn or damaged one.
-JournalReplay replay_journal(std::string_view bytes, std::uint64_t base_checksum,
-                             RegistryTree& tree);
+// Applies the whole records of `bytes` (after a first line read as `header`) to `tree`
+// and stops at the first torn or damaged one.
+JournalReplay replay_journal(std::string_view bytes, const JournalHeader& header, RegistryTree& tree);
 
 }  // namespace ce

@@ -1,9 +1,10 @@
 // Root names, registry path text and the .reg-style export.
 #include "ce/registry_text.h"
 
-#include <fstream>
+#include <sstream>
 
 #include "ce/text.h"
+#include "kernel/durable_file.h"
 #include "registry/registry_area.h"
 
 namespace ce {
@@ -126,11 +127,9 @@ LONG export_registry_text(HKEY root, std::u16string_view sub_key, std::ostream& 
 
 LONG export_registry_text(HKEY root, std::u16string_view sub_key,
                           const std::filesystem::path& host_file) {
-    std::ofstream out(host_file, std::ios::binary | std::ios::trunc);
-    if (!out) return ERROR_ACCESS_DENIED;
-    LONG rc = export_registry_text(root, sub_key, out);
-    out.close();
-    return rc == ERROR_SUCCESS && !out ? LONG(ERROR_ACCESS_DENIED) : rc;
+    std::ostringstream out;
+    if (LONG rc = export_registry_text(root, sub_key, out); rc != ERROR_SUCCESS) return rc;
+    return durable::write_atomically(host_file, out.view(), true) ? LONG(ERROR_ACCESS_DENIED) : LONG(ERROR_SUCCESS);
 }
 
 }  // namespace ce

@@ -107,6 +107,30 @@ TEST_F(Names, FoldersCopiesAndMoves) {
         EXPECT_TRUE(move_file(u"\\moved\\hidden.txt", u"\\Moved\\Hidden.TXT"));
         EXPECT_EQ(find(u"\\Moved\\*"), Strings{"Hidden.TXT"});
         EXPECT_EQ(get_file_attributes(u"\\moved\\hidden.txt"), FILE_ATTRIBUTE_HIDDEN);
+
+        // Replacing moves a file over another in one step, the old one's attributes gone;
+        // never over a folder, a read-only or an open file, nor a folder over a file.
+        ASSERT_TRUE(put(u"\\Moved\\new.txt", "new"));
+        EXPECT_TRUE(move_file_ex(u"\\Moved\\new.txt", u"\\moved\\HIDDEN.txt", MOVEFILE_REPLACE_EXISTING));
+        EXPECT_EQ(find(u"\\Moved\\*"), Strings{"Hidden.TXT"});
+        EXPECT_EQ(get(u"\\Moved\\Hidden.TXT"), "new");
+        EXPECT_EQ(get_file_attributes(u"\\Moved\\hidden.txt"), FILE_ATTRIBUTE_NORMAL);
+        ASSERT_TRUE(put(u"\\Moved\\new.txt", "newer"));
+        ASSERT_TRUE(create_directory(u"\\Moved\\Sub"));
+        EXPECT_FALSE(move_file_ex(u"\\Moved\\new.txt", u"\\Moved\\Sub", MOVEFILE_REPLACE_EXISTING));
+        EXPECT_EQ(get_last_error(), ERROR_ACCESS_DENIED);
+        EXPECT_FALSE(move_file_ex(u"\\Moved\\Sub", u"\\Moved\\new.txt", MOVEFILE_REPLACE_EXISTING));
+        EXPECT_EQ(get_last_error(), ERROR_ACCESS_DENIED);
+        const HANDLE open = create_file(u"\\Moved\\hidden.txt", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0);
+        EXPECT_FALSE(move_file_ex(u"\\Moved\\new.txt", u"\\Moved\\hidden.txt", MOVEFILE_REPLACE_EXISTING));
+        EXPECT_EQ(get_last_error(), ERROR_SHARING_VIOLATION);
+        close_handle(open);
+        ASSERT_TRUE(set_file_attributes(u"\\Moved\\hidden.txt", FILE_ATTRIBUTE_READONLY));
+        EXPECT_FALSE(move_file_ex(u"\\Moved\\new.txt", u"\\Moved\\hidden.txt", MOVEFILE_REPLACE_EXISTING));
+        EXPECT_EQ(get_last_error(), ERROR_ACCESS_DENIED);
+        EXPECT_EQ(get(u"\\Moved\\hidden.txt"), "new");
+        EXPECT_TRUE(delete_file(u"\\Moved\\new.txt"));
+        EXPECT_TRUE(remove_directory(u"\\Moved\\Sub"));
         EXPECT_TRUE(set_file_attributes(u"\\Moved\\hidden.txt", FILE_ATTRIBUTE_NORMAL));
         EXPECT_TRUE(delete_file(u"\\Moved\\hidden.txt"));
         EXPECT_TRUE(remove_directory(u"\\MOVED"));

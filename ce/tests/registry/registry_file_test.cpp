@@ -66,53 +66,98 @@ TEST_F(RegistryTest, EverythingWrittenReadsBackAfterAReboot) {
     EXPECT_EQ(read_host_file(file()), compacted);
 }
 
-TEST_F(RegistryTest, ADamagedFileBootsEmptyAndIsKeptAside) {
-    HKEY key = create(u"SOFTWARE\\Koru");
-    fill(key);
+// A damaged registry.dat is kept aside as it was, what can be trusted of it is kept and
+// written as a new registry.dat at once, and one line says so.
+TEST_F(RegistryTest, ADamagedFileKeepsItsKeysReadWholeAndIsKeptAside) {
+    fill(create(u"SOFTWARE\\Koru"));
+    set_dword(create(u"Software\\Last", HKEY_CURRENT_USER), u"v", 7);
     halt();
     const std::string good = read_host_file(file());
-    ASSERT_GT(good.size(), 100u);
+    const std::size_t koru = good.find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Koru]"), last = good.find("\"v\"=4:07");
+    ASSERT_NE(last, std::string::npos);
     const struct {
         const char* what;
         std::string bytes;
+        bool koru, last;     // whether Koru's values and Last's value are kept
+        const char* recovered;  // what the line says was recovered
     } cases[] = {
-        {"cut short", good.substr(0, good.size() / 2)},
-        {"cut at a line end", good.substr(0, good.rfind("end\n"))},
-        {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff", 11)},
-        {"empty", ""},
-        {"newer version", "ce-registry 2\nend\n"},
-        {"bad hex", "ce-registry 1\n[HKEY_LOCAL_MACHINE\\A]\n\"v\"=3:0g\nend\n"},
-        {"bad utf-8", "ce-registry 1\n[HKEY_LOCAL_MACHINE\\\xc3\x28]\nend\n"},
-        {"text after end", good + "[HKEY_USERS\\X]\n"},
-        {"\\ in a key name", "ce-registry 1\n[HKLM\\A%005cB]\nend\n"},
+        {"cut by four bytes", good.substr(0, good.size() - 4), true, true, "its keys read whole are kept"},
+        {"cut inside the last key", good.substr(0, last + 5), true, false, "its keys read whole are kept"},
+        {"a changed value", good.substr(0, last + 8) + "8" + good.substr(last + 9), true, true,
+         "its keys read whole are kept"},
+        {"bad hex in a key", good.substr(0, koru) + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Koru]\n\"x\"=3:0g\n" +
+                                 good.substr(good.find('\n', koru) + 1),
+         false, true, "its keys read whole are kept"},
+        {"text after the end line", good + "[HKEY_USERS\\X]\n", true, true, "its keys read whole are kept"},
+        {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff", 11), false, false, "the registry starts empty"},
+        {"empty", "", false, false, "the registry starts empty"},
+        {"newer version", "ce-registry 3 1\nend\n", false, false, "the registry starts empty"},
     };
     write_host_file(root_ / "registry.dat.bad", "an older bad file");
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         write_host_file(file(), c.bytes);
+        std::filesystem::remove(root_ / "registry.dat.prev");
+        reports_.clear();
         boot();
-        HKEY k = 0;
-        EXPECT_EQ(reg_open_key_ex(HKEY_LOCAL_MACHINE, u"SOFTWARE", 0, &k),
-                  LONG(ERROR_FILE_NOT_FOUND));
+        HKEY key = 0;
+        LONG rc = 0;
+        if (reg_open_key_ex(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Koru", 0, &key) == ERROR_SUCCESS) query(key, u"Bin", &rc);
+        EXPECT_EQ(rc == ERROR_SUCCESS && key, c.koru);
+        key = 0;
+        rc = 0;
+        if (reg_open_key_ex(HKEY_CURRENT_USER, u"Software\\Last", 0, &key) == ERROR_SUCCESS) query(key, u"v", &rc);
+        EXPECT_EQ(rc == ERROR_SUCCESS && key, c.last);
         const std::string bad_name = "registry.dat.bad" + std::to_string(++n);
-        bool traced = false;
-        for (const auto& line : device_->trace_lines())
-            traced = traced || (line.find(" 0 registry-corrupt " + file().string() +
-                                          " is damaged (") != std::string::npos &&
-                                line.find("kept as " + (root_ / bad_name).string()) !=
-                                    std::string::npos);
-        EXPECT_TRUE(traced);
+        ASSERT_EQ(reports_.size(), 1u);
+        EXPECT_EQ(reports_[0].find(file().string() + " is damaged ("), 0u) << reports_[0];
+        EXPECT_NE(reports_[0].find("kept as " + (root_ / bad_name).string()), std::string::npos) << reports_[0];
+        EXPECT_NE(reports_[0].find(c.recovered), std::string::npos) << reports_[0];
         EXPECT_EQ(read_host_file(root_ / bad_name), c.bytes);
-        EXPECT_FALSE(std::filesystem::exists(file()));
-        create(u"New");
+        // What was recovered is on disk already: a kill now loses none of it.
+        const std::string now = read_host_file(file());
         halt();
-        EXPECT_NE(read_host_file(file()).find("[HKEY_LOCAL_MACHINE\\New]"), std::string::npos);
+        RegistryTree tree;
+        std::string error;
+        EXPECT_TRUE(parse_registry_file(now, tree, error)) << error;
     }
     EXPECT_EQ(read_host_file(root_ / "registry.dat.bad"), "an older bad file");
+    reports_.clear();
     boot();  // the saved file is sound
-    for (const auto& line : device_->trace_lines())
-        EXPECT_EQ(line.find("registry-corrupt"), std::string::npos) << line;
+    EXPECT_TRUE(reports_.empty());
+}
+
+// When nothing of registry.dat can be read, the one before the last fold is used, and
+// the journal's changes are replayed over it.
+TEST_F(RegistryTest, AnUnreadableFileFallsBackToThePreviousOne) {
+    set_dword(create(u"A"), u"first", 1);
+    reboot();  // registry.dat: generation 1
+    set_dword(create(u"A"), u"second", 2);
+    reboot();  // generation 2; the first kept as registry.dat.prev
+    ASSERT_EQ(registry_file_generation(read_host_file(root_ / "registry.dat.prev")), 1u);
+    HKEY key = create(u"A");
+    set_dword(key, u"third", 3);
+    reg_flush_key(key);  // in the journal of generation 2
+    // A crash now, and registry.dat spoilt: the previous file and the journal as they are.
+    const std::string previous = read_host_file(root_ / "registry.dat.prev");
+    const std::string journal = read_host_file(root_ / "registry.journal");
+    halt();
+    write_host_file(file(), "\x89PNG garbage");
+    write_host_file(root_ / "registry.dat.prev", previous);
+    write_host_file(root_ / "registry.journal", journal);
+    reports_.clear();
+    boot();
+    ASSERT_EQ(reg_open_key_ex(HKEY_LOCAL_MACHINE, u"A", 0, &key), LONG(ERROR_SUCCESS));
+    EXPECT_EQ(query(key, u"first"), (std::vector<BYTE>{1, 0, 0, 0}));
+    EXPECT_EQ(query(key, u"third"), (std::vector<BYTE>{3, 0, 0, 0}));
+    LONG rc = 0;
+    query(key, u"second", &rc);  // only in the spoilt file, which the line names
+    EXPECT_EQ(rc, LONG(ERROR_FILE_NOT_FOUND));
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_NE(reports_[0].find((root_ / "registry.dat.prev").string() + " (generation 1) is used"), std::string::npos)
+        << reports_[0];
+    EXPECT_NE(reports_[0].find("its journal is replayed over them"), std::string::npos) << reports_[0];
 }
 
 TEST_F(RegistryTest, AFileWrittenByHandIsRead) {
@@ -148,11 +193,11 @@ TEST(RegistryFileText, WrittenInPiecesIsTheWholeText) {
     RegistryTree tree;
     std::string error;
     ASSERT_TRUE(parse_registry_file(file, tree, error)) << error;
-    const std::string whole = format_registry_file(tree);
+    const std::string whole = format_registry_file(tree, 7);
 
     std::string joined;
     int pieces = 0;
-    EXPECT_EQ(write_registry_file(tree, [&](std::string_view piece) {
+    EXPECT_EQ(write_registry_file(tree, 7, [&](std::string_view piece) {
                   ++pieces;
                   joined += piece;
                   return 0;
@@ -160,9 +205,11 @@ TEST(RegistryFileText, WrittenInPiecesIsTheWholeText) {
               0);
     EXPECT_EQ(joined, whole);
     EXPECT_GT(pieces, 1);
+    RegistryTree again;
+    EXPECT_TRUE(parse_registry_file(joined, again, error)) << error;  // its checksum holds
 
     int calls = 0;
-    EXPECT_EQ(write_registry_file(tree, [&](std::string_view) { return ++calls == 2 ? ENOSPC : 0; }), ENOSPC);
+    EXPECT_EQ(write_registry_file(tree, 7, [&](std::string_view) { return ++calls == 2 ? ENOSPC : 0; }), ENOSPC);
     EXPECT_EQ(calls, 2);
 }
 
@@ -220,10 +267,21 @@ TEST_F(RegistryTest, ExportsInRegFileStyle) {
         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Koru\\Sub]\n"
         "\n";
     EXPECT_EQ(export_text(HKEY_LOCAL_MACHINE, u"software\\koru"), expected);
+    // A host file is replaced whole, never written in place: a link to the old file
+    // keeps the old bytes, a missing key leaves the file alone, and nothing is left
+    // beside it.
     const auto out = root_ / "export.reg";
+    write_host_file(out, "the first export");
+    std::filesystem::create_hard_link(out, root_ / "link.reg");
     ASSERT_EQ(export_registry_text(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Koru", out),
               LONG(ERROR_SUCCESS));
     EXPECT_EQ(read_host_file(out), expected);
+    EXPECT_EQ(read_host_file(root_ / "link.reg"), "the first export");
+    EXPECT_EQ(export_registry_text(HKEY_LOCAL_MACHINE, u"Missing", out), LONG(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(read_host_file(out), expected);
+    EXPECT_FALSE(std::filesystem::exists(root_ / "export.reg.tmp"));
+    EXPECT_EQ(export_registry_text(HKEY_LOCAL_MACHINE, u"SOFTWARE", root_ / "none" / "x.reg"),
+              LONG(ERROR_ACCESS_DENIED));
     std::ostringstream none;
     EXPECT_EQ(export_registry_text(HKEY_LOCAL_MACHINE, u"Missing", none),
               LONG(ERROR_FILE_NOT_FOUND));

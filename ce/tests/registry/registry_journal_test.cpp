@@ -6,6 +6,9 @@
 #include <sstream>
 
 #include "ce/registry_text.h"
+#include "kernel/durable_file.h"
+#include "registry/registry_file.h"
+#include "registry/registry_journal.h"
 #include "registry/registry_tree.h"
 #include "registry_fixture.h"
 
@@ -104,13 +107,14 @@ TEST_F(JournalTest, AJournalCutAnywhereBootsTheStateOfAnIdlePoint) {
     states.push_back(whole_registry());
     const std::string journal = read_host_file(root_ / "registry.journal");
 
+    const std::size_t header = journal.find('\n') + 1;
     for (std::size_t cut = 0; cut <= journal.size(); ++cut) {
         SCOPED_TRACE("cut at " + std::to_string(cut));
         boot_after({base, journal.substr(0, cut)});
         const std::string got = whole_registry();
         ASSERT_TRUE(std::find(states.begin(), states.end(), got) != states.end()) << got;
         // A record cut short is no damage; a cut header is (the header is written whole).
-        EXPECT_EQ(std::filesystem::remove(root_ / "registry.journal.bad"), cut > 0 && cut < 30);
+        EXPECT_EQ(std::filesystem::remove(root_ / "registry.journal.bad"), cut > 0 && cut < header);
     }
 
     // A damaged record: the records before it count, the journal is kept aside as it was.
@@ -148,6 +152,76 @@ TEST_F(JournalTest, AJournalLeftBehindByAnEarlierFileIsIgnored) {
     ASSERT_EQ(reg_open_key_ex(HKEY_LOCAL_MACHINE, u"Software\\Koru", 0, &key), LONG(ERROR_SUCCESS));
     EXPECT_EQ(query(key, u"v"), (std::vector<BYTE>{2, 0, 0, 0}));
     EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(JournalTest, AChangedByteIsDamageKeptAsideNeverASilentDrop) {
+    set_dword(create(u"Software\\Koru"), u"Base", 1);
+    reboot();  // registry.dat holds Base
+    set_dword(create(u"Software\\Koru"), u"Since", 2);
+    idle();
+    const Crash files = files_now();
+    const std::size_t eol = files.journal.find('\n');
+    auto changed = [](std::string bytes, std::size_t at, char to) {
+        bytes.at(at) = to;
+        return bytes;
+    };
+    std::string newer = files.journal;
+    newer.replace(0, eol + 1, journal_header(registry_file_generation(files.base) + 1));
+    const struct {
+        const char* what;
+        Crash files;
+        const char* kept;  // the file kept aside
+        DWORD base;        // Base as booted
+        bool since;        // whether the journal's change is there
+    } cases[] = {
+        {"a value digit of registry.dat",
+         {changed(files.base, files.base.find("\"Base\"=4:01") + 10, '2'), files.journal}, "registry.dat.bad", 2, true},
+        {"the journal's generation", {files.base, changed(files.journal, 13, '9')}, "registry.journal.bad", 1, false},
+        {"the journal's checksum", {files.base, changed(files.journal, eol - 1, files.journal[eol - 1] == '0' ? '1' : '0')},
+         "registry.journal.bad", 1, false},
+        {"a journal of a newer generation", {files.base, newer}, "registry.journal.bad", 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reports_.clear();
+        boot_after(c.files);
+        HKEY key = 0;
+        ASSERT_EQ(reg_open_key_ex(HKEY_LOCAL_MACHINE, u"Software\\Koru", 0, &key), LONG(ERROR_SUCCESS));
+        EXPECT_EQ(query(key, u"Base"), (std::vector<BYTE>{BYTE(c.base), 0, 0, 0}));
+        LONG rc = 0;
+        query(key, u"Since", &rc);
+        EXPECT_EQ(rc, c.since ? LONG(ERROR_SUCCESS) : LONG(ERROR_FILE_NOT_FOUND));
+        // One line names the copy, which holds the damaged bytes as they were.
+        ASSERT_EQ(reports_.size(), 1u);
+        EXPECT_NE(reports_[0].find("kept as " + (root_ / c.kept).string()), std::string::npos) << reports_[0];
+        EXPECT_EQ(read_host_file(root_ / c.kept),
+                  std::string_view(c.kept) == "registry.dat.bad" ? c.files.base : c.files.journal);
+        std::filesystem::remove(root_ / c.kept);
+    }
+}
+
+TEST_F(JournalTest, FilesWrittenBeforeGenerationsAreReadAsBefore) {
+    halt();
+    const std::string base = "ce-registry 1\n[HKEY_LOCAL_MACHINE\\A]\n\"v\"=4:01000000\nend\n";
+    const std::string records = journal_record("[HKEY_LOCAL_MACHINE\\A]\n\"w\"=4:02000000\n");
+    for (const bool follows : {true, false}) {
+        SCOPED_TRACE(follows ? "the journal follows registry.dat" : "an older journal");
+        char header[64];
+        std::snprintf(header, sizeof header, "ce-journal 1 %016llx\n",
+                      static_cast<unsigned long long>(durable::checksum(follows ? base : "x")));
+        write_host_file(file(), base);
+        write_host_file(root_ / "registry.journal", header + records);
+        reports_.clear();
+        boot();
+        HKEY key = 0;
+        ASSERT_EQ(reg_open_key_ex(HKEY_LOCAL_MACHINE, u"A", 0, &key), LONG(ERROR_SUCCESS));
+        EXPECT_EQ(query(key, u"v"), (std::vector<BYTE>{1, 0, 0, 0}));
+        LONG rc = 0;
+        query(key, u"w", &rc);
+        EXPECT_EQ(rc, follows ? LONG(ERROR_SUCCESS) : LONG(ERROR_FILE_NOT_FOUND));
+        EXPECT_TRUE(reports_.empty());
+        halt();
+    }
 }
 
 TEST_F(JournalTest, WritesCostWhatChangedAndTheJournalIsFoldedInOnceItOutgrowsTheFile) {

@@ -13,6 +13,9 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,34 +31,109 @@ using SectionHandle = RefHandle<RegSection>;
 
 namespace detail {
 
-// Entries kept sorted by name in code-unit order. Files list names in that order, so
-// reading one only ever appends.
+// A section's values or children by name, in code-unit order. Names that come in
+// order are appended. Others are appended too and found through a hash table of
+// positions made when first looked for, and the whole is put in order only when next
+// walked in order: reading a file costs O(1) a name whatever its order, and a walk in
+// order O(n log n) once.
 template <class T>
-class SortedByName {
+class NamedValues {
 public:
     using Entry = std::pair<std::u16string, T>;
 
-    T* Find(std::u16string_view name) {
-        const auto at = Place(name);
-        return at != entries_.end() && at->first == name ? &at->second : nullptr;
+    T* Find(std::u16string_view name) const {
+        if (sorted_) {
+            const auto at = std::lower_bound(entries_.begin(), entries_.end(), name,
+                                             [](const Entry& entry, std::u16string_view n) { return entry.first < n; });
+            return at != entries_.end() && at->first == name ? &at->second : nullptr;
+        }
+        if (slots_.empty()) Index();
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = std::hash<std::u16string_view>{}(name) & mask;; i = (i + 1) & mask) {
+            if (slots_[i] == kEmpty) return nullptr;
+            if (entries_[slots_[i]].first == name) return &entries_[slots_[i]].second;
+        }
     }
     // The entry of that name; `make()` gives its value when it is missing.
     template <class Make>
     T& Get(std::u16string_view name, Make make) {
-        const auto at = entries_.empty() || entries_.back().first < name ? entries_.end() : Place(name);
-        if (at != entries_.end() && at->first == name) return at->second;
-        return entries_.emplace(at, std::u16string(name), make())->second;
+        if (!InOrder(name))
+            if (T* found = Find(name)) return *found;
+        return Append(name, make());
     }
-    const std::vector<Entry>& Entries() const { return entries_; }
-    void Clear() { entries_.clear(); }
+    // Stores or replaces a value. Out of order and before any look-up it is only
+    // appended: the later of two equal names wins when they are next looked up or walked.
+    void Put(std::u16string_view name, T value) {
+        if (InOrder(name) || (!sorted_ && slots_.empty()))
+            Append(name, std::move(value));
+        else
+            Get(name, [] { return T(); }) = std::move(value);
+    }
+    const std::vector<Entry>& Entries() const {
+        Settle();
+        return entries_;
+    }
+    void Clear() {
+        entries_.clear();
+        slots_.clear();
+        sorted_ = true;
+    }
 
 private:
-    typename std::vector<Entry>::iterator Place(std::u16string_view name) {
-        return std::lower_bound(entries_.begin(), entries_.end(), name,
-                                [](const Entry& entry, std::u16string_view n) { return entry.first < n; });
+    static constexpr std::uint32_t kEmpty = ~std::uint32_t(0);
+
+    bool InOrder(std::u16string_view name) const {
+        return sorted_ && (entries_.empty() || entries_.back().first < name);
+    }
+    T& Append(std::u16string_view name, T value) {
+        sorted_ = InOrder(name);
+        entries_.emplace_back(std::u16string(name), std::move(value));
+        if (!slots_.empty()) {
+            if (entries_.size() * 2 > slots_.size())
+                Index();
+            else
+                Place(std::uint32_t(entries_.size() - 1));
+        }
+        return entries_.back().second;
+    }
+    // The table of positions, at most half full, each name at its last position.
+    void Index() const {
+        slots_.assign(std::bit_ceil(entries_.size() * 2 + 2), kEmpty);
+        for (std::uint32_t at = 0; at < entries_.size(); ++at) Place(at);
+    }
+    void Place(std::uint32_t at) const {
+        const std::size_t mask = slots_.size() - 1;
+        const std::u16string& name = entries_[at].first;
+        for (std::size_t i = std::hash<std::u16string_view>{}(name) & mask;; i = (i + 1) & mask) {
+            if (slots_[i] == kEmpty || entries_[slots_[i]].first == name) {
+                slots_[i] = at;
+                return;
+            }
+        }
+    }
+    // Sorts positions rather than entries (no name is moved but once), the later of
+    // two equal names after the earlier; keeps the later.
+    void Settle() const {
+        if (sorted_) return;
+        std::vector<std::uint32_t> order(entries_.size());
+        for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+            const int c = entries_[a].first.compare(entries_[b].first);
+            return c < 0 || (c == 0 && a < b);
+        });
+        std::vector<Entry> settled;
+        settled.reserve(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            if (i + 1 == order.size() || entries_[order[i + 1]].first != entries_[order[i]].first)
+                settled.push_back(std::move(entries_[order[i]]));
+        entries_.swap(settled);
+        slots_.clear();
+        sorted_ = true;
     }
 
-    std::vector<Entry> entries_;
+    mutable std::vector<Entry> entries_;
+    mutable std::vector<std::uint32_t> slots_;  // positions in entries_ by name, while not sorted
+    mutable bool sorted_ = true;
 };
 
 }  // namespace detail
@@ -94,9 +172,9 @@ protected:
 
 private:
     std::u16string name_;
-    detail::SortedByName<ce::DWORD> dwords_;
-    detail::SortedByName<std::u16string> strings_;
-    detail::SortedByName<SectionHandle> children_;
+    detail::NamedValues<ce::DWORD> dwords_;
+    detail::NamedValues<std::u16string> strings_;
+    detail::NamedValues<SectionHandle> children_;
 };
 
 // The root of a file's tree: the section named by the sub-key, at `root\sub_key`; a
@@ -108,7 +186,8 @@ public:
 
     const std::u16string& Path() const { return path_; }
     // Adds a file's sections and values to the tree. Lines that do not read are
-    // skipped; nothing fails.
+    // skipped, and so is a section nested more than 512 levels deep with its values;
+    // nothing fails.
     void Parse(std::span<const unsigned char> bytes);
     // The whole tree in the file's form.
     std::string Bytes() const;

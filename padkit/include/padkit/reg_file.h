@@ -15,9 +15,9 @@ using RegDocumentHandle = engine::RefHandle<engine::RegDocument>;
 RegDocumentHandle NewRegDocument();
 // The file's configurations; a missing, empty or unreadable file gives an empty tree.
 RegDocumentHandle ReadRegFile(std::u16string_view path);
-// Writes the document to a temporary file beside `path` and puts it in the place of
-// the old one. False (and the old file untouched) when any step fails, or when `path`
-// is read-only or a folder.
+// Writes the document to a temporary file beside `path` and moves it over the old one
+// in one step, so the file is always there, old or new. False (and the old file
+// untouched) when any step fails, or when `path` is read-only, open or a folder.
 bool WriteRegFile(std::u16string_view path, const engine::RegDocument& document);
 
 }  // namespace padkit
