@@ -63,12 +63,12 @@ class RegistryStore {
   private:
     int write_base(std::uint64_t generation, const durable::Pieces& produce);
     // What can be recovered of a damaged registry.dat (`read` from it into `tree`): its
-    // keys read whole, else registry.dat.prev, else nothing. `source` becomes the bytes
-    // `tree` came from. Returns what the report says.
-    std::string recover(RegistryFileRead& read, std::string& source, RegistryTree& tree);
+    // keys read whole, else registry.dat.prev (its bytes read into `earlier`), else
+    // nothing. `source` becomes the bytes `tree` came from. Returns what the report says.
+    std::string recover(RegistryFileRead& read, std::string& earlier, std::string_view& source, RegistryTree& tree);
     // Replays the journal over `tree` (read from `source`), reports records that do not
     // count, and returns the bytes of it that go on.
-    std::size_t replay(const std::string& source, std::string& journal, const JournalHeader& header,
+    std::size_t replay(std::string_view source, std::string& journal, const JournalHeader& header,
                        RegistryTree& tree);
     int restart_journal();
     int open_journal();
