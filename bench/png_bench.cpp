@@ -113,6 +113,37 @@ void BM_ZlibInflate(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations() * out));
 }
 
+// The image data of a 16 x 16 RGB picture, as a skin's small pictures have: inflated
+// whole per call, zlib set up and ended per call as a decoder does.
+const Bytes& small_stream() {
+    static const Bytes z = pngtest::image_data(pngtest::write_png(pngtest::sample_shape(16, 16, PNG_COLOR_TYPE_RGB, 8, 11)));
+    return z;
+}
+
+void BM_InflateSmall(benchmark::State& state) {
+    host().run([&] {
+        for (auto _ : state) {
+            Count sink;
+            benchmark::DoNotOptimize(skinner::additions::inflate(small_stream(), sink));
+        }
+    });
+}
+
+void BM_ZlibInflateSmall(benchmark::State& state) {
+    Bytes out(16 * (1 + 16 * 3));
+    for (auto _ : state) {
+        z_stream s{};
+        inflateInit(&s);
+        s.next_in = const_cast<Bytef*>(small_stream().data());
+        s.avail_in = uInt(small_stream().size());
+        s.next_out = out.data();
+        s.avail_out = uInt(out.size());
+        benchmark::DoNotOptimize(inflate(&s, Z_FINISH));
+        benchmark::DoNotOptimize(out.data());
+        inflateEnd(&s);
+    }
+}
+
 void BM_OwnDecode(benchmark::State& state) {
     const File& f = files()[std::size_t(state.range(0))];
     host().run([&] {
@@ -137,6 +168,8 @@ void BM_LibpngDecode(benchmark::State& state) {
 
 BENCHMARK(BM_OwnInflate)->DenseRange(0, 5)->UseRealTime();
 BENCHMARK(BM_ZlibInflate)->DenseRange(0, 5)->UseRealTime();
+BENCHMARK(BM_InflateSmall)->UseRealTime();
+BENCHMARK(BM_ZlibInflateSmall)->UseRealTime();
 BENCHMARK(BM_OwnDecode)->DenseRange(0, 4)->UseRealTime();
 BENCHMARK(BM_LibpngDecode)->DenseRange(0, 4)->UseRealTime();
 BENCHMARK_MAIN();

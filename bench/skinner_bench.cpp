@@ -1,6 +1,7 @@
 // Skin loads per second (archive walked, entry read, tree prepared and a form chosen)
 // beside what a program could do instead: inflate the same entries from a deflated
-// copy and check their CRC-32 with zlib. Nine-part pictures drawn with a 1-bit mask
+// copy and check their CRC-32 with zlib. Pictures found in a skin of many entries
+// beside one walk into a hash map. Nine-part pictures drawn with a 1-bit mask
 // and with an alpha map beside one plain copy of the same area.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -8,12 +9,15 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <chrono>
 #include <thread>
 
 #include "ce/gdi.h"
+#include "ce/text.h"
 #include "ce/window.h"
 #include "skinner/application.h"
 #include "skinsample/skinsample.h"
@@ -21,6 +25,8 @@
 #include "sample_forms.h"
 #include "skinner/picture.h"
 #include "skinner/properties.h"
+#include "skinner/zip_file.h"
+#include "utility/path_text.h"
 #include "testing/device_fixture.h"
 #include "skinwriter/skin_writer.h"
 #include "skinwriter/zip_writer.h"
@@ -168,12 +174,32 @@ void BM_BitBltSameArea(benchmark::State& state) {
     });
 }
 
+// The stored entries of an archive, by its local headers.
+std::vector<std::pair<std::string, std::string>> stored_entries(std::string_view zip) {
+    const auto half = [&](std::size_t at) { return std::size_t(std::uint8_t(zip[at])) | std::size_t(std::uint8_t(zip[at + 1])) << 8; };
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (std::size_t at = 0; at + 30 <= zip.size() && zip.substr(at, 4) == "PK\x03\x04";) {
+        const std::size_t size = half(at + 22) | half(at + 24) << 16, name = half(at + 26), extra = half(at + 28);
+        const std::size_t start = at + 30 + name + extra;
+        entries.emplace_back(zip.substr(at + 30, name), zip.substr(start, size));
+        at = start + size;
+    }
+    return entries;
+}
+
 // From the start of skinsample.exe to its form on the screen, on the real clock: the
 // screen is blacked out, the program started, and the screen read until the middle of
-// the form's frame shows its blue. The program is closed after each run.
-void BM_SampleStartToFirstPaint(benchmark::State& state) {
+// the form's frame shows its blue. The program is closed after each run. `crowd` small
+// entries stand in the skin archive ahead of the sample's own.
+void first_paint(benchmark::State& state, int crowd) {
     kltest::HostDevice host(false);
     skinsample::install(host.device());
+    if (crowd) {
+        kltest::ZipWriter zip;
+        for (int i = 0; i < crowd; ++i) zip.add("crowd/c" + std::to_string(i) + ".txt", std::string(16, 'c'));
+        for (const auto& [name, data] : stored_entries(skinsample::skin_archive())) zip.add(name, data);
+        ce::install_file(host.device(), std::u16string(skinsample::kFolder) + u"\\skinsample.skin", zip.bytes());
+    }
     ce::Device& device = host.device();
     for (auto _ : state) {
         const ce::HDC screen = ce::get_dc(0);
@@ -189,6 +215,77 @@ void BM_SampleStartToFirstPaint(benchmark::State& state) {
         ce::post_message(ce::find_window(u"SkinnerClass_skinsample", nullptr), ce::WM_CLOSE, 0, 0);
         device.wait_process(pid);
     }
+}
+
+void BM_SampleStartToFirstPaint(benchmark::State& state) { first_paint(state, 0); }
+void BM_SampleFirstPaintCrowded(benchmark::State& state) { first_paint(state, 6400); }
+
+// N pictures of an N-entry skin as a picture asks the archive for them: its file, its
+// 1-bit mask and its alpha map looked up (only the file is there) and the file read.
+// The skin is opened once per run, as a loaded skin keeps its archive's index.
+constexpr const char16_t* kPictureSuffixes[] = {u".bmp", u"_1.bmp", u"_8.bmp"};
+
+std::string many_pictures(int n) {
+    const std::string bmp = text(samples::bmp_file({.width = 2, .height = 2, .bpp = 24},
+                                                   samples::bmp_rows(std::vector<std::uint32_t>(4, 0xFF), 2, 24)));
+    kltest::ZipWriter zip;
+    for (int i = 0; i < n; ++i) zip.add("img/p" + std::to_string(i) + ".bmp", bmp);
+    return zip.bytes();
+}
+
+template <class Run>
+void over_pictures(benchmark::State& state, Run run) {
+    const int n = int(state.range(0));
+    const std::string archive = many_pictures(n);
+    std::vector<std::u16string> names;
+    for (int i = 0; i < n; ++i) names.push_back(u"IMG\\p" + ce::from_cp1252(std::to_string(i)));
+    kltest::run_as_program([&] {
+        os::File(u"\\n.skin", os::File::kCreate).write(archive.data(), std::uint32_t(archive.size()));
+        std::vector<std::uint8_t> buffer(4096);
+        std::size_t bytes = 0;
+        for (auto _ : state) bytes += run(names, buffer);
+        benchmark::DoNotOptimize(bytes);
+    });
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_SkinPictures(benchmark::State& state) {
+    over_pictures(state, [](const std::vector<std::u16string>& names, std::vector<std::uint8_t>& buffer) {
+        const auto kept = liba::ZipFile(u"\\n.skin").share_index();
+        std::size_t bytes = 0;
+        for (const std::u16string& name : names) {
+            liba::ZipFile zip(u"\\n.skin");
+            for (const char16_t* suffix : kPictureSuffixes)
+                if (zip.find_entry(name + suffix)) bytes += zip.read(buffer.data(), std::uint32_t(buffer.size()));
+        }
+        return bytes;
+    });
+}
+
+// The same with one walk of the local headers into a hash map of the names, folded as
+// the reader folds them, and the reads through one open file.
+void BM_SkinPicturesIndexReference(benchmark::State& state) {
+    over_pictures(state, [](const std::vector<std::u16string>& names, std::vector<std::uint8_t>& buffer) {
+        os::File file(u"\\n.skin", os::File::kRead);
+        std::string all(file.size(), '\0');
+        file.read(all.data(), std::uint32_t(all.size()));
+        struct Entry {
+            std::uint32_t start, size;
+        };
+        std::unordered_map<std::u16string, Entry> index;
+        for (const auto& [name, data] : stored_entries(all))
+            index.try_emplace(os::comparable_path(ce::from_cp1252(name)),
+                              Entry{std::uint32_t(data.data() - all.data()), std::uint32_t(data.size())});
+        std::size_t bytes = 0;
+        for (const std::u16string& name : names)
+            for (const char16_t* suffix : kPictureSuffixes) {
+                const auto found = index.find(os::comparable_path(name + suffix));
+                if (found == index.end()) continue;
+                file.seek(found->second.start);
+                bytes += file.read(buffer.data(), std::min<std::uint32_t>(found->second.size, std::uint32_t(buffer.size())));
+            }
+        return bytes;
+    });
 }
 
 // The sample's form "Main" (240 x 268 on a 240 x 320 screen) painted whole, beside one
@@ -222,6 +319,9 @@ BENCHMARK(BM_NinePartMaskedDraw)->UseRealTime();
 BENCHMARK(BM_NinePartAlphaDraw)->UseRealTime();
 BENCHMARK(BM_BitBltSameArea)->UseRealTime();
 BENCHMARK(BM_SampleStartToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleFirstPaintCrowded)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SkinPictures)->Arg(25)->Arg(400)->Arg(1600)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SkinPicturesIndexReference)->Arg(25)->Arg(400)->Arg(1600)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainRepaint)->UseRealTime();
 BENCHMARK(BM_MainBitBlt)->UseRealTime();
 

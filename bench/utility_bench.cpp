@@ -1,11 +1,13 @@
 // The utility library's codecs next to OpenSSL's and zlib's on the same 1 MiB input,
-// in the same run: MD5, base64 both ways, CRC-32.
+// in the same run: MD5, base64 both ways, CRC-32; base64 decoding in a device program
+// beside a host thread.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <zlib.h>
 
 #include <random>
 
+#include "testing/device_fixture.h"
 #include "utility/codecs.h"
 #include "utility/octet_stream.h"
 
@@ -89,6 +91,22 @@ void BM_Base64DecodeOpenSsl(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * kSize);
 }
 
+// 1 KiB decoded inside a device program, which logs as it decodes (the log switched
+// off), and on a host thread, which has no log.
+void decode_kilobyte(benchmark::State& state) {
+    const std::string text = liba::base64_encode(liba::ByteView(input().data(), 1024));
+    for (auto _ : state) {
+        liba::Bytes out;
+        benchmark::DoNotOptimize(liba::base64_decode(text, out));
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * 1024);
+}
+
+void BM_Base64DecodeDevice(benchmark::State& state) {
+    kltest::run_as_program([&] { decode_kilobyte(state); });
+}
+void BM_Base64DecodeHost(benchmark::State& state) { decode_kilobyte(state); }
+
 void BM_Crc32Own(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(liba::crc32(0, input().data(), kSize));
     state.SetBytesProcessed(std::int64_t(state.iterations()) * kSize);
@@ -107,6 +125,8 @@ BENCHMARK(BM_Base64EncodeOwn);
 BENCHMARK(BM_Base64EncodeOpenSsl);
 BENCHMARK(BM_Base64DecodeOwn);
 BENCHMARK(BM_Base64DecodeOpenSsl);
+BENCHMARK(BM_Base64DecodeDevice)->UseRealTime();
+BENCHMARK(BM_Base64DecodeHost)->UseRealTime();
 BENCHMARK(BM_Crc32Own);
 BENCHMARK(BM_Crc32Zlib);
 BENCHMARK_MAIN();

@@ -18,7 +18,7 @@ void walk(std::size_t file_size) {
     liba::ZipFile zip(u"\\z.zip");
     std::u16string first;
     std::string first_bytes;
-    for (std::u16string name = zip.next_entry(); !name.empty(); name = zip.next_entry()) {
+    for (std::u16string_view name = zip.next_entry(); !name.empty(); name = zip.next_entry()) {
         check(zip.size() <= file_size && zip.position() == 0);
         std::string bytes(zip.size(), '\0');
         check(zip.read(bytes.data(), std::uint32_t(bytes.size()) + 7) == bytes.size());

@@ -80,11 +80,12 @@ PictureRep::PictureRep(std::u16string_view name, std::u16string_view base_path, 
     PictureCharge decoding;
     const ImageSource source = kImageSource.exists() ? kImageSource.get() : nullptr;
     image_ = source ? source(name_, base_path_, decoding) : 0;
-    if (!image_) image_ = load_file(name_ + u".bmp", 0, decoding);
+    liba::ZipFile archive(base_path_);
+    if (!image_) image_ = load_file(archive, name_ + u".bmp", 0, decoding);
     if (!image_) return;
-    mask_ = load_file(name_ + u"_1.bmp", 0, decoding);
+    mask_ = load_file(archive, name_ + u"_1.bmp", 0, decoding);
     if (!mask_) {
-        mask_ = load_file(name_ + u"_8.bmp", 24, decoding);
+        mask_ = load_file(archive, name_ + u"_8.bmp", 24, decoding);
         has_alpha_ = mask_ != 0;
     }
     // A transparency the budget had no room for would show the picture wrongly.
@@ -110,14 +111,12 @@ PictureRep::~PictureRep() {
     delete_bitmap(mask_);
 }
 
-ce::HBITMAP PictureRep::load_file(std::u16string_view file, int depth, PictureCharge& decoding) const {
-    {
-        liba::ZipFile archive(base_path_);
-        if (archive.find_entry(file)) {
-            if (!charge_decoding(decoding, archive)) return 0;
-            if (const ce::HBITMAP bitmap = decode(archive, depth)) return bitmap;
-            if (const ce::HBITMAP bitmap = read_plain_bmp(archive, file)) return bitmap;
-        }
+ce::HBITMAP PictureRep::load_file(liba::ZipFile& archive, std::u16string_view file, int depth,
+                                  PictureCharge& decoding) const {
+    if (archive.find_entry(file)) {
+        if (!charge_decoding(decoding, archive)) return 0;
+        if (const ce::HBITMAP bitmap = decode(archive, depth)) return bitmap;
+        if (const ce::HBITMAP bitmap = read_plain_bmp(archive, file)) return bitmap;
     }
     os::File loose(os::join_path(os::path_directory(base_path_), file), os::File::kRead);
     return loose.good() && charge_decoding(decoding, loose) ? decode(loose, depth) : 0;

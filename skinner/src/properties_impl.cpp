@@ -43,8 +43,9 @@ PropertiesImpl::PropertiesImpl(std::u16string_view skin_path, std::u16string_vie
 
 void PropertiesImpl::load(std::u16string_view path) {
     liba::ZipFile zip(path);
-    for (std::u16string name = zip.next_entry(); !name.empty(); name = zip.next_entry()) {
-        if (!os::same_path(os::path_extension(os::strip_trailing_separator(name)), u"skin")) continue;
+    archive_ = zip.share_index();
+    for (std::u16string_view name = zip.next_entry(); !name.empty(); name = zip.next_entry()) {
+        if (!os::has_extension(name, u"skin")) continue;
         std::vector<std::uint8_t> bytes(zip.size());
         const std::uint32_t got = zip.read(bytes.data(), std::uint32_t(bytes.size()));
         if (got < bytes.size())

@@ -1,15 +1,71 @@
 #include "skinner/zip_file.h"
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
+#include "ce/process_local.h"
 #include "ce/text.h"
 #include "utility/path_text.h"
+#include "utility/threads.h"
 
 namespace liba {
+
+struct ZipIndex {
+    struct Entry {
+        std::uint32_t start, size;
+        std::uint32_t name_at, name_length;  // in `names`
+        std::uint32_t key_at, key_length;    // in `keys`
+    };
+    // The archive's path in its comparable form, with the file's size and time then.
+    std::u16string path;
+    std::uint32_t file_size = 0;
+    std::uint64_t written = 0;
+    std::vector<Entry> entries;  // in archive order
+    std::u16string names;        // the entries' names, one after another
+    std::u16string keys;         // their comparable forms
+    // A hash table of the keys with open addressing: the first entry of each key as
+    // its index + 1, 0 where free.
+    std::vector<std::uint32_t> slots;
+
+    std::u16string_view name(const Entry& e) const { return std::u16string_view(names).substr(e.name_at, e.name_length); }
+    std::u16string_view key(const Entry& e) const { return std::u16string_view(keys).substr(e.key_at, e.key_length); }
+
+    // Once every entry is in: the names from their bytes one after another (the code
+    // page has one character for each byte), their keys, and the table.
+    void finish(std::string_view raw_names) {
+        names = ce::from_cp1252(raw_names);
+        keys.reserve(names.size());
+        for (Entry& e : entries) {
+            e.key_at = std::uint32_t(keys.size());
+            os::append_comparable_path(keys, name(e));
+            e.key_length = std::uint32_t(keys.size() - e.key_at);
+        }
+        std::size_t size = 16;
+        while (size < 2 * entries.size()) size *= 2;
+        slots.assign(size, 0);
+        for (std::uint32_t i = 0; i < entries.size(); ++i) {
+            std::size_t at = slot(key(entries[i]));
+            while (slots[at] && key(entries[slots[at] - 1]) != key(entries[i])) at = (at + 1) & (slots.size() - 1);
+            if (!slots[at]) slots[at] = i + 1;
+        }
+    }
+
+    // The first entry of the key.
+    const Entry* find(std::u16string_view wanted) const {
+        for (std::size_t at = slot(wanted); slots[at]; at = (at + 1) & (slots.size() - 1))
+            if (key(entries[slots[at] - 1]) == wanted) return &entries[slots[at] - 1];
+        return nullptr;
+    }
+
+    std::size_t slot(std::u16string_view k) const { return std::hash<std::u16string_view>()(k) & (slots.size() - 1); }
+};
+
 namespace {
 
 constexpr std::uint32_t kSignature = 0x04034B50;
 constexpr std::uint32_t kHeaderSize = 30;
+constexpr std::uint32_t kBlock = 1 << 16;
 
 std::uint32_t word_at(const std::uint8_t* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
@@ -17,42 +73,118 @@ std::uint32_t word_at(const std::uint8_t* p) {
 }
 std::uint32_t half_at(const std::uint8_t* p) { return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8; }
 
+// The file read a block at a time, from wherever a header starts that the block held
+// last does not hold whole.
+class Blocks {
+public:
+    explicit Blocks(os::File& file) : file_(file) {}
+
+    // `count` bytes at `offset`, valid until the next call; nullptr past the end.
+    const std::uint8_t* at(std::uint64_t offset, std::uint32_t count) {
+        if (offset < start_ || offset + count > start_ + bytes_.size()) {
+            bytes_.resize(std::max(kBlock, count));
+            if (offset > UINT32_MAX || !file_.seek(std::uint32_t(offset))) return nullptr;
+            bytes_.resize(file_.read(bytes_.data(), std::uint32_t(bytes_.size())));
+            start_ = offset;
+            if (bytes_.size() < count) return nullptr;
+        }
+        return bytes_.data() + (offset - start_);
+    }
+
+private:
+    os::File& file_;
+    std::vector<std::uint8_t> bytes_;
+    std::uint64_t start_ = 0;
+};
+
+// The stored entries from the first header on; their names' bytes one after another.
+// Every position is checked against the file's size in 64 bits, so a damaged header
+// can neither point backwards (a loop) nor claim bytes the file lacks.
+std::string walk(os::File& file, ZipIndex& index) {
+    const std::uint64_t file_size = index.file_size;
+    Blocks blocks(file);
+    std::string names;
+    for (std::uint64_t header = 0;;) {
+        const std::uint8_t* h = blocks.at(header, kHeaderSize);
+        if (!h || word_at(h) != kSignature) return names;
+        const std::uint32_t method = half_at(h + 8);
+        const std::uint32_t compressed = word_at(h + 18), size = word_at(h + 22);
+        const std::uint32_t name_length = half_at(h + 26), extra_length = half_at(h + 28);
+        const auto* name_bytes = reinterpret_cast<const char*>(blocks.at(header + kHeaderSize, name_length));
+        if (!name_bytes) return names;
+        const std::uint64_t start = header + kHeaderSize + name_length + extra_length;
+        if (start > file_size || method != 0 || compressed != size || start + size > file_size) return names;
+        const std::string_view name(name_bytes, std::find(name_bytes, name_bytes + name_length, '\0'));
+        if (name.empty()) return names;
+        index.entries.push_back(
+            {std::uint32_t(start), size, std::uint32_t(names.size()), std::uint32_t(name.size()), 0, 0});
+        names += name;
+        header = start + size;
+    }
+}
+
+struct SharedIndexes {
+    os::CriticalSection lock;
+    std::vector<std::weak_ptr<const ZipIndex>> live;
+};
+constexpr ce::ProcessLocal<SharedIndexes> kShared;
+
+std::shared_ptr<const ZipIndex> shared_index(const ZipIndex& wanted) {
+    SharedIndexes& shared = kShared.get();
+    os::Lock lock(shared.lock);
+    std::erase_if(shared.live, [](const auto& w) { return w.expired(); });
+    for (const auto& w : shared.live)
+        if (auto index = w.lock();
+            index && index->path == wanted.path && index->file_size == wanted.file_size && index->written == wanted.written)
+            return index;
+    return nullptr;
+}
+
 }  // namespace
 
 ZipFile::ZipFile(std::u16string_view path) : file_(path, os::File::kRead) {
-    if (!file_.good()) add_error(u"can't open file");
+    if (!file_.good()) {
+        add_error(u"can't open file");
+        return;
+    }
+    auto index = std::make_shared<ZipIndex>();
+    index->path = os::comparable_path(path);
+    index->file_size = file_.size();
+    index->written = file_.write_time();
+    index_ = shared_index(*index);
+    if (index_) return;
+    index->finish(walk(file_, *index));
+    index_ = std::move(index);
 }
 
-std::u16string ZipFile::next_entry() {
-    // Every position is checked against the file's size in 64 bits, so a damaged
-    // header can neither point backwards (a loop) nor claim bytes the file lacks.
-    const std::uint64_t file_size = file_.size();
-    std::uint8_t header[kHeaderSize];
-    if (!good() || !file_.seek(next_header_) || file_.read(header, kHeaderSize) != kHeaderSize ||
-        word_at(header) != kSignature)
-        return {};
-    const std::uint32_t method = half_at(header + 8);
-    const std::uint32_t compressed = word_at(header + 18), size = word_at(header + 22);
-    const std::uint32_t name_length = half_at(header + 26), extra_length = half_at(header + 28);
-    std::string name(name_length, '\0');
-    if (file_.read(name.data(), name_length) != name_length) return {};
-    const std::uint64_t start = std::uint64_t(next_header_) + kHeaderSize + name_length + extra_length;
-    if (start > file_size || method != 0 || compressed != size) return {};
-    const std::uint64_t next = start + size;
-    if (next > file_size) return {};
-    entry_start_ = std::uint32_t(start);
-    entry_size_ = size;
-    next_header_ = std::uint32_t(next);
+std::shared_ptr<const ZipIndex> ZipFile::share_index() const {
+    if (!index_) return nullptr;
+    SharedIndexes& shared = kShared.get();
+    os::Lock lock(shared.lock);
+    if (std::none_of(shared.live.begin(), shared.live.end(), [&](const auto& w) { return w.lock() == index_; }))
+        shared.live.push_back(index_);
+    return index_;
+}
+
+void ZipFile::enter(std::size_t entry) {
+    const ZipIndex::Entry& e = index_->entries[entry];
+    entry_start_ = e.start;
+    entry_size_ = e.size;
     position_ = 0;
-    file_.seek(entry_start_);
-    name = name.substr(0, name.find('\0'));
-    return ce::from_cp1252(name);
+    next_ = entry + 1;
+}
+
+std::u16string_view ZipFile::next_entry() {
+    if (!index_ || next_ >= index_->entries.size()) return {};
+    enter(next_);
+    return index_->name(index_->entries[next_ - 1]);
 }
 
 bool ZipFile::find_entry(std::u16string_view name) {
-    next_header_ = 0;
-    for (std::u16string entry = next_entry(); !entry.empty(); entry = next_entry())
-        if (os::same_path(entry, name)) return true;
+    if (const ZipIndex::Entry* e = index_ ? index_->find(os::comparable_path(name)) : nullptr) {
+        enter(std::size_t(e - index_->entries.data()));
+        return true;
+    }
     entry_size_ = position_ = 0;
     return false;
 }

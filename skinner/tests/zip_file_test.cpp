@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "ce/text.h"
 #include "test_files.h"
 #include "testing/device_fixture.h"
 #include "skinwriter/zip_writer.h"
@@ -23,7 +24,7 @@ std::string read_rest(ZipFile& zip) {
 std::vector<std::u16string> walk(std::u16string_view path) {
     ZipFile zip(path);
     std::vector<std::u16string> names;
-    for (auto name = zip.next_entry(); !name.empty(); name = zip.next_entry()) names.push_back(name);
+    for (auto name = zip.next_entry(); !name.empty(); name = zip.next_entry()) names.emplace_back(name);
     return names;
 }
 
@@ -75,6 +76,51 @@ TEST_F(Zip, WalkEndsAtCompressedOrForeignEntries) {
         ZipFile missing(u"\\missing.zip");
         EXPECT_FALSE(missing.good());
         EXPECT_TRUE(missing.next_entry().empty());
+    });
+}
+
+// Enough entries that headers and names straddle the walk's blocks; a name repeated
+// with another case finds its first entry.
+TEST_F(Zip, IndexFindsEveryEntryAcrossBlocks) {
+    kltest::ZipWriter w;
+    std::vector<std::string> names;
+    for (int i = 0; i < 3000; ++i) {
+        names.push_back("pics/p" + std::to_string(i) + ".bmp");
+        w.add(names.back(), std::string(std::size_t(i % 97), char('a' + i % 26)));
+    }
+    w.add("PICS/P7.BMP", "second");
+    run([&] {
+        write_file(u"\\many.zip", w.bytes());
+        EXPECT_EQ(walk(u"\\many.zip").size(), names.size() + 1);
+        ZipFile zip(u"\\many.zip");
+        for (int i = 0; i < 3000; i += 7) {
+            ASSERT_TRUE(zip.find_entry(u"PICS\\P" + ce::from_cp1252(std::to_string(i)) + u".bmp")) << i;
+            EXPECT_EQ(read_rest(zip), std::string(std::size_t(i % 97), char('a' + i % 26))) << i;
+        }
+        ASSERT_TRUE(zip.find_entry(u"pics/p7.bmp"));
+        EXPECT_EQ(zip.size(), 7u);
+        EXPECT_EQ(zip.next_entry(), u"pics/p8.bmp");  // the walk goes on after the found entry
+    });
+}
+
+// A kept index serves later opens of the same file; a changed file is walked afresh.
+TEST_F(Zip, SharedIndexFollowsTheFile) {
+    kltest::ZipWriter before, after;
+    before.add("a.bmp", "old");
+    after.add("b.bmp", "a new one");
+    run([&] {
+        write_file(u"\\s.zip", before.bytes());
+        const auto kept = ZipFile(u"\\s.zip").share_index();
+        {
+            ZipFile same(u"\\s.zip");
+            ASSERT_TRUE(same.find_entry(u"a.bmp"));
+            EXPECT_EQ(read_rest(same), "old");
+        }
+        write_file(u"\\s.zip", after.bytes());
+        ZipFile changed(u"\\s.zip");
+        EXPECT_FALSE(changed.find_entry(u"a.bmp"));
+        ASSERT_TRUE(changed.find_entry(u"b.bmp"));
+        EXPECT_EQ(read_rest(changed), "a new one");
     });
 }
 

@@ -1,11 +1,14 @@
 #include "utility/log.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "ce/dialog.h"
 #include "ce/kernel.h"
 #include "ce/process_local.h"
+#include "ce/registry.h"
 #include "ce/window.h"
 #include "utility/registry_path.h"
 
@@ -13,11 +16,16 @@ namespace os {
 namespace {
 
 struct LogState {
-    CriticalSection lock;
+    CriticalSection lock;  // over replacing the stream
     bool on = false;
-    std::unique_ptr<liba::WideStream> current = std::make_unique<liba::TextOStreamEmpty>();
-    // Streams replaced while other threads may still hold them: kept until the end.
-    std::vector<std::unique_ptr<liba::WideStream>> retired;
+    // Every stream made, the current one last: one handed out stays valid until the end.
+    std::vector<std::unique_ptr<liba::WideStream>> streams;
+    std::atomic<liba::WideStream*> current = nullptr;
+    // The registry's change count when the switch was last read; set after `current`.
+    std::atomic<std::uint64_t> read_at = kNeverRead;
+
+    static constexpr std::uint64_t kNeverRead = UINT64_MAX;
+    LogState() { current = streams.emplace_back(std::make_unique<liba::TextOStreamEmpty>()).get(); }
 };
 constexpr ce::ProcessLocal<LogState> kLogState;
 
@@ -41,21 +49,25 @@ void Log::retire() {
 }
 
 liba::WideStream& Log::instance() {
+    LogState& state = kLogState.get();
+    // The switch as it is now: read again only when the registry has changed since.
+    const std::uint64_t changes = ce::reg_change_count();
+    if (state.read_at.load(std::memory_order_acquire) == changes) return *state.current.load();
     ce::DWORD value = 0;
     read_registry_dword(u"HKEY_CURRENT_USER\\Software\\KORU", u"Log", value);
     const bool on = value != 0;
-    LogState& state = kLogState.get();
     Lock lock(state.lock);
     if (on != state.on) {
-        if (auto* log = dynamic_cast<Log*>(state.current.get())) log->retire();
-        state.retired.push_back(std::move(state.current));
+        if (auto* log = dynamic_cast<Log*>(state.current.load())) log->retire();
         if (on)
-            state.current = std::make_unique<Log>(u"%app_full_name%.txt");
+            state.streams.push_back(std::make_unique<Log>(u"%app_full_name%.txt"));
         else
-            state.current = std::make_unique<liba::TextOStreamEmpty>();
+            state.streams.push_back(std::make_unique<liba::TextOStreamEmpty>());
+        state.current = state.streams.back().get();
         state.on = on;
     }
-    return *state.current;
+    state.read_at.store(changes, std::memory_order_release);
+    return *state.current.load();
 }
 
 void fatal_error(std::u16string_view where, std::u16string_view message) {

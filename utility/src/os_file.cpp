@@ -79,6 +79,12 @@ void File::flush() {
     if (usable()) ce::flush_file_buffers(handle_);
 }
 
+std::uint64_t File::write_time() {
+    ce::FILETIME written;
+    if (!usable() || !ce::get_file_time(handle_, nullptr, nullptr, &written)) return 0;
+    return std::uint64_t(written.dwHighDateTime) << 32 | written.dwLowDateTime;
+}
+
 std::uint32_t file_crc32(std::u16string_view path) {
     File file(path, File::kRead);
     std::vector<std::uint8_t> block(4096);

@@ -1,9 +1,12 @@
 #include "utility/path_text.h"
 
+#include <algorithm>
+
 #include "ce/files.h"
 #include "ce/kernel.h"
 #include "ce/process_local.h"
 #include "ce/shell.h"
+#include "ce/text.h"
 #include "utility/conversions.h"
 
 namespace os {
@@ -15,11 +18,9 @@ std::size_t last_separator(std::u16string_view path) { return path.find_last_of(
 
 // Position of the extension's '.', npos when the file name has none.
 std::size_t extension_dot(std::u16string_view path) {
-    std::size_t dot = path.rfind(u'.');
-    std::size_t sep = last_separator(path);
-    if (dot == std::u16string_view::npos || (sep != std::u16string_view::npos && dot < sep))
-        return std::u16string_view::npos;
-    return dot;
+    for (std::size_t i = path.size(); i-- > 0 && !is_separator(path[i]);)
+        if (path[i] == u'.') return i;
+    return std::u16string_view::npos;
 }
 
 struct FolderTextsSlot {
@@ -27,10 +28,6 @@ struct FolderTextsSlot {
     SpecialFolderTexts texts;
 };
 constexpr ce::ProcessLocal<FolderTextsSlot> kFolderTexts;
-
-std::u16string comparable(std::u16string_view path) {
-    return liba::to_lower(strip_trailing_separator(expand_path_macros(path)));
-}
 
 }  // namespace
 
@@ -121,11 +118,36 @@ std::u16string join_path(std::u16string_view folder, std::u16string_view name) {
     return strip_trailing_separator(folder) + u"\\" + std::u16string(name);
 }
 
-bool same_path(std::u16string_view a, std::u16string_view b) { return comparable(a) == comparable(b); }
+void append_comparable_path(std::u16string& out, std::u16string_view path) {
+    std::u16string expanded;
+    if (path.starts_with(u'%')) path = expanded = expand_path_macros(path);
+    if (!path.empty() && is_separator(path.back())) path.remove_suffix(1);
+    const std::size_t at = out.size();
+    out += ce::to_lower(path);
+    std::replace(out.begin() + std::ptrdiff_t(at), out.end(), u'/', u'\\');
+}
+
+std::u16string comparable_path(std::u16string_view path) {
+    std::u16string out;
+    out.reserve(path.size());
+    append_comparable_path(out, path);
+    return out;
+}
+
+bool same_path(std::u16string_view a, std::u16string_view b) { return comparable_path(a) == comparable_path(b); }
+
+bool has_extension(std::u16string_view path, std::u16string_view extension) {
+    if (!path.empty() && is_separator(path.back())) path.remove_suffix(1);
+    const std::size_t dot = extension_dot(path);
+    const std::u16string_view own = dot == std::u16string_view::npos ? std::u16string_view() : path.substr(dot + 1);
+    if (own.starts_with(u'%') || extension.starts_with(u'%')) return same_path(own, extension);
+    return std::equal(own.begin(), own.end(), extension.begin(), extension.end(),
+                      [](char16_t a, char16_t b) { return ce::to_lower(a) == ce::to_lower(b); });
+}
 
 bool path_starts_with(std::u16string_view path, std::u16string_view folder) {
     const std::u16string p = liba::to_lower(expand_path_macros(path));
-    const std::u16string f = comparable(folder);
+    const std::u16string f = comparable_path(folder);
     return p.starts_with(f) && (p.size() == f.size() || p[f.size()] == u'\\');
 }
 

@@ -1,15 +1,18 @@
 #include "utility/text_stream.h"
 
 #include <string>
+#include <typeinfo>
 
 #include "utility/conversions.h"
 
 namespace liba {
 namespace {
 
-// Writes what the string writers append for `value`.
+// Writes what the string writers append for `value`; nothing is made for a stream that
+// discards it (the log while it is off).
 template <class T>
 WideStream& write_appended(WideStream& out, T value) {
+    if (typeid(out) == typeid(TextOStreamEmpty)) return out;
     std::u16string text;
     append(text, value);
     out.write(text.data(), text.data() + text.size());

@@ -11,6 +11,13 @@
 #include "utility/conversions.h"
 
 namespace liba {
+
+// A document with a count of the edits of its tree, which tells handles whether what
+// they remember of a walk still holds.
+struct XmlDocument : pugi::xml_document {
+    std::uint64_t edits = 1;
+};
+
 namespace {
 
 std::string utf8(std::u16string_view text) { return utf8_encode(text); }
@@ -20,23 +27,35 @@ std::u16string wide(const char* text) { return utf8_to_wide(text); }
 // entity of the document's own is ever declared or expanded.
 constexpr unsigned kParse = pugi::parse_default | pugi::parse_comments;
 
-
+// True when no two of the names are the same.
+bool distinct(std::vector<const char*>& names) {
+    // A few are compared pairwise, their first letters before the rest; more are sorted.
+    constexpr std::size_t kFew = 8;
+    if (names.size() <= kFew) {
+        for (std::size_t i = 1; i < names.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                if (names[i][0] == names[j][0] && std::strcmp(names[i], names[j]) == 0) return false;
+        return true;
+    }
+    std::sort(names.begin(), names.end(), [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+    for (std::size_t i = 1; i < names.size(); ++i)
+        if (std::strcmp(names[i - 1], names[i]) == 0) return false;
+    return true;
+}
 
 // Well-formed XML names each attribute of an element once; the parser does not check.
 bool unique_attributes(const pugi::xml_document& doc) {
     struct Check : pugi::xml_tree_walker {
-        bool ok = true;
         std::vector<const char*> names;
         bool for_each(pugi::xml_node& n) override {
+            pugi::xml_attribute a = n.first_attribute();
+            if (!a) return true;
             names.clear();
-            for (pugi::xml_attribute a : n.attributes()) names.push_back(a.name());
-            std::sort(names.begin(), names.end(), [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
-            for (std::size_t i = 1; i < names.size() && ok; ++i) ok = std::strcmp(names[i - 1], names[i]) != 0;
-            return ok;
+            for (; a; a = a.next_attribute()) names.push_back(a.name());
+            return distinct(names);
         }
     } check;
-    const_cast<pugi::xml_document&>(doc).traverse(check);
-    return check.ok;
+    return const_cast<pugi::xml_document&>(doc).traverse(check);
 }
 
 template <class Number>
@@ -55,7 +74,7 @@ pugi::xml_node XmlNode::node() const { return pugi::xml_node(node_); }
 XmlNode XmlNode::at(pugi::xml_node n) const { return n ? XmlNode(doc_, n.internal_object()) : XmlNode(); }
 
 XmlNode XmlNode::new_document() {
-    auto doc = std::make_shared<pugi::xml_document>();
+    auto doc = std::make_shared<XmlDocument>();
     return XmlNode(doc, doc->internal_object());
 }
 
@@ -64,14 +83,14 @@ XmlNode XmlNode::load_text(std::u16string_view text) {
         const std::size_t end = text.find(u"?>");
         if (end != text.npos) text.remove_prefix(end + 2);
     }
-    auto doc = std::make_shared<pugi::xml_document>();
+    auto doc = std::make_shared<XmlDocument>();
     const std::string bytes = utf8(text);
     const auto result = doc->load_buffer(bytes.data(), bytes.size(), kParse, pugi::encoding_utf8);
     return result && unique_attributes(*doc) ? XmlNode(doc, doc->internal_object()) : XmlNode();
 }
 
 XmlNode XmlNode::load_bytes(std::string_view bytes) {
-    auto doc = std::make_shared<pugi::xml_document>();
+    auto doc = std::make_shared<XmlDocument>();
     const auto result = doc->load_buffer(bytes.data(), bytes.size(), kParse | pugi::parse_declaration);
     if (!result || !unique_attributes(*doc)) return {};
     // The declaration only said how the bytes were written.
@@ -129,6 +148,7 @@ XmlNode XmlNode::insert_before(const XmlNode& child, const XmlNode& before) {
     } else {
         placed = before.empty() ? n.append_copy(c) : n.insert_copy_before(c, ref);
     }
+    ++doc_->edits;
     return at(placed);
 }
 
@@ -138,6 +158,7 @@ XmlNode XmlNode::remove_child(const XmlNode& child) {
     if (empty() || child.empty() || child.doc_ != doc_ || child.node().parent() != node()) return {};
     XmlNode kept = child.clone(true);
     node().remove_child(child.node());
+    ++doc_->edits;
     return kept;
 }
 
@@ -154,6 +175,7 @@ XmlNode XmlNode::new_element_child(std::u16string_view name) {
     if (empty() || name.empty()) return {};
     pugi::xml_node c = node().append_child(pugi::node_element);
     if (!c) return {};
+    ++doc_->edits;
     c.set_name(utf8(name).c_str());
     return at(c);
 }
@@ -162,6 +184,7 @@ XmlNode XmlNode::new_text_child(std::u16string_view text) {
     if (empty()) return {};
     pugi::xml_node c = node().append_child(pugi::node_pcdata);
     if (!c) return {};
+    ++doc_->edits;
     c.set_value(utf8(text).c_str());
     return at(c);
 }
@@ -194,28 +217,43 @@ std::vector<std::pair<std::u16string, std::u16string>> XmlNode::attributes() con
     return out;
 }
 
+void XmlNode::walk_from_current_edit() const {
+    if (walk_.edit != doc_->edits) walk_ = {doc_->edits};
+}
+
 std::size_t XmlNode::child_count() const {
     if (empty()) return 0;
-    std::size_t n = 0;
-    for (pugi::xml_node c = node().first_child(); c; c = c.next_sibling()) ++n;
-    return n;
+    walk_from_current_edit();
+    if (walk_.count == SIZE_MAX) {
+        walk_.count = 0;
+        for (pugi::xml_node c = node().first_child(); c; c = c.next_sibling()) ++walk_.count;
+    }
+    return walk_.count;
 }
 
 XmlNode XmlNode::child(std::size_t index) const {
     if (empty()) return {};
-    pugi::xml_node c = node().first_child();
-    for (; c && index; --index) c = c.next_sibling();
-    return at(c);
+    walk_from_current_edit();
+    // On from the child given last when it lies on the way, else from the first.
+    const bool on = walk_.child && walk_.index <= index;
+    pugi::xml_node c = on ? pugi::xml_node(walk_.child) : node().first_child();
+    for (std::size_t i = on ? walk_.index : 0; i < index && c; ++i) c = c.next_sibling();
+    pugi::xml_node_struct* const found = c.internal_object();
+    if (!found) return {};
+    walk_.index = index;
+    walk_.child = found;
+    return XmlNode(doc_, found);
 }
 
 std::u16string XmlNode::name() const {
     if (empty()) return {};
-    switch (node().type()) {
+    const pugi::xml_node n = node();
+    switch (n.type()) {
     case pugi::node_document: return u"#document";
     case pugi::node_pcdata: return u"#text";
     case pugi::node_cdata: return u"#cdata-section";
     case pugi::node_comment: return u"#comment";
-    default: return wide(node().name());
+    default: return wide(n.name());
     }
 }
 

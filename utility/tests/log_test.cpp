@@ -8,6 +8,7 @@
 #include "ce/dialog.h"
 #include "ce/files.h"
 #include "ce/kernel.h"
+#include "ce/registry.h"
 #include "ce/window.h"
 #include "testing/device_fixture.h"
 #include "utility/registry_path.h"
@@ -82,6 +83,19 @@ TEST_F(LogTest, EverySwitchOnStartsTheFileAfresh) {
         }
     });
     EXPECT_EQ(log_file(), log_bytes(u"d\n"));
+}
+
+// The switch is seen as it is now whichever way it changed: by another program, or
+// with its whole key removed.
+TEST_F(LogTest, EveryCallSeesTheSwitchAfterAnyChange) {
+    run_program([&] {
+        os::Log::instance() << u"a\n";
+        set_switch(1);
+        os::Log::instance() << u"b\n";
+        ce::reg_delete_key(ce::HKEY_CURRENT_USER, u"Software\\KORU");
+        os::Log::instance() << u"c\n";
+    });
+    EXPECT_EQ(log_file(), log_bytes(u"b\n"));
 }
 
 TEST_F(LogTest, ThreadsLogWhileTheSwitchFlips) {

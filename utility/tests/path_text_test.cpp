@@ -48,6 +48,10 @@ TEST(PathText, PutsPathsTogether) {
     EXPECT_EQ(expand_path_macros(u"a/b\\c//d"), u"a\\b\\c\\\\d");
     EXPECT_TRUE(same_path(u"\\Windows\\", u"/windows"));
     EXPECT_FALSE(same_path(u"\\Windows\\x", u"\\Windows"));
+    EXPECT_TRUE(has_extension(u"skin/Sample.SKIN\\", u"skin"));
+    EXPECT_FALSE(has_extension(u"skin.d\\Sample", u"skin"));
+    EXPECT_FALSE(has_extension(u"a.skins", u"skin"));
+    EXPECT_FALSE(has_extension(u"skin", u"skin"));
     EXPECT_TRUE(is_absolute_path(u"c:\\x"));
     EXPECT_TRUE(is_absolute_path(u"c:/x"));
     EXPECT_TRUE(is_absolute_path(u"\\\\server\\x"));

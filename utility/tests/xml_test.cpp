@@ -89,6 +89,30 @@ TEST(Xml, BuildsMovesAndOutlivesItsDocument) {
     EXPECT_EQ(child.parent().parent().name(), u"#document");
 }
 
+// A walk by index goes on from where the handle was; edits through any handle of the
+// document are seen at once, whatever the handle remembers.
+TEST(Xml, ChildrenByIndexFollowEdits) {
+    XmlNode doc = XmlNode::load_text(u"<r><a/><b/><c/><d/></r>");
+    const XmlNode root = doc.document_element();
+    auto names = [&] {
+        std::u16string all;
+        for (std::size_t i = 0; i < root.child_count(); ++i) all += root.child(i).name();
+        return all;
+    };
+    EXPECT_EQ(names(), u"abcd");
+    EXPECT_EQ(root.child(2).name(), u"c");  // backwards from the last one given
+    EXPECT_EQ(root.child(1).name(), u"b");
+    XmlNode other = doc.document_element();
+    other.remove_child(other.child(1));
+    EXPECT_EQ(root.child(1).name(), u"c");
+    EXPECT_EQ(names(), u"acd");
+    other.insert_before(other.child(2), other.child(0));  // d moves to the front
+    other.new_element_child(u"e");
+    EXPECT_EQ(names(), u"dace");
+    EXPECT_TRUE(root.child(4).empty());
+    EXPECT_EQ(root.child(3).name(), u"e");
+}
+
 TEST(Xml, DocumentBytesLoadBack) {
     const XmlNode doc = XmlNode::load_text(u"<r><x v=\"é\">t</x><y/></r>");
     const std::string bytes = doc.document_bytes();

@@ -4,6 +4,7 @@
 // from host threads inside a ce::HostScope.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -73,6 +74,10 @@ LONG reg_query_info_key(HKEY key, DWORD* sub_keys, DWORD* max_sub_key_len, DWORD
                         DWORD* max_value_name_len, DWORD* max_value_len);
 // Writes the whole registry to its file now (atomically; nothing when it is unchanged).
 LONG reg_flush_key(HKEY key);
+// A number that moves with every change of a key or value of the registry, so that a
+// caller who saw the same number before knows that nothing it read has changed since.
+// 0 without a device.
+std::uint64_t reg_change_count();
 
 
 }  // namespace ce

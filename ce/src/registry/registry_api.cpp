@@ -77,4 +77,9 @@ LONG reg_flush_key(HKEY key) {
     return r ? r->flush(key) : LONG(ERROR_INVALID_HANDLE);
 }
 
+std::uint64_t reg_change_count() {
+    RegistryArea* r = current_registry();
+    return r ? r->change_count() : 0;
+}
+
 }  // namespace ce

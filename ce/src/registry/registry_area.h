@@ -66,6 +66,8 @@ class RegistryArea : public DeviceArea {
     void signal_changes() {
         if (changes_to_signal_.load(std::memory_order_relaxed)) signal_pending();
     }
+    // Moves with every change of the tree (see reg_change_count).
+    std::uint64_t change_count() const { return changes_.load(std::memory_order_acquire); }
 
   private:
     // All below with mu_ held.
@@ -73,7 +75,8 @@ class RegistryArea : public DeviceArea {
     void forget_last_key();
     HKEY add_handle(HKEY value, RegNode& node);
 
-    // A change of `node`'s values or subkeys: the watches it reaches are to be signalled.
+    // A change of `node`'s values or subkeys: counted, and the watches it reaches are to
+    // be signalled.
     void note_change(const RegNode& node);
     void signal_pending();
 
@@ -114,6 +117,7 @@ class RegistryArea : public DeviceArea {
     std::vector<Watch> watches_;
     std::vector<std::shared_ptr<std::function<void()>>> to_signal_;
     std::atomic<bool> changes_to_signal_ = false;
+    std::atomic<std::uint64_t> changes_ = 0;
 };
 
 // The booted registry of Device::current(); nullptr without a device.

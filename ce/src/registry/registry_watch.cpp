@@ -5,6 +5,7 @@
 namespace ce {
 
 void RegistryArea::note_change(const RegNode& node) {
+    changes_.fetch_add(1, std::memory_order_release);
     if (watches_.empty()) return;
     std::erase_if(watches_, [&](const Watch& w) {
         auto watched = w.node.lock();
@@ -37,7 +38,9 @@ void RegistryArea::watch(HKEY root, std::u16string_view sub_key, std::function<v
     bool created = false;
     for (auto name : names) {
         node = &node->add_key(name, &created);
-        if (created) log_.key_added(*node);
+        if (!created) continue;
+        log_.key_added(*node);
+        changes_.fetch_add(1, std::memory_order_release);
     }
     watches_.push_back(
         {node->shared_from_this(), std::make_shared<std::function<void()>>(std::move(on_change))});

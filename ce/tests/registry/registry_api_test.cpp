@@ -1,6 +1,7 @@
 // Keys and values through the registry functions: names, deletion, sizing rules,
 // enumeration order, handles.
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "ce/kernel.h"
@@ -62,6 +63,32 @@ TEST_F(RegistryTest, NamesDifferingOnlyInCaseReachTheSameKeyAndValue) {
     HKEY koru = create(u"SOFTWARE\\KORU");
     ASSERT_EQ(reg_enum_key_ex(koru, 0, name, &size), LONG(ERROR_SUCCESS));
     EXPECT_EQ(std::u16string(name, size), u"Keyloom");
+}
+
+// Every change moves the count; reads, failed calls and opening existing keys do not.
+TEST_F(RegistryTest, TheChangeCountMovesWithEveryChange) {
+    HKEY key = create(u"Software\\Koru");
+    HKEY sub = 0;
+    DWORD value = 0, size = 4;
+    struct Case {
+        const char* what;
+        std::function<LONG()> call;
+        bool changes;
+    } cases[] = {
+        {"set", [&] { return set_dword(key, u"Log", 1); }, true},
+        {"set the same again", [&] { return set_dword(key, u"Log", 1); }, true},
+        {"query", [&] { return reg_query_value_ex(key, u"Log", nullptr, reinterpret_cast<BYTE*>(&value), &size); }, false},
+        {"create", [&] { return reg_create_key_ex(key, u"A\\B", 0, &sub, nullptr); }, true},
+        {"open", [&] { return reg_create_key_ex(key, u"a\\b", 0, &sub, nullptr); }, false},
+        {"delete a value", [&] { return reg_delete_value(key, u"Log"); }, true},
+        {"delete a missing value", [&] { return reg_delete_value(key, u"Log"); }, false},
+        {"delete a key", [&] { return reg_delete_key(key, u"A"); }, true},
+    };
+    for (const Case& c : cases) {
+        const std::uint64_t before = reg_change_count();
+        c.call();
+        EXPECT_EQ(reg_change_count() != before, c.changes) << c.what;
+    }
 }
 
 TEST_F(RegistryTest, CreateMakesParentsAndPathsIgnoreEmptyNames) {

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "ce/process_local.h"
 
@@ -11,7 +12,7 @@ namespace skinner::additions {
 
 namespace {
 
-constexpr ce::ProcessLocal<long> kLiveNodes;
+constexpr ce::ProcessLocal<std::atomic<long>> kLiveNodes;
 
 constexpr int kMaxBits = 15;
 // The symbol of an inner node: no symbol decodes to it.
@@ -19,34 +20,34 @@ constexpr std::int32_t kInner = 0x7FFFFFFF;
 
 enum class CodeKind { code_lengths, literals, distances };
 
-// A code as a binary tree (bit 0 leads left), read through a table indexed by the
-// next `table_bits` bits: a short code's entry holds its symbol and length, a long
-// code's entry the tree node the walk goes on from.
+// A code of at most `MaxSymbols` symbols as a binary tree (bit 0 leads left), read
+// through a table indexed by the next `TableBits` bits: a short code's entry holds its
+// symbol and length, a long code's entry the tree node the walk goes on from. Nothing
+// is allocated: a tree lives where it is declared, and a fixed code is built while
+// compiling.
+template <int TableBits, int MaxSymbols>
 class HuffmanTree {
   public:
     static constexpr std::uint32_t kLeaf = 0x80000000u, kSubtree = 0x40000000u;
 
-    explicit HuffmanTree(int table_bits)
-        : table_bits_(table_bits), table_(std::size_t(1) << table_bits) {}
-    ~HuffmanTree() { release(); }
-    HuffmanTree(const HuffmanTree&) = delete;
-    HuffmanTree& operator=(const HuffmanTree&) = delete;
-
     // The canonical code of the lengths. False for an over-subscribed set and for an
     // incomplete one, except a lone code of one bit among literals or distances. A set
     // without codes builds; decoding through it then fails.
-    bool build(const std::uint8_t* lengths, int count, CodeKind kind);
+    constexpr bool build(const std::uint8_t* lengths, int count, CodeKind kind);
+
+    // Tree nodes made by the last build; none after a failed one.
+    constexpr long nodes() const { return used_; }
 
     // The symbol at the front of `bits` and its length in `used`; -1 for no code.
     int decode(std::uint64_t bits, int& used) const {
-        const std::uint32_t e = table_[std::size_t(bits & ((1u << table_bits_) - 1))];
+        const std::uint32_t e = table_[std::size_t(bits & ((1u << TableBits) - 1))];
         if (e & kLeaf) {
             used = int(e >> 16 & 0xFF);
             return int(e & 0xFFFF);
         }
         if (!(e & kSubtree)) return -1;
         std::int32_t node = std::int32_t(e & 0xFFFF);
-        for (used = table_bits_; used < kMaxBits;) {
+        for (used = TableBits; used < kMaxBits;) {
             const Node& n = nodes_[std::size_t(node)];
             node = (bits >> used++ & 1) ? n.right : n.left;
             if (node < 0) return -1;
@@ -57,22 +58,24 @@ class HuffmanTree {
 
   private:
     struct Node {
-        std::int32_t left = -1, right = -1, symbol = kInner;
+        std::int32_t left, right, symbol;
     };
 
-    void release() {
-        if (!nodes_.empty()) kLiveNodes.get() -= long(nodes_.size());
-        nodes_.clear();
+    constexpr std::int32_t add_node() {
+        nodes_[std::size_t(used_)] = {-1, -1, kInner};
+        return used_++;
     }
-    void fill_table();
+    constexpr void fill_table();
 
-    int table_bits_;
-    std::vector<Node> nodes_;
-    std::vector<std::uint32_t> table_;
+    // Only the first `used_` nodes are set; the table is filled by each build.
+    std::array<Node, 2 * MaxSymbols + 1> nodes_;
+    std::array<std::uint32_t, std::size_t(1) << TableBits> table_;
+    std::int32_t used_ = 0;
 };
 
-bool HuffmanTree::build(const std::uint8_t* lengths, int count, CodeKind kind) {
-    release();
+template <int TableBits, int MaxSymbols>
+constexpr bool HuffmanTree<TableBits, MaxSymbols>::build(const std::uint8_t* lengths, int count, CodeKind kind) {
+    used_ = 0;
     std::array<int, kMaxBits + 1> per_length{};
     for (int i = 0; i < count; ++i) ++per_length[lengths[i]];
     per_length[0] = 0;
@@ -91,52 +94,75 @@ bool HuffmanTree::build(const std::uint8_t* lengths, int count, CodeKind kind) {
         code = (code + per_length[std::size_t(len - 1)]) << 1;
         next[std::size_t(len)] = code;
     }
-    nodes_.reserve(std::size_t(2 * count + 1));
-    nodes_.emplace_back();
+    add_node();
     for (int symbol = 0; symbol < count; ++symbol) {
         const int len = lengths[symbol];
         if (!len) continue;
         const int code = next[std::size_t(len)]++;
         std::size_t at = 0;
         for (int bit = len - 1; bit >= 0; --bit) {
-            std::int32_t& child = (code >> bit & 1) ? nodes_[at].right : nodes_[at].left;
+            const bool right = code >> bit & 1;
+            std::int32_t child = right ? nodes_[at].right : nodes_[at].left;
             if (child < 0) {
-                child = std::int32_t(nodes_.size());
-                nodes_.emplace_back();  // `child` is not used after this
+                child = add_node();
+                (right ? nodes_[at].right : nodes_[at].left) = child;
             }
-            at = std::size_t((code >> bit & 1) ? nodes_[at].right : nodes_[at].left);
+            at = std::size_t(child);
         }
         nodes_[at].symbol = symbol;
     }
-    kLiveNodes.get() += long(nodes_.size());
     fill_table();
     return true;
 }
 
-void HuffmanTree::fill_table() {
-    std::fill(table_.begin(), table_.end(), 0u);
+template <int TableBits, int MaxSymbols>
+constexpr void HuffmanTree<TableBits, MaxSymbols>::fill_table() {
+    for (auto& e : table_) e = 0;
     struct Step {
         std::int32_t node;
         int depth;
         std::uint32_t bits;  // the path so far, first bit lowest
     };
-    std::vector<Step> steps{{nodes_[0].left, 1, 0}, {nodes_[0].right, 1, 1}};
-    while (!steps.empty()) {
-        const Step s = steps.back();
-        steps.pop_back();
+    // Depth first: each step leaves at most one sibling behind per level.
+    std::array<Step, TableBits + 2> steps{};
+    int held = 0;
+    steps[std::size_t(held++)] = {nodes_[0].left, 1, 0};
+    steps[std::size_t(held++)] = {nodes_[0].right, 1, 1};
+    while (held > 0) {
+        const Step s = steps[std::size_t(--held)];
         if (s.node < 0) continue;
         const Node& n = nodes_[std::size_t(s.node)];
         if (n.symbol != kInner) {
             for (std::size_t i = s.bits; i < table_.size(); i += std::size_t(1) << s.depth)
                 table_[i] = kLeaf | std::uint32_t(s.depth) << 16 | std::uint32_t(n.symbol);
-        } else if (s.depth == table_bits_) {
+        } else if (s.depth == TableBits) {
             table_[s.bits] = kSubtree | std::uint32_t(s.node);
         } else {
-            steps.push_back({n.left, s.depth + 1, s.bits});
-            steps.push_back({n.right, s.depth + 1, s.bits | 1u << s.depth});
+            steps[std::size_t(held++)] = {n.left, s.depth + 1, s.bits};
+            steps[std::size_t(held++)] = {n.right, s.depth + 1, s.bits | 1u << s.depth};
         }
     }
 }
+
+using LiteralTree = HuffmanTree<10, 288>;
+using DistanceTree = HuffmanTree<8, 32>;
+using CodeLengthTree = HuffmanTree<7, 19>;
+
+// The fixed codes of block type 1.
+constexpr LiteralTree kFixedLiterals = [] {
+    std::array<std::uint8_t, 288> lengths{};
+    for (std::size_t i = 0; i < lengths.size(); ++i) lengths[i] = i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8;
+    LiteralTree tree{};
+    tree.build(lengths.data(), 288, CodeKind::literals);
+    return tree;
+}();
+constexpr DistanceTree kFixedDistances = [] {
+    std::array<std::uint8_t, 32> lengths{};
+    for (auto& l : lengths) l = 5;
+    DistanceTree tree{};
+    tree.build(lengths.data(), 32, CodeKind::distances);
+    return tree;
+}();
 
 constexpr std::array<std::uint16_t, 29> kLengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
                                                        15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
@@ -155,7 +181,10 @@ constexpr std::array<std::uint8_t, 19> kCodeLengthOrder = {16, 17, 18, 0, 8,  7,
 class Inflater {
   public:
     Inflater(std::span<const std::uint8_t> in, InflateSink& sink)
-        : at_(in.data()), end_(in.data() + in.size()), sink_(sink), out_(kWindow + kRun + kSlack) {}
+        : at_(in.data()), end_(in.data() + in.size()), sink_(sink), live_nodes_(kLiveNodes.get()) {}
+    ~Inflater() { live_nodes_ -= literals_.nodes() + distances_.nodes(); }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
 
     bool run() {
         const bool inflated = stream();
@@ -164,13 +193,25 @@ class Inflater {
 
   private:
     // The window kept behind the output, the output collected before it goes to the
-    // sink, and room for one copy's overshoot.
-    static constexpr std::size_t kWindow = 32768, kRun = 1 << 16, kSlack = 258 + 8;
+    // sink, and room for one copy's overshoot. The buffer starts small and grows to
+    // the whole as the output does.
+    static constexpr std::size_t kWindow = 32768, kRun = 1 << 16, kSlack = 258 + 8, kFirstSize = 4096;
 
     bool stream();
     bool stored();
     bool dynamic_trees();
-    bool codes(const HuffmanTree& literals, const HuffmanTree& distances);
+    // The code lengths of a dynamic block's codes, through its code-length code.
+    bool read_lengths(const CodeLengthTree& code_tree, int count, std::uint8_t* lengths);
+    template <class Literals, class Distances>
+    bool codes(const Literals& literals, const Distances& distances);
+    // Builds `tree`, counting the nodes it drops and makes.
+    template <class Tree>
+    bool build(Tree& tree, const std::uint8_t* lengths, int count, CodeKind kind) {
+        const long before = tree.nodes();
+        const bool built = tree.build(lengths, count, kind);
+        live_nodes_ += tree.nodes() - before;
+        return built;
+    }
 
     // Bits, first bit lowest. Past the end the reader gives zero bits and counts them,
     // so running past the data shows as fewer bits held than were made up.
@@ -203,7 +244,8 @@ class Inflater {
         return v;
     }
     bool overrun() const { return held_ < made_up_; }
-    int symbol(const HuffmanTree& tree) {
+    template <class Tree>
+    int symbol(const Tree& tree) {
         int used = 0;
         const int s = tree.decode(bits_, used);
         if (s >= 0) drop(used);
@@ -214,15 +256,24 @@ class Inflater {
         if (pos_ == flushed_) return true;
         const std::size_t from = flushed_;
         flushed_ = pos_;
-        return sink_.consume(out_.data() + from, pos_ - from);
+        return sink_.consume(out_.get() + from, pos_ - from);
     }
-    // Room for `n` more bytes (at most kRun): the collected output goes to the sink
-    // and the window slides to the front.
+    // Room for `n` more bytes (at most kRun) and a copy's overshoot: the buffer grows,
+    // or once whole, the collected output goes to the sink and the window slides to
+    // the front.
     bool make_room(std::size_t n) {
-        if (pos_ + n <= kWindow + kRun) return true;
+        if (pos_ + n + kSlack <= size_) return true;
+        if (size_ < kWindow + kRun + kSlack) {
+            const std::size_t size = std::min(kWindow + kRun + kSlack, std::max({kFirstSize, 2 * size_, pos_ + n + kSlack}));
+            auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+            if (pos_) std::memcpy(grown.get(), out_.get(), pos_);
+            out_ = std::move(grown);
+            size_ = size;
+            if (pos_ + n + kSlack <= size_) return true;
+        }
         if (!flush()) return false;
         const std::size_t keep = std::min(pos_, kWindow);
-        std::memmove(out_.data(), out_.data() + pos_ - keep, keep);
+        std::memmove(out_.get(), out_.get() + pos_ - keep, keep);
         slid_ += pos_ - keep;
         pos_ = flushed_ = keep;
         return true;
@@ -233,12 +284,13 @@ class Inflater {
     std::uint64_t bits_ = 0;
     int held_ = 0, made_up_ = 0;
     InflateSink& sink_;
-    std::vector<std::uint8_t> out_;
-    std::size_t pos_ = 0, flushed_ = 0;
+    std::atomic<long>& live_nodes_;
+    std::unique_ptr<std::uint8_t[]> out_;
+    std::size_t size_ = 0, pos_ = 0, flushed_ = 0;
     std::uint64_t slid_ = 0;  // bytes produced before out_[0]
-    HuffmanTree literals_{10}, distances_{8};
-    HuffmanTree fixed_literals_{10}, fixed_distances_{8};
-    bool fixed_built_ = false;
+    // Set by each dynamic block; left uninitialised until then.
+    LiteralTree literals_;
+    DistanceTree distances_;
 };
 
 bool Inflater::stream() {
@@ -255,19 +307,7 @@ bool Inflater::stream() {
         if (type == 0) {
             done = stored();
         } else if (type == 1) {
-            if (!fixed_built_) {
-                std::array<std::uint8_t, 288> lit{};
-                std::fill(lit.begin(), lit.begin() + 144, 8);
-                std::fill(lit.begin() + 144, lit.begin() + 256, 9);
-                std::fill(lit.begin() + 256, lit.begin() + 280, 7);
-                std::fill(lit.begin() + 280, lit.end(), 8);
-                std::array<std::uint8_t, 32> dist;
-                dist.fill(5);
-                fixed_literals_.build(lit.data(), 288, CodeKind::literals);
-                fixed_distances_.build(dist.data(), 32, CodeKind::distances);
-                fixed_built_ = true;
-            }
-            done = codes(fixed_literals_, fixed_distances_);
+            done = codes(kFixedLiterals, kFixedDistances);
         } else if (type == 2) {
             done = dynamic_trees() && codes(literals_, distances_);
         }
@@ -292,7 +332,7 @@ bool Inflater::stored() {
         if (at_ == end_) return false;
         const std::size_t n = std::min({left, kRun, std::size_t(end_ - at_)});
         if (!make_room(n)) return false;
-        std::memcpy(out_.data() + pos_, at_, n);
+        std::memcpy(out_.get() + pos_, at_, n);
         pos_ += n;
         at_ += n;
         left -= n;
@@ -307,10 +347,18 @@ bool Inflater::dynamic_trees() {
     for (int i = 0; i < ncode; ++i)
         code_lengths[kCodeLengthOrder[std::size_t(i)]] = std::uint8_t(take(3));
     if (overrun()) return false;
-    HuffmanTree code_tree(7);
-    if (!code_tree.build(code_lengths.data(), 19, CodeKind::code_lengths)) return false;
+    CodeLengthTree code_tree;
     std::array<std::uint8_t, 286 + 30> lengths{};
-    for (int i = 0; i < nlit + ndist;) {
+    const bool read = build(code_tree, code_lengths.data(), 19, CodeKind::code_lengths) &&
+                      read_lengths(code_tree, nlit + ndist, lengths.data());
+    live_nodes_ -= code_tree.nodes();
+    if (!read || overrun() || lengths[256] == 0) return false;
+    return build(literals_, lengths.data(), nlit, CodeKind::literals) &&
+           build(distances_, lengths.data() + nlit, ndist, CodeKind::distances);
+}
+
+bool Inflater::read_lengths(const CodeLengthTree& code_tree, int count, std::uint8_t* lengths) {
+    for (int i = 0; i < count;) {
         refill();
         const int s = symbol(code_tree);
         if (s < 0) return false;
@@ -329,16 +377,15 @@ bool Inflater::dynamic_trees() {
         } else {
             repeat = 11 + int(take(7));
         }
-        if (i + repeat > nlit + ndist) return false;
-        std::fill_n(lengths.begin() + i, repeat, value);
+        if (i + repeat > count) return false;
+        std::fill_n(lengths + i, repeat, value);
         i += repeat;
     }
-    if (overrun() || lengths[256] == 0) return false;
-    return literals_.build(lengths.data(), nlit, CodeKind::literals) &&
-           distances_.build(lengths.data() + nlit, ndist, CodeKind::distances);
+    return true;
 }
 
-bool Inflater::codes(const HuffmanTree& literals, const HuffmanTree& distances) {
+template <class Literals, class Distances>
+bool Inflater::codes(const Literals& literals, const Distances& distances) {
     for (;;) {
         if (held_ < 48) refill();
         int s = symbol(literals);
@@ -356,7 +403,7 @@ bool Inflater::codes(const HuffmanTree& literals, const HuffmanTree& distances) 
         const std::size_t distance =
             kDistanceBase[std::size_t(d)] + take(kDistanceExtra[std::size_t(d)]);
         if (overrun() || distance > slid_ + pos_ || !make_room(length)) return false;
-        std::uint8_t* to = out_.data() + pos_;
+        std::uint8_t* to = out_.get() + pos_;
         const std::uint8_t* from = to - distance;
         if (distance >= 8) {
             // Eight bytes at a time; each word reads only bytes already written.
@@ -376,6 +423,6 @@ bool inflate(std::span<const std::uint8_t> stream, InflateSink& sink) {
     return Inflater(stream, sink).run();
 }
 
-long live_huffman_nodes() { return kLiveNodes.exists() ? kLiveNodes.get() : 0; }
+long live_huffman_nodes() { return kLiveNodes.exists() ? kLiveNodes.get().load() : 0; }
 
 }  // namespace skinner::additions

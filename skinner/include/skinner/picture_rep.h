@@ -12,6 +12,10 @@
 #include "skinner/nine_part.h"
 #include "skinner/picture_budget.h"
 
+namespace liba {
+class ZipFile;
+}
+
 namespace skinner {
 
 class PictureRep {
@@ -36,8 +40,9 @@ public:
     bool has_alpha() const { return has_alpha_; }
 
 private:
-    // Decoding is charged to `decoding`; a file the budget has no room for is not read.
-    ce::HBITMAP load_file(std::u16string_view file, int depth, PictureCharge& decoding) const;
+    // From the skin's archive, else from a file beside it. Decoding is charged to
+    // `decoding`; a file the budget has no room for is not read.
+    ce::HBITMAP load_file(liba::ZipFile& archive, std::u16string_view file, int depth, PictureCharge& decoding) const;
     void scale_bitmaps(ce::HDC screen);
 
     int width_ = 0, height_ = 0;

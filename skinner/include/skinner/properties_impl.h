@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,10 @@
 #include "skinner/platform.h"
 #include "skinner/skin_blob.h"
 #include "skinner/string_translator.h"
+
+namespace liba {
+struct ZipIndex;
+}
 
 namespace skinner {
 
@@ -85,6 +90,8 @@ private:
     Point form_size_;
     std::vector<std::u16string> overrides_;
     std::u16string base_path_;
+    // Kept while the skin is loaded, so that its pictures find their entries at once.
+    std::shared_ptr<const liba::ZipIndex> archive_;
     double scale_ = 1.0;
 };
 

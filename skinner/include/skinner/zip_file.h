@@ -1,10 +1,13 @@
-// Read-only access to the stored entries of a ZIP archive, walked front to back by
-// their local headers. Nothing is decompressed and the central directory is never
-// read: a compressed entry ends the walk. Finding the skin among the entries is the
-// property tree's business.
+// Read-only access to the stored entries of a ZIP archive, found by their local
+// headers. Nothing is decompressed and the central directory is never read. Opening
+// walks the headers front to back once, reading the file in large blocks, into an
+// index of the entries; the walk ends at a compressed entry, a damaged header or an
+// entry without a name. Finding the skin among the entries is the property tree's
+// business.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,15 +15,23 @@
 
 namespace liba {
 
+struct ZipIndex;
+
 class ZipFile : public ResourceReaderWriterBase {
 public:
+    // Takes the index another ZipFile shares for this path (see share_index) while the
+    // file's size and last write time are still those it was made from; else walks.
     explicit ZipFile(std::u16string_view path);
 
-    // The next stored entry's name, which becomes the current entry; empty when the
-    // walk ends (no more headers, a damaged header, a compressed entry).
-    std::u16string next_entry();
-    // Walks from the first header to the entry whose name is the same path.
+    // The next stored entry's name in archive order (valid while the ZipFile lives),
+    // which becomes the current entry; empty when the walk has no more entries.
+    std::u16string_view next_entry();
+    // The first entry whose name is the same path (as os::same_path compares).
     bool find_entry(std::u16string_view name);
+
+    // Lets ZipFiles opened on the same unchanged file while the returned handle lives
+    // (a loaded skin's pictures) use this archive's index instead of walking again.
+    std::shared_ptr<const ZipIndex> share_index() const;
 
     // Within the current entry.
     std::uint32_t read(void* buffer, std::uint32_t count) override;
@@ -32,8 +43,11 @@ public:
     std::uint32_t write(const void*, std::uint32_t) override { return 0; }
 
 private:
+    void enter(std::size_t entry);
+
     os::File file_;
-    std::uint32_t next_header_ = 0;
+    std::shared_ptr<const ZipIndex> index_;
+    std::size_t next_ = 0;  // the entry next_entry gives
     std::uint32_t position_ = 0;
     std::uint32_t entry_start_ = 0;
     std::uint32_t entry_size_ = 0;

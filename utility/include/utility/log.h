@@ -1,6 +1,6 @@
 // The diagnostic log and the fatal-error report. The log is off unless HKCU
 // "Software\KORU" "Log" is non-zero; then lines go to "<program path>.txt" as UTF-16
-// with the FF FE mark. The switch is read on every Log::instance, so a user can turn
+// with the FF FE mark. Every Log::instance sees the switch as it is now, so a user can turn
 // logging on and off while a program runs; each switch-on starts the file afresh.
 // What to log is the callers' business; the log adds no time stamp or prefix.
 #pragma once

@@ -35,6 +35,8 @@ public:
     bool seek(std::uint32_t offset) override;
     std::uint32_t tell() override;
     void flush();
+    // The last write time as the device keeps it (a FILETIME's value); 0 when unknown.
+    std::uint64_t write_time();
     // Closes the file now; later operations do nothing.
     void close();
 

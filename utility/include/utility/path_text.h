@@ -43,8 +43,14 @@ std::u16string file_title(std::u16string_view path);
 std::u16string replace_extension(std::u16string_view path, std::u16string_view extension);
 // The name alone for an empty folder; else folder, one '\', name.
 std::u16string join_path(std::u16string_view folder, std::u16string_view name);
-// Equal after expansion, without a trailing separator, ignoring case.
+// The form paths are compared in: expanded, without a trailing separator, lower case.
+std::u16string comparable_path(std::u16string_view path);
+void append_comparable_path(std::u16string& out, std::u16string_view path);
+// Equal in their comparable forms.
 bool same_path(std::u16string_view a, std::u16string_view b);
+// True when the file name's extension (a trailing separator aside) is the same path as
+// `extension`.
+bool has_extension(std::u16string_view path, std::u16string_view extension);
 // True when `path` is `folder` or lies inside it (both expanded; "\a\bc" is not
 // inside "\a\b").
 bool path_starts_with(std::u16string_view path, std::u16string_view folder);

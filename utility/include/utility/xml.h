@@ -1,6 +1,7 @@
 // XmlNode: small XML documents loaded, read, built and saved with wide strings. A
 // handle names a node of a document and shares ownership of that document, so any
-// handle keeps it alive. Documents are parsed synchronously; DOCTYPEs and external
+// handle keeps it alive. A handle remembers the child it gave last, so a walk through
+// child_count and child(i) is linear; a handle is used by one thread at a time. Documents are parsed synchronously; DOCTYPEs and external
 // entities are never processed and nothing is validated. Every failure gives an
 // empty handle, false or an empty string.
 #pragma once
@@ -13,12 +14,13 @@
 #include <vector>
 
 namespace pugi {
-class xml_document;
 class xml_node;
 struct xml_node_struct;
 }  // namespace pugi
 
 namespace liba {
+
+struct XmlDocument;
 
 class XmlNode {
 public:
@@ -73,13 +75,23 @@ public:
     bool save(std::u16string_view path) const;
 
 private:
-    XmlNode(std::shared_ptr<pugi::xml_document> doc, pugi::xml_node_struct* node)
-        : doc_(std::move(doc)), node_(node) {}
+    XmlNode(std::shared_ptr<XmlDocument> doc, pugi::xml_node_struct* node) : doc_(std::move(doc)), node_(node) {}
     XmlNode at(pugi::xml_node node) const;
     pugi::xml_node node() const;
+    // The walk below as of the document's current edit, started afresh after an edit.
+    void walk_from_current_edit() const;
 
-    std::shared_ptr<pugi::xml_document> doc_;
+    std::shared_ptr<XmlDocument> doc_;
     pugi::xml_node_struct* node_ = nullptr;
+    // The child given last with its index, and the count of children once counted, as
+    // they were at the document's edit `edit` (0: nothing known).
+    struct Walk {
+        std::uint64_t edit = 0;
+        std::size_t index = 0;
+        pugi::xml_node_struct* child = nullptr;
+        std::size_t count = SIZE_MAX;
+    };
+    mutable Walk walk_;
 };
 
 // A document from a device file (the path may begin with a path macro).
