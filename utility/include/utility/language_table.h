@@ -25,7 +25,8 @@ public:
     static void release();
     // Has that table load the file at `path()` when it is first used (the next
     // instance()) rather than now: a process that never shows one of the module's texts
-    // never reads its file.
+    // never reads its file. Not locked, like the table's making: a module's texts are
+    // first asked for on one thread (its window's) before any other of its threads runs.
     static void load_on_first_use(std::u16string (*path)());
 
     // Replaces the table with the pairs of the file at `path`. False when the file
