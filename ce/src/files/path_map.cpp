@@ -51,10 +51,10 @@ bool same_name(std::string_view host, std::u16string_view name) {
 }
 
 // The host name of the entry of `dir` called `name` without regard to case.
-std::optional<std::string> find_entry(const fs::path& dir, std::u16string_view name) {
+std::optional<std::string> find_entry(const std::string& dir, std::u16string_view name) {
     std::string exact = to_utf8(name);
     struct stat st;
-    if (host_kind((dir / exact).c_str(), st)) return exact;
+    if (host_kind((dir + '/' + exact).c_str(), st)) return exact;
     std::optional<std::string> found;
     if (DIR* d = ::opendir(dir.c_str())) {
         while (const dirent* e = ::readdir(d)) {
@@ -87,9 +87,7 @@ DWORD resolve(const fs::path& files_root, std::u16string_view path, Resolved& ou
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (!valid_name(parts[i], wildcards && i + 1 == parts.size())) return ERROR_INVALID_NAME;
     }
-    // Most names come in the case they were made with: one look settles those. The
-    // host path is put together as text and made a path once (appending to a path
-    // parses it anew each time).
+    // Most names come in the case they were made with: one look settles those.
     std::string exact = files_root.native();
     if (!parts.empty()) {
         // A separator is one byte in UTF-8 and no other character contains it.
@@ -102,17 +100,17 @@ DWORD resolve(const fs::path& files_root, std::u16string_view path, Resolved& ou
         out.state = kind == 2 ? Resolved::State::Directory : Resolved::State::File;
         return ERROR_SUCCESS;
     }
-    out.host = files_root;
+    out.host = files_root.native();
     for (std::size_t i = 0; i < parts.size(); ++i) {
         bool last = i + 1 == parts.size();
         if (out.state != Resolved::State::Directory) {
             // A missing folder (or a file used as one) on the way.
             out.state = Resolved::State::NoParent;
-            out.host /= to_utf8(parts[i]);
+            out.host += '/' + to_utf8(parts[i]);
             continue;
         }
         auto found = find_entry(out.host, parts[i]);
-        out.host /= found ? *found : to_utf8(parts[i]);
+        out.host += '/' + (found ? *found : to_utf8(parts[i]));
         int kind = found ? host_kind(out.host.c_str(), out.host_stat) : 0;
         if (kind == 2) {
             out.state = Resolved::State::Directory;
