@@ -7,4 +7,5 @@ cmake --preset default >/dev/null
 cmake --build --preset default >&2
 ln -sfn default/devicehost/keyloom-device build/keyloom-device
 root="${DEVICE_ROOT:-$(mktemp -d)/device}"
+echo "device folder: $root" >&2
 exec build/keyloom-device --root "$root" --virtual-clock --script examples/demo.kls

@@ -1,62 +1,106 @@
-// keyloom-device [--root DIR] [--virtual-clock] [--one-core] (COMMAND ARGS... | --script FILE)
+// keyloom-device [--root DIR] [--platform NAME] [--virtual-clock] [--one-core] (COMMAND ARGS... | --script FILE)
+// Everything the host's own options and the script file can be wrong about is found
+// before the device folder is touched: exit 2, one line.
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "devicehost/host.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+struct Invocation {
     host::Options options;
     std::vector<std::string> words;
-    std::string script;
-    bool has_script = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (words.empty() && a == "--root" && i + 1 < argc) {
-            options.root = argv[++i];
-        } else if (words.empty() && a == "--virtual-clock") {
-            options.virtual_clock = true;
-        } else if (words.empty() && a == "--one-core") {
-            options.one_core = true;
-        } else if (words.empty() && a == "--script" && i + 1 < argc) {
-            script = argv[++i];
-            has_script = true;
-        } else if (words.empty() && (a == "--help" || a == "-h")) {
+    std::string script;  // empty: none; "-": standard input
+};
+
+int usage_error(const std::string& message) {
+    std::cerr << "keyloom-device: " << message << " (see --help)\n";
+    return 2;
+}
+
+// Reads the options, which come before the command; returns an exit code when the run
+// ends here (help, version, a usage error).
+std::optional<int> parse(int argc, char** argv, Invocation& run) {
+    int i = 1;
+    // The option's value, or nullptr when it has none.
+    const auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    for (; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.size() < 2 || a[0] != '-') break;  // the command (or "-", no option)
+        if (a == "--help" || a == "-h") {
             std::cout << host::help_text();
             return 0;
+        }
+        if (a == "--version") {
+            std::cout << "keyloom-device " << KL_VERSION << "\n";
+            return 0;
+        }
+        if (a == "--virtual-clock") {
+            run.options.virtual_clock = true;
+        } else if (a == "--one-core") {
+            run.options.one_core = true;
+        } else if (a == "--root" || a == "--script" || a == "--platform") {
+            const char* v = value();
+            if (!v || !*v) return usage_error(a + " needs a value");
+            if (a == "--root") run.options.root = v;
+            if (a == "--script") run.script = v;
+            if (a == "--platform" && !host::find_platform(run.options.platform = v))
+                return usage_error("no platform " + run.options.platform);
         } else {
-            words.push_back(a);
+            return usage_error("unknown option " + a);
         }
     }
-    if (!has_script && words.empty()) {
-        std::cerr << host::help_text();
-        return 2;
+    run.words.assign(argv + i, argv + argc);
+    if (run.script.empty() && run.words.empty()) return usage_error("no command and no --script");
+    // Only what the file is can be checked now: a pipe is read as the device runs.
+    if (run.script != "-" && !run.script.empty()) {
+        std::error_code ec;
+        const auto status = std::filesystem::status(run.script, ec);
+        if (ec) {
+            std::cerr << "keyloom-device: script " << run.script << ": " << ec.message() << "\n";
+            return 2;
+        }
+        if (std::filesystem::is_directory(status)) {
+            std::cerr << "keyloom-device: script " << run.script << " is a folder\n";
+            return 2;
+        }
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Invocation run;
+    if (const auto ended = parse(argc, argv, run)) return *ended;
     // A reader that goes away (output piped into head) must not end the run before the
     // device has written its state.
     std::signal(SIGPIPE, SIG_IGN);
     std::unique_ptr<host::Host> booted;
     try {
-        booted = std::make_unique<host::Host>(options, std::cout, std::cerr);
+        booted = std::make_unique<host::Host>(run.options, std::cout, std::cerr);
     } catch (const ce::BootError& e) {
         std::cerr << "keyloom-device: " << e.what() << "\n";
         return 2;
     }
     host::Host& h = *booted;
     bool ok = true;
-    if (has_script) {
-        if (script == "-") {
-            ok = h.run_script(std::cin);
-        } else {
-            std::ifstream in(script);
-            if (!in) {
-                std::cerr << "cannot open script " << script << "\n";
-                return 2;
-            }
-            ok = h.run_script(in);
+    if (run.script == "-") {
+        ok = h.run_script(std::cin, "<stdin>");
+    } else if (!run.script.empty()) {
+        std::ifstream in(run.script);
+        if (!in) {
+            std::cerr << "keyloom-device: script " << run.script << " cannot be read\n";
+            h.finish();
+            return 2;
         }
+        ok = h.run_script(in, run.script);
     }
-    if (!words.empty()) ok = h.run(words) && ok;
+    if (!run.words.empty()) ok = h.run(run.words) && ok;
     ok = h.finish() && ok;
     return ok ? 0 : 1;
 }

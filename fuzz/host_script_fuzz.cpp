@@ -26,8 +26,10 @@ bool words_round_trip(const std::vector<std::string>& words) {
 }
 
 // Lines worth running: no host files written, no number of more than ten minutes
-// (the clock's own limits are checked far above that, at its top).
-bool runnable(const std::vector<std::string>& words) {
+// (the clock's own limits are checked far above that, at its top). A leading "!" (a
+// command expected to fail) is looked past.
+bool runnable(const std::vector<std::string>& line) {
+    const std::vector<std::string> words(line.begin() + (!line.empty() && line[0] == "!"), line.end());
     if (words.empty() || words[0] == "screenshot") return false;
     if (words.size() > 1 && words[0] == "registry" && words[1] == "export") return false;
     for (const auto& w : words) {
@@ -65,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         host::Host h({root, true, false}, out, err);
         std::istringstream commands(script);
-        h.run_script(commands);
+        h.run_script(commands, "fuzz");
     }
     std::filesystem::remove_all(root);
     return 0;

@@ -53,6 +53,12 @@ def entry(orientation, app):
                 lines += ['"action type"=' + dword(2 + b % 12)]
     return lines
 
+def fnv1a(data):
+    h = 0xcbf29ce484222325
+    for b in data:
+        h = ((h ^ b) * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
+    return h
+
 def device(apps, work):
     """A booted device root whose settings hold `apps` applications."""
     root = os.path.join(work, "device%d" % apps)
@@ -67,7 +73,9 @@ def device(apps, work):
         while not lines[at].startswith("[") or lines[at].startswith(key + "\\"):
             at += 1
         lines[at:at] = [l for app in range(1, apps + 1) for l in entry(orientation, app)]
-    open(dat, "w").write("\n".join(lines))
+    end = next(i for i, l in enumerate(lines) if l.startswith("end"))
+    text = ("\n".join(lines[:end]) + "\n").encode()
+    open(dat, "wb").write(text + b"end %016x\n" % fnv1a(text))  # the checksum of all before it
     os.remove(os.path.join(root, "registry.journal"))  # it names the file as it was
     return root, os.path.getsize(dat)
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ce/registry.h"
+#include "ce/standins.h"
 #include "standins_internal.h"
 
 namespace ce::standins {
@@ -10,30 +11,31 @@ namespace {
 
 struct Value {
     HKEY root;
-    const char16_t* key;
+    std::u16string key;
     const char16_t* name;  // nullptr: the default value
     DWORD type;
     std::u16string text;
     DWORD number = 0;
 };
 
+constexpr HardwareButton kButtons[] = {
+    {0xC1, u"Button 1", u"\\Windows\\calendar.exe"}, {0xC2, u"Button 2", u"\\Windows\\poutlook.exe"},
+    {0xC3, u"Button 3", u"\\Windows\\tmail.exe"},    {0xC4, u"Button 4", u"\\Windows\\notes.exe"},
+    {0xC5, u"Button 5", u"\\Windows\\addrbook.exe"},
+};
+
 std::vector<Value> defaults() {
     std::vector<Value> v;
-    const char16_t* programs[] = {u"\\Windows\\calendar.exe", u"\\Windows\\poutlook.exe",
-                                  u"\\Windows\\tmail.exe", u"\\Windows\\notes.exe",
-                                  u"\\Windows\\addrbook.exe"};
-    const char16_t* const keys[] = {
-        u"SOFTWARE\\Microsoft\\Shell\\Keys\\40C1", u"SOFTWARE\\Microsoft\\Shell\\Keys\\40C2",
-        u"SOFTWARE\\Microsoft\\Shell\\Keys\\40C3", u"SOFTWARE\\Microsoft\\Shell\\Keys\\40C4",
-        u"SOFTWARE\\Microsoft\\Shell\\Keys\\40C5"};
-    for (int i = 0; i < 5; ++i) {
-        std::u16string program = programs[i];
-        std::u16string name = u"Button " + std::u16string(1, char16_t(u'1' + i));
-        v.push_back({HKEY_LOCAL_MACHINE, keys[i], nullptr, REG_SZ, program});
-        v.push_back({HKEY_LOCAL_MACHINE, keys[i], u"ResetCmd", REG_SZ, program});
-        v.push_back({HKEY_LOCAL_MACHINE, keys[i], u"Name", REG_SZ, name});
-        v.push_back({HKEY_LOCAL_MACHINE, keys[i], u"Icon", REG_SZ, program + u",0"});
-        v.push_back({HKEY_LOCAL_MACHINE, keys[i], u"Flags", REG_DWORD, {}, 0});
+    for (const HardwareButton& button : kButtons) {
+        static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+        const std::u16string key = std::u16string(u"SOFTWARE\\Microsoft\\Shell\\Keys\\40") +
+                                   kHex[button.code >> 4] + kHex[button.code & 15];
+        const std::u16string program = button.program;
+        v.push_back({HKEY_LOCAL_MACHINE, key, nullptr, REG_SZ, program});
+        v.push_back({HKEY_LOCAL_MACHINE, key, u"ResetCmd", REG_SZ, program});
+        v.push_back({HKEY_LOCAL_MACHINE, key, u"Name", REG_SZ, button.name});
+        v.push_back({HKEY_LOCAL_MACHINE, key, u"Icon", REG_SZ, program + u",0"});
+        v.push_back({HKEY_LOCAL_MACHINE, key, u"Flags", REG_DWORD, {}, 0});
     }
     const char16_t* today112 = u"Software\\Microsoft\\Today\\Keys\\112";
     const char16_t* today113 = u"Software\\Microsoft\\Today\\Keys\\113";
@@ -51,7 +53,7 @@ std::vector<Value> defaults() {
 
 void write_if_missing(const Value& v) {
     HKEY key = 0;
-    if (reg_create_key_ex(v.root, v.key, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+    if (reg_create_key_ex(v.root, v.key.c_str(), KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
     DWORD size = 0;
     if (reg_query_value_ex(key, v.name, nullptr, nullptr, &size) == ERROR_FILE_NOT_FOUND) {
         if (v.type == REG_DWORD) {
@@ -66,6 +68,8 @@ void write_if_missing(const Value& v) {
 }
 
 }  // namespace
+
+std::span<const HardwareButton> hardware_buttons() { return kButtons; }
 
 void write_default_registry(Device& device) {
     HostScope scope(device);

@@ -1,8 +1,13 @@
 // Dispatch, the help text and the basic commands of the device host.
 #include <charconv>
+#include <cstdio>
 
+#include "ce/input.h"
+#include "ce/standins.h"
 #include "ce/text.h"
 #include "devicehost/host.h"
+#include "engine/action_name_table.h"
+#include "utility/language_table.h"
 
 namespace host {
 
@@ -39,7 +44,9 @@ bool echo(Host& host, const std::vector<std::string>& args) {
 
 bool trace(Host& host, const std::vector<std::string>& args) {
     if (!args.empty()) return host.usage();
-    for (const auto& line : host.device().trace_lines()) host.print(line);
+    const auto [lines, dropped] = host.trace_tail();
+    if (dropped > 0) host.print("(" + std::to_string(dropped) + " earlier lines dropped)");
+    for (const auto& line : lines) host.print(line);
     return true;
 }
 
@@ -57,8 +64,8 @@ const std::vector<Command>& basic_commands() {
     static const std::vector<Command> commands = {
         {"start", "PATH [ARGS...]", "start a program of the device with its arguments", start},
         {"wait", "MS", "let MS device-clock milliseconds pass", wait},
-        {"echo", "TEXT", "print TEXT", echo},
-        {"trace", "", "print the whole trace so far", trace},
+        {"echo", "TEXT", "print TEXT as written (the rest of the line)", echo, true},
+        {"trace", "", "print the trace lines kept (the last ones), after how many earlier ones were dropped", trace},
         {"quit", "", "end the script", quit},
     };
     return commands;
@@ -66,16 +73,58 @@ const std::vector<Command>& basic_commands() {
 
 std::string help_text() {
     std::string text =
-        "usage: keyloom-device [--root DIR] [--virtual-clock] [--one-core] COMMAND ARGS...\n"
-        "       keyloom-device [--root DIR] [--virtual-clock] [--one-core] --script FILE|-\n"
-        "The device lives in DIR (default ./device; made and booted fresh when missing).\n"
-        "With --virtual-clock the device clock moves only in wait, in press, softkey and\n"
-        "tap hold times, and by 1 ms per read of a held key, so a script prints the same\n"
-        "every run. --one-core keeps the device's threads on one processor (real clock\n"
-        "only; faster hand-offs between its programs on an otherwise idle machine).\n"
-        "Key codes are hexadecimal (c1 or 0xc1). Registry keys start with\n"
-        "their root (HKLM, HKCU, HKCR, HKU); a VALUE of \"\" names the default value.\n"
-        "commands:\n";
+        "usage: keyloom-device [OPTIONS] COMMAND ARGS...\n"
+        "       keyloom-device [OPTIONS] --script FILE|-\n"
+        "options:\n"
+        "  --root DIR         the device folder (default ./device; made and booted fresh when\n"
+        "                     missing). One run owns it at a time: a second run on it ends at once.\n"
+        "  --platform NAME    the kind of device, stored in the folder when it is made (later runs\n"
+        "                     use it; another NAME is refused):\n";
+    for (const Platform& p : platforms()) {
+        char line[128];
+        std::snprintf(line, sizeof line, "                       %-11s %s, version %lu, %dx%d%s\n", p.name,
+                      p.type == ce::PlatformProfile::Platform::Smartphone ? "Smartphone" : "Pocket PC",
+                      static_cast<unsigned long>(p.os_major), p.screen_width, p.screen_height,
+                      std::string_view(p.name) == kDefaultPlatform ? " (the default)" : "");
+        text += line;
+    }
+    text +=
+        "  --virtual-clock    the device clock moves only in wait, in press, softkey and tap hold\n"
+        "                     times, and by 1 ms per read of a held key, so a script prints the\n"
+        "                     same every run\n"
+        "  --one-core         keep the device's threads on one processor (real clock only; faster\n"
+        "                     hand-offs between its programs on an otherwise idle machine)\n"
+        "  --script FILE|-    run FILE (or standard input), one command a line; \"#\" starts a\n"
+        "                     comment, and a line \"! COMMAND\" expects COMMAND to fail\n"
+        "  --version, --help\n"
+        "Exit status: 0 when every command did what it was asked; 1 when one failed (the script\n"
+        "goes on; its errors start with FILE:LINE:); 2 for a wrong option, a script that is\n"
+        "missing or a folder, and a device folder that cannot be used (or is in use).\n"
+        "Each effect on the device prints a trace line as it happens:\n"
+        "  <device ms> <pid> <event> <details...>   (pid 0: the device itself, its buttons and stylus)\n"
+        "./run.sh runs examples/demo.kls on $DEVICE_ROOT, else on a new folder \"device\" in a fresh\n"
+        "temporary folder (mktemp -d), and names that folder on standard error first.\n"
+        "Key codes are hexadecimal (c1 or 0xc1). Registry keys start with their root (HKLM,\n"
+        "HKCU, HKCR, HKU); a VALUE of \"\" names the default value.\n"
+        "hardware buttons (CODE):\n";
+    for (const auto& button : ce::standins::hardware_buttons()) {
+        char code[8];
+        std::snprintf(code, sizeof code, "%x", unsigned(button.code));
+        text += std::string("  ") + code + "  " + ce::to_utf8(button.name) + "\n";
+    }
+    char soft_keys[96];
+    std::snprintf(soft_keys, sizeof soft_keys, "  %x  the left soft key, %x the right one (softkey left|right)\n",
+                  unsigned(ce::VK_TSOFT1), unsigned(ce::VK_TSOFT2));
+    text += soft_keys;
+    text += "action kinds (KIND of assign):\n";
+    const LanguageTable built_in;
+    const engine::ActionNameTable names(built_in);
+    for (ce::DWORD kind = 0; kind < engine::kKindCount; ++kind) {
+        const std::u16string& name = names.NameOf(kind);
+        text += "  " + std::to_string(kind) + (kind < 10 ? "   " : "  ") +
+                (name.empty() ? std::string("(a program; not for assign)") : ce::to_utf8(name)) + "\n";
+    }
+    text += "commands:\n";
     for (const auto* group : groups())
         for (const Command& c : *group) {
             std::string head = std::string("  ") + c.name + (*c.arguments ? " " : "") + c.arguments;
@@ -86,7 +135,9 @@ std::string help_text() {
     return text;
 }
 
-bool Host::run(const std::vector<std::string>& words) {
+bool Host::run(const std::vector<std::string>& words) { return dispatch(words, joined(words, 0)); }
+
+bool Host::dispatch(const std::vector<std::string>& words, std::string_view line) {
     if (words.empty()) return true;
     device_->wait_idle();
     for (const auto* group : groups())
@@ -99,6 +150,7 @@ bool Host::run(const std::vector<std::string>& words) {
                 (taken == 2 && words[1] != name.substr(blank + 1)))
                 continue;
             std::vector<std::string> args(words.begin() + taken, words.end());
+            if (c.verbatim) args = {std::string(trimmed(line.substr(std::min(line.size(), name.size()))))};
             ce::HostScope scope(*device_);
             current_ = &c;
             // The command acts alone; programs it wakes run when it waits or ends.

@@ -10,6 +10,7 @@
 #include "ce/system.h"
 #include "ce/text.h"
 #include "ce/window.h"
+#include "engine/action.h"
 #include "engine/action_factory.h"
 #include "engine/app_catalogue.h"
 #include "engine/button_settings_db.h"
@@ -66,7 +67,10 @@ std::u16string row_label(const AppSettings& settings, const Request& request) {
     return ce::from_utf8(hex_text(request.code));
 }
 
-bool assign(const Request& request) {
+// The helper's exit codes.
+constexpr ce::DWORD kStored = 0, kNotStored = 1, kNoApplication = 2;
+
+ce::DWORD assign(const Request& request) {
     ButtonSettingsDb db;
     RegistryNode root(keyloomd::kSettingsKey);
     db.Load(&root);
@@ -75,25 +79,24 @@ bool assign(const Request& request) {
         // As the page does for an application of the list without an entry yet: it
         // starts from "<Default>"'s assignments.
         AppIdentity identity = AppCatalogue(true).GetByName(request.app);
-        if (identity.name.empty()) return false;
+        if (identity.name.empty()) return kNoApplication;
         AppCatalogue::ResolveModule(identity);
         db.SelectApplication(identity);
         settings = db.FindByName(identity.name, true);
-        if (!settings) return false;
+        if (!settings) return kNotStored;
     }
     if (!settings->SetAssignment(request.code, request.press, row_label(*settings, request),
                                  MakeSpecialIdentity(request.kind)))
-        return false;
+        return kNotStored;
     db.Save(&root);
     const padkit::Client client;
     client.NotifyOtherModule(padkit::MODULE_BUTTONS, padkit::NOTIFY_RELOAD);
-    return true;
+    return kStored;
 }
 
-// Exit code 0 when the assignment was stored, 1 when it was not.
 int assign_helper_main(std::u16string_view command_line) {
     Request request;
-    if (!parse_request(ce::to_utf8(command_line), request)) return 1;
+    if (!parse_request(ce::to_utf8(command_line), request)) return int(kNotStored);
     ce::WNDCLASS wc;
     wc.lpfnWndProc = ce::def_window_proc;
     wc.hbrBackground = ce::HBRUSH(ce::COLOR_WINDOW + 1);
@@ -104,9 +107,9 @@ int assign_helper_main(std::u16string_view command_line) {
                              ce::get_system_metrics(ce::SM_CXSCREEN),
                              ce::get_system_metrics(ce::SM_CYSCREEN), 0, 0, 0, nullptr);
     ce::set_foreground_window(window);
-    const bool stored = assign(request);
+    const ce::DWORD result = assign(request);
     ce::destroy_window(window);
-    return stored ? 0 : 1;
+    return int(result);
 }
 
 // Installs the helper program once per device: the area is made on first use.
@@ -132,12 +135,20 @@ bool assign_command(Host& host, const std::vector<std::string>& args) {
     if (code.empty() || code_error != std::errc() || code_end != code.data() + code.size() ||
         kind_error != std::errc() || kind_end != args[3].data() + args[3].size() || args[0].empty())
         return host.usage();
+    if (kind >= engine::kKindCount || kind == engine::kKindLaunchApp)
+        return host.fail("assign: " + args[3] + " is no action kind of assign (see --help)");
     host.device().area<AssignHelperInstalled>();
     const std::string line = hex_text(value) + " " + (args[2] == "tap" ? "1" : "2") + " " +
                              std::to_string(kind) + " " + args[0];
-    const bool started = host.device().start(kHelperPath, ce::from_utf8(line)) != 0;
-    host.device().wait_idle();
-    return started || host.fail("assign: the set-up could not be started");
+    ce::Device& device = host.device();
+    const ce::DWORD pid = device.start(kHelperPath, ce::from_utf8(line));
+    device.wait_idle();
+    if (pid == 0) return host.fail("assign: the set-up could not be started");
+    // An unknown application ends the helper before any set-up runs; a set-up the user
+    // cancels stores nothing, as on the page, and is no failure of the command.
+    if (!device.is_running(pid) && device.wait_process(pid) == kNoApplication)
+        return host.fail("assign: no application " + args[0] + " (neither in the settings nor the Start menu)");
+    return true;
 }
 
 }  // namespace
@@ -147,7 +158,7 @@ const std::vector<Command>& assign_commands() {
         {"assign", "APP CODE tap|hold KIND",
          "give button CODE of APP's settings (\"<Default>\", \"<Today>\" or an entry) the action "
          "kind KIND, as the Buttons page does: its set-up runs, the settings are saved and "
-         "the resident program told; the helper exits 0 when it was stored",
+         "the resident program told",
          assign_command},
     };
     return commands;

@@ -127,7 +127,7 @@ bool registry_set(Host& host, const std::vector<std::string>& args) {
     if (r == ce::ERROR_SUCCESS)
         r = ce::reg_set_value_ex(key.handle, name.c_str(), reg_type, bytes.data(),
                                  ce::DWORD(bytes.size()));
-    return r == ce::ERROR_SUCCESS || host.fail("registry set: error " + std::to_string(r));
+    return r == ce::ERROR_SUCCESS || host.fail("registry set " + args[0] + ": " + error_words(ce::DWORD(r)));
 }
 
 bool registry_delete(Host& host, const std::vector<std::string>& args) {
@@ -144,9 +144,7 @@ bool registry_delete(Host& host, const std::vector<std::string>& args) {
         if (r == ce::ERROR_SUCCESS)
             r = ce::reg_delete_value(key.handle, value_name(args[1]).c_str());
     }
-    if (r == ce::ERROR_FILE_NOT_FOUND)
-        return host.fail("registry delete: not found: " + joined(args, 0));
-    return r == ce::ERROR_SUCCESS || host.fail("registry delete: error " + std::to_string(r));
+    return r == ce::ERROR_SUCCESS || host.fail("registry delete " + joined(args, 0) + ": " + error_words(ce::DWORD(r)));
 }
 
 bool registry_export(Host& host, const std::vector<std::string>& args) {
@@ -154,7 +152,8 @@ bool registry_export(Host& host, const std::vector<std::string>& args) {
     ce::RegistryPath path;
     if (!parse_key(host, args[0], path)) return false;
     ce::LONG r = ce::export_registry_text(path.root, path.sub_key, std::filesystem::path(args[1]));
-    return r == ce::ERROR_SUCCESS || host.fail("registry export: error " + std::to_string(r));
+    return r == ce::ERROR_SUCCESS ||
+           host.fail("registry export " + args[0] + " to " + args[1] + ": " + error_words(ce::DWORD(r)));
 }
 
 bool ls(Host& host, const std::vector<std::string>& args) {
@@ -186,7 +185,7 @@ bool cat(Host& host, const std::vector<std::string>& args) {
     const ce::HANDLE file = ce::create_file(ce::from_utf8(args[0]), ce::GENERIC_READ,
                                             ce::FILE_SHARE_READ | ce::FILE_SHARE_WRITE,
                                             ce::OPEN_EXISTING, ce::FILE_ATTRIBUTE_NORMAL);
-    if (file == ce::INVALID_HANDLE_VALUE) return host.fail("cat: cannot open: " + args[0]);
+    if (file == ce::INVALID_HANDLE_VALUE) return host.fail("cat " + args[0] + ": " + error_words(ce::get_last_error()));
     std::string bytes(ce::get_file_size(file, nullptr), '\0');
     ce::DWORD got = 0;
     if (!bytes.empty()) ce::read_file(file, bytes.data(), ce::DWORD(bytes.size()), &got, nullptr);

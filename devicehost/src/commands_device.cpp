@@ -229,6 +229,7 @@ bool answer(Host& host, const std::vector<std::string>& args) {
     if (!id) return host.fail("answer: not a message-box button: " + args[0]);
     if (ce::open_message_boxes(host.device()).empty()) {
         ce::script_message_box_answer(host.device(), std::nullopt, id);  // for the next box
+        host.scripted_answer("answer: no message box opened for " + args[0]);
     } else if (!ce::answer_open_message_box(host.device(), id)) {
         return host.fail("answer: the open message box has no button " + args[0]);
     }

@@ -14,7 +14,7 @@ namespace {
 bool make_folder(Host& host, const std::vector<std::string>& args) {
     if (args.size() != 1) return host.usage();
     if (!ce::create_directory(ce::from_utf8(args[0])))
-        return host.fail("mkdir: cannot make " + args[0] + " (error " + std::to_string(ce::get_last_error()) + ")");
+        return host.fail("mkdir " + args[0] + ": " + error_words(ce::get_last_error()));
     return true;
 }
 
@@ -25,18 +25,18 @@ bool write_text(Host& host, const std::vector<std::string>& args) {
     for (std::size_t i = 1; i < args.size(); ++i) text += ce::from_utf8(args[i]) + u"\r\n";
     const ce::HANDLE file = ce::create_file(ce::from_utf8(args[0]), ce::GENERIC_WRITE, 0, ce::CREATE_ALWAYS,
                                             ce::FILE_ATTRIBUTE_NORMAL);
-    if (file == ce::INVALID_HANDLE_VALUE)
-        return host.fail("write: cannot write " + args[0] + " (error " + std::to_string(ce::get_last_error()) + ")");
+    if (file == ce::INVALID_HANDLE_VALUE) return host.fail("write " + args[0] + ": " + error_words(ce::get_last_error()));
     ce::DWORD written = 0;
     const ce::BOOL wrote = ce::write_file(file, text.data(), ce::DWORD(text.size() * 2), &written);
+    const ce::DWORD error = ce::get_last_error();
     ce::close_handle(file);
-    return wrote || host.fail("write: cannot write " + args[0]);
+    return wrote || host.fail("write " + args[0] + ": " + error_words(error));
 }
 
 bool make_shortcut(Host& host, const std::vector<std::string>& args) {
     if (args.size() != 2) return host.usage();
     if (!ce::sh_create_shortcut(ce::from_utf8(args[0]), ce::from_utf8(args[1])))
-        return host.fail("shortcut: cannot make " + args[0]);
+        return host.fail("shortcut " + args[0] + ": " + error_words(ce::get_last_error()));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "ce/clipboard.h"
+#include "ce/menu.h"
 #include "ce/text.h"
 #include "ce/window.h"
 #include "devicehost/host.h"
@@ -76,6 +77,8 @@ bool ok(Host& host, const std::vector<std::string>& args) {
 bool menu(Host& host, const std::vector<std::string>& args) {
     if (args.empty()) return host.usage();
     const std::string path = joined(args, 0);
+    host.device().wait_idle();
+    if (!ce::menu_is_open(host.device())) host.scripted_answer("menu: no menu opened for " + path);
     return kltest::pick_menu(host.device(), ce::from_utf8(path)) ||
            host.fail("menu: the open menu has no item " + path);
 }

@@ -4,6 +4,7 @@
 #include "suite/install.h"
 #include "toolset_host/toolset_host.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "ce/dialog.h"
@@ -42,6 +43,13 @@ std::vector<std::string> split_words(const std::string& line) {
     return words;
 }
 
+std::string_view trimmed(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
 namespace {
 
 // The tool family installed beside the suite: its install folder is the suite's, so
@@ -70,10 +78,35 @@ void install_companions(ce::Device& device) {
 
 }  // namespace
 
+std::span<const Platform> platforms() {
+    using enum ce::PlatformProfile::Platform;
+    static constexpr Platform kPlatforms[] = {
+        {"pocketpc3", PocketPC, 3, 0, 11171, 240, 320},
+        {"pocketpc4", PocketPC, 4, 20, 14053, 240, 320},
+        {"pocketpc5", PocketPC, 5, 1, 1700, 240, 320},
+        {"smartphone", Smartphone, 5, 1, 1700, 176, 220},
+    };
+    return kPlatforms;
+}
+
+const Platform* find_platform(std::string_view name) {
+    for (const Platform& p : platforms())
+        if (name == p.name) return &p;
+    return nullptr;
+}
+
 Host::Host(Options options, std::ostream& out, std::ostream& err)
-    : options_(std::move(options)), out_(out), err_(err) {
+    : options_(std::move(options)), out_(out), err_(err), folder_(options_.root, options_.platform) {
     ce::DeviceConfig config;
     config.root = options_.root;
+    const Platform& platform = folder_.platform();
+    config.profile.platform = platform.type;
+    config.profile.os_major = platform.os_major;
+    config.profile.os_minor = platform.os_minor;
+    config.profile.os_build = platform.os_build;
+    config.profile.screen_width = platform.screen_width;
+    config.profile.screen_height = platform.screen_height;
+    config.keep_trace = false;  // the host keeps its own tail
     config.virtual_clock = options_.virtual_clock;
     config.sync_writes = options_.sync_writes;
     config.one_core = options_.one_core;
@@ -83,8 +116,8 @@ Host::Host(Options options, std::ostream& out, std::ostream& err)
         err_ << "keyloom-device: " << message << "\n" << std::flush;
         save_failed_ = save_failed_ || failure;
     };
+    config.trace_sink = [this](const std::string& line) { keep_trace_line(line); };
     device_ = std::make_unique<ce::Device>(config);
-    device_->set_trace_sink([this](const std::string& line) { print(line); });
     ce::standins::boot(*device_);
     suite::install(*device_);
     install_companions(*device_);
@@ -95,37 +128,68 @@ Host::Host(Options options, std::ostream& out, std::ostream& err)
 Host::~Host() { finish(); }
 
 bool Host::finish() {
+    bool ok = true;
     if (device_) {
         device_->wait_idle();
+        // What still waits for an answer is answered first, so a set-up that asked can end.
         if (ce::answer_all_message_boxes(*device_) > 0) device_->wait_idle();
+        // The answers left are the last ones scripted.
+        const std::size_t unused = std::min(ce::unused_answers(*device_), scripted_answers_.size());
+        for (std::size_t i = scripted_answers_.size() - unused; i < scripted_answers_.size(); ++i)
+            ok = fail(scripted_answers_[i]);
+        scripted_answers_.clear();
         ce::end_all_processes(*device_);
         device_->shutdown();
         device_->set_trace_sink(nullptr);
         device_.reset();
     }
     std::lock_guard lk(out_mu_);
-    return !save_failed_;
+    return ok && !save_failed_;
 }
+
+void Host::scripted_answer(const std::string& unused_message) { scripted_answers_.push_back(where_ + unused_message); }
 
 void Host::print(const std::string& line) {
     std::lock_guard lk(out_mu_);
     out_ << line << "\n" << std::flush;
 }
 
+void Host::keep_trace_line(const std::string& line) {
+    std::lock_guard lk(out_mu_);
+    out_ << line << "\n" << std::flush;
+    if (trace_tail_.size() == kTraceTail) {
+        trace_tail_.pop_front();
+        ++trace_dropped_;
+    }
+    trace_tail_.push_back(line);
+}
+
+std::pair<std::vector<std::string>, std::uint64_t> Host::trace_tail() {
+    std::lock_guard lk(out_mu_);
+    return {{trace_tail_.begin(), trace_tail_.end()}, trace_dropped_};
+}
+
 bool Host::fail(const std::string& message) {
     std::lock_guard lk(out_mu_);
-    err_ << message << "\n" << std::flush;
+    err_ << where_ << message << "\n" << std::flush;
     return false;
 }
 
-bool Host::run_script(std::istream& in) {
+bool Host::run_script(std::istream& in, const std::string& name) {
     bool ok = true;
     std::string line;
-    while (std::getline(in, line)) {
-        auto words = split_words(line);
+    for (int number = 1; std::getline(in, line); ++number) {
+        std::string_view command = trimmed(line);
+        const bool expect_failure = command.starts_with("! ");
+        if (expect_failure) command.remove_prefix(2);
+        const auto words = split_words(std::string(command));
         if (words.empty()) continue;
         if (words[0] == "quit") break;
-        ok = run(words) && ok;
+        where_ = name + ":" + std::to_string(number) + ": ";
+        const bool done = dispatch(words, command);
+        if (expect_failure && done) ok = fail("expected to fail, but succeeded: " + std::string(command));
+        else if (!expect_failure) ok = done && ok;
+        where_.clear();
     }
     return ok;
 }

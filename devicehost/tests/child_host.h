@@ -34,6 +34,7 @@ public:
     // signal that ended it; -1 when it did not end within `timeout` (then killed).
     int finish(std::chrono::milliseconds timeout = std::chrono::seconds(120));
 
+    pid_t pid() const { return pid_; }
     const std::string& out() const { return out_; }
     const std::string& err() const { return err_; }
 

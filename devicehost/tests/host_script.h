@@ -29,8 +29,9 @@ inline Output run_host_script(const std::filesystem::path& root, const std::stri
         host::Host h({root, true, false}, out, err);
         if (setup) setup(h.device());
         std::istringstream in(script);
-        ok = h.run_script(in);
+        ok = h.run_script(in, "test");
         if (after) after(h.device());
+        ok = h.finish() && ok;
     }
     return {out.str(), err.str(), ok};
 }

@@ -35,8 +35,8 @@ protected:
 
 TEST_F(HostTest, ScriptPrintsTheTraceAndResultsAsItGoes) {
     Output o = run_script(
-        "echo 'hello   there'  # a comment\n"
-        "press c1 50\n"
+        "echo 'hello   there', \"it's\" # as written\n"
+        "press c1 50  # a comment\n"
         "registry set HKCU\\Software\\Demo Name sz two  words\n"
         "registry get HKCU\\Software\\Demo Name\n"
         "registry get HKCU\\Software\\Demo Nothing\n"
@@ -55,7 +55,7 @@ TEST_F(HostTest, ScriptPrintsTheTraceAndResultsAsItGoes) {
     const std::string expected =
         "0 100 start \\Windows\\shell32.exe\n"
         "0 100 foreground 0x1006 \\Windows\\shell32.exe\n"
-        "hello   there\n"
+        "'hello   there', \"it's\" # as written\n"
         "0 0 button-down c1\n"
         "0 101 start \\Windows\\calendar.exe\n"
         "0 101 foreground 0x100e \\Windows\\calendar.exe\n"
@@ -98,6 +98,50 @@ TEST_F(HostTest, BadCommandsReportOnStandardErrorAndTheScriptGoesOn) {
     EXPECT_NE(o.err.find("usage: press CODE [MS]"), std::string::npos);
 }
 
+// A line "! COMMAND" expects a failure; an answer or a menu pick that nothing took
+// fails at the end; errors say what went wrong in words, with their script line.
+TEST_F(HostTest, FailuresAreReportedWhereTheyHappenAndExpectedOnesPass) {
+    Output o = run_script(
+        "! registry get NOWHERE\\Key\n"
+        "! mkdir \"\\My Documents\"\n"
+        "echo after the expected failures\n");
+    EXPECT_TRUE(o.ok) << o.err;
+    EXPECT_EQ(o.err,
+              "test:1: registry: not a key: NOWHERE\\Key\n"
+              "test:2: mkdir \\My Documents: already exists\n");
+
+    o = run_script(
+        "! echo fine\n"
+        "answer Yes\n"
+        "menu Exit\n"
+        "write \\Nowhere\\x.txt line\n"
+        "registry export HKLM\\SOFTWARE\\Nothing " + (dir_.path() / "x.reg").string() + "\n" +
+        "registry export HKLM\\SOFTWARE " + dir_.path().string() + "\n");
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.err,
+              "test:1: expected to fail, but succeeded: echo fine\n"
+              "test:4: write \\Nowhere\\x.txt: its folder does not exist\n"
+              "test:5: registry export HKLM\\SOFTWARE\\Nothing to " + (dir_.path() / "x.reg").string() +
+                  ": not found\n"
+              "test:6: registry export HKLM\\SOFTWARE to " + dir_.path().string() + ": access denied\n"
+              "test:2: answer: no message box opened for Yes\n"
+              "test:3: menu: no menu opened for Exit\n");
+}
+
+// The host keeps the last lines of the trace; `trace` says how many came before them.
+TEST_F(HostTest, TraceKeepsABoundedTail) {
+    std::string script;
+    for (std::size_t i = 0; i < host::kTraceTail / 2 + 10; ++i) script += "key 20\n";
+    Output o = run_script(script + "echo ---\ntrace\necho ---\n");
+    ASSERT_TRUE(o.ok) << o.err;
+    const std::size_t from = o.out.find("---\n") + 4;
+    const std::string printed = o.out.substr(from, o.out.find("---\n", from) - from);
+    // The shell's start and foreground lines, and two lines a key: 22 more than are kept.
+    EXPECT_EQ(printed.substr(0, printed.find('\n')), "(22 earlier lines dropped)");
+    EXPECT_EQ(std::size_t(std::count(printed.begin(), printed.end(), '\n')), host::kTraceTail + 1);
+    EXPECT_TRUE(printed.ends_with(" 0 key-up 20\n"));
+}
+
 TEST_F(HostTest, StartPrintsAStartLine) {
     std::ostringstream out, err;
     {
@@ -138,7 +182,7 @@ TEST_F(HostTest, LsListsFoldersAndPatterns) {
     for (const char* line : {"My Documents\\", "Windows\\", "Storage Card\\", "calendar.exe"})
         EXPECT_TRUE(has_line(o.out, line)) << line << "\n" << o.out;
     EXPECT_FALSE(has_line(o.out, "notes.exe"));
-    EXPECT_EQ(o.err, "ls: not found: \\Nowhere\n");
+    EXPECT_EQ(o.err, "test:3: ls: not found: \\Nowhere\n");
 }
 
 TEST_F(HostTest, CatPrintsTextFilesOfEitherEncodingAsUtf8) {
@@ -150,7 +194,7 @@ TEST_F(HostTest, CatPrintsTextFilesOfEitherEncodingAsUtf8) {
     EXPECT_FALSE(o.ok);
     EXPECT_TRUE(has_line(o.out, "Gr\xC3\xBC\nx")) << o.out;
     EXPECT_TRUE(has_line(o.out, "Gr\xC3\xBC\xC3\x9F" "e\n\nend")) << o.out;
-    EXPECT_EQ(o.err, "cat: cannot open: \\missing.txt\n");
+    EXPECT_EQ(o.err, "test:3: cat \\missing.txt: not found\n");
 }
 
 TEST_F(HostTest, AnswerEndsTheOpenBoxAndBoxesLeftOpenTakeTheirFirstButton) {
@@ -260,14 +304,17 @@ TEST_F(HostTest, AssignStoresAnActionAsTheButtonsPageDoes) {
         "registry get \"HKLM\\SOFTWARE\\KORU\\Keyloom\\Settings\\Notes\\c3:1\" \"action type\"\n"
         "assign Nowhere c2 hold 5\n"
         "assign \"<Default>\" c2 press 5\n"
-        "assign \"<Default>\" zz tap 5\n");
+        "assign \"<Default>\" zz tap 5\n"
+        "assign \"<Default>\" c2 tap 23\n");
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.err,
-              "usage: assign APP CODE tap|hold KIND\n"
-              "usage: assign APP CODE tap|hold KIND\n");
+              "test:9: assign: no application Nowhere (neither in the settings nor the Start menu)\n"
+              "test:10: usage: assign APP CODE tap|hold KIND\n"
+              "test:11: usage: assign APP CODE tap|hold KIND\n"
+              "test:12: assign: 23 is no action kind of assign (see --help)\n");
     // The helper's window is in front while it works; the resident program reloads at
     // once (the held button turns the screen); an application of the Start menu gets an
-    // entry; one that is neither listed nor stored is refused.
+    // entry; one that is neither listed nor stored is refused before any set-up.
     EXPECT_EQ(o.out,
               "0 100 start \\Windows\\shell32.exe\n"
               "0 100 foreground 0x1006 \\Windows\\shell32.exe\n"
@@ -294,7 +341,7 @@ TEST_F(HostTest, AssignStoresAnActionAsTheButtonsPageDoes) {
               "600 105 start \\Windows\\padkitassign.exe c2 2 5 Nowhere\n"
               "600 105 foreground 0x102a \\Windows\\padkitassign.exe\n"
               "600 100 foreground 0x1006 \\Windows\\shell32.exe\n"
-              "600 105 exit 1\n"
+              "600 105 exit 2\n"
               "600 101 exit 0\n"
               "600 0 foreground 0x0\n"
               "600 100 exit 0\n");

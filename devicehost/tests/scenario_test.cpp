@@ -1,5 +1,6 @@
-// Every story in examples/ (the list the build found): NAME.kls runs on a fresh root with the virtual clock and
-// what it prints (results, trace and errors, in order) must be NAME.out, line by line.
+// Every story in examples/ (the list the build found): NAME.kls runs on a fresh root with the virtual clock (as the
+// platform its first line "# platform: NAME" names, else the default), ends with success, and what it prints
+// (results, trace and errors, in order) must be NAME.out, line by line.
 // KL_UPDATE_SCENARIOS=1 writes the .out files from what the scripts print instead.
 #include "devicehost/host.h"
 
@@ -39,11 +40,21 @@ class Scenario : public ::testing::TestWithParam<std::string> {};
 TEST_P(Scenario, PrintsWhatItsOutFileSays) {
     std::ifstream script(kExamples / (GetParam() + ".kls"));
     ASSERT_TRUE(script);
+    std::string first_line;
+    std::getline(script, first_line);
+    script.seekg(0);
+    const std::string kPlatformLine = "# platform: ";
+    host::Options options;
+    if (first_line.starts_with(kPlatformLine)) options.platform = first_line.substr(kPlatformLine.size());
     kltest::TempDir dir;
+    options.root = dir.path() / "device";
+    options.virtual_clock = true;
     std::ostringstream printed;
+    bool ok;
     {
-        host::Host h({dir.path() / "device", true}, printed, printed);
-        h.run_script(script);
+        host::Host h(options, printed, printed);
+        ok = h.run_script(script, GetParam() + ".kls");
+        ok = h.finish() && ok;
     }
     const fs::path expected_file = kExamples / (GetParam() + ".out");
     if (std::getenv("KL_UPDATE_SCENARIOS")) {
@@ -60,6 +71,7 @@ TEST_P(Scenario, PrintsWhatItsOutFileSays) {
         const std::string g = i < got.size() ? got[i] : "<end>";
         ASSERT_EQ(g, w) << GetParam() << ".out line " << i + 1;
     }
+    EXPECT_TRUE(ok) << GetParam() << ".kls ended with a failure";
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, Scenario, ::testing::ValuesIn(scripts()),

@@ -30,9 +30,10 @@ ce::HINSTANCE module_instance() { return dll_state.exists() ? dll_state.get().in
 ce::BOOL DllEntry(ce::Instance instance, ce::DWORD reason) {
     if (reason == ce::DLL_PROCESS_ATTACH) {
         dll_state.get().instance = instance;
-        // The DLL's own table (the entry runs as the DLL's code); a missing file leaves
-        // the built-in English texts in force.
-        LanguageTable::instance().load(LanguageFilePath());
+        // The DLL's own table (the entry runs as the DLL's code), read when the DLL's
+        // code first asks it for a text: a buttons.exe that only hands a press over
+        // shows none. A missing file leaves the built-in English texts in force.
+        LanguageTable::load_on_first_use(&LanguageFilePath);
         CreateNotificationWindow(instance);
     } else if (reason == ce::DLL_PROCESS_DETACH) {
         DestroyNotificationWindow();

@@ -3,6 +3,7 @@
 #include "utility/language_table.h"
 
 #include <memory>
+#include <utility>
 
 #include "ce/files.h"
 #include "ce/kernel.h"
@@ -10,7 +11,12 @@
 
 namespace {
 
-constexpr ce::ModuleLocal<std::unique_ptr<LanguageTable>> module_table;
+struct ModuleTable {
+    std::unique_ptr<LanguageTable> table;
+    std::u16string (*pending_path)() = nullptr;  // a file still to be loaded
+};
+
+constexpr ce::ModuleLocal<ModuleTable> module_table;
 
 // Parses the file's bytes into `table`; false when they cannot be read.
 bool parse_file(ce::HANDLE file, LanguageTable& table) {
@@ -32,13 +38,18 @@ bool parse_file(ce::HANDLE file, LanguageTable& table) {
 }  // namespace
 
 LanguageTable& LanguageTable::instance() {
-    std::unique_ptr<LanguageTable>& table = module_table.get();
-    if (!table) table = std::make_unique<LanguageTable>();
-    return *table;
+    ModuleTable& module = module_table.get();
+    if (!module.table) module.table = std::make_unique<LanguageTable>();
+    if (const auto path = std::exchange(module.pending_path, nullptr)) module.table->load(path());
+    return *module.table;
 }
 
 void LanguageTable::release() {
-    module_table.get().reset();
+    module_table.get() = {};
+}
+
+void LanguageTable::load_on_first_use(std::u16string (*path)()) {
+    module_table.get().pending_path = path;
 }
 
 void LanguageTable::clear() {

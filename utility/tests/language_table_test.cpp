@@ -159,4 +159,28 @@ TEST_F(LanguageFile, ReleaseGivesAFreshTableAndProcessesHaveTheirOwn) {
     run([] { EXPECT_EQ(LanguageTable::instance().size(), 0u); });
 }
 
+// A table armed to load at its first use asks for its path then, and only once; a
+// release before that use drops the pending load.
+TEST_F(LanguageFile, ArmedTableLoadsAtItsFirstUse) {
+    run([] {
+        static int asked = 0;
+        const auto path = []() -> std::u16string {
+            ++asked;
+            return u"\\Late.lng";
+        };
+        LanguageTable::load_on_first_use(path);
+        write(u"\\Late.lng", lng(u"IDS_HOLD HALTEN\r\n"));  // written after the arming
+        EXPECT_EQ(asked, 0);
+        EXPECT_EQ(std::u16string(LanguageTable::instance().lookup(u"IDS_HOLD", u"HOLD")), u"HALTEN");
+        EXPECT_EQ(LanguageTable::instance().size(), 1u);
+        EXPECT_EQ(asked, 1);
+
+        LanguageTable::release();
+        LanguageTable::load_on_first_use(path);
+        LanguageTable::release();
+        EXPECT_EQ(LanguageTable::instance().size(), 0u);
+        EXPECT_EQ(asked, 1);
+    });
+}
+
 }  // namespace

@@ -60,6 +60,8 @@ struct DeviceConfig {
     // Keep the trace for trace_lines (a trace sink sees every line either way). Hosts
     // that start processes without end and never read it (fuzzing) turn it off.
     bool keep_trace = true;
+    // Sees every trace line from boot on (set_trace_sink replaces it).
+    std::function<void(const std::string&)> trace_sink;
     // Told at once what the device's user must know: a damaged file kept aside, a save
     // that failed (`failure`). Each report is traced as well.
     std::function<void(const std::string& message, bool failure)> report;

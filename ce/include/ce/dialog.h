@@ -217,6 +217,9 @@ void script_message_box_answer(Device& device, std::optional<std::u16string> cap
 bool answer_open_message_box(Device& device, int id);
 // Forgets every scripted answer.
 void clear_message_box_answers(Device& device);
+// How many answers scripted for the next ones to open have found none yet: the last
+// ones scripted (the queue is taken from its front).
+std::size_t unused_answers(Device& device);
 std::vector<OpenMessageBox> open_message_boxes(Device& device);
 // Answers everything open with its first choice; returns how many.
 int answer_all_message_boxes(Device& device);

@@ -4,6 +4,7 @@
 // of a fresh device. Installing the suite itself is the device host's.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,15 @@ inline constexpr int kStubExit = 1004;
 // The control-panel host and the platform's own applets.
 inline constexpr char16_t kControlPanelPath[] = u"\\Windows\\ctlpnl.exe";
 inline constexpr char16_t kPlatformAppletsPath[] = u"\\Windows\\cplmain.cpl";
+
+// The device's hardware buttons: a fresh device's shell starts `program` for each
+// (HKLM SOFTWARE\Microsoft\Shell\Keys\40<code>).
+struct HardwareButton {
+    BYTE code;
+    const char16_t* name;
+    const char16_t* program;
+};
+std::span<const HardwareButton> hardware_buttons();
 
 // Installs the stand-ins, writes the registry values of a fresh device that are missing
 // (values already there are kept), starts the desktop shell and waits until its windows

@@ -64,12 +64,13 @@ int text_height_dlu(std::u16string_view text, int width_dlu, int max_dlu) {
 }
 
 // The box's layout in dialog units: the caption band, the text (as tall as it needs,
-// within the screen) and a row of buttons, the MB_DEFBUTTONn one the default.
-DialogTemplate box_template(const BoxInfo& info, int screen_height) {
+// within the screen) and a row of buttons, the MB_DEFBUTTONn one the default. A narrow
+// screen (a Smartphone's) gets a narrower box with narrower buttons.
+DialogTemplate box_template(const BoxInfo& info, int screen_width, int screen_height) {
     DialogTemplate t;
     t.style = WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME | DS_CENTER;
     t.ex_style = (info.style & MB_TOPMOST) ? WS_EX_TOPMOST : 0;
-    t.cx = 150;
+    t.cx = std::min(150, screen_width * 4 / 6 - 4);
     t.title = info.caption;
     const int margin = 6, button_height = 14, text_width = t.cx - 16;
     const int text_top = kCaptionDlu + margin;
@@ -80,7 +81,7 @@ DialogTemplate box_template(const BoxInfo& info, int screen_height) {
     const int buttons_top = text_top + text_height + margin;
     t.cy = buttons_top + button_height + margin;
     const auto buttons = message_box_buttons(info.style);
-    const int n = int(buttons.size()), width = 40, gap = 5;
+    const int n = int(buttons.size()), gap = 5, width = std::min(40, (t.cx - 8 - (n - 1) * gap) / n);
     const int def = int(default_button(info.style));
     int x = (t.cx - (n * width + (n - 1) * gap)) / 2;
     for (int i = 0; i < n; ++i) {
@@ -180,7 +181,7 @@ int message_box(HWND owner, std::u16string_view text, std::u16string_view captio
     auto c = thread_ctx();
     if (!c) return 0;
     const BoxInfo info{std::u16string(text), std::u16string(caption), style};
-    const DialogTemplate t = box_template(info, get_system_metrics(SM_CYSCREEN));
+    const DialogTemplate t = box_template(info, get_system_metrics(SM_CXSCREEN), get_system_metrics(SM_CYSCREEN));
     Lock lk(c->core.mu);
     if (owner && owner != c->area.desktop) {
         Window* o = c->area.top_level_of(c->area.find(owner));

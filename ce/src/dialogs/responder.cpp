@@ -135,6 +135,12 @@ void clear_message_box_answers(Device& device) {
     r.next_answers.clear();
 }
 
+std::size_t unused_answers(Device& device) {
+    Responder& r = device.area<Responder>();
+    std::lock_guard lk(r.windows.core.mu);
+    return r.next_answers.size();
+}
+
 std::vector<OpenMessageBox> open_message_boxes(Device& device) {
     Responder& r = device.area<Responder>();
     std::lock_guard lk(r.windows.core.mu);

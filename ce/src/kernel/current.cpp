@@ -7,6 +7,8 @@ namespace ce {
 namespace {
 thread_local Thread* t_thread = nullptr;
 thread_local Device* t_host_device = nullptr;  // set by HostScope on host threads
+// A host thread's last error, so that the host can say why a call it made failed.
+thread_local DWORD t_host_last_error = 0;
 }  // namespace
 
 Thread* this_thread_or_null() { return t_thread; }
@@ -28,9 +30,7 @@ Device* Device::current() {
 HostScope::HostScope(Device& device) : previous_(t_host_device) { t_host_device = &device; }
 HostScope::~HostScope() { t_host_device = previous_; }
 
-DWORD get_last_error() { return t_thread ? t_thread->last_error : 0; }
-void set_last_error(DWORD error) {
-    if (t_thread) t_thread->last_error = error;
-}
+DWORD get_last_error() { return t_thread ? t_thread->last_error : t_host_last_error; }
+void set_last_error(DWORD error) { (t_thread ? t_thread->last_error : t_host_last_error) = error; }
 
 }  // namespace ce

@@ -12,7 +12,7 @@
 namespace ce {
 
 DeviceCore::DeviceCore(Device& d, DeviceConfig c)
-    : device(d), config(std::move(c)), boot_time(std::chrono::steady_clock::now()) {}
+    : device(d), config(std::move(c)), boot_time(std::chrono::steady_clock::now()), trace_sink(config.trace_sink) {}
 
 void DeviceCore::place_host_thread() const {
     if (!config.one_core || config.virtual_clock) return;

@@ -46,10 +46,14 @@ int read_file(const std::filesystem::path& file, std::string& bytes) {
 }
 
 int write_atomically(const std::filesystem::path& file, std::string_view bytes, bool sync) {
+    return write_atomically(file, [bytes](const auto& write) { return write(bytes); }, sync);
+}
+
+int write_atomically(const std::filesystem::path& file, const Pieces& produce, bool sync) {
     const std::filesystem::path tmp = with_suffix(file, ".tmp");
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return errno;
-    int error = write_fully(fd, bytes);
+    int error = produce([fd](std::string_view bytes) { return write_fully(fd, bytes); });
     if (!error && sync && ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && !error) error = errno;
     if (!error && ::rename(tmp.c_str(), file.c_str()) != 0) error = errno;
@@ -99,8 +103,8 @@ void remove_leftover(const std::filesystem::path& file) {
 
 std::string error_text(int e) { return std::strerror(e); }
 
-std::uint64_t checksum(std::string_view bytes) {
-    std::uint64_t h = 0xcbf29ce484222325ull;
+std::uint64_t checksum(std::string_view bytes, std::uint64_t start) {
+    std::uint64_t h = start;
     for (unsigned char c : bytes) {
         h ^= c;
         h *= 0x100000001b3ull;
@@ -108,8 +112,9 @@ std::uint64_t checksum(std::string_view bytes) {
     return h;
 }
 
-std::string checksum_text(std::string_view bytes) {
-    std::uint64_t v = checksum(bytes);
+std::string checksum_text(std::string_view bytes) { return checksum_text(checksum(bytes)); }
+
+std::string checksum_text(std::uint64_t v) {
     std::string out(16, '0');
     for (int i = 15; i >= 0; --i, v >>= 4) out[std::size_t(i)] = "0123456789abcdef"[v & 0xF];
     return out;

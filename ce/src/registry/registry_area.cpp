@@ -61,11 +61,7 @@ int RegistryArea::write() {
     if (!base && lines.empty()) return 0;
     int error = base ? store_.compact(*base) : 0;
     if (!error && !lines.empty()) error = store_.append(lines);
-    if (!error) {
-        failing_ = false;
-        return 0;
-    }
-    {
+    if (error) {
         // Kept for the next idle point, before what was cut since; a whole tree cut
         // since holds all of it.
         std::lock_guard lk(mu_);
@@ -74,7 +70,14 @@ int RegistryArea::write() {
             lines_ = lines + lines_;
         }
     }
-    if (!failing_) {
+    note_write(error);
+    return error;
+}
+
+void RegistryArea::note_write(int error) {
+    if (!error) {
+        failing_ = false;
+    } else if (!failing_) {
         failing_ = true;
         device_.report("registry-save-failed",
                        "registry changes could not be written to " +
@@ -82,7 +85,6 @@ int RegistryArea::write() {
                            durable::error_text(error),
                        true);
     }
-    return error;
 }
 
 std::function<void()> RegistryArea::on_idle() {
@@ -93,12 +95,19 @@ std::function<void()> RegistryArea::on_idle() {
 
 void RegistryArea::on_shutdown() {
     boot();
-    {
-        std::lock_guard lk(mu_);
-        if (!store_.behind() && log_.empty() && lines_.empty() && !base_) return;
-        cut(true);
+    std::lock_guard order(save_mu_);
+    std::lock_guard lk(mu_);
+    if (!store_.behind() && log_.empty() && lines_.empty() && !base_) return;
+    if (!store_.writable()) return;
+    // The whole tree, its text written as it is made: a large tree's text held whole
+    // beside it would be the device's peak. What was waiting is all in the tree.
+    const int error = store_.compact(tree_);
+    if (!error) {
+        log_.clear();
+        lines_.clear();
+        base_.reset();
     }
-    write();
+    note_write(error);
 }
 
 void RegistryArea::on_process_end(Process& process) {

@@ -87,6 +87,8 @@ class RegistryArea : public DeviceArea {
 
     // Not under mu_: writes what cut() took, in the order it was taken. 0 or errno.
     int write();
+    // Under save_mu_: reports the first of a run of failed writes.
+    void note_write(int error);
 
     Device& device_;
     std::once_flag booted_;

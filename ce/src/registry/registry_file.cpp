@@ -89,11 +89,36 @@ void append_path(std::string& out, const RegNode& node) {
     }
 }
 
-void format_key(std::string& out, const RegNode& node, std::string& path) {
-    out += '[';
-    out += path;
-    out += "]\n";
-    for (const auto& v : node.values()) append_value_line(out, v);
+// A file's text as it is made: kept whole, or handed on in pieces when it has a sink;
+// the checksum of what was handed on goes with it.
+struct TextOut {
+    static constexpr std::size_t kPiece = 64 * 1024;
+    std::string text;
+    const TextSink* put = nullptr;  // nullptr: the whole text stays in `text`
+    int error = 0;                  // the first the sink returned; nothing is handed on after it
+    std::uint64_t sum = durable::kChecksumStart;  // of the text handed on
+
+    void flush() {
+        sum = durable::checksum(text, sum);
+        if (!error) error = (*put)(text);
+        text.clear();
+    }
+    void key_done() {
+        if (put && text.size() >= kPiece) flush();
+    }
+    // The end line, with the checksum of every byte before it.
+    void end() {
+        sum = durable::checksum(text, sum);
+        text += "end " + durable::checksum_text(sum) + '\n';
+    }
+};
+
+void format_key(TextOut& out, const RegNode& node, std::string& path) {
+    out.text += '[';
+    out.text += path;
+    out.text += "]\n";
+    for (const auto& v : node.values()) append_value_line(out.text, v);
+    out.key_done();
     for (const auto& k : node.keys()) {
         std::size_t keep = path.size();
         path += '\\';
@@ -257,23 +282,36 @@ int read_header(std::string_view s, std::uint64_t& generation) {
     return ec == std::errc() && end == s.data() + s.size() && !s.empty() ? 2 : 0;
 }
 
-}  // namespace
-
-std::string format_registry_file(const RegistryTree& tree, std::uint64_t generation, std::size_t room) {
-    std::string out;
-    out.reserve(room);
-    out += kRegistryFileMagic;
-    out += ' ' + std::to_string(kRegistryFileVersion) + ' ' + std::to_string(generation) + '\n';
-    out += "; Device registry. Keys: [root\\path]; values: \"name\"=type:hex data, @ is the\n";
-    out += "; default value; %XXXX in a name is one UTF-16 unit. Keep the end line.\n";
+void format_tree(TextOut& out, const RegistryTree& tree, std::uint64_t generation) {
+    out.text += kRegistryFileMagic;
+    out.text += ' ' + std::to_string(kRegistryFileVersion) + ' ' + std::to_string(generation) + '\n';
+    out.text += "; Device registry. Keys: [root\\path]; values: \"name\"=type:hex data, @ is the\n";
+    out.text += "; default value; %XXXX in a name is one UTF-16 unit. Keep the end line.\n";
     std::string path;
     for (HKEY root : kRootOrder) {
         const RegNode& node = *tree.root(root);
         path = to_utf8(node.name());
         format_key(out, node, path);
     }
-    out += "end " + durable::checksum_text(out) + '\n';
-    return out;
+    out.end();
+}
+
+}  // namespace
+
+std::string format_registry_file(const RegistryTree& tree, std::uint64_t generation, std::size_t room) {
+    TextOut out;
+    out.text.reserve(room);
+    format_tree(out, tree, generation);
+    return std::move(out.text);
+}
+
+int write_registry_file(const RegistryTree& tree, std::uint64_t generation, const TextSink& put) {
+    TextOut out;
+    out.put = &put;
+    out.text.reserve(2 * TextOut::kPiece);
+    format_tree(out, tree, generation);
+    out.flush();
+    return out.error;
 }
 
 std::uint64_t registry_file_generation(std::string_view bytes) {

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,11 @@ bool parse_registry_file(std::string_view bytes, RegistryTree& tree, std::string
 // `room`: the bytes to make room for at once (about the file's size), so that a large
 // tree is not copied over and over as its text grows.
 std::string format_registry_file(const RegistryTree& tree, std::uint64_t generation, std::size_t room = 0);
+// Takes a piece of a file's text: 0, or an errno that ends the writing.
+using TextSink = std::function<int(std::string_view)>;
+// The same text handed to `put` in pieces of about 64 KB, so that a large tree's text
+// is never held whole. 0, or the first error `put` returned (nothing is handed on after it).
+int write_registry_file(const RegistryTree& tree, std::uint64_t generation, const TextSink& put);
 // The generation a file's first line names; 0 when it names none.
 std::uint64_t registry_file_generation(std::string_view bytes);
 

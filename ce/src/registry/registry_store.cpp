@@ -50,7 +50,9 @@ void RegistryStore::load(RegistryTree& tree) {
     const bool has_journal = !error && !journal.empty();  // an empty one holds nothing
 
     RegistryFileRead read;
-    std::string source = base;  // what `tree` was read from
+    std::string earlier;              // registry.dat.prev's bytes, when `tree` came from them
+    std::string_view source = base;  // what `tree` was read from (a copy of a large file
+                                     // would stay with the device as free heap)
     std::string damage;         // what was kept aside and what recovered, when anything was
     if (base_exists_) {
         read = read_registry_file(base, tree);
@@ -67,7 +69,7 @@ void RegistryStore::load(RegistryTree& tree) {
                 return;  // fd_ stays closed: nothing is written over the file
             }
             base_exists_ = false;
-            damage += "; kept as " + bad.string() + "; " + recover(read, source, tree);
+            damage += "; kept as " + bad.string() + "; " + recover(read, earlier, source, tree);
         }
     }
     generation_ = journal_generation_ = read.generation;
@@ -131,25 +133,25 @@ void RegistryStore::load(RegistryTree& tree) {
                         " cannot be written: " + durable::error_text(e));
 }
 
-std::string RegistryStore::recover(RegistryFileRead& read, std::string& source, RegistryTree& tree) {
+std::string RegistryStore::recover(RegistryFileRead& read, std::string& earlier, std::string_view& source,
+                                   RegistryTree& tree) {
     if (read.understood) return "its keys read whole are kept";
-    std::string previous;
-    if (!durable::read_file(previous_, previous)) {
-        RegistryFileRead earlier = read_registry_file(previous, tree);
-        if (earlier.whole) {
-            read = earlier;
-            source = std::move(previous);
+    if (!durable::read_file(previous_, earlier)) {
+        RegistryFileRead previous = read_registry_file(earlier, tree);
+        if (previous.whole) {
+            read = previous;
+            source = earlier;
             return "nothing of it can be read: " + previous_.string() + " (generation " +
                    std::to_string(read.generation) + ") is used";
         }
     }
     tree = RegistryTree();
     read = RegistryFileRead();
-    source.clear();
+    source = {};
     return "nothing of it can be read and there is no sound earlier copy: the registry starts empty";
 }
 
-std::size_t RegistryStore::replay(const std::string& source, std::string& journal, const JournalHeader& header,
+std::size_t RegistryStore::replay(std::string_view source, std::string& journal, const JournalHeader& header,
                                   RegistryTree& tree) {
     JournalReplay r = replay_journal(journal, header, tree);
     if (r.part_applied) {  // start again without the record that failed halfway
@@ -217,12 +219,29 @@ int RegistryStore::append(std::string_view lines) {
 }
 
 int RegistryStore::compact(std::string_view base) {
+    return write_base(registry_file_generation(base), [base](const auto& write) { return write(base); });
+}
+
+int RegistryStore::compact(const RegistryTree& tree) {
+    const std::uint64_t generation = new_generation();
+    return write_base(generation,
+                      [&](const auto& write) { return write_registry_file(tree, generation, write); });
+}
+
+int RegistryStore::write_base(std::uint64_t generation, const durable::Pieces& produce) {
     // An older copy stays when this one cannot be made.
     if (base_exists_) durable::keep_copy(file_, previous_);
-    if (int e = durable::write_atomically(file_, base, sync_)) return e;
+    std::size_t size = 0;
+    const auto counted = [&](const auto& write) {
+        return produce([&](std::string_view piece) {
+            size += piece.size();
+            return write(piece);
+        });
+    };
+    if (int e = durable::write_atomically(file_, counted, sync_)) return e;
     base_exists_ = true;
-    journal_generation_ = registry_file_generation(base);
-    base_size_ = base.size();
+    journal_generation_ = generation;
+    base_size_ = size;
     return restart_journal();
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "ce/device.h"
+#include "kernel/durable_file.h"
 #include "registry/registry_file.h"
 #include "registry/registry_journal.h"
 #include "registry/registry_tree.h"
@@ -54,17 +55,20 @@ class RegistryStore {
     // Writes `base` (a formatted tree) as registry.dat, the file it replaces kept as
     // registry.dat.prev, and restarts the journal after it. 0 or errno.
     int compact(std::string_view base);
+    // The same for `tree`, its text written as it is made, never held whole.
+    int compact(const RegistryTree& tree);
 
     const std::filesystem::path& file() const { return file_; }
 
   private:
+    int write_base(std::uint64_t generation, const durable::Pieces& produce);
     // What can be recovered of a damaged registry.dat (`read` from it into `tree`): its
-    // keys read whole, else registry.dat.prev, else nothing. `source` becomes the bytes
-    // `tree` came from. Returns what the report says.
-    std::string recover(RegistryFileRead& read, std::string& source, RegistryTree& tree);
+    // keys read whole, else registry.dat.prev (its bytes read into `earlier`), else
+    // nothing. `source` becomes the bytes `tree` came from. Returns what the report says.
+    std::string recover(RegistryFileRead& read, std::string& earlier, std::string_view& source, RegistryTree& tree);
     // Replays the journal over `tree` (read from `source`), reports records that do not
     // count, and returns the bytes of it that go on.
-    std::size_t replay(const std::string& source, std::string& journal, const JournalHeader& header,
+    std::size_t replay(std::string_view source, std::string& journal, const JournalHeader& header,
                        RegistryTree& tree);
     int restart_journal();
     int open_journal();

@@ -181,6 +181,38 @@ TEST_F(RegistryTest, AFileWrittenByHandIsRead) {
               "[HKEY_LOCAL_MACHINE\\A\\BC]\n@=\"A\"\n\"x\"=dword:0000002b\n\n");
 }
 
+// A large tree's text handed on in pieces is the whole text; a piece that cannot be
+// written ends the writing with its error.
+TEST(RegistryFileText, WrittenInPiecesIsTheWholeText) {
+    std::string file = "ce-registry 1\n";
+    for (int k = 0; k < 300; ++k) {
+        file += "[HKEY_LOCAL_MACHINE\\K" + std::to_string(k) + "]\n";
+        for (int v = 0; v < 10; ++v) file += "\"v" + std::to_string(v) + "\"=3:" + std::string(64, 'a') + "\n";
+    }
+    file += "end\n";
+    RegistryTree tree;
+    std::string error;
+    ASSERT_TRUE(parse_registry_file(file, tree, error)) << error;
+    const std::string whole = format_registry_file(tree, 7);
+
+    std::string joined;
+    int pieces = 0;
+    EXPECT_EQ(write_registry_file(tree, 7, [&](std::string_view piece) {
+                  ++pieces;
+                  joined += piece;
+                  return 0;
+              }),
+              0);
+    EXPECT_EQ(joined, whole);
+    EXPECT_GT(pieces, 1);
+    RegistryTree again;
+    EXPECT_TRUE(parse_registry_file(joined, again, error)) << error;  // its checksum holds
+
+    int calls = 0;
+    EXPECT_EQ(write_registry_file(tree, 7, [&](std::string_view) { return ++calls == 2 ? ENOSPC : 0; }), ENOSPC);
+    EXPECT_EQ(calls, 2);
+}
+
 TEST(RegistryText, PathsNameTheirRoot) {
     const struct {
         std::u16string_view text;

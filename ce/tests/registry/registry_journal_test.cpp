@@ -244,6 +244,12 @@ TEST_F(JournalTest, WritesCostWhatChangedAndTheJournalIsFoldedInOnceItOutgrowsTh
         EXPECT_LT(std::filesystem::file_size(root_ / "registry.journal") - before, 200u);
         EXPECT_EQ(std::filesystem::file_size(file()), base_size);
     }
+    // The journal names the file written at the shutdown (in pieces): a crash now comes
+    // back with every change.
+    const std::string counted = whole_registry();
+    boot_after(files_now());
+    EXPECT_EQ(whole_registry(), counted);
+    key = create(u"Big\\K7");
     // Changes as large as the file itself: it is rewritten whole and the journal restarts.
     for (int i = 0; i < 3; ++i) {
         const std::vector<BYTE> big(2'000'000, BYTE(i));

@@ -15,8 +15,9 @@ namespace padkit {
 void install(ce::Device& device);
 ce::DllImage image();
 
-// The DLL entry: process attach loads the language file and creates the notification
-// window; detach destroys both. TRUE for every reason.
+// The DLL entry: process attach arms the language table to load the language file at
+// its first use and creates the notification window; detach destroys both. TRUE for
+// every reason.
 ce::BOOL DllEntry(ce::Instance instance, ce::DWORD reason);
 
 // The control panel's entry: serves the Buttons applet as applet 0. Texts copied into

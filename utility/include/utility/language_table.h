@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,11 @@ public:
     static LanguageTable& instance();
     // Destroys that table; the next instance() is a new, empty one.
     static void release();
+    // Has that table load the file at `path()` when it is first used (the next
+    // instance()) rather than now: a process that never shows one of the module's texts
+    // never reads its file. Not locked, like the table's making: a module's texts are
+    // first asked for on one thread (its window's) before any other of its threads runs.
+    static void load_on_first_use(std::u16string (*path)());
 
     // Replaces the table with the pairs of the file at `path`. False when the file
     // could not be read; the table is then empty.
