@@ -33,6 +33,8 @@ private:
         dev_t device;
         ino_t inode;
     };
+    std::vector<Kept>::iterator find(dev_t device, ino_t inode);  // `mu_` held
+
     std::mutex mu_;
     std::vector<Kept> kept_;  // oldest first
 };
