@@ -40,15 +40,15 @@ struct Entries {
 };
 
 Entries sample_entries() {
-    kltest::SkinWriter skin;
+    skinwriter::SkinWriter skin;
     skin.design_sizes = {{240, 320}, {480, 640}};
     skin.kinds.push_back({u"Tile", u"", {}});
     skin.kinds[0].properties.fonts[u"Normal"] = u"12 1 0 0 Tahoma";
     for (int f = 0; f < 8; ++f) {
-        kltest::SkinWriter::Form form{{u"Main" + std::u16string(1, char16_t(u'A' + f)), u"", {}}, {}};
+        skinwriter::SkinWriter::Form form{{u"Main" + std::u16string(1, char16_t(u'A' + f)), u"", {}}, {}};
         form.properties.points[u"Size"] = {240, 188};
         for (int c = 0; c < 24; ++c) {
-            kltest::SkinWriter::Control control{{u"Tile" + std::u16string(1, char16_t(u'a' + c)), u"Tile", {}}, u"Frame"};
+            skinwriter::SkinWriter::Control control{{u"Tile" + std::u16string(1, char16_t(u'a' + c)), u"Tile", {}}, u"Frame"};
             control.properties.points[u"Position"] = {c, c};
             control.properties.points[u"Size"] = {100, 60};
             control.properties.strings[u"Text"] = u"some text of a tile";
@@ -66,7 +66,7 @@ Entries sample_entries() {
 
 void BM_SkinLoadFromArchive(benchmark::State& state) {
     const Entries entries = sample_entries();
-    kltest::ZipWriter zip;
+    skinwriter::ZipWriter zip;
     std::size_t bytes = 0;
     for (const auto& [name, data] : entries.files) {
         zip.add(name, data);
@@ -124,7 +124,7 @@ std::string picture_archive() {
             const std::uint32_t a = std::uint32_t(std::min(255, ring * 40));
             alpha[std::size_t(y * 16 + x)] = a << 16 | a << 8 | a;
         }
-    kltest::ZipWriter zip;
+    skinwriter::ZipWriter zip;
     zip.add("frame.bmp", text(samples::bmp_file({.width = 16, .height = 16, .bpp = 24}, samples::bmp_rows(white, 16, 24))));
     zip.add("frame_1.bmp", text(samples::bmp_file({.width = 16, .height = 16, .bpp = 1, .palette = {0, 0xFFFFFF}},
                                                   samples::bmp_rows(mask, 16, 1))));
@@ -195,7 +195,7 @@ void first_paint(benchmark::State& state, int crowd) {
     kltest::HostDevice host(false);
     skinsample::install(host.device());
     if (crowd) {
-        kltest::ZipWriter zip;
+        skinwriter::ZipWriter zip;
         for (int i = 0; i < crowd; ++i) zip.add("crowd/c" + std::to_string(i) + ".txt", std::string(16, 'c'));
         for (const auto& [name, data] : stored_entries(skinsample::skin_archive())) zip.add(name, data);
         ce::install_file(host.device(), std::u16string(skinsample::kFolder) + u"\\skinsample.skin", zip.bytes());
@@ -228,7 +228,7 @@ constexpr const char16_t* kPictureSuffixes[] = {u".bmp", u"_1.bmp", u"_8.bmp"};
 std::string many_pictures(int n) {
     const std::string bmp = text(samples::bmp_file({.width = 2, .height = 2, .bpp = 24},
                                                    samples::bmp_rows(std::vector<std::uint32_t>(4, 0xFF), 2, 24)));
-    kltest::ZipWriter zip;
+    skinwriter::ZipWriter zip;
     for (int i = 0; i < n; ++i) zip.add("img/p" + std::to_string(i) + ".bmp", bmp);
     return zip.bytes();
 }

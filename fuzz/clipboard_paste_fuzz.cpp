@@ -31,11 +31,11 @@ class EditForm : public skinner::Form {
 
 // Form "F" holding the field "E" with a short text and a fixed-width font.
 std::string skin() {
-    kltest::SkinWriter s;
+    skinwriter::SkinWriter s;
     s.design_sizes = {{240, 320}};
-    kltest::SkinWriter::Form form{{u"F", u"", {}}, {}};
+    skinwriter::SkinWriter::Form form{{u"F", u"", {}}, {}};
     form.properties.points[u"Size"] = {240, 188};
-    kltest::SkinWriter::Control edit{{u"E", u"", {}}, u""};
+    skinwriter::SkinWriter::Control edit{{u"E", u"", {}}, u""};
     edit.properties.points[u"Position"] = {10, 40};
     edit.properties.points[u"Size"] = {100, 24};
     edit.properties.strings[u"Text"] = u"hello world";

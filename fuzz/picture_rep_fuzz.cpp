@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string good = small_bmp();
     host.run([&] {
         for (const char* as : {"p.bmp", "p_1.bmp", "p_8.bmp"}) {
-            kltest::ZipWriter zip;
+            skinwriter::ZipWriter zip;
             if (std::string(as) != "p.bmp") zip.add("p.bmp", good);
             zip.add(as, bytes);
             const std::string archive = zip.bytes();

@@ -41,7 +41,7 @@ void exercise(skinner::Properties& p) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static kltest::HostDevice host;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    kltest::ZipWriter zip;
+    skinwriter::ZipWriter zip;
     zip.add("Sample.skin", bytes);
     const std::string archive = zip.bytes();
     // A damaged skin may name a control its tree lacks: the fatal report's box is answered.

@@ -16,7 +16,7 @@ namespace {
 // CONTROL as the commands take it: a decimal id, a class name or a control's text, in
 // the foreground window.
 ce::HWND control(Host& host, const std::string& what) {
-    return kltest::find_control(host.device(), 0, ce::from_utf8(what));
+    return ui_driver::find_control(host.device(), 0, ce::from_utf8(what));
 }
 
 bool dump(Host& host, const std::vector<std::string>& args) {
@@ -28,7 +28,7 @@ bool dump(Host& host, const std::vector<std::string>& args) {
         auto [end, ec] = std::from_chars(s.data() + 2, s.data() + s.size(), top, 16);
         if (ec != std::errc() || end != s.data() + s.size()) return host.usage();
     }
-    const auto lines = kltest::dump(host.device(), top);
+    const auto lines = ui_driver::dump(host.device(), top);
     if (lines.empty()) return host.fail("dump: no such window");
     for (const auto& line : lines) host.print(line);
     return true;
@@ -38,12 +38,12 @@ bool click(Host& host, const std::vector<std::string>& args) {
     if (args.size() != 1) return host.usage();
     const ce::HWND c = control(host, args[0]);
     if (!c) return host.fail("click: no control " + args[0]);
-    return kltest::click(host.device(), c) || host.fail("click: " + args[0] + " is not shown");
+    return ui_driver::click(host.device(), c) || host.fail("click: " + args[0] + " is not shown");
 }
 
 bool type(Host& host, const std::vector<std::string>& args) {
     if (args.empty()) return host.usage();
-    kltest::type(host.device(), ce::from_utf8(joined(args, 0)));
+    ui_driver::type(host.device(), ce::from_utf8(joined(args, 0)));
     return true;
 }
 
@@ -54,9 +54,9 @@ bool check(Host& host, const std::vector<std::string>& args) {
     if (!c) return host.fail("check: no control " + args[0]);
     const bool on = args.back() == "on";
     if (args.size() == 3)
-        return kltest::set_row_check(host.device(), c, ce::from_utf8(args[1]), on) ||
+        return ui_driver::set_row_check(host.device(), c, ce::from_utf8(args[1]), on) ||
                host.fail("check: " + args[0] + " has no row " + args[1] + " with a check box");
-    return kltest::set_check(host.device(), c, on) ||
+    return ui_driver::set_check(host.device(), c, on) ||
            host.fail("check: " + args[0] + " cannot be turned " + args.back());
 }
 
@@ -65,13 +65,13 @@ bool select(Host& host, const std::vector<std::string>& args) {
     const ce::HWND c = control(host, args[0]);
     if (!c) return host.fail("select: no control " + args[0]);
     const std::string what = joined(args, 1);
-    return kltest::select(host.device(), c, ce::from_utf8(what)) ||
+    return ui_driver::select(host.device(), c, ce::from_utf8(what)) ||
            host.fail("select: " + args[0] + " has no " + what);
 }
 
 bool ok(Host& host, const std::vector<std::string>& args) {
     if (!args.empty()) return host.usage();
-    return kltest::press_ok(host.device()) || host.fail("ok: no window in front");
+    return ui_driver::press_ok(host.device()) || host.fail("ok: no window in front");
 }
 
 bool menu(Host& host, const std::vector<std::string>& args) {
@@ -79,7 +79,7 @@ bool menu(Host& host, const std::vector<std::string>& args) {
     const std::string path = joined(args, 0);
     host.device().wait_idle();
     if (!ce::menu_is_open(host.device())) host.scripted_answer("menu: no menu opened for " + path);
-    return kltest::pick_menu(host.device(), ce::from_utf8(path)) ||
+    return ui_driver::pick_menu(host.device(), ce::from_utf8(path)) ||
            host.fail("menu: the open menu has no item " + path);
 }
 

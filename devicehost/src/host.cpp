@@ -122,7 +122,7 @@ Host::Host(Options options, std::ostream& out, std::ostream& err)
     suite::install(*device_);
     install_companions(*device_);
     skinsample::install(*device_);
-    kltest::install_toolset_host(*device_);
+    host::install_toolset_host(*device_);
 }
 
 Host::~Host() { finish(); }

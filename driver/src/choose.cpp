@@ -10,7 +10,7 @@
 #include "driver_support.h"
 #include "driver/ui_driver.h"
 
-namespace kltest {
+namespace ui_driver {
 namespace {
 
 // The index `what` names among `count` texts read by `text_of`: a decimal index, else
@@ -262,4 +262,4 @@ bool select(ce::Device& device, ce::HWND control, std::u16string_view what) {
     return false;
 }
 
-}  // namespace kltest
+}  // namespace ui_driver

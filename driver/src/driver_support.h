@@ -3,9 +3,9 @@
 
 #include <string_view>
 
-namespace kltest {
+namespace ui_driver {
 
 // Whether `s` is a decimal number of up to nine digits (an id or an index).
 bool decimal(std::u16string_view s);
 
-}  // namespace kltest
+}  // namespace ui_driver

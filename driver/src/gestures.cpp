@@ -6,7 +6,7 @@
 #include "ce/system.h"
 #include "driver/ui_driver.h"
 
-namespace kltest {
+namespace ui_driver {
 namespace {
 
 // The stylus at screen pixel (x, y) with `flags` (down, up, move).
@@ -67,4 +67,4 @@ void drag(ce::Device& device, int x1, int y1, int x2, int y2, ce::DWORD ms) {
     device.wait_idle();
 }
 
-}  // namespace kltest
+}  // namespace ui_driver

@@ -12,7 +12,7 @@
 #include "ce/system.h"
 #include "ce/text.h"
 
-namespace kltest {
+namespace ui_driver {
 namespace {
 
 // The first window under `top`, depth first in z-order, that `match` accepts.
@@ -121,4 +121,4 @@ std::vector<std::string> dump(ce::Device& device, ce::HWND top) {
     return ce::dump_windows(device, top);
 }
 
-}  // namespace kltest
+}  // namespace ui_driver

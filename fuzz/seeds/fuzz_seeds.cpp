@@ -91,7 +91,7 @@ void archives(Seeds& seeds) {
     seeds.add(sample);
     seeds.add(skinsample::skin_archive(true));
     seeds.add(suite::taskhop_skin());
-    kltest::ZipWriter deflated, described;
+    skinwriter::ZipWriter deflated, described;
     for (const auto& [name, bytes] : stored_entries(suite::taskhop_skin())) {
         deflated.add(name, bytes, {.deflate = true});
         described.add(name, bytes, {.data_descriptor = true});

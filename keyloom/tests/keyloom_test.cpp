@@ -45,7 +45,7 @@ protected:
         HostScope scope(device());
         sheet_ = get_foreground_window();
     }
-    HWND control(int id) { return kltest::find_control(device(), 0, id); }
+    HWND control(int id) { return ui_driver::find_control(device(), 0, id); }
     std::u16string text_of(int id) {
         HostScope scope(device());
         return get_window_text(control(id));
@@ -56,8 +56,8 @@ protected:
         get_window_rect(control(id), &r);
         return r;
     }
-    void click(int id) { ASSERT_TRUE(kltest::click(device(), control(id))); }
-    void tap_screen(int x, int y) { ASSERT_TRUE(kltest::tap(device(), 0, POINT{x, y})); }
+    void click(int id) { ASSERT_TRUE(ui_driver::click(device(), control(id))); }
+    void tap_screen(int x, int y) { ASSERT_TRUE(ui_driver::tap(device(), 0, POINT{x, y})); }
     void key(BYTE vk) {
         HostScope scope(device());
         keybd_event(vk, 0, 0, 0);
@@ -174,7 +174,7 @@ TEST_F(KeyloomTest, HereOpensTheButtonsAppletAndTheLinkTheMakersPage) {
         tap_screen(outside.x, outside.y);
     // A release away from the link takes the tap back.
     const RECT link = rect_of(kLink);
-    kltest::drag(device(), link.left + 5, link.top + 5, link.left + 5, link.bottom + 20, 50);
+    ui_driver::drag(device(), link.left + 5, link.top + 5, link.left + 5, link.bottom + 20, 50);
     EXPECT_EQ(events_since(from), std::vector<std::string>{});
 
     click(kLink);
@@ -208,11 +208,11 @@ protected:
     void show_languages() {
         HostScope scope(device());
         const HWND tabs = HWND(send_message(sheet_, PSM_GETTABCONTROL, 0, 0));
-        ASSERT_TRUE(kltest::choose_tab(device(), tabs, 1));
+        ASSERT_TRUE(ui_driver::choose_tab(device(), tabs, 1));
     }
     std::vector<std::string> combo() {
         std::vector<std::string> entries;
-        for (const std::string& line : kltest::dump(device()))
+        for (const std::string& line : ui_driver::dump(device()))
             if (line.find("entry ") != std::string::npos) entries.push_back(line.substr(line.find("entry ")));
         return entries;
     }
@@ -223,8 +223,8 @@ TEST_F(LanguagesTest, TheFilesBesideTheProgramAreListedAndOkStoresTheChoice) {
     open();
     show_languages();
     EXPECT_EQ(combo(), (std::vector<std::string>{"entry 0 \"Deutsch\"", "entry 1 \"English\" selected"}));
-    ASSERT_TRUE(kltest::select(device(), kltest::find_control(device(), 0, u"COMBOBOX"), u"Deutsch"));
-    ASSERT_TRUE(kltest::press_ok(device()));
+    ASSERT_TRUE(ui_driver::select(device(), ui_driver::find_control(device(), 0, u"COMBOBOX"), u"Deutsch"));
+    ASSERT_TRUE(ui_driver::press_ok(device()));
     EXPECT_EQ(device().wait_process(pid_), 0u);
     EXPECT_EQ(lang(), u"Deutsch");
 
@@ -232,7 +232,7 @@ TEST_F(LanguagesTest, TheFilesBesideTheProgramAreListedAndOkStoresTheChoice) {
     open();
     show_languages();
     EXPECT_EQ(combo(), (std::vector<std::string>{"entry 0 \"Deutsch\" selected", "entry 1 \"English\""}));
-    ASSERT_TRUE(kltest::select(device(), kltest::find_control(device(), 0, u"COMBOBOX"), u"English"));
+    ASSERT_TRUE(ui_driver::select(device(), ui_driver::find_control(device(), 0, u"COMBOBOX"), u"English"));
     key(VK_ESCAPE);
     EXPECT_EQ(device().wait_process(pid_), 0u);
     EXPECT_EQ(lang(), u"Deutsch");
@@ -248,7 +248,7 @@ TEST_F(LanguagesTest, AMissingLanguageIsWrittenAsEnglishAndAGoneOneFallsBackToIt
     }
     open();
     EXPECT_EQ(lang(), u"English");
-    ASSERT_TRUE(kltest::press_ok(device()));
+    ASSERT_TRUE(ui_driver::press_ok(device()));
     device().wait_process(pid_);
 
     // "Lang" names a file no longer there: English is selected, and OK without a look
@@ -258,7 +258,7 @@ TEST_F(LanguagesTest, AMissingLanguageIsWrittenAsEnglishAndAGoneOneFallsBackToIt
         ASSERT_TRUE(kltest::set_sz(kLanguageKey, u"Lang", u"Klingon"));
     }
     open();
-    ASSERT_TRUE(kltest::press_ok(device()));
+    ASSERT_TRUE(ui_driver::press_ok(device()));
     device().wait_process(pid_);
     EXPECT_EQ(lang(), u"Klingon");
     open();
@@ -292,7 +292,7 @@ TEST_F(LanguagesTest, TurningTheScreenMovesTheButtonAndTheLinkOfEveryPageMade) {
     HostScope scope(device());
     const HWND page = HWND(send_message(sheet_, PSM_INDEXTOHWND, 1, 0));
     RECT link{};
-    get_window_rect(kltest::find_control(device(), page, kLink), &link);
+    get_window_rect(ui_driver::find_control(device(), page, kLink), &link);
     EXPECT_EQ(link.left, 85);
     EXPECT_EQ(link.top, kPageTop + 150);
 }
@@ -325,7 +325,7 @@ TEST_F(LanguagesTest, BothPagesShowTheLinkInTwoColoursBothWays) {
             {
                 HostScope scope(device());
                 const HWND tabs = HWND(send_message(sheet_, PSM_GETTABCONTROL, 0, 0));
-                ASSERT_TRUE(kltest::choose_tab(device(), tabs, page));
+                ASSERT_TRUE(ui_driver::choose_tab(device(), tabs, page));
             }
             const std::string name = std::string(page ? "keyloom-languages" : "keyloom-main") + (turn ? "-90.png" : "-0.png");
             const ScreenCapture screen = shot(name.c_str());
@@ -333,7 +333,7 @@ TEST_F(LanguagesTest, BothPagesShowTheLinkInTwoColoursBothWays) {
             {
                 HostScope scope(device());
                 const HWND shown = HWND(send_message(sheet_, PSM_INDEXTOHWND, page, 0));
-                get_window_rect(kltest::find_control(device(), shown, kLink), &link);
+                get_window_rect(ui_driver::find_control(device(), shown, kLink), &link);
             }
             const auto [blue, red] = link_colours(screen, link);
             EXPECT_GE(blue, link.left) << name;

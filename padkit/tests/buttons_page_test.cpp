@@ -44,12 +44,12 @@ class ButtonsPageTest : public kltest::StandardDeviceTest {
         panel_ = device().start(standins::kControlPanelPath, u"padkit.cpl, 0, 0");
         device().wait_idle();
     }
-    HWND control(int id) { return kltest::find_control(device(), 0, id); }
+    HWND control(int id) { return ui_driver::find_control(device(), 0, id); }
     void choose(int id, std::u16string_view what) {
-        ASSERT_TRUE(kltest::select(device(), control(id), what)) << to_utf8(what);
+        ASSERT_TRUE(ui_driver::select(device(), control(id), what)) << to_utf8(what);
     }
     void ok() {
-        ASSERT_TRUE(kltest::press_ok(device()));
+        ASSERT_TRUE(ui_driver::press_ok(device()));
         EXPECT_EQ(device().wait_process(panel_), 0u);
     }
     // The whole settings tree as .reg text.
@@ -80,7 +80,7 @@ class ButtonsPageTest : public kltest::StandardDeviceTest {
     }
     // The dump lines of one control and what it holds.
     std::vector<std::string> lines_of(int id) {
-        const std::vector<std::string> all = kltest::dump(device());
+        const std::vector<std::string> all = ui_driver::dump(device());
         const std::string tag = " " + std::to_string(id) + " ";
         std::vector<std::string> out;
         bool in = false;
@@ -187,9 +187,9 @@ TEST_F(ButtonsPageTest, ResetTurnsAProgramBackToDefaultAndRestoresTheBuiltInAssi
     open_page();
     EXPECT_TRUE(shows(1176, "COMBOBOX \"<Enter>\""));  // the first row's action from the start
     script_answer(device(), u"Keyloom", u"Cancel");
-    ASSERT_TRUE(kltest::click(device(), control(1173)));
+    ASSERT_TRUE(ui_driver::click(device(), control(1173)));
     choose(1172, u"*Notes");
-    ASSERT_TRUE(kltest::click(device(), control(1173)));
+    ASSERT_TRUE(ui_driver::click(device(), control(1173)));
     EXPECT_TRUE(shows(1174, "\"Button 1 (HOLD)\" \"<Rotate Screen>\""));
     leave();
     EXPECT_EQ(tree(), edited);
@@ -199,10 +199,10 @@ TEST_F(ButtonsPageTest, ResetTurnsAProgramBackToDefaultAndRestoresTheBuiltInAssi
     open_page();
     script_answer(device(), u"Keyloom", u"OK");
     choose(1172, u"*Notes");
-    ASSERT_TRUE(kltest::click(device(), control(1173)));
+    ASSERT_TRUE(ui_driver::click(device(), control(1173)));
     EXPECT_TRUE(shows(1172, "COMBOBOX \"*<Default>\""));
     EXPECT_TRUE(shows(1174, "\"Button 1\" \"<Start Menu>\""));
-    ASSERT_TRUE(kltest::click(device(), control(1173)));
+    ASSERT_TRUE(ui_driver::click(device(), control(1173)));
     EXPECT_TRUE(shows(1174, "\"Button 1\" \"calendar\""));
     EXPECT_TRUE(shows(1172, "\"Notes\""));
     ok();

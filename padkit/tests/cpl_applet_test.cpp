@@ -151,7 +151,7 @@ TEST_F(CplAppletTest, ADoubleClickRaisesTheRunningPageAndOpensItAgainAfterwards)
         HostScope scope(device());
         EXPECT_EQ(get_foreground_window(), first);
     }
-    ASSERT_TRUE(kltest::press_ok(device()));
+    ASSERT_TRUE(ui_driver::press_ok(device()));
     EXPECT_EQ(device().wait_process(panel), 0u);
     EXPECT_EQ(trace_events("applet ").size(), 2u);
 
@@ -165,10 +165,10 @@ TEST_F(CplAppletTest, ADoubleClickRaisesTheRunningPageAndOpensItAgainAfterwards)
     });
     for (int run = 0; run < 2; ++run) {
         device().wait_idle();
-        const auto screen = kltest::dump(device());
+        const auto screen = ui_driver::dump(device());
         ASSERT_FALSE(screen.empty());
         EXPECT_NE(screen[0].find("Dialog \"Settings\""), std::string::npos) << run;
-        ASSERT_TRUE(kltest::press_ok(device()));
+        ASSERT_TRUE(ui_driver::press_ok(device()));
     }
     EXPECT_EQ(device().wait_process(twice), 0u);
 }

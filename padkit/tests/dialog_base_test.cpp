@@ -121,7 +121,7 @@ TEST_F(DialogBaseTest, StartsFullScreenWithAnEmptyBarAndEndsOnTitleBarOk) {
     for (int x : {0, 120, 239}) EXPECT_EQ(screen.at(origin.x + x, origin.y + 25), 0u) << x;
     EXPECT_EQ(log_.take(), (std::vector<std::string>{"Outer portrait", "Outer paint"}));
 
-    ASSERT_TRUE(kltest::press_ok(device()));
+    ASSERT_TRUE(ui_driver::press_ok(device()));
     EXPECT_EQ(device().wait_process(pid_), 0u);
     EXPECT_EQ(outer_after_.load(), HWND(0));  // the handle variable is cleared at the end
 }
@@ -143,7 +143,7 @@ TEST_F(DialogBaseTest, ANestedDialogTakesTheBarAndGivesItBack) {
     shot("dialog_base_nested.png");
     log_.take();
 
-    ASSERT_TRUE(kltest::press_ok(device()));  // ends the inner dialog only
+    ASSERT_TRUE(ui_driver::press_ok(device()));  // ends the inner dialog only
     device().wait_idle();
     EXPECT_EQ(outer_object_->nested, HWND(0));
     EXPECT_TRUE(visible(outer_bar));
@@ -156,7 +156,7 @@ TEST_F(DialogBaseTest, ANestedDialogTakesTheBarAndGivesItBack) {
     const std::vector<std::string> after = log_.take();
     EXPECT_NE(std::find(after.begin(), after.end(), "Outer paint"), after.end());
     for (const std::string& line : after) EXPECT_EQ(line.rfind("Outer ", 0), 0u) << line;
-    ASSERT_TRUE(kltest::press_ok(device()));
+    ASSERT_TRUE(ui_driver::press_ok(device()));
     EXPECT_EQ(device().wait_process(pid_), 0u);
 }
 

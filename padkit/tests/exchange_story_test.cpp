@@ -50,14 +50,14 @@ class ExchangeStoryTest : public kltest::StandardDeviceTest {
         device().wait_idle();
     }
     void ok() {
-        ASSERT_TRUE(kltest::press_ok(device()));
+        ASSERT_TRUE(ui_driver::press_ok(device()));
         EXPECT_EQ(device().wait_process(panel_), 0u);
     }
-    HWND control(int id) { return kltest::find_control(device(), 0, id); }
+    HWND control(int id) { return ui_driver::find_control(device(), 0, id); }
     void choose(int id, std::u16string_view what) {
-        ASSERT_TRUE(kltest::select(device(), control(id), what)) << to_utf8(what);
+        ASSERT_TRUE(ui_driver::select(device(), control(id), what)) << to_utf8(what);
     }
-    void click(int id) { ASSERT_TRUE(kltest::click(device(), control(id))) << id; }
+    void click(int id) { ASSERT_TRUE(ui_driver::click(device(), control(id))) << id; }
     // Notes' hold gets `action`, for this orientation only; `notes` is its text in the
     // combo ("*Notes" once it has settings).
     void assign_notes_hold(std::u16string_view notes, std::u16string_view action) {
@@ -69,15 +69,15 @@ class ExchangeStoryTest : public kltest::StandardDeviceTest {
     // In the file dialog in front: the storage card through the folder tree.
     void go_to_card() {
         click(50007);
-        ASSERT_TRUE(kltest::select(device(), control(50009), u"Storage Card"));
+        ASSERT_TRUE(ui_driver::select(device(), control(50009), u"Storage Card"));
     }
     // Import from the page: the file picked on the card, then the rows it lists.
     std::vector<std::string> open_import(std::u16string_view file) {
         click(1178);
         go_to_card();
-        EXPECT_TRUE(kltest::select(device(), control(50004), file)) << to_utf8(file);
+        EXPECT_TRUE(ui_driver::select(device(), control(50004), file)) << to_utf8(file);
         std::vector<std::string> rows;
-        for (const std::string& line : kltest::dump(device(), control(1187)))
+        for (const std::string& line : ui_driver::dump(device(), control(1187)))
             if (line.find("row ") != std::string::npos) rows.push_back(line.substr(line.find("row ")));
         return rows;
     }
@@ -107,16 +107,16 @@ TEST_F(ExchangeStoryTest, ExportToTheCardAndImportBackAfterAChange) {
     assign_notes_hold(u"Notes", u"<Rotate Screen>");
     click(1177);
     shot("export_from_page.png");
-    ASSERT_TRUE(kltest::set_row_check(device(), control(1185), u"<Default>", true));
-    ASSERT_TRUE(kltest::set_row_check(device(), control(1185), u"Notes", true));
+    ASSERT_TRUE(ui_driver::set_row_check(device(), control(1185), u"<Default>", true));
+    ASSERT_TRUE(ui_driver::set_row_check(device(), control(1185), u"Notes", true));
     click(1186);
     go_to_card();
     click(50005);
-    kltest::type(device(), u"keys");
+    ui_driver::type(device(), u"keys");
     shot("file_dialog_save.png");
     click(IDOK);
     // Back on the page, Notes is still the one edited, and assigning goes on working.
-    EXPECT_NE(kltest::dump(device(), control(1172)).front().find("COMBOBOX \"*Notes\""), std::string::npos);
+    EXPECT_NE(ui_driver::dump(device(), control(1172)).front().find("COMBOBOX \"*Notes\""), std::string::npos);
     choose(1174, u"Button 1");
     script_answer(device(), u"KORU Keyloom", u"No");
     choose(1176, u"<Start Menu>");
@@ -155,7 +155,7 @@ TEST_F(ExchangeStoryTest, ExportToTheCardAndImportBackAfterAChange) {
         open_page();
         EXPECT_EQ(open_import(u"keys.reg"),
                   (std::vector<std::string>{"row 0 \"<Default>\" unchecked", "row 1 \"Notes\" unchecked"}));
-        ASSERT_TRUE(kltest::set_row_check(device(), control(1187), u"Notes", true));
+        ASSERT_TRUE(ui_driver::set_row_check(device(), control(1187), u"Notes", true));
         script_answer(device(), u"Warning", answer);
         click(1188);
         EXPECT_EQ(trace_events("message-box").back(),
@@ -201,7 +201,7 @@ TEST_F(ExchangeStoryTest, FilesOfOtherFormsImportWhatTheyHoldAndStayAsTheyAre) {
         SCOPED_TRACE(to_utf8(c.file));
         open_page();
         EXPECT_EQ(open_import(c.file), c.rows);
-        if (!c.rows.empty()) kltest::set_row_check(device(), control(1187), u"Notes", true);
+        if (!c.rows.empty()) ui_driver::set_row_check(device(), control(1187), u"Notes", true);
         click(1188);
         ok();
         EXPECT_EQ(notes_hold(), c.hold_after);

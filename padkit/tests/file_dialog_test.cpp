@@ -58,8 +58,8 @@ class FileDialogTest : public padkit_test::PadkitTest {
         });
         device().wait_idle();
     }
-    HWND control(int id) { return kltest::find_control(device(), 0, id); }
-    std::vector<std::string> lines_of(int id) { return kltest::dump(device(), control(id)); }
+    HWND control(int id) { return ui_driver::find_control(device(), 0, id); }
+    std::vector<std::string> lines_of(int id) { return ui_driver::dump(device(), control(id)); }
     void finish() { EXPECT_EQ(device().wait_process(pid_), 0u); }
 
     DWORD pid_ = 0;
@@ -81,7 +81,7 @@ constexpr std::u16string_view kFilters = u"Texts and settings\0*.txt;*.reg\0All 
 
 TEST_F(FileDialogTest, ListsPatternsTogetherFoldersFirstAndSavesATypedName) {
     open(kFilters);
-    const auto screen = kltest::dump(device());
+    const auto screen = ui_driver::dump(device());
     ASSERT_FALSE(screen.empty());
     shot("file_dialog.png");
     EXPECT_NE(screen[0].find("Dialog \"Save\""), std::string::npos) << screen[0];
@@ -93,17 +93,17 @@ TEST_F(FileDialogTest, ListsPatternsTogetherFoldersFirstAndSavesATypedName) {
                                                  "row 2 \"B.reg\" \"1 K\" \"1/1/27\"",
                                                  "row 3 \"c.reg\" \"1 K\" \"1/1/27\"",
                                              }));
-    kltest::select(device(), control(50006), u"All files");
+    ui_driver::select(device(), control(50006), u"All files");
     std::vector<std::string> names;
     for (const std::string& row : with(lines_of(50004), "row")) names.push_back(row.substr(0, row.find('"', row.find('"') + 1) + 1));
     EXPECT_EQ(names, (std::vector<std::string>{"row 0 \"sub\"", "row 1 \"z.reg\"", "row 2 \"a.txt\"", "row 3 \"B.reg\"",
                                                "row 4 \"c.reg\"", "row 5 \"x.bin\""}));
 
-    kltest::click(device(), control(IDOK));  // no name yet: the dialog stays
+    ui_driver::click(device(), control(IDOK));  // no name yet: the dialog stays
     ASSERT_NE(control(50004), HWND(0));
-    kltest::click(device(), control(50005));
-    kltest::type(device(), u"keys");
-    kltest::click(device(), control(IDOK));
+    ui_driver::click(device(), control(50005));
+    ui_driver::type(device(), u"keys");
+    ui_driver::click(device(), control(IDOK));
     finish();
     EXPECT_TRUE(ok_);
     EXPECT_EQ(result_, "\\Docs\\keys");
@@ -111,9 +111,9 @@ TEST_F(FileDialogTest, ListsPatternsTogetherFoldersFirstAndSavesATypedName) {
 
 TEST_F(FileDialogTest, ATypedFullPathIsTakenAsItStands) {
     open(kFilters);
-    kltest::click(device(), control(50005));
-    kltest::type(device(), u"\\Storage Card\\keys.reg");
-    kltest::click(device(), control(IDOK));
+    ui_driver::click(device(), control(50005));
+    ui_driver::type(device(), u"\\Storage Card\\keys.reg");
+    ui_driver::click(device(), control(IDOK));
     finish();
     EXPECT_TRUE(ok_);
     EXPECT_EQ(result_, "\\Storage Card\\keys.reg");
@@ -122,7 +122,7 @@ TEST_F(FileDialogTest, ATypedFullPathIsTakenAsItStands) {
 TEST_F(FileDialogTest, TheTreeAndUpChangeTheFolder) {
     open(kFilters);
     const HWND tree = control(50009);
-    kltest::click(device(), control(50007));
+    ui_driver::click(device(), control(50007));
     {
         HostScope scope(device());
         EXPECT_TRUE(is_window_visible(tree));
@@ -132,34 +132,34 @@ TEST_F(FileDialogTest, TheTreeAndUpChangeTheFolder) {
     EXPECT_NE(std::find(nodes.begin(), nodes.end(), "node \"Docs\" selected"), nodes.end());
     EXPECT_NE(std::find(nodes.begin(), nodes.end(), "node \"Storage Card\""), nodes.end());
     // A folder below another: its parent opens to show it.
-    ASSERT_TRUE(kltest::select(device(), tree, u"Docs\\sub"));
+    ASSERT_TRUE(ui_driver::select(device(), tree, u"Docs\\sub"));
     {
         HostScope scope(device());
         EXPECT_FALSE(is_window_visible(tree));
     }
     EXPECT_EQ(with(lines_of(50007), "entry"), std::vector<std::string>{"entry 0 \"sub\" selected"});
     // Shown again, the tree opens the way down to the folder and selects it.
-    kltest::click(device(), control(50007));
+    ui_driver::click(device(), control(50007));
     const auto again = with(lines_of(50009), "node");
     EXPECT_NE(std::find(again.begin(), again.end(), "node \"Docs\" expanded"), again.end());
     EXPECT_NE(std::find(again.begin(), again.end(), "node \"Docs\\sub\" selected"), again.end());
-    kltest::click(device(), control(50008));
+    ui_driver::click(device(), control(50008));
     EXPECT_EQ(with(lines_of(50007), "entry"), std::vector<std::string>{"entry 0 \"Docs\" selected"});
 
-    kltest::click(device(), control(50007));
-    ASSERT_TRUE(kltest::select(device(), tree, u"Storage Card"));
+    ui_driver::click(device(), control(50007));
+    ASSERT_TRUE(ui_driver::select(device(), tree, u"Storage Card"));
     EXPECT_EQ(with(lines_of(50007), "entry"), std::vector<std::string>{"entry 0 \"Storage Card\" selected"});
     EXPECT_TRUE(with(lines_of(50004), "row").empty());
-    kltest::click(device(), control(50008));
+    ui_driver::click(device(), control(50008));
     EXPECT_EQ(with(lines_of(50007), "entry"), std::vector<std::string>{"entry 0 \"My Device\" selected"});
-    kltest::click(device(), control(IDCANCEL));
+    ui_driver::click(device(), control(IDCANCEL));
     finish();
     EXPECT_FALSE(ok_);
 }
 
 TEST_F(FileDialogTest, APathLongerThanTheBufferFailsWithTheRoomItNeeds) {
     open(kFilters, 5);
-    ASSERT_TRUE(kltest::select_row(device(), control(50004), 1));  // a.txt: its name, then OK
+    ASSERT_TRUE(ui_driver::select_row(device(), control(50004), 1));  // a.txt: its name, then OK
     finish();
     EXPECT_FALSE(ok_);
     EXPECT_EQ(size_, DWORD(std::u16string_view(u"\\Docs\\a.txt").size() + 1));
@@ -182,7 +182,7 @@ TEST_F(FileDialogTest, TheLabelsHoldTheirTexts) {
             EXPECT_GE(client.right, size.cx) << to_utf8(text);
         }
     });
-    kltest::click(device(), control(IDCANCEL));
+    ui_driver::click(device(), control(IDCANCEL));
     finish();
 }
 
@@ -192,10 +192,10 @@ TEST_F(FileDialogTest, ATurnedScreenTakesTheLandscapePlaces) {
     device().wait_idle();
     EXPECT_NE(lines_of(50004).front().find(" 0,80 320x109"), std::string::npos) << lines_of(50004).front();
     EXPECT_NE(lines_of(IDOK).front().find(" 262,4 53x18"), std::string::npos) << lines_of(IDOK).front();
-    kltest::click(device(), control(50007));
+    ui_driver::click(device(), control(50007));
     EXPECT_NE(lines_of(50009).front().find(" 39,54 245x134"), std::string::npos) << lines_of(50009).front();
     shot("file_dialog_landscape.png");
-    kltest::click(device(), control(IDCANCEL));
+    ui_driver::click(device(), control(IDCANCEL));
     finish();
 }
 

@@ -75,7 +75,7 @@ TEST_F(LauncherDialogTest, GeneralOptionsAndProgramsConfirmedTogether) {
     check(1132, true);
     shot("launcher_general.png");
 
-    EXPECT_TRUE(kltest::choose_tab(device(), control(1125), 1));
+    EXPECT_TRUE(ui_driver::choose_tab(device(), control(1125), 1));
     EXPECT_EQ(state(1126), "checked hidden");
     EXPECT_EQ(rows(), Lines{});
     click(1139);
@@ -92,7 +92,7 @@ TEST_F(LauncherDialogTest, GeneralOptionsAndProgramsConfirmedTogether) {
 
     // Opened again: the same rows, each with its own picture.
     open_dialog<padkit::LauncherSettingsSheet>();
-    kltest::choose_tab(device(), control(1125), 1);
+    ui_driver::choose_tab(device(), control(1125), 1);
     EXPECT_EQ(rows(), (Lines{"row 0 \"Calc\" selected", "row 1 \"Solitaire\""}));
     abandon();
 }
@@ -103,11 +103,11 @@ TEST_F(LauncherDialogTest, TheTabsFollowTheTurnedScreen) {
     open_dialog<padkit::LauncherSettingsSheet>();
     run([] { padkit_test::turn_screen(ce::DMDO_90); });
     shot("launcher_landscape.png");
-    EXPECT_TRUE(kltest::choose_tab(device(), control(1125), 1));
+    EXPECT_TRUE(ui_driver::choose_tab(device(), control(1125), 1));
     EXPECT_EQ(state(1126), "hidden");
     EXPECT_EQ(state(1133), "");
     run([] { padkit_test::turn_screen(ce::DMDO_0); });
-    EXPECT_TRUE(kltest::choose_tab(device(), control(1125), 0));
+    EXPECT_TRUE(ui_driver::choose_tab(device(), control(1125), 0));
     EXPECT_EQ(state(1126), "");
     abandon();
 }
@@ -134,10 +134,10 @@ TEST_F(LauncherDialogTest, ProgramsAreAddedEditedMovedAndDeleted) {
         click(1134);
         click(1181);
         click(50005);
-        kltest::type(device(), file);
-        kltest::click(device(), control(ce::IDOK));
+        ui_driver::type(device(), file);
+        ui_driver::click(device(), control(ce::IDOK));
         shot("launcher_application.png");
-        kltest::press_ok(device());
+        ui_driver::press_ok(device());
     };
     add(u"edit.exe");
     EXPECT_EQ(rows(), (Lines{"row 0 \"edit\" selected"}));
@@ -145,8 +145,8 @@ TEST_F(LauncherDialogTest, ProgramsAreAddedEditedMovedAndDeleted) {
     click(1134);
     click(1181);
     click(50005);
-    kltest::type(device(), u"readme.txt");
-    kltest::click(device(), control(ce::IDOK));
+    ui_driver::type(device(), u"readme.txt");
+    ui_driver::click(device(), control(ce::IDOK));
     click(1184);
     EXPECT_EQ(rows(), (Lines{"row 0 \"edit\" selected"}));
     EXPECT_EQ(state(1137), "disabled");  // one row: no moves
@@ -160,13 +160,13 @@ TEST_F(LauncherDialogTest, ProgramsAreAddedEditedMovedAndDeleted) {
     click(1135);
     EXPECT_EQ(text_of(1183), "readme");
     click(1183);
-    kltest::type(device(), u"X");
+    ui_driver::type(device(), u"X");
     click(1184);
     EXPECT_EQ(rows(), (Lines{"row 0 \"edit\"", "row 1 \"readme\" selected"}));
     click(1135);
     click(1183);
-    kltest::type(device(), u" first");
-    kltest::press_ok(device());
+    ui_driver::type(device(), u" first");
+    ui_driver::press_ok(device());
     EXPECT_EQ(rows(), (Lines{"row 0 \"edit\"", "row 1 \"readme first\" selected"}));
 
     click(1137);
@@ -197,11 +197,11 @@ TEST_F(LauncherDialogTest, LeftWithoutOkNothingIsStored) {
     listen();
     open_dialog<padkit::LauncherSettingsSheet>();
     check(1126, true);
-    kltest::choose_tab(device(), control(1125), 1);
+    ui_driver::choose_tab(device(), control(1125), 1);
     click(1139);
     abandon();
     open_dialog<padkit::LauncherSettingsSheet>();
-    kltest::choose_tab(device(), control(1125), 1);
+    ui_driver::choose_tab(device(), control(1125), 1);
     EXPECT_EQ(rows(), Lines{});
     abandon();
     EXPECT_EQ(notified(), Lines{});

@@ -77,9 +77,9 @@ class SettingsDialogTest : public PadkitTest {
     // Waits for the program to end after its dialog closed.
     void finished() { EXPECT_EQ(device().wait_process(program_), 0u); }
 
-    ce::HWND control(int id) { return kltest::find_control(device(), 0, id); }
+    ce::HWND control(int id) { return ui_driver::find_control(device(), 0, id); }
     // The controls as "<id> <words...>" lines of the screen dump that mention `id`.
-    std::vector<std::string> screen() { return kltest::dump(device()); }
+    std::vector<std::string> screen() { return ui_driver::dump(device()); }
     // The dump's words for control `id` after its place and size, in alphabetical
     // order and without "focus" ("checked disabled"); "missing" when no such control
     // shows.
@@ -115,11 +115,11 @@ class SettingsDialogTest : public PadkitTest {
         }
         return std::nullopt;
     }
-    void click(int id) { kltest::click(device(), control(id)); }
-    void check(int id, bool on) { EXPECT_TRUE(kltest::set_check(device(), control(id), on)) << id; }
-    void choose(int id, std::u16string_view what) { EXPECT_TRUE(kltest::select(device(), control(id), what)) << id; }
+    void click(int id) { ui_driver::click(device(), control(id)); }
+    void check(int id, bool on) { EXPECT_TRUE(ui_driver::set_check(device(), control(id), on)) << id; }
+    void choose(int id, std::u16string_view what) { EXPECT_TRUE(ui_driver::select(device(), control(id), what)) << id; }
     void ok() {
-        kltest::press_ok(device());
+        ui_driver::press_ok(device());
         finished();
     }
     // The user closes the program some other way: nothing is confirmed.

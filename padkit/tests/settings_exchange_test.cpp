@@ -85,24 +85,24 @@ class SettingsExchangeTest : public kltest::StandardDeviceTest {
         });
         device().wait_idle();
     }
-    HWND control(int id) { return kltest::find_control(device(), 0, id); }
+    HWND control(int id) { return ui_driver::find_control(device(), 0, id); }
     std::vector<std::string> rows(int id) {
         std::vector<std::string> out;
-        for (const std::string& line : kltest::dump(device(), control(id)))
+        for (const std::string& line : ui_driver::dump(device(), control(id)))
             if (line.find("row ") != std::string::npos) out.push_back(line.substr(line.find("row ")));
         return out;
     }
     // In the file dialog in front: \Storage Card through the path tree.
     void go_to_card() {
-        kltest::click(device(), control(50007));
-        ASSERT_TRUE(kltest::select(device(), control(50009), u"Storage Card"));
+        ui_driver::click(device(), control(50007));
+        ASSERT_TRUE(ui_driver::select(device(), control(50009), u"Storage Card"));
     }
     // In the file dialog in front: the export's file named `name` on \Storage Card.
     void save_on_card(std::u16string_view name) {
         go_to_card();
-        kltest::click(device(), control(50005));
-        kltest::type(device(), name);
-        kltest::click(device(), control(IDOK));
+        ui_driver::click(device(), control(50005));
+        ui_driver::type(device(), name);
+        ui_driver::click(device(), control(IDOK));
     }
 
     DWORD pid_ = 0;
@@ -119,8 +119,8 @@ TEST_F(SettingsExchangeTest, ExportWritesTheCheckedConfigurations) {
     EXPECT_EQ(rows(padkit::IDC_EXPORT_LIST),
               (std::vector<std::string>{"row 0 \"<Default>\" unchecked", "row 1 \"Notes\" unchecked"}));
     shot("export_dialog.png");
-    ASSERT_TRUE(kltest::set_row_check(device(), control(padkit::IDC_EXPORT_LIST), u"Notes", true));
-    kltest::click(device(), control(padkit::IDC_EXPORT_RUN));
+    ASSERT_TRUE(ui_driver::set_row_check(device(), control(padkit::IDC_EXPORT_LIST), u"Notes", true));
+    ui_driver::click(device(), control(padkit::IDC_EXPORT_RUN));
     save_on_card(u"keys");
     EXPECT_EQ(device().wait_process(pid_), 0u);
 
@@ -144,8 +144,8 @@ TEST_F(SettingsExchangeTest, AnExportThatCannotBeWrittenSaysSoAndLeavesTheFile) 
         padkit::ExportSettingsDlg dialog(0, page.db, page.configurations);
         dialog.DoModal(0, window);
     });
-    kltest::set_row_check(device(), control(padkit::IDC_EXPORT_LIST), u"<Default>", true);
-    kltest::click(device(), control(padkit::IDC_EXPORT_RUN));
+    ui_driver::set_row_check(device(), control(padkit::IDC_EXPORT_LIST), u"<Default>", true);
+    ui_driver::click(device(), control(padkit::IDC_EXPORT_RUN));
     save_on_card(u"KEYS.REG");
     EXPECT_EQ(device().wait_process(pid_), 0u);
     EXPECT_EQ(bytes_of(kKeys), before);
@@ -167,11 +167,11 @@ TEST_F(SettingsExchangeTest, ImportAsksBeforeItReplacesAndNeverWritesItsFile) {
              [this](Page& page) { notes_cleared_after_ = page.NotesCleared(); });
         // The file dialog comes first.
         go_to_card();
-        ASSERT_TRUE(kltest::select_row(device(), control(50004), 0));
+        ASSERT_TRUE(ui_driver::select_row(device(), control(50004), 0));
         EXPECT_EQ(rows(padkit::IDC_IMPORT_LIST),
                   (std::vector<std::string>{"row 0 \"<Default>\" unchecked", "row 1 \"Notes\" unchecked"}));
-        kltest::set_row_check(device(), control(padkit::IDC_IMPORT_LIST), u"Notes", true);
-        kltest::click(device(), control(padkit::IDC_IMPORT_RUN));
+        ui_driver::set_row_check(device(), control(padkit::IDC_IMPORT_LIST), u"Notes", true);
+        ui_driver::click(device(), control(padkit::IDC_IMPORT_RUN));
         EXPECT_EQ(device().wait_process(pid_), 0u);
         EXPECT_EQ(notes_cleared_after_, std::u16string_view(answer) == u"Yes");
         EXPECT_EQ(trace_events("message-box").back(),
@@ -190,13 +190,13 @@ TEST_F(SettingsExchangeTest, ImportLoadsWhatItListedEvenIfTheFileGoesMeanwhile) 
          },
          [this](Page& page) { notes_cleared_after_ = page.NotesCleared(); });
     go_to_card();
-    ASSERT_TRUE(kltest::select_row(device(), control(50004), 0));
+    ASSERT_TRUE(ui_driver::select_row(device(), control(50004), 0));
     {
         HostScope scope(device());
         ASSERT_TRUE(delete_file(kKeys));
     }
-    kltest::set_row_check(device(), control(padkit::IDC_IMPORT_LIST), u"Notes", true);
-    kltest::click(device(), control(padkit::IDC_IMPORT_RUN));
+    ui_driver::set_row_check(device(), control(padkit::IDC_IMPORT_LIST), u"Notes", true);
+    ui_driver::click(device(), control(padkit::IDC_IMPORT_RUN));
     EXPECT_EQ(device().wait_process(pid_), 0u);
     EXPECT_TRUE(notes_cleared_after_);
 }
@@ -206,7 +206,7 @@ TEST_F(SettingsExchangeTest, CancellingTheImportsFileDialogClosesTheImport) {
         padkit::ImportSettingsDlg dialog(0, page.db);
         dialog.DoModal(0, window);
     });
-    kltest::click(device(), control(IDCANCEL));
+    ui_driver::click(device(), control(IDCANCEL));
     EXPECT_EQ(device().wait_process(pid_), 0u);
 }
 
@@ -219,7 +219,7 @@ TEST_F(SettingsExchangeTest, HelpOpensTheToolFamilysHelpAtTheMapper) {
     device().wait_idle();
     EXPECT_EQ(trace_events("start \\Windows\\peghelp"),
               (std::vector<std::string>{"start \\Windows\\peghelp.exe file:KoruToolnest_help.htm#mapper"}));
-    kltest::click(device(), control(IDCANCEL));
+    ui_driver::click(device(), control(IDCANCEL));
     EXPECT_EQ(device().wait_process(pid_), 0u);
 }
 
@@ -230,11 +230,11 @@ TEST_F(SettingsExchangeTest, ATurnedScreenTakesTheLandscapePlaces) {
     });
     run([] { padkit_test::turn_screen(DMDO_90); });
     device().wait_idle();
-    const auto first = [&](int id) { return kltest::dump(device(), control(id)).front(); };
+    const auto first = [&](int id) { return ui_driver::dump(device(), control(id)).front(); };
     EXPECT_NE(first(padkit::IDC_EXPORT_LIST).find(" 5,46 310x115"), std::string::npos) << first(padkit::IDC_EXPORT_LIST);
     EXPECT_NE(first(padkit::IDC_EXPORT_RUN).find(" 5,166 58x19"), std::string::npos) << first(padkit::IDC_EXPORT_RUN);
     shot("export_dialog_landscape.png");
-    ASSERT_TRUE(kltest::press_ok(device()));
+    ASSERT_TRUE(ui_driver::press_ok(device()));
     EXPECT_EQ(device().wait_process(pid_), 0u);
 }
 

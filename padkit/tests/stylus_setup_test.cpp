@@ -90,10 +90,10 @@ protected:
     // Start, a touch at (x, y), the name typed and the title-bar OK; then the
     // set-up's end.
     Outcome complete(int x, int y, std::u16string_view name) {
-        kltest::tap(device(), 0, {110, 155});
-        kltest::tap(device(), 0, {x, y});
-        kltest::type(device(), name);
-        EXPECT_TRUE(kltest::press_ok(device()));
+        ui_driver::tap(device(), 0, {110, 155});
+        ui_driver::tap(device(), 0, {x, y});
+        ui_driver::type(device(), name);
+        EXPECT_TRUE(ui_driver::press_ok(device()));
         return finish();
     }
     // The shortcut the Start menu holds for a stand-in program.
@@ -128,11 +128,11 @@ TEST_F(StylusSetupTest, OneTouchAndANameMakeTheAction) {
     EXPECT_NE(box_screen.at(93, 170), box_screen.at(92, 170));
     EXPECT_EQ(box_screen.at(93, 170), box_screen.at(146, 150));
 
-    kltest::tap(device(), 0, {110, 155});  // Start
+    ui_driver::tap(device(), 0, {110, 155});  // Start
     // The capture window covers the screen with the bars hidden.
     const FullScreenState hidden = full_screen_state(device());
     EXPECT_TRUE(hidden.taskbar_hidden && hidden.start_icon_hidden && hidden.sip_button_hidden);
-    kltest::tap(device(), 0, {100, 200});
+    ui_driver::tap(device(), 0, {100, 200});
 
     // The naming dialog, full screen with the bars back: its title above a rule.
     const FullScreenState shown = full_screen_state(device());
@@ -148,8 +148,8 @@ TEST_F(StylusSetupTest, OneTouchAndANameMakeTheAction) {
         HostScope scope(device());
         EXPECT_EQ(get_window_text(get_foreground_window()), u"Keyloom");
     }
-    kltest::type(device(), u"b2");
-    EXPECT_TRUE(kltest::press_ok(device()));
+    ui_driver::type(device(), u"b2");
+    EXPECT_TRUE(ui_driver::press_ok(device()));
 
     const Outcome done = finish();
     EXPECT_TRUE(done.configured);
@@ -234,7 +234,7 @@ TEST_F(StylusSetupTest, TheStartBoxFollowsTwoThirdsOfEachMove) {
         const RECT before = rect_of(box);
         const int x = c.dx < 0 ? before.right - 3 : before.left + 2;
         const int y = c.dy < 0 ? before.bottom - 3 : before.top + 2;
-        kltest::drag(device(), x, y, x + c.dx, y + c.dy, 0);
+        ui_driver::drag(device(), x, y, x + c.dx, y + c.dy, 0);
         const RECT after = rect_of(box);
         EXPECT_EQ(after.left, c.left);
         EXPECT_EQ(after.top, c.top);
@@ -243,17 +243,17 @@ TEST_F(StylusSetupTest, TheStartBoxFollowsTwoThirdsOfEachMove) {
     }
     // The box still ends the wait at a tap on Start.
     const RECT r = rect_of(box);
-    kltest::tap(device(), 0, {r.left + 17, r.top + 13});
-    kltest::tap(device(), 0, {100, 200});
-    kltest::type(device(), u"d");
-    EXPECT_TRUE(kltest::press_ok(device()));
+    ui_driver::tap(device(), 0, {r.left + 17, r.top + 13});
+    ui_driver::tap(device(), 0, {100, 200});
+    ui_driver::type(device(), u"d");
+    EXPECT_TRUE(ui_driver::press_ok(device()));
     EXPECT_TRUE(finish().configured);
 }
 
 TEST_F(StylusSetupTest, ActivationLostBeforeATouchStoresNothing) {
     script_answer(device(), std::nullopt, u"OK");
     start(app(kTodayAppName));
-    kltest::tap(device(), 0, {110, 155});  // Start
+    ui_driver::tap(device(), 0, {110, 155});  // Start
     ASSERT_TRUE(full_screen_state(device()).taskbar_hidden);
     // Another program comes to the front while the screen waits for the touch.
     spawn([] { set_foreground_window(find_window(standins::kTodayClass, nullptr)); });

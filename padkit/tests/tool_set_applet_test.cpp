@@ -20,9 +20,9 @@ constexpr char16_t kSysInfoToday[] = u"Software\\Microsoft\\Today\\Items\\KORU S
 
 class ToolSetPageTest : public padkit_test::SettingsDialogTest {
   protected:
-    ToolSetPageTest() { kltest::install_toolset_host(device()); }
+    ToolSetPageTest() { host::install_toolset_host(device()); }
     void start_page(std::u16string_view command_line = u"") {
-        program_ = device().start(kltest::kToolsetHostPath, command_line);
+        program_ = device().start(host::kToolsetHostPath, command_line);
         device().wait_idle();
     }
     void store(const char16_t* key, const char16_t* name, ce::DWORD value) {
@@ -138,7 +138,7 @@ TEST_F(ToolSetPageTest, ASecondRunWithoutClicksAsksForNoSoftReset) {
     ce::script_answer(device(), u"Buttons", u"No");
     start_page(u"again");
     check(1110, false);
-    kltest::press_ok(device());
+    ui_driver::press_ok(device());
     EXPECT_EQ(trace_events("message-box").size(), 1u);
     EXPECT_EQ(state(1110), "") << "the page again, as stored";
     ok();
@@ -185,7 +185,7 @@ TEST_F(ToolSetPageTest, SettingsButtonsOpenTheirDialogs) {
         if (row.not_shown) {
             EXPECT_EQ(state(row.not_shown), "missing");
         }
-        kltest::press_ok(device());
+        ui_driver::press_ok(device());
         EXPECT_EQ(state(1110), "") << "back on the page";
     }
     abandon();

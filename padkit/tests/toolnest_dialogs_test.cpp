@@ -65,7 +65,7 @@ TEST_F(ToolnestDialogTest, SwitcherSettingsFromAZeroedRecordToTheReader) {
     check(1141, true);
     EXPECT_EQ(state(1142), "");
     click(1142);
-    kltest::type(device(), u"\\Caption\\mine.bmp");
+    ui_driver::type(device(), u"\\Caption\\mine.bmp");
     check(1144, true);
     choose(1145, u"2 seconds");
     check(1147, true);

@@ -133,7 +133,7 @@ TEST_F(Buttons, BehaviourByActionAndPlatform) {
         for (const Case& c : cases)
             expected.push_back(liba::utf8_encode(c.action) + ": " + c.expected[p]);
         with(widget_archive([&] {
-                 std::vector<kltest::SkinWriter::Control> all;
+                 std::vector<skinwriter::SkinWriter::Control> all;
                  for (std::size_t i = 0; i < std::size(cases); ++i)
                      all.push_back(widget(numbered(i), u"Auto.Button", {0, std::int32_t(i), 10, 1},
                                           {{u"Action", cases[i].action}},

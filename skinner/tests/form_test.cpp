@@ -198,7 +198,7 @@ TEST_F(Forms, TheBackgroundPictureIsPaintedUnderTheForm) {
         f.properties.points[u"Size"] = {100, 60};
         f.properties.pictures[u"Background"] = u"0 0 8 8 9 9 16 16 s img/frame";
         s.forms.push_back(f);
-        kltest::ZipWriter zip;
+        skinwriter::ZipWriter zip;
         zip.add("s.skin", s.bytes());
         zip.add("img/frame.bmp", skintest::bmp24(16, 16, skintest::frame_pixels()));
         zip.add("img/frame_1.bmp", skintest::mask_bmp(16, 16, skintest::corner_mask(false)));

@@ -12,7 +12,7 @@
 
 namespace {
 
-using kltest::SkinWriter;
+using skinwriter::SkinWriter;
 using skinner::ControlFrame;
 using skinner::Point;
 using Frames = kltest::DeviceTest;

@@ -8,7 +8,7 @@
 
 namespace {
 
-using kltest::SkinWriter;
+using skinwriter::SkinWriter;
 using skinner::ControlPanel;
 using skinner::Form;
 using skintest::Recorder;

@@ -78,7 +78,7 @@ class PictureBudget : public kltest::DeviceTest {};
 // A picture whose mask has no room fails as well, rather than show without it.
 TEST_F(PictureBudget, APicturePastTheBudgetDoesNotLoad) {
     run([] {
-        kltest::ZipWriter zip;
+        skinwriter::ZipWriter zip;
         const std::string big = skintest::as_text(png(1024, 1024));
         for (int i = 0; i < 14; ++i) zip.add("img/p" + std::to_string(i) + ".bmp", big);
         // A small picture whose mask is large.

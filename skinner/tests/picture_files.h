@@ -59,7 +59,7 @@ inline std::vector<std::uint32_t> glow_alpha() {
 }
 
 inline std::string picture_archive() {
-    kltest::ZipWriter zip;
+    skinwriter::ZipWriter zip;
     zip.add("img/frame.bmp", bmp24(16, 16, frame_pixels()));
     zip.add("img/frame_1.bmp", mask_bmp(16, 16, corner_mask(false)));
     zip.add("img/hole.bmp", bmp24(16, 16, frame_pixels()));

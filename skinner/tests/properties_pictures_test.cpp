@@ -10,7 +10,7 @@
 
 namespace {
 
-using kltest::SkinWriter;
+using skinwriter::SkinWriter;
 using skinner::Properties;
 using Looks = kltest::DeviceTest;
 
@@ -28,7 +28,7 @@ std::string skin_archive() {
     form.properties.points[u"Size"] = {100, 100};
     form.controls.push_back({{u"Tile1", u"Tile", {}}, u"SampleTile"});
     s.forms.push_back(form);
-    kltest::ZipWriter zip;
+    skinwriter::ZipWriter zip;
     zip.add("Sample.skin", s.bytes());
     zip.add("img/plain.bmp", skintest::bmp24(4, 4, std::vector<std::uint32_t>(16, 0x00FF00)));
     return zip.bytes();

@@ -15,7 +15,7 @@
 
 namespace {
 
-using kltest::SkinWriter;
+using skinwriter::SkinWriter;
 using skinner::Point;
 using skinner::Properties;
 using skintest::write_file;
@@ -161,14 +161,14 @@ TEST_F(Skin, FoundInArchivesAndBareFiles) {
         std::string bytes;
         bool loaded;
     };
-    kltest::ZipWriter stored;
+    skinwriter::ZipWriter stored;
     stored.add("readme.txt", "x");
     stored.add("skin", "not a skin: no extension");
     stored.add("sub/Sample.SKIN", skin);
-    kltest::ZipWriter deflated_first;
+    skinwriter::ZipWriter deflated_first;
     deflated_first.add("a.txt", "aaaa", {.deflate = true});
     deflated_first.add("Sample.skin", skin);
-    kltest::ZipWriter short_skin;
+    skinwriter::ZipWriter short_skin;
     short_skin.add("Sample.skin", skin.substr(0, 199));
     const Case cases[] = {
         {"stored entry in a folder", stored.bytes(), true},
@@ -189,7 +189,7 @@ TEST_F(Skin, DamagedSkinsReadAsMissing) {
     const std::string good = s.bytes();
     auto patched = [&](const std::string& path, std::uint32_t field, std::int32_t value) {
         std::string b = good;
-        kltest::put_word(b, at.at(path) + field, value);
+        skinwriter::put_word(b, at.at(path) + field, value);
         return b;
     };
     struct Case {
@@ -212,9 +212,9 @@ TEST_F(Skin, DamagedSkinsReadAsMissing) {
     // A forms tree whose links point back at its root: the walk ends.
     const std::uint32_t main = at.at("form:Main");
     std::string looped = good;
-    kltest::put_word(looped, main + 64, std::int32_t(main));
-    kltest::put_word(looped, main + 68, std::int32_t(main));
-    kltest::put_word(looped, 64, std::int32_t(main));
+    skinwriter::put_word(looped, main + 64, std::int32_t(main));
+    skinwriter::put_word(looped, main + 68, std::int32_t(main));
+    skinwriter::put_word(looped, 64, std::int32_t(main));
     with_skin(looped, {240, 320}, [&](Properties& p) { EXPECT_EQ(p.impl().find_form(u"Main"), main); });
     // A control count that cannot fit makes that form unusable (and MainBig is too big).
     with_skin(patched("form:Main", 104, 0x01000000), {240, 320},

@@ -8,7 +8,7 @@
 
 namespace {
 
-using kltest::SkinWriter;
+using skinwriter::SkinWriter;
 using skinner::ControlPanelAutoScroll;
 using skinner::ControlScrollBar;
 using skinner::Form;

@@ -9,7 +9,7 @@
 
 namespace skintest {
 
-using kltest::SkinWriter;
+using skinwriter::SkinWriter;
 
 inline SkinWriter::Control control(std::u16string name, std::map<std::u16string, std::int32_t> ints,
                                    std::map<std::u16string, std::u16string> strings = {}) {

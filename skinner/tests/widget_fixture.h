@@ -22,7 +22,7 @@
 
 namespace skintest {
 
-using kltest::SkinWriter;
+using skinwriter::SkinWriter;
 
 // A control of `type` at (x, y) sized (w, h).
 inline SkinWriter::Control widget(std::u16string name, std::u16string type, std::array<int, 4> rect,
@@ -50,7 +50,7 @@ inline std::string widget_archive(std::vector<SkinWriter::Control> controls,
     s.forms.push_back(form);
     for (auto& other : others) s.forms.push_back(std::move(other));
     s.kinds = std::move(kinds);
-    kltest::ZipWriter zip;
+    skinwriter::ZipWriter zip;
     zip.add("F.skin", s.bytes());
     zip.add("img/frame.bmp", bmp24(16, 16, frame_pixels()));
     zip.add("img/frame_1.bmp", mask_bmp(16, 16, corner_mask(false)));

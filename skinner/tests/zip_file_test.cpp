@@ -30,7 +30,7 @@ std::vector<std::u16string> walk(std::u16string_view path) {
 
 TEST_F(Zip, WalksStoredEntriesAndReadsThem) {
     run([] {
-        kltest::ZipWriter w;
+        skinwriter::ZipWriter w;
         w.add("readme.txt", "hello");
         w.add("skin/Sample.skin", "0123456789");
         w.add("\xC4rger.txt", "");
@@ -59,13 +59,13 @@ TEST_F(Zip, WalksStoredEntriesAndReadsThem) {
 
 TEST_F(Zip, WalkEndsAtCompressedOrForeignEntries) {
     run([] {
-        kltest::ZipWriter deflated_first;
+        skinwriter::ZipWriter deflated_first;
         deflated_first.add("a.txt", std::string(100, 'a'), {.deflate = true});
         deflated_first.add("b.skin", "stored");
         write_file(u"\\deflated.zip", deflated_first.bytes());
         EXPECT_TRUE(walk(u"\\deflated.zip").empty());
 
-        kltest::ZipWriter descriptor;
+        skinwriter::ZipWriter descriptor;
         descriptor.add("a.txt", "abc", {.data_descriptor = true});
         write_file(u"\\descriptor.zip", descriptor.bytes());
         // The header's sizes are 0: an empty entry, then the data is no header.
@@ -82,7 +82,7 @@ TEST_F(Zip, WalkEndsAtCompressedOrForeignEntries) {
 // Enough entries that headers and names straddle the walk's blocks; a name repeated
 // with another case finds its first entry.
 TEST_F(Zip, IndexFindsEveryEntryAcrossBlocks) {
-    kltest::ZipWriter w;
+    skinwriter::ZipWriter w;
     std::vector<std::string> names;
     for (int i = 0; i < 3000; ++i) {
         names.push_back("pics/p" + std::to_string(i) + ".bmp");
@@ -105,7 +105,7 @@ TEST_F(Zip, IndexFindsEveryEntryAcrossBlocks) {
 
 // A kept index serves later opens of the same file; a changed file is walked afresh.
 TEST_F(Zip, SharedIndexFollowsTheFile) {
-    kltest::ZipWriter before, after;
+    skinwriter::ZipWriter before, after;
     before.add("a.bmp", "old");
     after.add("b.bmp", "a new one");
     run([&] {
@@ -126,7 +126,7 @@ TEST_F(Zip, SharedIndexFollowsTheFile) {
 
 // Damaged headers: each case patches the archive of two stored entries.
 TEST_F(Zip, DamagedHeadersEndTheWalk) {
-    kltest::ZipWriter w;
+    skinwriter::ZipWriter w;
     w.add("a.skin", "AAAA");
     w.add("b.skin", "BBBB");
     const std::string good = w.bytes();

@@ -14,7 +14,7 @@ namespace suite {
 namespace {
 
 namespace samples = ce::gfx::samples;
-using kltest::SkinWriter;
+using skinwriter::SkinWriter;
 
 constexpr std::uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kGrey = 0xC0C0C0;
 constexpr std::uint32_t kBlue = 0x0000FF, kRed = 0xFF0000;
@@ -253,7 +253,7 @@ SkinWriter switcher_skin() {
 }  // namespace
 
 std::string taskhop_skin() {
-    kltest::ZipWriter zip;
+    skinwriter::ZipWriter zip;
     zip.add("img/row.bmp", bmp24(4, 4, std::vector<std::uint32_t>(16, kWhite)));
     zip.add("img/selected.bmp", bmp24(4, 4, std::vector<std::uint32_t>(16, kBlue)));
     zip.add("img/today.bmp", bmp24(16, 16, draw(16, 16, house)));
@@ -268,7 +268,7 @@ std::string taskhop_skin() {
 }
 
 std::string timeglance_skin() {
-    kltest::ZipWriter zip;
+    skinwriter::ZipWriter zip;
     std::set<int> faces;
     for (const ClockForm& f : kClockForms) {
         const auto colour = [&f](int x, int y) { return face_colour(f, x, y); };

@@ -41,11 +41,11 @@ protected:
         return pid;
     }
 
-    void key(ce::BYTE vk) { kltest::type_key(device(), vk); }
+    void key(ce::BYTE vk) { ui_driver::type_key(device(), vk); }
 
     // A tap at a point of the form's client area.
     void tap(int x, int y) {
-        kltest::tap(device(), form(), {x, y});
+        ui_driver::tap(device(), form(), {x, y});
         device().wait_idle();
     }
 

@@ -43,7 +43,7 @@ protected:
         return pid;
     }
 
-    void key(ce::BYTE vk) { kltest::type_key(device(), vk); }
+    void key(ce::BYTE vk) { ui_driver::type_key(device(), vk); }
 
     std::vector<std::string> log() { return kltest::program_log(device(), timeglance::kProgramPath); }
 

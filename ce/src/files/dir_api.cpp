@@ -166,7 +166,8 @@ BOOL move_file_ex(std::u16string_view source, std::u16string_view target, DWORD 
     const std::uint64_t replaced = replace ? host_size(to.host) : 0;
     // A replaced file keeps its host name; a new name is made as the caller spells it.
     const fs::path host_target =
-        replace ? to.host : to.host.parent_path() / to_utf8(to.device.substr(to.device.rfind(u'\\') + 1));
+        replace ? fs::path(to.host)
+                : fs::path(to.host).parent_path() / to_utf8(to.device.substr(to.device.rfind(u'\\') + 1));
     std::error_code ec;
     fs::rename(from.host, host_target, ec);
     if (ec) return fail(ERROR_ACCESS_DENIED);
@@ -208,13 +209,13 @@ HANDLE find_first_file(std::u16string_view pattern, WIN32_FIND_DATA* data) {
     std::u16string folder_key = r.key.substr(0, cut);
     auto search = std::make_shared<FindObject>();
     std::error_code ec;
-    for (fs::directory_iterator it(r.host.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(fs::path(r.host).parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
         std::u16string name = from_utf8(it->path().filename().string());
         if (name.size() >= MAX_PATH || !files::matches_pattern(name_pattern, name)) continue;
         Resolved entry;
         entry.device = u"\\" + name;  // only its length matters: never the root
         entry.key = folder_key + u"\\" + to_lower(name);
-        entry.host = it->path();
+        entry.host = it->path().native();
         std::error_code kind_ec;
         entry.state = it->is_directory(kind_ec) ? State::Directory : State::File;
         a->fill_find_data(entry, name, search->entries.emplace_back());

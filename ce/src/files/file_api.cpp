@@ -23,11 +23,7 @@ T fail(DWORD error, T result) {
     return result;
 }
 
-std::uint64_t host_size(int fd) {
-    struct stat st {};
-    ::fstat(fd, &st);
-    return std::uint64_t(st.st_size);
-}
+std::uint64_t host_size(const FileObject& f) { return std::uint64_t(f.host_stat().st_size); }
 
 void stamp_write(FilesArea& a, int fd) {
     struct timespec times[2] = {{0, UTIME_OMIT}, files::to_timespec(a.now())};
@@ -42,7 +38,7 @@ FILETIME file_time_of(std::uint64_t v) { return FILETIME{DWORD(v), DWORD(v >> 32
 
 // Sets the size of the file to `size`, within the room the device has.
 DWORD resize(FilesArea& a, FileObject& f, std::uint64_t size) {
-    std::uint64_t old = host_size(f.fd);
+    std::uint64_t old = host_size(f);
     if (size > old && size - old > a.free_bytes()) return ERROR_DISK_FULL;
     if (size > kMaxPosition || ::ftruncate(f.fd, off_t(size)) != 0) return ERROR_DISK_FULL;
     a.growth += std::int64_t(size) - std::int64_t(old);
@@ -140,7 +136,7 @@ BOOL write_file(HANDLE file, const void* buffer, DWORD bytes_to_write, DWORD* by
     if (overlapped || (!buffer && bytes_to_write)) return fail(ERROR_INVALID_PARAMETER, FALSE);
     if (!(f->access & GENERIC_WRITE)) return fail(ERROR_ACCESS_DENIED, FALSE);
     if (bytes_to_write == 0) return TRUE;
-    std::uint64_t end = f->position + bytes_to_write, old = host_size(f->fd);
+    std::uint64_t end = f->position + bytes_to_write, old = host_size(*f);
     if (end > kMaxPosition) return fail(ERROR_DISK_FULL, FALSE);
     if (end > old && end - old > a->free_bytes()) return fail(ERROR_DISK_FULL, FALSE);
     const char* data = static_cast<const char*>(buffer);
@@ -173,7 +169,7 @@ DWORD set_file_pointer(HANDLE file, LONG distance, LONG* distance_high, DWORD me
     switch (method) {
         case FILE_BEGIN: base = 0; break;
         case FILE_CURRENT: base = std::int64_t(f->position); break;
-        case FILE_END: base = std::int64_t(host_size(f->fd)); break;
+        case FILE_END: base = std::int64_t(host_size(*f)); break;
         default: return fail(ERROR_INVALID_PARAMETER, INVALID_SET_FILE_POINTER);
     }
     if (move < 0 ? base < -move : std::uint64_t(move) > kMaxPosition - std::uint64_t(base))
@@ -202,7 +198,7 @@ DWORD get_file_size(HANDLE file, DWORD* size_high) {
     std::lock_guard lk(a->mu);
     auto f = a->object<FileObject>(file);
     if (!f) return fail(ERROR_INVALID_HANDLE, INVALID_FILE_SIZE);
-    std::uint64_t size = host_size(f->fd);
+    std::uint64_t size = host_size(*f);
     if (size_high) *size_high = DWORD(size >> 32);
     set_last_error(ERROR_SUCCESS);
     return DWORD(size);
@@ -223,8 +219,7 @@ BOOL get_file_time(HANDLE file, FILETIME* creation, FILETIME* last_access, FILET
     std::lock_guard lk(a->mu);
     auto f = a->object<FileObject>(file);
     if (!f) return fail(ERROR_INVALID_HANDLE, FALSE);
-    struct stat st {};
-    ::fstat(f->fd, &st);
+    const struct stat st = f->host_stat();
     std::uint64_t write = files::to_file_time(st.st_mtim);
     std::uint64_t created = a->meta(f->key).created;
     if (creation) *creation = file_time_of(created ? created : write);

@@ -61,15 +61,32 @@ struct timespec to_timespec(std::uint64_t file_time) {
     return t;
 }
 
-FileObject::FileObject(int fd, DWORD access, DWORD share, std::u16string key,
-                       std::shared_ptr<ContentsCache> cache)
-    : fd(fd), access(access), share(share), key(std::move(key)), cache_(std::move(cache)) {
+FileObject::FileObject(int fd, DWORD access, DWORD share, std::u16string key, const struct stat& opened,
+                       std::shared_ptr<ContentsCache> cache, std::shared_ptr<KeptDescriptors> kept)
+    : fd(fd),
+      access(access),
+      share(share),
+      key(std::move(key)),
+      opened(opened),
+      cache_(std::move(cache)),
+      kept_(std::move(kept)) {
     if (access & GENERIC_WRITE) cache_->writer_opened(this->key);
 }
 
 FileObject::~FileObject() {
-    ::close(fd);
-    if (access & GENERIC_WRITE) cache_->writer_closed(key);
+    if (access & GENERIC_WRITE) {
+        ::close(fd);
+        cache_->writer_closed(key);
+    } else {
+        kept_->give(fd, opened.st_dev, opened.st_ino);
+    }
+}
+
+struct stat FileObject::host_stat() const {
+    if ((access & kReadWrite) == GENERIC_READ && !(share & FILE_SHARE_WRITE)) return opened;
+    struct stat st {};
+    ::fstat(fd, &st);
+    return st;
 }
 
 std::shared_ptr<const std::vector<std::byte>> FileObject::contents() {
@@ -288,15 +305,22 @@ HANDLE FilesArea::add_handle(std::shared_ptr<KernelObject> object) {
 }
 
 HANDLE FilesArea::open_file(const Resolved& r, DWORD access, DWORD share, int host_flags, DWORD& error) {
-    host_flags |= O_CLOEXEC | ((access & GENERIC_WRITE) ? O_RDWR : O_RDONLY);
-    // Reading must not move the host's access time: it is the device's.
-    int fd = ::open(r.host.c_str(), host_flags | O_NOATIME, 0666);
-    if (fd < 0 && errno == EPERM) fd = ::open(r.host.c_str(), host_flags, 0666);
+    // The file as resolve found it: a descriptor kept for it still reads it.
+    struct stat opened = r.host_stat;
+    const bool reading = r.state == Resolved::State::File && !(access & GENERIC_WRITE);
+    int fd = reading ? kept->take(opened.st_dev, opened.st_ino) : -1;
     if (fd < 0) {
-        error = error_from_errno(errno);
-        return INVALID_HANDLE_VALUE;
+        host_flags |= O_CLOEXEC | ((access & GENERIC_WRITE) ? O_RDWR : O_RDONLY);
+        // Reading must not move the host's access time: it is the device's.
+        fd = ::open(r.host.c_str(), host_flags | O_NOATIME, 0666);
+        if (fd < 0 && errno == EPERM) fd = ::open(r.host.c_str(), host_flags, 0666);
+        if (fd < 0) {
+            error = error_from_errno(errno);
+            return INVALID_HANDLE_VALUE;
+        }
+        ::fstat(fd, &opened);
     }
-    auto f = std::make_shared<FileObject>(fd, access, share, r.key, contents);
+    auto f = std::make_shared<FileObject>(fd, access, share, r.key, opened, contents, kept);
     open_.emplace(r.key, f);
     return add_handle(std::move(f));
 }

@@ -19,6 +19,7 @@
 #include "ce/files.h"
 #include "files/attribute_store.h"
 #include "files/contents_cache.h"
+#include "files/kept_descriptors.h"
 #include "files/path_map.h"
 #include "kernel/core.h"
 
@@ -34,21 +35,29 @@ std::uint64_t to_file_time(const struct timespec& t);
 struct timespec to_timespec(std::uint64_t file_time);
 
 // An open file. The position is guarded by the area's lock; the descriptor is
-// fixed for the object's life.
+// fixed for the object's life. `opened` is what the host said of the file at the open.
 class FileObject : public KernelObject {
 public:
-    FileObject(int fd, DWORD access, DWORD share, std::u16string key, std::shared_ptr<ContentsCache> cache);
+    FileObject(int fd, DWORD access, DWORD share, std::u16string key, const struct stat& opened,
+               std::shared_ptr<ContentsCache> cache, std::shared_ptr<KeptDescriptors> kept);
     ~FileObject() override;
     std::shared_ptr<const std::vector<std::byte>> contents() override;
+    // The file's size and times now. A handle that reads and shares the file for
+    // reading alone keeps every writer out while it is open, so what the host said at
+    // the open still holds; others ask the host.
+    struct stat host_stat() const;
 
     const int fd;
     const DWORD access;
     const DWORD share;
     const std::u16string key;
+    const struct stat opened;
     std::uint64_t position = 0;
 
 private:
-    std::shared_ptr<ContentsCache> cache_;  // shared: a handle may outlive the area
+    // Shared: a handle may outlive the area.
+    std::shared_ptr<ContentsCache> cache_;
+    std::shared_ptr<KeptDescriptors> kept_;
 };
 
 // A search: its results, taken when it started.
@@ -103,6 +112,8 @@ public:
 
     // Bytes of files mapped read-only (its own lock; any thread).
     const std::shared_ptr<ContentsCache> contents = std::make_shared<ContentsCache>();
+    // Descriptors of files lately read, for opening them again (its own lock).
+    const std::shared_ptr<KeptDescriptors> kept = std::make_shared<KeptDescriptors>();
 
     // Space: the profile's free bytes at boot, less what the files grew since.
     std::uint64_t free_bytes();

@@ -31,9 +31,8 @@ bool valid_name(std::u16string_view name, bool wildcards) {
     return true;
 }
 
-// Kind of host entry at p: 0 none, 1 file, 2 folder.
-int host_kind(const char* p) {
-    struct stat st;
+// Kind of host entry at p: 0 none, 1 file, 2 folder; `st` is what the host said of it.
+int host_kind(const char* p, struct stat& st) {
     if (::stat(p, &st) != 0) return 0;
     return S_ISDIR(st.st_mode) ? 2 : 1;
 }
@@ -52,9 +51,10 @@ bool same_name(std::string_view host, std::u16string_view name) {
 }
 
 // The host name of the entry of `dir` called `name` without regard to case.
-std::optional<std::string> find_entry(const fs::path& dir, std::u16string_view name) {
+std::optional<std::string> find_entry(const std::string& dir, std::u16string_view name) {
     std::string exact = to_utf8(name);
-    if (host_kind((dir / exact).c_str())) return exact;
+    struct stat st;
+    if (host_kind((dir + '/' + exact).c_str(), st)) return exact;
     std::optional<std::string> found;
     if (DIR* d = ::opendir(dir.c_str())) {
         while (const dirent* e = ::readdir(d)) {
@@ -87,9 +87,7 @@ DWORD resolve(const fs::path& files_root, std::u16string_view path, Resolved& ou
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (!valid_name(parts[i], wildcards && i + 1 == parts.size())) return ERROR_INVALID_NAME;
     }
-    // Most names come in the case they were made with: one look settles those. The
-    // host path is put together as text and made a path once (appending to a path
-    // parses it anew each time).
+    // Most names come in the case they were made with: one look settles those.
     std::string exact = files_root.native();
     if (!parts.empty()) {
         // A separator is one byte in UTF-8 and no other character contains it.
@@ -97,23 +95,23 @@ DWORD resolve(const fs::path& files_root, std::u16string_view path, Resolved& ou
         exact += to_utf8(out.device);
         std::replace(exact.begin() + std::ptrdiff_t(tail), exact.end(), '\\', '/');
     }
-    if (int kind = host_kind(exact.c_str())) {
+    if (int kind = host_kind(exact.c_str(), out.host_stat)) {
         out.host = std::move(exact);
         out.state = kind == 2 ? Resolved::State::Directory : Resolved::State::File;
         return ERROR_SUCCESS;
     }
-    out.host = files_root;
+    out.host = files_root.native();
     for (std::size_t i = 0; i < parts.size(); ++i) {
         bool last = i + 1 == parts.size();
         if (out.state != Resolved::State::Directory) {
             // A missing folder (or a file used as one) on the way.
             out.state = Resolved::State::NoParent;
-            out.host /= to_utf8(parts[i]);
+            out.host += '/' + to_utf8(parts[i]);
             continue;
         }
         auto found = find_entry(out.host, parts[i]);
-        out.host /= found ? *found : to_utf8(parts[i]);
-        int kind = found ? host_kind(out.host.c_str()) : 0;
+        out.host += '/' + (found ? *found : to_utf8(parts[i]));
+        int kind = found ? host_kind(out.host.c_str(), out.host_stat) : 0;
         if (kind == 2) {
             out.state = Resolved::State::Directory;
         } else if (last) {

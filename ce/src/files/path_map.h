@@ -4,6 +4,8 @@
 // device path before any host name is formed.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -17,7 +19,8 @@ struct Resolved {
     State state = State::NoParent;
     std::u16string device;        // normalized device path, "\" for the root
     std::u16string key;           // folded device path, for maps
-    std::filesystem::path host;   // host path; existing components in their host case
+    std::string host;             // host path (UTF-8); existing components in their host case
+    struct stat host_stat {};     // what the host said of it when it exists
     bool is_root() const { return device.size() == 1; }
     bool exists() const { return state == State::File || state == State::Directory; }
 };

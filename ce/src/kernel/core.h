@@ -115,6 +115,10 @@ public:
     HMODULE module = 0;  // the DLL whose code runs (ModuleScope); 0: the program
     int cleanup_depth = 0;  // > 0 while the ending process cleans up: waits do not throw
     HostWorker* worker = nullptr;  // the host thread running it
+    // Process-local slots this thread has found, kept while its process's locals_epoch
+    // is still locals_seen (own use, so a lookup of a made slot takes no lock).
+    std::vector<std::pair<std::pair<const void*, HMODULE>, detail::LocalSlot*>> locals_found;
+    std::uint64_t locals_seen = 0;
 
     // Per-thread state of areas (message queues, ...), keyed by the area's type.
     std::map<const void*, std::shared_ptr<void>> area_state;
@@ -142,6 +146,9 @@ public:
     int locals_depth = 0;
     // Keyed by the local's address and its module (0 for a ProcessLocal).
     std::vector<std::pair<std::pair<const void*, HMODULE>, std::unique_ptr<detail::LocalSlot>>> locals;
+    // Moves, under the table's lock, before any slot is dropped: what threads found
+    // before then is forgotten.
+    std::atomic<std::uint64_t> locals_epoch{0};
     std::map<const void*, std::shared_ptr<void>> area_state;
 };
 

@@ -14,6 +14,8 @@ const std::pair<std::u16string, DllImage>* find_dll(DeviceCore& c, std::u16strin
 void unload_all_modules(Process& p);
 // Destroys the process's ModuleLocal values of `module` (a freed DLL).
 void drop_module_locals(Process& p, HMODULE module);
+// Destroys all of the ending process's ProcessLocal and ModuleLocal values, newest first.
+void drop_process_locals(Process& p);
 // Runs a DLL's entry for `reason` as the DLL's code.
 BOOL run_dll_entry(const LoadedModule& m, DWORD reason);
 

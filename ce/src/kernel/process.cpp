@@ -84,15 +84,7 @@ void hand_over(HostWorker& w) {
 
 void end_process(DeviceCore& c, Process& p) {
     unload_all_modules(p);
-    // Process-local singletons go in reverse order of creation.
-    {
-        LocalsLock lk(p);
-        while (!p.locals.empty()) {
-            auto slot = std::move(p.locals.back().second);
-            p.locals.pop_back();
-            slot.reset();
-        }
-    }
+    drop_process_locals(p);
     for (auto* a : device_areas(c)) a->on_process_end(p);
     std::lock_guard lk(c.mu);
     for (auto it = c.handles.begin(); it != c.handles.end();) {

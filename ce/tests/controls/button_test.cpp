@@ -45,7 +45,7 @@ TEST_F(ControlsTest, ATapClicksEachKindOfButtonAndChecksWhatIsAutomatic) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        ASSERT_TRUE(kltest::click(device(), item(c.id)));
+        ASSERT_TRUE(ui_driver::click(device(), item(c.id)));
         EXPECT_EQ(notes("command"), std::vector<std::string>{clicked(c.id)});
         std::vector<int> checks;
         for (int id = 11; id <= 17; ++id) checks.push_back(int(send(id, BM_GETCHECK)));
@@ -78,7 +78,7 @@ TEST_F(ControlsTest, MessagesSetAndReadTheStateLikeATap) {
 
 TEST_F(ControlsTest, SpaceOnTheFocusedButtonClicksIt) {
     open(buttons());
-    kltest::click(device(), item(11));  // the check box takes the focus
+    ui_driver::click(device(), item(11));  // the check box takes the focus
     notes();
     {
         HostScope scope(device());
@@ -125,8 +125,8 @@ TEST_F(ControlsTest, AnOwnerDrawnButtonIsDrawnSelectedWhilePressed) {
 
 TEST_F(ControlsTest, ANotifyingButtonTellsItsFocusComingAndGoing) {
     open(buttons());
-    kltest::click(device(), item(19));
-    kltest::click(device(), item(10));
+    ui_driver::click(device(), item(19));
+    ui_driver::click(device(), item(10));
     EXPECT_EQ(notes("command"),
               (std::vector<std::string>{"command 19 " + std::to_string(BN_SETFOCUS), clicked(19),
                                         "command 19 " + std::to_string(BN_KILLFOCUS), clicked(10)}));

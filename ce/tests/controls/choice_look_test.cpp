@@ -71,8 +71,8 @@ class ChoiceLookTest : public ControlsTest {
                 send_message(tabs, TCM_INSERTITEM, 9, reinterpret_cast<LPARAM>(&tab));
             }
         }
-        kltest::pick_node(device(), item(kTree), u"My Documents\\Notes\\Drafts");
-        kltest::choose_tab(device(), item(kTabs), 1);
+        ui_driver::pick_node(device(), item(kTree), u"My Documents\\Notes\\Drafts");
+        ui_driver::choose_tab(device(), item(kTabs), 1);
     }
     RECT rect(int id) {
         HostScope scope(device());
@@ -106,7 +106,7 @@ TEST_F(ChoiceLookTest, AnOpenTreeAndBottomTabsInBothOrientations) {
 }
 
 TEST_F(ChoiceLookTest, ADroppedComboShowsItsEntriesOverWhatIsBelow) {
-    kltest::click(device(), item(kCombo));
+    ui_driver::click(device(), item(kCombo));
     RECT list;
     send(kCombo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&list));
     const ScreenCapture s = shot("combo-dropped.png");

@@ -118,9 +118,9 @@ TEST_F(ComboTest, MessagesSelectSilentlyAndRefuseWhatIsNotThere) {
 
 TEST_F(ComboTest, APickSelectsThenClosesUpThenTellsTheChange) {
     fill_list();
-    kltest::click(device(), item(kName));
+    ui_driver::click(device(), item(kName));
     notes();
-    ASSERT_TRUE(kltest::pick(device(), item(kList), 1));
+    ASSERT_TRUE(ui_driver::pick(device(), item(kList), 1));
     EXPECT_EQ(notes("command"), (std::vector<std::string>{said(kName, EN_KILLFOCUS), said(kList, CBN_SETFOCUS),
                                                           said(kList, CBN_DROPDOWN), said(kList, CBN_SELENDOK),
                                                           said(kList, CBN_CLOSEUP), said(kList, CBN_SELCHANGE)}));
@@ -139,7 +139,7 @@ TEST_F(ComboTest, APickSelectsThenClosesUpThenTellsTheChange) {
     EXPECT_EQ(selected(kList), 1);
     key(VK_RIGHT);
     notes();
-    kltest::type(device(), u"A");  // the next entry starting with the letter
+    ui_driver::type(device(), u"A");  // the next entry starting with the letter
     EXPECT_EQ(notes("command"), std::vector<std::string>{said(kList, CBN_SELCHANGE)});
     EXPECT_EQ(selected(kList), 1);
 }
@@ -149,22 +149,22 @@ TEST_F(ComboTest, ATapOutsideOrEscapeClosesWithoutAPick) {
     send(kList, CB_SETCURSEL, 0);
     for (const bool by_escape : {false, true}) {
         SCOPED_TRACE(by_escape);
-        kltest::click(device(), item(kList));
+        ui_driver::click(device(), item(kList));
         ASSERT_EQ(send(kList, CB_GETDROPPEDSTATE), TRUE);
-        const auto lines = kltest::dump(device());
+        const auto lines = ui_driver::dump(device());
         EXPECT_NE(lines[line_of(lines, " 21 COMBOBOX ")].find(" dropped"), std::string::npos);
         EXPECT_LT(line_of(lines, " ComboLBox "), lines.size());  // the drop-down shows on its own
         notes();
         if (by_escape)
             key(VK_ESCAPE);  // the list's, not the dialog's Cancel
         else
-            kltest::tap(device(), notes_.dialog, POINT{200, 280});
+            ui_driver::tap(device(), notes_.dialog, POINT{200, 280});
         EXPECT_EQ(notes("command"), (std::vector<std::string>{said(kList, CBN_SELENDCANCEL), said(kList, CBN_CLOSEUP)}));
         EXPECT_EQ(send(kList, CB_GETDROPPEDSTATE), FALSE);
         EXPECT_EQ(selected(kList), 0);
     }
     // Enter picks the entry the arrows marked.
-    kltest::click(device(), item(kList));
+    ui_driver::click(device(), item(kList));
     key(VK_DOWN);
     key(VK_RETURN);
     EXPECT_EQ(notes("command"), (std::vector<std::string>{said(kList, CBN_DROPDOWN), said(kList, CBN_SELENDOK),
@@ -175,13 +175,13 @@ TEST_F(ComboTest, ATapOutsideOrEscapeClosesWithoutAPick) {
 TEST_F(ComboTest, TypedTextSelectsNoEntry) {
     add(kTyped, u"1 minute", 60);
     add(kTyped, u"5 minutes", 300);
-    ASSERT_TRUE(kltest::select(device(), item(kTyped), u"5 minutes"));
+    ASSERT_TRUE(ui_driver::select(device(), item(kTyped), u"5 minutes"));
     EXPECT_EQ(selected(kTyped), 1);
     EXPECT_EQ(text(kTyped), "5 minutes");
     notes();
-    kltest::click(device(), kltest::find_control(device(), item(kTyped), u"EDIT"));
+    ui_driver::click(device(), ui_driver::find_control(device(), item(kTyped), u"EDIT"));
     send(kTyped, CB_SETEDITSEL, 0, MAKELPARAM(0, WORD(-1)));
-    kltest::type(device(), u"7");
+    ui_driver::type(device(), u"7");
     EXPECT_EQ(notes("command"), std::vector<std::string>{said(kTyped, CBN_EDITCHANGE)});
     EXPECT_EQ(selected(kTyped), -1);
     EXPECT_EQ(text(kTyped), "7");
@@ -192,7 +192,7 @@ TEST_F(ComboTest, TypedTextSelectsNoEntry) {
 }
 
 TEST_F(ComboTest, TheTextFieldFollowsItsCombo) {
-    const HWND field = kltest::find_control(device(), item(kTyped), u"EDIT");
+    const HWND field = ui_driver::find_control(device(), item(kTyped), u"EDIT");
     const HFONT bold = [&] { HostScope scope(device()); return style::bold_font(); }();
     // At once, with no paint in between: the combo itself hears the change.
     send(kTyped, WM_SETFONT, WPARAM(bold), FALSE);
@@ -206,8 +206,8 @@ TEST_F(ComboTest, TheTextFieldFollowsItsCombo) {
         HostScope scope(device());
         EXPECT_TRUE(get_window_long(field, GWL_STYLE) & WS_DISABLED);
     }
-    kltest::click(device(), field);  // a disabled combo's field takes no focus and no text
-    kltest::type(device(), u"x");
+    ui_driver::click(device(), field);  // a disabled combo's field takes no focus and no text
+    ui_driver::type(device(), u"x");
     EXPECT_NE(focus(), field);
     EXPECT_EQ(text(kTyped), "");
 }
@@ -235,7 +235,7 @@ TEST_F(ComboTest, AHeightPastTheFieldIsTheDropDowns) {
     RECT field = move(item(kTyped), 150, 200);
     EXPECT_EQ(field.bottom - field.top, 20);
     EXPECT_EQ(dropped_height(), 180);
-    field = move(kltest::find_control(device(), item(kTyped), u"EDIT"), 120, 18);  // smaller: the drop-down stays
+    field = move(ui_driver::find_control(device(), item(kTyped), u"EDIT"), 120, 18);  // smaller: the drop-down stays
     EXPECT_EQ(dropped_height(), 180);
     EXPECT_EQ(field.right - field.left, 120 - 16);
     EXPECT_EQ(field.bottom - field.top, 16);
@@ -251,32 +251,32 @@ TEST_F(ComboTest, AHeightPastTheFieldIsTheDropDowns) {
         get_window_rect(item(kTyped), &r);
         return r;
     }();
-    kltest::tap(device(), item(kTyped), POINT{150 - 4, 10});  // its arrow
+    ui_driver::tap(device(), item(kTyped), POINT{150 - 4, 10});  // its arrow
     RECT list{};
     send(kTyped, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&list));
     EXPECT_EQ(send(kTyped, CB_GETDROPPEDSTATE), TRUE);
     EXPECT_EQ(list.bottom, combo.top);
     EXPECT_GE(list.top, 0);
     EXPECT_EQ((list.bottom - list.top - 2) % 16, 0);
-    ASSERT_TRUE(kltest::pick(device(), item(kTyped), 11));  // scrolled to, past the first page
+    ASSERT_TRUE(ui_driver::pick(device(), item(kTyped), 11));  // scrolled to, past the first page
     EXPECT_EQ(selected(kTyped), 11);
 }
 
 TEST_F(ComboTest, TheScreenReadsBackTheEntries) {
     fill_list();
     send(kList, CB_SETCURSEL, 2);
-    const auto lines = kltest::dump(device());
+    const auto lines = ui_driver::dump(device());
     const auto at = line_of(lines, " 21 COMBOBOX \"Notes\" 6,36 150x20");
     ASSERT_LT(at + 3, lines.size());
     EXPECT_EQ(lines[at + 1], "    entry 0 \"*Notes\"");
     EXPECT_EQ(lines[at + 3], "    entry 2 \"Notes\" selected");
-    EXPECT_FALSE(kltest::select(device(), item(kList), u"missing"));
-    EXPECT_FALSE(kltest::pick(device(), item(kList), 3));
+    EXPECT_FALSE(ui_driver::select(device(), item(kList), u"missing"));
+    EXPECT_FALSE(ui_driver::pick(device(), item(kList), 3));
 }
 
 TEST_F(ComboTest, AProcessEndedWithItsDropDownOpenTakesItAlong) {
     fill_list();
-    kltest::click(device(), item(kList));
+    ui_driver::click(device(), item(kList));
     RECT dropped;
     send(kList, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
     const HWND list = [&] {
@@ -295,10 +295,10 @@ TEST_F(ComboTest, AProcessEndedWithItsDropDownOpenTakesItAlong) {
 TEST_F(ComboTest, AComboDestroyedByItsOwnNotificationIsLeftAlone) {
     fill_list();
     notes_.destroy_on = CBN_CLOSEUP;
-    kltest::pick(device(), item(kList), 0);
+    ui_driver::pick(device(), item(kList), 0);
     EXPECT_EQ(notes("command").back(), said(kList, CBN_CLOSEUP));  // no CBN_SELCHANGE from a gone combo
     EXPECT_EQ(item(kList), HWND(0));
-    for (const auto& line : kltest::dump(device()))  // no drop-down left over
+    for (const auto& line : ui_driver::dump(device()))  // no drop-down left over
         EXPECT_EQ(line.find("ComboLBox"), std::string::npos) << line;
 }
 

@@ -101,7 +101,7 @@ class ControlsTest : public kltest::DeviceTest {
         });
         device().wait_process(pid_);
     }
-    HWND item(int id) { return kltest::find_control(device(), notes_.dialog, id); }
+    HWND item(int id) { return ui_driver::find_control(device(), notes_.dialog, id); }
     LRESULT send(int id, UINT message, WPARAM w = 0, LPARAM l = 0) {
         HostScope scope(device());
         return send_message(item(id), message, w, l);

@@ -48,8 +48,8 @@ TEST_F(ControlsTest, TheScreenReadsBackAsOneLinePerControl) {
                item_of(WC_BUTTON, u"OK", IDOK, BS_DEFPUSHBUTTON, 20),
                item_of(WC_STATIC, u"Off", 5, WS_DISABLED, 36)};
     const HWND dialog = open(t);
-    kltest::click(device(), item(3));
-    const auto lines = kltest::dump(device());
+    ui_driver::click(device(), item(3));
+    const auto lines = ui_driver::dump(device());
     ASSERT_EQ(lines.size(), 4u);
     char head[64];
     std::snprintf(head, sizeof head, "0x%x 0 Dialog \"Choose\" 0,0 180x90", unsigned(dialog));
@@ -85,9 +85,9 @@ TEST_F(ControlsTest, AControlDestroyedByItsOwnNotificationIsLeftAlone) {
     spawn([&] { dialog_box_indirect_param(0, &t, 0, destroying_proc, LPARAM(&notes_)); });
     device().wait_idle();
     const HWND edit = item(70), box = item(71), drawn = item(72);
-    kltest::type(device(), u"x");
-    kltest::click(device(), box);
-    kltest::click(device(), drawn);
+    ui_driver::type(device(), u"x");
+    ui_driver::click(device(), box);
+    ui_driver::click(device(), drawn);
     HostScope scope(device());
     EXPECT_FALSE(is_window(edit));
     EXPECT_FALSE(is_window(box));

@@ -26,7 +26,7 @@ TEST_F(ControlsTest, TypingAndTheEditingKeysChangeTheTextAroundTheCaret) {
     ASSERT_EQ(focus(), item(kEdit));
     const std::string change = "command 50 " + std::to_string(EN_CHANGE);
     notes();
-    kltest::type(device(), u"abcd");
+    ui_driver::type(device(), u"abcd");
     EXPECT_EQ(text(kEdit), "abcd");
     EXPECT_EQ(notes("command"), std::vector<std::string>(4, change));
     struct Step {
@@ -49,7 +49,7 @@ TEST_F(ControlsTest, TypingAndTheEditingKeysChangeTheTextAroundTheCaret) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.text);
         if (s.typed)
-            kltest::type(device(), s.typed);
+            ui_driver::type(device(), s.typed);
         else
             key(s.vk, s.shift);
         EXPECT_EQ(text(kEdit), s.text);
@@ -83,16 +83,16 @@ TEST_F(ControlsTest, MessagesSelectAndReplaceAndReadOnlyRefusesTyping) {
 
 TEST_F(ControlsTest, WhatDoesNotFitOrIsNotADigitIsNotTaken) {
     open(edits());
-    kltest::click(device(), item(kNarrow));
-    kltest::type(device(), u"wwwwwwwwwwwwwwww");
+    ui_driver::click(device(), item(kNarrow));
+    ui_driver::type(device(), u"wwwwwwwwwwwwwwww");
     const std::string narrow = text(kNarrow);
     EXPECT_GT(narrow.size(), 0u);
     EXPECT_LT(narrow.size(), 16u);  // a 30-pixel box without ES_AUTOHSCROLL is full
-    kltest::click(device(), item(kDigits));
-    kltest::type(device(), u"4a2");
+    ui_driver::click(device(), item(kDigits));
+    ui_driver::type(device(), u"4a2");
     EXPECT_EQ(text(kDigits), "42");
-    kltest::click(device(), item(kEdit));
-    kltest::type(device(), u"a long line that runs well past the right edge of the box");
+    ui_driver::click(device(), item(kEdit));
+    ui_driver::type(device(), u"a long line that runs well past the right edge of the box");
     EXPECT_EQ(text(kEdit), "a long line that runs well past the right edge of the box");
 }
 
@@ -101,7 +101,7 @@ TEST_F(ControlsTest, LeavingTheEditTellsItsLossBeforeTheNextControlTellsItsGain)
     t.items.push_back(item_of(WC_BUTTON, u"Next", 54, BS_PUSHBUTTON | BS_NOTIFY, 68));
     open(t);
     notes();
-    kltest::click(device(), item(54));
+    ui_driver::click(device(), item(54));
     EXPECT_EQ(notes("command"), (std::vector<std::string>{"command 50 " + std::to_string(EN_KILLFOCUS),
                                                           "command 54 " + std::to_string(BN_SETFOCUS),
                                                           "command 54 0"}));
@@ -131,7 +131,7 @@ TEST_F(ControlsTest, DraggingTheStylusSelects) {
     stylus(MOUSEEVENTF_MOVE, r.right - 2);
     stylus(MOUSEEVENTF_LEFTUP, r.right - 2);
     EXPECT_EQ(send(kEdit, EM_GETSEL), LRESULT(MAKELONG(0, 7)));
-    const auto lines = kltest::dump(device());
+    const auto lines = ui_driver::dump(device());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "    selection 0 7"), lines.end());
 }
 

@@ -136,7 +136,7 @@ TEST_F(ControlsTest, TheNamingDialogCyclesEditCancelEdit) {
     EXPECT_EQ(notes("command"), (std::vector<std::string>{"command 1000 " + std::to_string(EN_KILLFOCUS),
                                                           "command 1000 " + std::to_string(EN_SETFOCUS)}));
     // Back in the edit, Tab selected the whole name.
-    const auto lines = kltest::dump(device());
+    const auto lines = ui_driver::dump(device());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "    selection 0 10"), lines.end());
 }
 

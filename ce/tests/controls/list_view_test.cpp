@@ -76,7 +76,7 @@ class ListTest : public ControlsTest {
     UINT state(int row, UINT mask = ~0u) { return UINT(send(kList, LVM_GETITEMSTATE, WPARAM(row), LPARAM(mask))); }
     std::vector<std::string> rows() {
         std::vector<std::string> out;
-        for (const auto& line : kltest::dump(device(), notes_.dialog))
+        for (const auto& line : ui_driver::dump(device(), notes_.dialog))
             if (line.find("row ") != std::string::npos || line.find("column ") != std::string::npos)
                 out.push_back(line.substr(line.find_first_not_of(' ')));
         return out;
@@ -146,13 +146,13 @@ TEST_F(ListTest, ACheckBoxFlipsOnATapAndOnSpaceAndTheScreenReadsItBack) {
     EXPECT_EQ(rows(), (std::vector<std::string>{"column 0 \"Name\" 120", "column 1 \"Size\" 60",
                                                 "row 0 \"Calendar\" \"12 K\" unchecked",
                                                 "row 1 \"Notes\" \"3 K\" unchecked"}));
-    ASSERT_TRUE(kltest::set_row_check(device(), item(kList), u"Notes", true));
+    ASSERT_TRUE(ui_driver::set_row_check(device(), item(kList), u"Notes", true));
     EXPECT_EQ(notes("notify"), std::vector<std::string>{kChanged});
     EXPECT_EQ(state(1, LVIS_STATEIMAGEMASK | LVIS_SELECTED), INDEXTOSTATEIMAGEMASK(2));  // a box tap selects nothing
-    EXPECT_TRUE(kltest::set_row_check(device(), item(kList), u"1", true));                // already on
+    EXPECT_TRUE(ui_driver::set_row_check(device(), item(kList), u"1", true));                // already on
     EXPECT_TRUE(notes("notify").empty());
 
-    ASSERT_TRUE(kltest::select_row(device(), item(kList), 1));
+    ASSERT_TRUE(ui_driver::select_row(device(), item(kList), 1));
     notes();
     key(VK_SPACE);
     EXPECT_EQ(notes("notify"), std::vector<std::string>{kChanged});
@@ -160,7 +160,7 @@ TEST_F(ListTest, ACheckBoxFlipsOnATapAndOnSpaceAndTheScreenReadsItBack) {
     key(VK_UP);  // the selection follows the arrows
     EXPECT_EQ(rows()[2], "row 0 \"Calendar\" \"12 K\" selected unchecked");
 
-    EXPECT_FALSE(kltest::set_row_check(device(), item(kList), u"Missing", true));
+    EXPECT_FALSE(ui_driver::set_row_check(device(), item(kList), u"Missing", true));
     send(kList, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, 0);
     EXPECT_EQ(rows().back(), "row 1 \"Notes\" \"3 K\"");
 }
@@ -185,7 +185,7 @@ TEST_F(ListTest, ATapSelectsAndActivatesAsTheListIsSetUp) {
         first.state = first.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
         send(kList, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&first));
         EXPECT_EQ(notes("notify"), std::vector<std::string>{kChanged});  // a message's change is told too
-        for (int i = 0; i < c.taps; ++i) kltest::select_row(device(), item(kList), 2);
+        for (int i = 0; i < c.taps; ++i) ui_driver::select_row(device(), item(kList), 2);
         EXPECT_EQ(notes("notify"), c.told);
         EXPECT_EQ(send(kList, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED), 2);
         EXPECT_EQ(send(kList, LVM_GETSELECTEDCOUNT), 1);
@@ -344,7 +344,7 @@ TEST_F(ListTest, CallbacksAreAskedAndAListDestroyedInItsNotificationIsLeftAloneW
     send(kList, LVM_SETIMAGELIST, LVSIL_SMALL, LPARAM(icons));
     const HWND list = item(kList);
     notes();
-    kltest::select_row(device(), list, 1);
+    ui_driver::select_row(device(), list, 1);
     auto told = notes("notify");
     std::erase(told, "notify 40 " + std::to_string(int(LVN_GETDISPINFO)));  // painting asks too
     EXPECT_EQ(told, std::vector<std::string>{kChanged});  // nothing after the first change
@@ -359,7 +359,7 @@ TEST_F(ListTest, TheScrollBarScrollsAndARowIsScrolledIntoViewBeforeItIsTapped) {
     ASSERT_GT(page, 3);
     ASSERT_LT(page, 30);
     EXPECT_EQ(send(kList, LVM_GETTOPINDEX), 0);
-    ASSERT_TRUE(kltest::select_row(device(), item(kList), 25));
+    ASSERT_TRUE(ui_driver::select_row(device(), item(kList), 25));
     EXPECT_EQ(send(kList, LVM_GETTOPINDEX), 26 - page);
     EXPECT_EQ(state(25, LVIS_SELECTED | LVIS_FOCUSED), LVIS_SELECTED | LVIS_FOCUSED);
 
@@ -381,7 +381,7 @@ TEST_F(ListTest, TheScrollBarScrollsAndARowIsScrolledIntoViewBeforeItIsTapped) {
     EXPECT_EQ(send(kList, LVM_GETTOPINDEX), page - 1);
 
     // Grown, the list shows as many rows as now fit, the last at the bottom.
-    kltest::select_row(device(), item(kList), 29);
+    ui_driver::select_row(device(), item(kList), 29);
     {
         HostScope scope(device());
         move_window(item(kList), 6, 6, r.right, r.bottom + 4 * 17, TRUE);
@@ -415,7 +415,7 @@ TEST_F(ListTest, ASmallIconViewLaysItsItemsOutAcrossLineAfterLine) {
     EXPECT_EQ(send(kList, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 1);
 
     // Arrows: left and right step along a line, up and down go a line.
-    ASSERT_TRUE(kltest::select_row(device(), item(kList), 0));
+    ASSERT_TRUE(ui_driver::select_row(device(), item(kList), 0));
     const auto focused = [&] { return int(send(kList, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED)); };
     key(VK_RIGHT);
     EXPECT_EQ(focused(), 1);
@@ -442,9 +442,9 @@ TEST_F(ListTest, AListWithIconsCheckBoxesAndAScrollBarLooksRight) {
         item.pszText = size.data();
         send(kList, LVM_SETITEMTEXT, WPARAM(row), reinterpret_cast<LPARAM>(&item));
     }
-    kltest::set_row_check(device(), item(kList), u"1", true);
-    kltest::set_row_check(device(), item(kList), u"2", true);
-    kltest::select_row(device(), item(kList), 2);
+    ui_driver::set_row_check(device(), item(kList), u"1", true);
+    ui_driver::set_row_check(device(), item(kList), u"2", true);
+    ui_driver::select_row(device(), item(kList), 2);
     device().wait_idle();
     if (const char* dir = std::getenv("KL_SCREENSHOT_DIR")) {
         EXPECT_TRUE(save_screenshot(device(), std::filesystem::path(dir) / "list-view.png"));

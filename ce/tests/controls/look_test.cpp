@@ -54,9 +54,9 @@ class LookTest : public ControlsTest {
 
 TEST_F(LookTest, EveryControlDrawsItselfInBothOrientations) {
     open(every_control());
-    kltest::set_check(device(), item(62), true);
-    kltest::set_check(device(), item(64), true);
-    kltest::click(device(), item(61));
+    ui_driver::set_check(device(), item(62), true);
+    ui_driver::set_check(device(), item(64), true);
+    ui_driver::click(device(), item(61));
     key(VK_END);
     for (int i = 0; i < 2; ++i) key(VK_LEFT, true);  // "me" selected
     for (const char* name : {"controls-portrait.png", "controls-landscape.png"}) {

@@ -94,7 +94,7 @@ class MenuBarTest : public ControlsTest {
     }
     // The dump from the bar's line on.
     std::vector<std::string> bar_lines() {
-        auto lines = kltest::dump(device(), window_);
+        auto lines = ui_driver::dump(device(), window_);
         auto bar = std::find_if(lines.begin(), lines.end(),
                                 [](const std::string& l) { return l.find(" MenuBar ") != std::string::npos; });
         return std::vector<std::string>(bar, lines.end());
@@ -111,33 +111,33 @@ TEST_F(MenuBarTest, SoftKeysAndTapsPressTheButtonsAndADropDownOpensItsPopupAbove
         std::vector<std::string> notes;
     };
     const std::vector<Case> cases = {
-        {"left soft key", [](Device& d) { kltest::press_soft_key(d, false); }, {"command 100"}},
+        {"left soft key", [](Device& d) { ui_driver::press_soft_key(d, false); }, {"command 100"}},
         {"right soft key",
          [this](Device& d) {
-             kltest::press_soft_key(d, true);
+             ui_driver::press_soft_key(d, true);
              EXPECT_TRUE(menu_is_open(d));
              const ScreenCapture s = shot("popup-from-right-soft-key.png");
              EXPECT_EQ(s.at(236, 280) & 0xFFFFFF, get_sys_color(COLOR_MENU) & 0xFFFFFF);  // the popup, above
-             EXPECT_TRUE(kltest::pick_menu(d, u"More>Two"));
+             EXPECT_TRUE(ui_driver::pick_menu(d, u"More>Two"));
          },
          {"initmenupopup 2 101", "command 120"}},
-        {"tap on Go", [](Device& d) { kltest::hold(d, 50, 307, 0); }, {"command 100"}},
+        {"tap on Go", [](Device& d) { ui_driver::hold(d, 50, 307, 0); }, {"command 100"}},
         {"input-panel button",
          [](Device& d) {
-             kltest::hold(d, 120, 307, 0);
+             ui_driver::hold(d, 120, 307, 0);
              EXPECT_TRUE(screen_info(d).sip_shown);
-             kltest::hold(d, 120, 307, 0);
+             ui_driver::hold(d, 120, 307, 0);
              EXPECT_FALSE(screen_info(d).sip_shown);
          },
          {}},
         {"Go lifted elsewhere",
-         [](Device& d) { kltest::drag(d, 50, 307, 50, 200, 40); },
+         [](Device& d) { ui_driver::drag(d, 50, 307, 50, 200, 40); },
          {}},
         {"tap on Menu, then on One",
          [](Device& d) {
-             kltest::hold(d, 200, 307, 50);  // the lift leaves it open
+             ui_driver::hold(d, 200, 307, 50);  // the lift leaves it open
              ASSERT_TRUE(menu_is_open(d));
-             kltest::hold(d, 200, 294 - 2 * 20 + 10, 0);  // "One", the upper row
+             ui_driver::hold(d, 200, 294 - 2 * 20 + 10, 0);  // "One", the upper row
          },
          {"initmenupopup 2 101", "command 110"}},
     };
@@ -219,7 +219,7 @@ TEST_F(MenuBarTest, AProgramRebuildsItsButtonsByMessagesAndTheDumpShowsThem) {
     EXPECT_EQ(lines[1], "  button 40000 \"\" disabled");
     EXPECT_EQ(lines[2], "  separator");
     EXPECT_EQ(lines[3], "  button 40001 \"\" dropdown disabled");
-    kltest::press_soft_key(device(), false);  // greyed: nothing
+    ui_driver::press_soft_key(device(), false);  // greyed: nothing
     EXPECT_TRUE(notes().empty());
 }
 
@@ -339,8 +339,8 @@ TEST_F(SmartphoneBarTest, TheSoftKeysAreTheShellsBarAndBackReachesTheOwnerAndThe
         kltest::run_messages();
     });
     shot("smartphone-keys.png");
-    kltest::press_soft_key(device(), false);
-    kltest::press_soft_key(device(), true);
+    ui_driver::press_soft_key(device(), false);
+    ui_driver::press_soft_key(device(), true);
     EXPECT_EQ(notes_.take(), (std::vector<std::string>{"command 18201", "command 18200"}));
     press_button(device(), VK_ESCAPE, 100);
     device().wait_idle();

@@ -65,7 +65,7 @@ class MenuTest : public ControlsTest {
         const RECT r = popups().at(level);
         tap(r.left + 20, r.top + kRowTop[row] + 9);
     }
-    void tap(int x, int y) { kltest::hold(device(), x, y, 0); }
+    void tap(int x, int y) { ui_driver::hold(device(), x, y, 0); }
     void key(BYTE vk) {
         {
             HostScope scope(device());
@@ -113,7 +113,7 @@ TEST_F(MenuTest, APopupStaysOnTheScreenNearEveryEdge) {
         if (c.x == 239 && c.y == 319) {
             EXPECT_EQ(r.right, 239);  // it fits: exactly there
         }
-        ASSERT_TRUE(kltest::pick_menu(device(), u"-"));
+        ASSERT_TRUE(ui_driver::pick_menu(device(), u"-"));
         EXPECT_EQ(finish(), 0);
     }
 }
@@ -154,7 +154,7 @@ TEST_F(MenuTest, TapsKeysAndTheResponderChooseAndTheTraceSaysWhat) {
              for (BYTE vk : {VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}) t.key(vk);
          },
          kRight, "\"Align>Right\""},
-        {"responder", [](MenuTest& t) { EXPECT_TRUE(kltest::pick_menu(t.device(), u"align>LEFT")); },
+        {"responder", [](MenuTest& t) { EXPECT_TRUE(ui_driver::pick_menu(t.device(), u"align>LEFT")); },
          kLeft, "\"Align>Left\""},
     };
     for (const Case& c : cases) {
@@ -172,7 +172,7 @@ TEST_F(MenuTest, TapsKeysAndTheResponderChooseAndTheTraceSaysWhat) {
 }
 
 TEST_F(MenuTest, WithoutReturnCmdTheOwnerGetsTheCommandAndAScriptedPickWaitsForTheNextMenu) {
-    EXPECT_TRUE(kltest::pick_menu(device(), u"Wrap"));  // nothing open: the next one
+    EXPECT_TRUE(ui_driver::pick_menu(device(), u"Wrap"));  // nothing open: the next one
     EXPECT_FALSE(menu_is_open(device()));
     open(0);
     EXPECT_EQ(finish(), TRUE);
@@ -181,9 +181,9 @@ TEST_F(MenuTest, WithoutReturnCmdTheOwnerGetsTheCommandAndAScriptedPickWaitsForT
     EXPECT_EQ(LOWORD(commands[0].wparam), kWrap);
 
     open(0);
-    EXPECT_FALSE(kltest::pick_menu(device(), u"Save"));  // grey
-    EXPECT_FALSE(kltest::pick_menu(device(), u"Nothing"));
-    EXPECT_TRUE(kltest::pick_menu(device(), u"-"));
+    EXPECT_FALSE(ui_driver::pick_menu(device(), u"Save"));  // grey
+    EXPECT_FALSE(ui_driver::pick_menu(device(), u"Nothing"));
+    EXPECT_TRUE(ui_driver::pick_menu(device(), u"-"));
     EXPECT_EQ(finish(), FALSE);
     EXPECT_EQ(log_.of(WM_COMMAND).size(), 1u);
 }

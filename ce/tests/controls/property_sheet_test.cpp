@@ -129,18 +129,18 @@ TEST_F(PropertySheetTest, OkAppliesThePagesMadeSoFarInPageOrder) {
     EXPECT_EQ(notes(), (std::vector<std::string>{"sheet initialized", "first init",
                                                  "first setactive"}));
     EXPECT_EQ(to_sheet(PSM_INDEXTOHWND, 1), 0);  // not made before it shows
-    ASSERT_TRUE(kltest::press_ok(device()));
+    ASSERT_TRUE(ui_driver::press_ok(device()));
     EXPECT_EQ(finish(), 1);
     EXPECT_EQ(notes(), (std::vector<std::string>{"sheet command 1", "first killactive",
                                                  "first apply"}));
 
     open_sheet();
     notes();
-    ASSERT_TRUE(kltest::choose_tab(device(), tabs(), 1));
+    ASSERT_TRUE(ui_driver::choose_tab(device(), tabs(), 1));
     EXPECT_EQ(notes(), (std::vector<std::string>{"first killactive", "second init",
                                                  "second setactive"}));
     EXPECT_EQ(HWND(to_sheet(PSM_GETCURRENTPAGEHWND)), HWND(to_sheet(PSM_INDEXTOHWND, 1)));
-    ASSERT_TRUE(kltest::press_ok(device()));
+    ASSERT_TRUE(ui_driver::press_ok(device()));
     EXPECT_EQ(finish(), 1);
     EXPECT_EQ(notes(), (std::vector<std::string>{"sheet command 1", "second killactive",
                                                  "first apply", "second apply"}));
@@ -150,7 +150,7 @@ TEST_F(PropertySheetTest, PagesThatRefuseKeepTheirTabOrTheSheetOpen) {
     first_.kill_answer = TRUE;
     open_sheet();
     notes();
-    kltest::choose_tab(device(), tabs(), 1);
+    ui_driver::choose_tab(device(), tabs(), 1);
     EXPECT_EQ(notes(), std::vector<std::string>{"first killactive"});
     {
         HostScope scope(device());
@@ -161,7 +161,7 @@ TEST_F(PropertySheetTest, PagesThatRefuseKeepTheirTabOrTheSheetOpen) {
     EXPECT_EQ(to_sheet(PSM_SETCURSEL, 1), TRUE);
     second_.apply_answer = PSNRET_INVALID_NOCHANGEPAGE;
     notes();
-    ASSERT_TRUE(kltest::press_ok(device()));
+    ASSERT_TRUE(ui_driver::press_ok(device()));
     EXPECT_TRUE(device().is_running(pid_));
     EXPECT_EQ(notes(), (std::vector<std::string>{"sheet command 1", "second killactive",
                                                  "first apply", "second apply",
@@ -191,19 +191,19 @@ TEST_F(PropertySheetTest, TabGoesOverThePageInFrontAndOnToTheTabs) {
         EXPECT_EQ(focus(), next);
     }
     // Only the page in front has stops: the hidden one is passed over.
-    ASSERT_TRUE(kltest::choose_tab(device(), tabs(), 1));
+    ASSERT_TRUE(ui_driver::choose_tab(device(), tabs(), 1));
     EXPECT_EQ(focus(), item(1, 101));
     for (const HWND next : {item(1, 102), tabs(), item(1, 101)}) {
         key(VK_TAB);
         EXPECT_EQ(focus(), next);
     }
-    ASSERT_TRUE(kltest::press_ok(device()));
+    ASSERT_TRUE(ui_driver::press_ok(device()));
     EXPECT_EQ(finish(), 1);
 }
 
 TEST_F(PropertySheetTest, TheSheetFillsTheScreenAboveItsBottomTabsAndTurnsWithIt) {
     open_sheet();
-    const auto screen = kltest::dump(device());
+    const auto screen = ui_driver::dump(device());
     ASSERT_GE(screen.size(), 4u);
     EXPECT_NE(screen[0].find("Dialog \"Sheet\" 0,26 240x268"), std::string::npos) << screen[0];
     // An empty bar of its own under it, so nothing behind shows there.
@@ -310,20 +310,20 @@ TEST_F(PropertySheetTest, MfcPagesAndSheetHearTheirMessagesInOrder) {
     pid_ = device().start(u"\\Windows\\keyloom.exe");
     device().wait_idle();
     EXPECT_EQ(notes(), (std::vector<std::string>{"main init", "main setactive"}));
-    EXPECT_EQ(focus(), kltest::find_control(device(), 0, u"Option"));  // the page's first stop
+    EXPECT_EQ(focus(), ui_driver::find_control(device(), 0, u"Option"));  // the page's first stop
 
-    ASSERT_TRUE(kltest::click(device(), kltest::find_control(device(), 0, u"Turn on main")));
+    ASSERT_TRUE(ui_driver::click(device(), ui_driver::find_control(device(), 0, u"Turn on main")));
     HWND page;
     {
         HostScope scope(device());
         page = HWND(send_message(get_foreground_window(), PSM_GETCURRENTPAGEHWND, 0, 0));
     }
-    ASSERT_TRUE(kltest::tap(device(), page, POINT{220, 130}));
+    ASSERT_TRUE(ui_driver::tap(device(), page, POINT{220, 130}));
     EXPECT_EQ(notes(), (std::vector<std::string>{"main command " + std::to_string(kSwitch),
                                                  "main tap 220,130"}));
 
-    ASSERT_TRUE(kltest::choose_tab(device(), tabs(), 1));
-    EXPECT_NE(kltest::find_control(device(), 0, u"Turn on languages"), 0u);
+    ASSERT_TRUE(ui_driver::choose_tab(device(), tabs(), 1));
+    EXPECT_NE(ui_driver::find_control(device(), 0, u"Turn on languages"), 0u);
     {
         HostScope scope(device());
         set_display_orientation(device(), DMDO_90);
@@ -332,7 +332,7 @@ TEST_F(PropertySheetTest, MfcPagesAndSheetHearTheirMessagesInOrder) {
     EXPECT_EQ(notes(), (std::vector<std::string>{"main killactive", "languages init", "languages setactive",
                                                  "sheet settingchange " +
                                                      std::to_string(SETTINGCHANGE_ORIENTATION)}));
-    ASSERT_TRUE(kltest::press_ok(device()));
+    ASSERT_TRUE(ui_driver::press_ok(device()));
     EXPECT_EQ(finish(), 1);
     EXPECT_EQ(notes(), (std::vector<std::string>{"sheet command 1", "languages killactive",
                                                  "main apply", "languages apply"}));

@@ -11,8 +11,8 @@ TEST_F(ControlsTest, OnlyANotifyingStaticTellsATap) {
     t.items = {item_of(WC_STATIC, u"Quiet", 20, SS_LEFT, 4),
                item_of(WC_STATIC, u"Told", 21, SS_NOTIFY, 24)};
     open(t);
-    kltest::click(device(), item(20));
-    kltest::click(device(), item(21));
+    ui_driver::click(device(), item(20));
+    ui_driver::click(device(), item(21));
     EXPECT_EQ(notes("command"), std::vector<std::string>{"command 21 " + std::to_string(STN_CLICKED)});
 }
 

@@ -31,15 +31,15 @@ class TabTest : public ControlsTest {
 TEST_F(TabTest, ATapAsksThenChangesAndTheParentMayRefuse) {
     EXPECT_EQ(send(kTabs, TCM_GETITEMCOUNT), 3);
     EXPECT_EQ(current(), 0);  // the first tab is selected as it comes
-    ASSERT_TRUE(kltest::choose_tab(device(), item(kTabs), 2));
+    ASSERT_TRUE(ui_driver::choose_tab(device(), item(kTabs), 2));
     EXPECT_EQ(notes("notify"), (std::vector<std::string>{kChanging, kChange}));
     EXPECT_EQ(current(), 2);
 
-    kltest::choose_tab(device(), item(kTabs), 2);  // the selected tab: nothing to say
+    ui_driver::choose_tab(device(), item(kTabs), 2);  // the selected tab: nothing to say
     EXPECT_TRUE(notes("notify").empty());
 
     notes_.refuse = TCN_SELCHANGING;
-    kltest::choose_tab(device(), item(kTabs), 1);
+    ui_driver::choose_tab(device(), item(kTabs), 1);
     EXPECT_EQ(notes("notify"), std::vector<std::string>{kChanging});
     EXPECT_EQ(current(), 2);
 }
@@ -96,15 +96,15 @@ TEST(CommonControls, InitialisingChecksItsRecord) {
 }
 
 TEST_F(TabTest, TheScreenReadsBackEveryTab) {
-    kltest::select(device(), item(kTabs), u"About");
-    const auto lines = kltest::dump(device());
+    ui_driver::select(device(), item(kTabs), u"About");
+    const auto lines = ui_driver::dump(device());
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_NE(lines[1].find(" 30 SysTabControl32 \"\" 6,225 240x21"), std::string::npos) << lines[1];
     EXPECT_EQ(lines[2], "    tab 0 \"General\"");
     EXPECT_EQ(lines[4], "    tab 2 \"About\" selected");
-    EXPECT_FALSE(kltest::select(device(), item(kTabs), u"Missing"));
-    EXPECT_FALSE(kltest::select(device(), item(kTabs), u"3"));
-    EXPECT_TRUE(kltest::select(device(), item(kTabs), u"1"));
+    EXPECT_FALSE(ui_driver::select(device(), item(kTabs), u"Missing"));
+    EXPECT_FALSE(ui_driver::select(device(), item(kTabs), u"3"));
+    EXPECT_TRUE(ui_driver::select(device(), item(kTabs), u"1"));
     EXPECT_EQ(current(), 1);
 }
 

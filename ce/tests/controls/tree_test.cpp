@@ -95,7 +95,7 @@ class TreeTest : public ControlsTest {
     }
     std::vector<std::string> node_lines() {
         std::vector<std::string> out;
-        for (const auto& line : kltest::dump(device()))
+        for (const auto& line : ui_driver::dump(device()))
             if (line.find("node ") != std::string::npos) out.push_back(line.substr(line.find("node ")));
         return out;
     }
@@ -116,7 +116,7 @@ TEST_F(FolderTreeTest, ANodeFilledAsItOpensShowsWhatItsParentPutThere) {
     const auto node = reinterpret_cast<HTREEITEM>(send(kTree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&card)));
     TVINSERTSTRUCT empty = node_record(node, u"\\Empty");
     send(kTree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&empty));
-    ASSERT_TRUE(kltest::select(device(), item(kTree), u"Storage Card\\Sub A\\Sub B"));
+    ASSERT_TRUE(ui_driver::select(device(), item(kTree), u"Storage Card\\Sub A\\Sub B"));
     EXPECT_EQ(node_lines(), (std::vector<std::string>{
                                 "node \"My Documents\"", "node \"Windows\"", "node \"Storage Card\" expanded",
                                 "node \"Storage Card\\Sub A\" expanded", "node \"Storage Card\\Sub A\\Sub A\"",
@@ -129,7 +129,7 @@ TEST_F(FolderTreeTest, ANodeFilledAsItOpensShowsWhatItsParentPutThere) {
 
 TEST_F(TreeTest, ATapOpensThenSelectsAndTheMessageSaysItsActionUnknown) {
     notes();
-    ASSERT_TRUE(kltest::pick_node(device(), item(kTree), u"My Documents\\Pictures"));
+    ASSERT_TRUE(ui_driver::pick_node(device(), item(kTree), u"My Documents\\Pictures"));
     auto said = notes("notify");
     said.erase(said.begin());  // the tree took the focus
     EXPECT_EQ(said, (std::vector<std::string>{told(TVN_ITEMEXPANDING, TVE_EXPAND), told(TVN_ITEMEXPANDED, TVE_EXPAND),
@@ -146,7 +146,7 @@ TEST_F(TreeTest, ATapOpensThenSelectsAndTheMessageSaysItsActionUnknown) {
 TEST_F(TreeTest, TheParentMayKeepANodeClosedOrTheSelectionWhereItIs) {
     notes_.refuse = TVN_ITEMEXPANDING;
     EXPECT_EQ(send(kTree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(documents_)), FALSE);
-    EXPECT_FALSE(kltest::pick_node(device(), item(kTree), u"My Documents\\Notes"));
+    EXPECT_FALSE(ui_driver::pick_node(device(), item(kTree), u"My Documents\\Notes"));
     EXPECT_EQ(node_lines(), (std::vector<std::string>{"node \"My Documents\"", "node \"Windows\""}));
     notes_.refuse = TVN_SELCHANGING;
     EXPECT_EQ(send(kTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(windows_)), FALSE);

@@ -1,4 +1,6 @@
 #include <cstring>
+#include <fstream>
+#include <functional>
 
 #include "ce/time.h"
 #include "files_fixture.h"
@@ -256,6 +258,52 @@ TEST_F(OpenFiles, MappingShowsTheFileAfterEveryChange) {
         ASSERT_TRUE(move_file(u"\\new.bin", u"\\m.bin"));
         EXPECT_EQ(mapped(u"\\m.bin"), "ffff");
         EXPECT_EQ(mapped(u"\\other.bin"), "eeee");
+    });
+}
+
+// A file read and closed opens again without asking the host to open it: every way of
+// changing or replacing it must show at the next open, in its bytes and its size, and a
+// reader that lets writers in must see what they add.
+TEST_F(OpenFiles, FilesOpenedAgainShowEveryChange) {
+    const auto file = host_files() / "r.bin";
+    run([&] {
+        struct Case {
+            const char* how;
+            std::function<bool()> change;
+            std::string after;
+        } cases[] = {
+            {"rewritten in place", [] { return put(u"\\r.bin", "bb"); }, "bb"},
+            {"replaced by a move",
+             [] { return put(u"\\n.bin", "ccc") && move_file_ex(u"\\n.bin", u"\\r.bin", MOVEFILE_REPLACE_EXISTING); },
+             "ccc"},
+            {"removed and made again", [] { return delete_file(u"\\r.bin") && put(u"\\r.bin", "dddd"); }, "dddd"},
+            {"copied over",
+             [] { return put(u"\\n.bin", "eeeee") && copy_file(u"\\n.bin", u"\\r.bin", FALSE); },
+             "eeeee"},
+            {"replaced on the host",
+             [&] {
+                 std::ofstream(file.string() + ".new", std::ios::binary) << "ffffff";
+                 std::filesystem::rename(file.string() + ".new", file);
+                 return true;
+             },
+             "ffffff"},
+        };
+        ASSERT_TRUE(put(u"\\r.bin", "a"));
+        EXPECT_EQ(get(u"\\r.bin"), "a");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.how);
+            ASSERT_TRUE(c.change());
+            EXPECT_EQ(get(u"\\r.bin"), c.after);
+        }
+        const DWORD both = FILE_SHARE_READ | FILE_SHARE_WRITE;
+        HANDLE reader = create_file(u"\\r.bin", GENERIC_READ, both, OPEN_EXISTING, 0);
+        HANDLE writer = create_file(u"\\r.bin", GENERIC_WRITE, both, OPEN_EXISTING, 0);
+        set_file_pointer(writer, 0, nullptr, FILE_END);
+        DWORD done = 0;
+        ASSERT_TRUE(write_file(writer, "gg", 2, &done));
+        EXPECT_EQ(get_file_size(reader, nullptr), 8u);
+        close_handle(writer);
+        close_handle(reader);
     });
 }
 

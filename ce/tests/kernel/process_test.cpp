@@ -174,6 +174,34 @@ TEST_F(Kernel, ProcessLocalsAreSeparateAndDroppedInReverseOrder) {
                                                       "drop a " + p1, "make a " + p2, "drop a " + p2}));
 }
 
+// Reaches local_b, newer than itself, as it goes.
+struct ReachingB {
+    ~ReachingB() { local_b.get(); }
+};
+constexpr ProcessLocal<ReachingB> local_reaching;
+
+TEST_F(Kernel, ProcessLocalsAreSharedByThreadsAndMadeAgainWhenReachedAfterTheirDrop) {
+    local_log().clear();
+    DWORD pid = 0;
+    run([&] {
+        pid = get_current_process_id();
+        local_reaching.get();
+        Tracked<'b'>* b = &local_b.get();
+        const HANDLE thread = create_thread([b] {
+            EXPECT_TRUE(local_b.exists());
+            return DWORD(&local_b.get() == b);
+        });
+        wait_for_single_object(thread, INFINITE);
+        DWORD same = 0;
+        get_exit_code_thread(thread, &same);
+        close_handle(thread);
+        EXPECT_EQ(same, 1u);
+    });
+    // b goes first; the older local's destructor then gets a new b, which goes last.
+    const auto p = std::to_string(pid);
+    EXPECT_EQ(local_log(), (std::vector<std::string>{"make b " + p, "drop b " + p, "make b " + p, "drop b " + p}));
+}
+
 TEST_F(Kernel, DllIsAttachedPerProcessOnTheLoadingThread) {
     struct Attach {
         DWORD pid, tid, reason;

@@ -185,14 +185,14 @@ TEST_F(ControlPanelTest, TheButtonsIconIsFoundAsABorrowerLooksForIt) {
 TEST_F(ControlPanelTest, PlatformAppletsShowAFullScreenDialogNamedForThem) {
     for (const char16_t* line : {u"cplmain.cpl,4,0", u"cplmain.cpl,6,0"}) {
         const DWORD pid = start(line);
-        const auto screen = kltest::dump(device());
+        const auto screen = ui_driver::dump(device());
         const std::string name = line[12] == u'4' ? "Memory" : "Backlight";
         ASSERT_FALSE(screen.empty());
         EXPECT_NE(screen[0].find("Dialog \"" + name + "\" 0,26 240x268"), std::string::npos)
             << screen[0];
         ASSERT_GE(screen.size(), 2u);
         EXPECT_NE(screen[1].find("STATIC \"" + name + "\""), std::string::npos) << screen[1];
-        EXPECT_TRUE(kltest::press_ok(device()));
+        EXPECT_TRUE(ui_driver::press_ok(device()));
         EXPECT_EQ(device().wait_process(pid), 0u);
     }
 }

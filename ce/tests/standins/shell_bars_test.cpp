@@ -79,10 +79,10 @@ TEST_F(ShellBarsTest, TapAndHoldTellsATapAHoldAndADragApart) {
         std::vector<std::string> seen;
     };
     const std::vector<Case> cases = {
-        {"tap", [](Device& d) { kltest::hold(d, 100, 100, 100); }, {"gesture 0", "up"}},
-        {"hold", [](Device& d) { kltest::hold(d, 100, 100, 800); }, {"gesture 1000"}},
-        {"drag", [](Device& d) { kltest::drag(d, 100, 100, 110, 100, 300); }, {"gesture 0", "up"}},
-        {"wobble", [](Device& d) { kltest::drag(d, 100, 100, 104, 103, 700); }, {"gesture 1000"}},
+        {"tap", [](Device& d) { ui_driver::hold(d, 100, 100, 100); }, {"gesture 0", "up"}},
+        {"hold", [](Device& d) { ui_driver::hold(d, 100, 100, 800); }, {"gesture 1000"}},
+        {"drag", [](Device& d) { ui_driver::drag(d, 100, 100, 110, 100, 300); }, {"gesture 0", "up"}},
+        {"wobble", [](Device& d) { ui_driver::drag(d, 100, 100, 104, 103, 700); }, {"gesture 1000"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,12 +102,12 @@ TEST_F(ShellBarsTest, AFullScreenWindowTakesTheTaskbarsTapsUntilTheTaskbarComesB
     for (const char* line : {"full-screen 0x20", "full-screen 0x2", "full-screen 0x8"})
         EXPECT_TRUE(traced(line)) << line;
     EXPECT_TRUE(full_screen_state(device()).sip_button_hidden);
-    kltest::hold(device(), 5, 5, 0);
+    ui_driver::hold(device(), 5, 5, 0);
     EXPECT_EQ(seen_.take(), (std::vector<std::string>{"gesture 0", "up"}));
     EXPECT_FALSE(traced("start-menu"));
 
     run([capture] { sh_full_screen(capture, SHFS_SHOWSTARTICON | SHFS_SHOWTASKBAR | SHFS_SHOWSIPBUTTON); });
-    kltest::hold(device(), 5, 5, 0);
+    ui_driver::hold(device(), 5, 5, 0);
     EXPECT_TRUE(seen_.take().empty());
     EXPECT_TRUE(traced("start-menu"));
 }
@@ -123,13 +123,13 @@ TEST_F(ShellBarsTest, TheTaskbarsRightEndIsTheOkButtonOrElseCloseWhichSendsTheWi
         EXPECT_EQ(get_window_text(w), u"Drawing");
     }
     shot("taskbar-title-ok.png");
-    kltest::hold(device(), 228, 12, 0);  // where the OK button is
+    ui_driver::hold(device(), 228, 12, 0);  // where the OK button is
     EXPECT_EQ(seen_.take(), (std::vector<std::string>{"command 1"}));
     EXPECT_EQ(foreground(), w);
 
     run([w] { EXPECT_TRUE(sh_done_button(w, SHDB_HIDE)); });
     shot("taskbar-title-close.png");
-    kltest::hold(device(), 228, 12, 0);  // now the close button
+    ui_driver::hold(device(), 228, 12, 0);  // now the close button
     EXPECT_TRUE(seen_.take().empty());
     EXPECT_NE(foreground(), w);
     HostScope scope(device());

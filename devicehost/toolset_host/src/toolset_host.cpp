@@ -8,7 +8,7 @@
 #include "padkit/padkit.h"
 #include "padkit/tool_set_applet.h"
 
-namespace kltest {
+namespace host {
 namespace {
 
 constexpr int kIconId = 200;
@@ -56,4 +56,4 @@ void install_toolset_host(ce::Device& device) {
     device.install_program(kToolsetHostPath, std::move(image));
 }
 
-}  // namespace kltest
+}  // namespace host

@@ -12,7 +12,7 @@
 #include "ce/device.h"
 #include "ce/window.h"
 
-namespace kltest {
+namespace ui_driver {
 
 // The first control (depth first, in z-order) under `top` (0: the foreground window)
 // with that id; 0 when none.
@@ -70,4 +70,4 @@ void drag(ce::Device& device, int x1, int y1, int x2, int y2, ce::DWORD ms);
 // The screen as text (ce::dump_windows).
 std::vector<std::string> dump(ce::Device& device, ce::HWND top = 0);
 
-}  // namespace kltest
+}  // namespace ui_driver

@@ -15,7 +15,7 @@
 
 namespace addtest {
 
-using kltest::SkinWriter;
+using skinwriter::SkinWriter;
 
 inline const std::vector<std::pair<const char*, std::uint32_t>>& colours() {
     static const std::vector<std::pair<const char*, std::uint32_t>> all = {
@@ -43,7 +43,7 @@ inline std::string archive(std::vector<SkinWriter::Control> controls,
     form.controls = std::move(controls);
     s.forms.push_back(form);
     for (auto& f : more) s.forms.push_back(std::move(f));
-    kltest::ZipWriter zip;
+    skinwriter::ZipWriter zip;
     zip.add("F.skin", s.bytes());
     for (const auto& [name, rgb] : colours())
         zip.add(std::string("img/") + name + ".bmp",

@@ -22,7 +22,7 @@ std::string pages_archive(std::u16string picture) {
     auto pic = skintest::widget(u"Pic", u"", {10, 10, 20, 20});
     if (!picture.empty()) pic.properties.pictures[u"Picture"] = std::move(picture);
     auto set = skintest::widget(u"Set", u"", {40, 10, 160, 100}, {{u"FormTemplate", u"Pages"}});
-    kltest::SkinWriter::Form pages{{u"Pages", u"", {}}, {}};
+    skinwriter::SkinWriter::Form pages{{u"Pages", u"", {}}, {}};
     pages.properties.points[u"Size"] = {160, 100};
     const char* colours[] = {"yellow", "cyan", "magenta"};
     const char16_t* names[] = {u"A", u"B", u"C"};

@@ -21,7 +21,7 @@ std::string tabs_archive(int width, std::u16string orientation, int pages = 3) {
         skintest::widget(u"Tabs", u"", {10, 10, width, 100},
                          {{u"FormTemplate", u"TabPages"}, {u"Orientation", orientation}},
                          {{u"HeaderHeight", 20}, {u"ButtonWidth", 16}, {u"TextBorder", 25}});
-    kltest::SkinWriter::Form form{{u"TabPages", u"", {}}, {}};
+    skinwriter::SkinWriter::Form form{{u"TabPages", u"", {}}, {}};
     form.properties.points[u"Size"] = {width, 100};
     const char16_t* names[] = {u"A", u"B", u"C"};
     for (int i = 0; i < pages; ++i)

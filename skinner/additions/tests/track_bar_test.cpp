@@ -32,7 +32,7 @@ class BarForm : public skinner::Form {
     ControlTrackBar plain;
 };
 
-kltest::SkinWriter::Control bar_entry(std::array<int, 4> rect, int orientation, int thumb) {
+skinwriter::SkinWriter::Control bar_entry(std::array<int, 4> rect, int orientation, int thumb) {
     auto c = skintest::widget(u"Bar", u"", rect, {},
                               {{u"Orientation", orientation}, {u"TrackSize", thumb}});
     c.properties.pictures[u"Background"] = addtest::solid("grey");

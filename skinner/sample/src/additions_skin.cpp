@@ -7,7 +7,7 @@
 namespace skinsample {
 namespace {
 
-using kltest::SkinWriter;
+using skinwriter::SkinWriter;
 namespace samples = ce::gfx::samples;
 
 SkinWriter::Control control(std::u16string name, std::array<int, 4> rect) {

@@ -12,8 +12,8 @@
 
 namespace skinsample {
 
-std::vector<kltest::SkinWriter::Form> additions_forms();
-std::vector<kltest::SkinWriter::Element> additions_kinds();
+std::vector<skinwriter::SkinWriter::Form> additions_forms();
+std::vector<skinwriter::SkinWriter::Element> additions_kinds();
 // The form's pictures (archive path, BMP bytes).
 std::vector<std::pair<std::string, std::string>> additions_pictures();
 // img\pic.png: 20 x 20 red.

@@ -14,7 +14,7 @@ namespace skinsample {
 namespace {
 
 namespace samples = ce::gfx::samples;
-using kltest::SkinWriter;
+using skinwriter::SkinWriter;
 
 std::string as_text(const samples::Bytes& b) { return std::string(b.begin(), b.end()); }
 
@@ -145,7 +145,7 @@ std::string test_language() {
 }  // namespace
 
 std::string skin_archive(bool green) {
-    kltest::ZipWriter zip;
+    skinwriter::ZipWriter zip;
     // 16 x 16 white with its centre blue (or green); see-through 2 x 2 corners.
     zip.add("img/frame.bmp", bmp24(16, 16, pixels([&](int x, int y) -> std::uint32_t {
                                        return x == 8 && y == 8 ? (green ? 0x00FF00 : 0x0000FF)

@@ -5,7 +5,7 @@
 namespace skinsample {
 namespace {
 
-using kltest::SkinWriter;
+using skinwriter::SkinWriter;
 
 SkinWriter::Control control(std::u16string name, std::u16string type, std::array<int, 4> rect) {
     SkinWriter::Control c{{std::move(name), u"", {}}, std::move(type)};

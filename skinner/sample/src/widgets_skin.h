@@ -11,10 +11,10 @@
 namespace skinsample {
 
 // The "Widgets" forms, one for a Pocket PC's work area and one for a Smartphone's.
-std::vector<kltest::SkinWriter::Form> widgets_forms();
+std::vector<skinwriter::SkinWriter::Form> widgets_forms();
 // The list's kinds: its vertical bar "VScroll" and the bar's parts, whose opaque pictures
 // are img/scroll_button, img/scroll_space and img/scroll_track (16 x 16).
-std::vector<kltest::SkinWriter::Element> widgets_kinds();
+std::vector<skinwriter::SkinWriter::Element> widgets_kinds();
 
 // The buttons' looks: 13 x 13 pictures img/btn_<stem> of one colour with a dark edge,
 // their masks letting the 3 x 3 corners through.

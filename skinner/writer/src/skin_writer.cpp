@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-namespace kltest {
+namespace skinwriter {
 namespace {
 
 constexpr const char* kTypeNames[6] = {"int", "point", "string", "picture", "color", "font"};
@@ -184,4 +184,4 @@ std::string SkinWriter::bytes() const {
     return b.bytes();
 }
 
-}  // namespace kltest
+}  // namespace skinwriter

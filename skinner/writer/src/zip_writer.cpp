@@ -2,7 +2,7 @@
 
 #include <zlib.h>
 
-namespace kltest {
+namespace skinwriter {
 namespace {
 
 void put16(std::string& out, std::uint32_t v) {
@@ -81,4 +81,4 @@ std::string ZipWriter::bytes() const {
     return out;
 }
 
-}  // namespace kltest
+}  // namespace skinwriter

@@ -9,10 +9,10 @@
 
 #include "ce/device.h"
 
-namespace kltest {
+namespace host {
 
 inline constexpr std::u16string_view kToolsetHostPath = u"\\Windows\\toolset-host.exe";
 
 void install_toolset_host(ce::Device& device);
 
-}  // namespace kltest
+}  // namespace host

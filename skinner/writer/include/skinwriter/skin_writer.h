@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace kltest {
+namespace skinwriter {
 
 class SkinWriter {
 public:
@@ -49,4 +49,4 @@ public:
 // Patches a little-endian word of a skin's bytes.
 void put_word(std::string& bytes, std::uint32_t offset, std::int32_t value);
 
-}  // namespace kltest
+}  // namespace skinwriter

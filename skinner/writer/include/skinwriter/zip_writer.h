@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kltest {
+namespace skinwriter {
 
 class ZipWriter {
 public:
@@ -27,4 +27,4 @@ private:
     std::uint16_t count_ = 0;
 };
 
-}  // namespace kltest
+}  // namespace skinwriter
