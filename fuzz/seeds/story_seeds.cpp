@@ -193,9 +193,15 @@ void story_seeds(const fs::path& stories, const fs::path& seeds) {
         fs::current_path(dir.path());
         std::ostringstream printed;
         {
-            host::Host h({dir.path() / "device", true, false}, printed, printed);
+            // A story may name the kind of device it runs on, as its first line.
+            constexpr std::string_view kPlatformLine = "# platform: ";
+            const std::size_t eol = story.find('\n');
+            const std::string platform = story.starts_with(kPlatformLine)
+                                             ? story.substr(kPlatformLine.size(), eol - kPlatformLine.size())
+                                             : "";
+            host::Host h({dir.path() / "device", true, false, false, platform}, printed, printed);
             std::istringstream script(story);
-            h.run_script(script);
+            h.run_script(script, entry.path().filename().string());
             harvest(dir.path(), out);  // the journal before the device folds it
             {
                 ce::HostScope scope(h.device());
