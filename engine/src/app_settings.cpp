@@ -45,6 +45,7 @@ bool AppSettings::Load(SettingsNode* node) {
         assignment.code = child->ReadDword(u"id");
         assignment.kind = child->ReadDword(u"type");
         assignment.action = ActionFactory::Load(child.get());
+        if (!assignment.action) assignment.unmade_kind = child->ReadDword(u"action type", kKindNone);
         Put(std::move(assignment));
     }
     return true;
@@ -63,7 +64,10 @@ bool AppSettings::Save(SettingsNode* node) const {
         child->SetString(u"name", assignment.name);
         child->SetDword(u"id", assignment.code);
         child->SetDword(u"type", assignment.kind);
-        if (assignment.action) assignment.action->SaveValues(child.get());
+        if (assignment.action)
+            assignment.action->SaveValues(child.get());
+        else if (assignment.unmade_kind != kKindNone)
+            child->SetDword(u"action type", assignment.unmade_kind);
     }
     return true;
 }

@@ -165,6 +165,15 @@ TEST_F(AppSettingsOnDevice, LoadKeepsAssignmentsWhoseActionIsUnknown) {
     ASSERT_EQ(settings.Assignments().size(), 1u);
     EXPECT_EQ(settings.Assignments().begin()->second.name, u"Button 1");
     EXPECT_FALSE(settings.Lookup(0xC1, kPressTap));
+
+    // Saved and loaded again, the entry keeps the kind it was stored with.
+    RegistryNode copy(u"SOFTWARE\\Test\\Copy");
+    ASSERT_TRUE(settings.Save(&copy));
+    EXPECT_EQ(get_dword(u"SOFTWARE\\Test\\Copy\\c1:1", u"action type"), 42u);
+    AppSettings again = make(u"");
+    ASSERT_TRUE(again.Load(&copy));
+    EXPECT_FALSE(again.Lookup(0xC1, kPressTap));
+    EXPECT_EQ(again.Assignments().begin()->second.unmade_kind, 42u);
 }
 
 }  // namespace

@@ -30,6 +30,9 @@ struct Assignment {
     ce::DWORD kind = 0;
     std::u16string name;  // the row label
     ActionHandle action;  // may be empty
+    // The stored "action type" when no action could be made of it (a kind this
+    // version does not know): written back as read, so a save loses nothing.
+    ce::DWORD unmade_kind = 0;
 };
 
 // (key code, press kind), ordered by code, then kind.
