@@ -25,8 +25,8 @@ bool before(std::u16string_view a, std::u16string_view b) {
 void BM_ComboFillAndFind(benchmark::State& state) {
     const auto all = sample_names();
     kltest::run_as_program([&] {
-        const HWND combo = create_window_ex(0, WC_COMBOBOX, u"", WS_POPUP | CBS_DROPDOWNLIST | CBS_SORT, 0, 0, 100,
-                                            100, 0, 0, 0, nullptr);
+        const HWND combo = create_window_ex(0, WC_COMBOBOX, u"", WS_POPUP | CBS_DROPDOWNLIST | CBS_SORT, 0, 0, 100, 100,
+                                            0, 0, 0, nullptr);
         for (auto _ : state) {
             send_message(combo, CB_RESETCONTENT, 0, 0);
             for (const auto& n : all) send_message(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n.c_str()));

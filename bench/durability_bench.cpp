@@ -36,8 +36,8 @@ void make_root(const fs::path& root, int records, bool crashed) {
     std::string journal = ce::journal_header(0);  // a device without registry.dat yet
     for (int i = 0; i < records; ++i) {
         char line[96];
-        std::snprintf(line, sizeof line, "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Koru\\Journal]\n\"v%d\"=4:%08x\n",
-                      i % 500, unsigned(i));
+        std::snprintf(line, sizeof line, "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Koru\\Journal]\n\"v%d\"=4:%08x\n", i % 500,
+                      unsigned(i));
         journal += ce::journal_record(line);
     }
     std::ofstream(root / "registry.journal", std::ios::binary) << journal;
@@ -73,8 +73,8 @@ void BM_IdlePointWithOneChange(benchmark::State& state) {
     ce::Device device(config(dir.path() / "device"));
     ce::HostScope scope(device);
     ce::HKEY key = 0;
-    ce::reg_create_key_ex(ce::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Koru\\Keyloom\\Settings\\<Default>\\c1:1",
-                          0, &key, nullptr);
+    ce::reg_create_key_ex(ce::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Koru\\Keyloom\\Settings\\<Default>\\c1:1", 0, &key,
+                          nullptr);
     device.wait_idle();
     const auto journal = dir.path() / "device" / "registry.journal";
     const auto before = fs::file_size(journal);
@@ -84,8 +84,7 @@ void BM_IdlePointWithOneChange(benchmark::State& state) {
         ce::reg_set_value_ex(key, u"action type", ce::REG_DWORD, reinterpret_cast<ce::BYTE*>(&v), 4);
         device.wait_idle();
     }
-    state.counters["bytes_per_idle_point"] =
-        double(fs::file_size(journal) - before) / double(state.iterations());
+    state.counters["bytes_per_idle_point"] = double(fs::file_size(journal) - before) / double(state.iterations());
 }
 // Iterations kept below the journal's size for folding it into registry.dat.
 BENCHMARK(BM_IdlePointWithOneChange)->Iterations(2000);

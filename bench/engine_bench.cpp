@@ -29,12 +29,12 @@ using engine::ActionFactory;
 using engine::AppIdentity;
 using engine::AssignmentKeyName;
 using engine::ButtonSettingsDb;
+using engine::kKindLaunchApp;
 using engine::NodeHandle;
 using engine::RegDocument;
 using engine::RegistryNode;
 using engine::SettingsHandle;
 using engine::SettingsNode;
-using engine::kKindLaunchApp;
 
 namespace {
 

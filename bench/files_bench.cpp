@@ -27,18 +27,21 @@ struct BenchDevice : kltest::HostDevice {
         ce::get_file_attributes(u"\\");  // boot the file system
         fs::create_directories(files() / "Program Files" / "Koru" / "Keyloom");
         for (int i = 0; i < 100; ++i)
-            std::ofstream(files() / "Program Files" / "Koru" / "Keyloom" / ("file" + std::to_string(i) + ".dat")) << "x";
+            std::ofstream(files() / "Program Files" / "Koru" / "Keyloom" / ("file" + std::to_string(i) + ".dat"))
+                << "x";
     }
     fs::path files() const { return root() / "files"; }
 };
 
 void BM_ce_attributes_exact_case(benchmark::State& state) {
     BenchDevice d;
-    for (auto _ : state) benchmark::DoNotOptimize(ce::get_file_attributes(u"\\Program Files\\Koru\\Keyloom\\file50.dat"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ce::get_file_attributes(u"\\Program Files\\Koru\\Keyloom\\file50.dat"));
 }
 void BM_ce_attributes_other_case(benchmark::State& state) {
     BenchDevice d;
-    for (auto _ : state) benchmark::DoNotOptimize(ce::get_file_attributes(u"\\program files\\KORU\\keyloom\\FILE50.DAT"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ce::get_file_attributes(u"\\program files\\KORU\\keyloom\\FILE50.DAT"));
 }
 void BM_posix_stat(benchmark::State& state) {
     BenchDevice d;

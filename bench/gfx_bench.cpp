@@ -59,8 +59,7 @@ void BM_MemcpyRowsBaseline(benchmark::State& state) {
     int w = int(state.range(0)), h = int(state.range(1));
     Screen src(w, h, 0x123456), dst(w, h, 0);
     for (auto _ : state) {
-        for (int y = 0; y < h; ++y)
-            std::memcpy(dst.surface.row32(y), src.surface.row32(y), std::size_t(w) * 4);
+        for (int y = 0; y < h; ++y) std::memcpy(dst.surface.row32(y), src.surface.row32(y), std::size_t(w) * 4);
         benchmark::DoNotOptimize(dst.image.pixels.data());
     }
     set_pixels(state, w, h);
@@ -142,7 +141,8 @@ BENCHMARK(BM_FillRect)->Apply(screen_sizes);
 void BM_AggFillRect(benchmark::State& state) {
     int w = int(state.range(0)), h = int(state.range(1));
     Screen dst(w, h, 0);
-    agg::rendering_buffer buffer(reinterpret_cast<agg::int8u*>(dst.image.pixels.data()), unsigned(w), unsigned(h), w * 4);
+    agg::rendering_buffer buffer(reinterpret_cast<agg::int8u*>(dst.image.pixels.data()), unsigned(w), unsigned(h),
+                                 w * 4);
     agg::pixfmt_bgra32 format(buffer);
     agg::renderer_base<agg::pixfmt_bgra32> renderer(format);
     for (auto _ : state) {

@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 // only recorded, with their median reported as `per_press_median_us` beside the mean
 // (a few slow ones on a busy host move the mean, not the median) and the fastest.
 class PressTimes {
-  public:
+public:
     explicit PressTimes(benchmark::State& state) : state_(state) {}
     ~PressTimes() {
         if (times_.empty()) return;
@@ -42,7 +42,7 @@ class PressTimes {
         return seconds;
     }
 
-  private:
+private:
     benchmark::State& state_;
     std::vector<double> times_;
 };
@@ -52,7 +52,7 @@ class PressTimes {
 // system call, then yielding between looks) and only then sleeps on a condition
 // variable; the signaller takes the lock and notifies only when someone sleeps.
 class SpinThenSleep {
-  public:
+public:
     void signal() {
         count_.fetch_add(1);
         if (sleepers_.load() == 0) return;
@@ -77,7 +77,7 @@ class SpinThenSleep {
     }
     unsigned count() const { return count_.load(); }
 
-  private:
+private:
     static constexpr int kBusyLooks = 64;  // a few microseconds without a system call
     std::atomic<unsigned> count_ = 0;
     std::atomic<int> sleepers_ = 0;

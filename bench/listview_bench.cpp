@@ -98,7 +98,8 @@ void BM_ListViewSort(benchmark::State& state) {
         fill(list, rows);
         LPARAM seed = 0;
         for (auto _ : state)
-            benchmark::DoNotOptimize(send_message(list, LVM_SORTITEMS, WPARAM(++seed), reinterpret_cast<LPARAM>(&by_key)));
+            benchmark::DoNotOptimize(
+                send_message(list, LVM_SORTITEMS, WPARAM(++seed), reinterpret_cast<LPARAM>(&by_key)));
     });
     state.SetItemsProcessed(state.iterations() * kRows);
 }

@@ -36,8 +36,7 @@ HWND make_echo_window() {
 }
 
 // Runs `body` as the entry of a program on a fresh device (real clock) and waits.
-void on_device(std::function<void(Device&)> install_more, std::function<void()> body,
-               bool one_core = false) {
+void on_device(std::function<void(Device&)> install_more, std::function<void()> body, bool one_core = false) {
     kltest::TempDir dir;
     DeviceConfig config;
     config.root = dir.path() / "device";

@@ -43,8 +43,7 @@ Bytes text_stream() {
     static const char* words[] = {"button ", "mapping ", "the ",     "press ", "of ",   "a ",
                                   "key\n",   "skin ",    "picture ", "form ",  "soft ", "menu "};
     std::string s;
-    for (std::uint32_t r = 7; s.size() < (1u << 20); r = r * 1103515245u + 12345u)
-        s += words[(r >> 16) % 12];
+    for (std::uint32_t r = 7; s.size() < (1u << 20); r = r * 1103515245u + 12345u) s += words[(r >> 16) % 12];
     s.resize(1u << 20);
     uLongf n = compressBound(uLong(s.size()));
     Bytes z(n);
@@ -54,12 +53,9 @@ Bytes text_stream() {
 }
 
 Bytes stream(int index) {
-    return index < int(files().size()) ? pngtest::image_data(files()[std::size_t(index)].png)
-                                       : text_stream();
+    return index < int(files().size()) ? pngtest::image_data(files()[std::size_t(index)].png) : text_stream();
 }
-const char* stream_name(int index) {
-    return index < int(files().size()) ? files()[std::size_t(index)].name : "text";
-}
+const char* stream_name(int index) { return index < int(files().size()) ? files()[std::size_t(index)].name : "text"; }
 
 kltest::HostDevice& host() {
     static kltest::HostDevice h;
@@ -116,7 +112,8 @@ void BM_ZlibInflate(benchmark::State& state) {
 // The image data of a 16 x 16 RGB picture, as a skin's small pictures have: inflated
 // whole per call, zlib set up and ended per call as a decoder does.
 const Bytes& small_stream() {
-    static const Bytes z = pngtest::image_data(pngtest::write_png(pngtest::sample_shape(16, 16, PNG_COLOR_TYPE_RGB, 8, 11)));
+    static const Bytes z = pngtest::image_data(
+        pngtest::write_png(pngtest::sample_shape(16, 16, PNG_COLOR_TYPE_RGB, 8, 11)));
     return z;
 }
 

@@ -16,9 +16,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ce/device.h"
@@ -40,14 +40,12 @@ constexpr benchmark::IterationCount kPresses = 300;
 
 // Presses of a paced run: fewer at long pauses, so that a whole run stays short.
 benchmark::IterationCount paced_presses(int pause_ms) { return std::clamp(3000 / pause_ms, 30, 300); }
-void pause_between(benchmark::State& state) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
-}
+void pause_between(benchmark::State& state) { std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0))); }
 
 // Counts trace lines that end with a given text, stamped when the device writes them
 // (the sink runs where the line is written), for a waiting host thread.
 class TraceWatch {
-  public:
+public:
     explicit TraceWatch(std::string suffix) : suffix_(std::move(suffix)) {}
     void see(const std::string& line) {
         if (!line.ends_with(suffix_)) return;
@@ -68,7 +66,7 @@ class TraceWatch {
         return stamp_;
     }
 
-  private:
+private:
     std::string suffix_;
     std::mutex mu_;
     std::condition_variable cv_;
@@ -95,11 +93,9 @@ struct PressDevice {
         {
             ce::HostScope scope(*device);
             ce::HKEY key = 0;
-            ce::reg_create_key_ex(ce::HKEY_LOCAL_MACHINE,
-                                  u"SOFTWARE\\Koru\\Keyloom\\Information\\193", 0, &key);
+            ce::reg_create_key_ex(ce::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Koru\\Keyloom\\Information\\193", 0, &key);
             const ce::DWORD tap = 1;
-            ce::reg_set_value_ex(key, u"event type", ce::REG_DWORD,
-                                 reinterpret_cast<const ce::BYTE*>(&tap), 4);
+            ce::reg_set_value_ex(key, u"event type", ce::REG_DWORD, reinterpret_cast<const ce::BYTE*>(&tap), 4);
             ce::reg_close_key(key);
         }
         padkit::notify_from_helper_process(*device, 0, 0);

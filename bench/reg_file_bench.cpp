@@ -148,7 +148,8 @@ void BM_ListAndImport(benchmark::State& state) {
     const int values = int(state.range(0));
     BenchDevice d;
     ce::install_file(d.device(), kPath,
-                     state.range(1) ? OneCrowdedSection(values) : Reversed(MakeDocument(values / (3 + 4 * kButtons))->Bytes()));
+                     state.range(1) ? OneCrowdedSection(values)
+                                    : Reversed(MakeDocument(values / (3 + 4 * kButtons))->Bytes()));
     d.run([&] {
         for (auto _ : state) {
             const auto document = padkit::ReadRegFile(kPath);

@@ -31,13 +31,11 @@ ce::HKEY create(const char16_t* path) {
 
 void populate(std::size_t keys) {
     for (std::size_t i = 0; i < keys; ++i) {
-        std::u16string path =
-            u"SOFTWARE\\Koru\\Keyloom\\Settings\\App" + ce::from_utf8(std::to_string(i));
+        std::u16string path = u"SOFTWARE\\Koru\\Keyloom\\Settings\\App" + ce::from_utf8(std::to_string(i));
         ce::HKEY key = create(path.c_str());
         for (ce::DWORD v = 0; v < 8; ++v) {
             std::u16string name = u"Button" + ce::from_utf8(std::to_string(v));
-            ce::reg_set_value_ex(key, name.c_str(), ce::REG_DWORD,
-                                 reinterpret_cast<const ce::BYTE*>(&v), 4);
+            ce::reg_set_value_ex(key, name.c_str(), ce::REG_DWORD, reinterpret_cast<const ce::BYTE*>(&v), 4);
         }
         ce::reg_close_key(key);
     }
@@ -58,8 +56,7 @@ void BM_OpenMissingKey(benchmark::State& state) {
     BenchDevice d;
     ce::HKEY key = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            ce::reg_open_key_ex(ce::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Missing", 0, &key));
+        benchmark::DoNotOptimize(ce::reg_open_key_ex(ce::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Missing", 0, &key));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_OpenMissingKey);
@@ -70,11 +67,9 @@ void BM_RegistrySetQuery(benchmark::State& state) {
     ce::DWORD value = 0, out = 0, size = 4;
     for (auto _ : state) {
         ++value;
-        ce::reg_set_value_ex(key, u"resident HWND", ce::REG_DWORD,
-                             reinterpret_cast<ce::BYTE*>(&value), 4);
+        ce::reg_set_value_ex(key, u"resident HWND", ce::REG_DWORD, reinterpret_cast<ce::BYTE*>(&value), 4);
         size = 4;
-        ce::reg_query_value_ex(key, u"RESIDENT HWND", nullptr, reinterpret_cast<ce::BYTE*>(&out),
-                               &size);
+        ce::reg_query_value_ex(key, u"RESIDENT HWND", nullptr, reinterpret_cast<ce::BYTE*>(&out), &size);
         benchmark::DoNotOptimize(out);
     }
     state.SetItemsProcessed(state.iterations());
@@ -88,8 +83,7 @@ void BM_OpenQueryClose(benchmark::State& state) {
     ce::DWORD out = 0, size = 4;
     for (auto _ : state) {
         ce::HKEY key = 0;
-        ce::reg_open_key_ex(ce::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Koru\\Keyloom\\Settings\\App42", 0,
-                            &key);
+        ce::reg_open_key_ex(ce::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Koru\\Keyloom\\Settings\\App42", 0, &key);
         size = 4;
         ce::reg_query_value_ex(key, u"Button5", nullptr, reinterpret_cast<ce::BYTE*>(&out), &size);
         ce::reg_close_key(key);

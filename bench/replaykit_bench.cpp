@@ -67,15 +67,13 @@ struct Timing {
     void add(const std::vector<Clock::time_point>& stamps) {
         double recorded = 0;
         for (std::size_t i = 1; i < stamps.size(); ++i) {
-            const double gap =
-                std::chrono::duration<double, std::milli>(stamps[i] - stamps[i - 1]).count();
+            const double gap = std::chrono::duration<double, std::milli>(stamps[i] - stamps[i - 1]).count();
             errors.push_back(std::abs(gap - pause_after(int(i - 1))));
             recorded += pause_after(int(i - 1));
         }
         if (!stamps.empty())
-            drifts.push_back(
-                std::chrono::duration<double, std::milli>(stamps.back() - stamps.front()).count() -
-                recorded);
+            drifts.push_back(std::chrono::duration<double, std::milli>(stamps.back() - stamps.front()).count() -
+                             recorded);
     }
     void report(benchmark::State& state) {
         if (errors.empty()) return;
@@ -101,9 +99,8 @@ void PlaybackByRecorder(benchmark::State& state) {
     {
         ce::HostScope scope(*device);
         const auto bytes = *WriteMacroFile(bench_macro());
-        const ce::HANDLE file =
-            ce::create_file(u"\\Program Files\\KORU\\Replaykit\\bench.rkm", ce::GENERIC_WRITE, 0,
-                            ce::CREATE_ALWAYS, ce::FILE_ATTRIBUTE_HIDDEN);
+        const ce::HANDLE file = ce::create_file(u"\\Program Files\\KORU\\Replaykit\\bench.rkm", ce::GENERIC_WRITE, 0,
+                                                ce::CREATE_ALWAYS, ce::FILE_ATTRIBUTE_HIDDEN);
         ce::DWORD written = 0;
         ce::write_file(file, bytes.data(), ce::DWORD(bytes.size()), &written);
         ce::close_handle(file);

@@ -30,9 +30,10 @@ struct Buffers {
     Buffers() {
         for (int y = 0; y < kSide; ++y)
             for (int x = 0; x < kSide; ++x)
-                picture[std::size_t(y * kSide + x)] =
-                    (x < 2 || y < 2 || x >= kSide - 2 || y >= kSide - 2 ? 0u : 0xFF000000u) |
-                    std::uint32_t(x * 4) << 16 | std::uint32_t(y * 4) << 8 | 0x40u;
+                picture[std::size_t(y * kSide + x)] = (x < 2 || y < 2 || x >= kSide - 2 || y >= kSide - 2
+                                                           ? 0u
+                                                           : 0xFF000000u) |
+                                                      std::uint32_t(x * 4) << 16 | std::uint32_t(y * 4) << 8 | 0x40u;
     }
     agg::int8u* picture_bytes() { return reinterpret_cast<agg::int8u*>(picture.data()); }
     agg::int8u* screen_bytes() { return reinterpret_cast<agg::int8u*>(screen.data()); }
@@ -43,8 +44,8 @@ void BM_RotateBlit(benchmark::State& state) {
     const skinner::PixelView source(b.picture_bytes(), kSide, kSide, kSide * 4);
     const skinner::PixelView screen(b.screen_bytes(), kWidth, kHeight, kWidth * 4);
     for (auto _ : state) {
-        skinner::rotate_blit(screen, source, {kWidth / 2, kHeight / 2}, {0, 0}, {kSide, kSide},
-                             {kSide / 2, kSide / 2}, kAngle, true, true);
+        skinner::rotate_blit(screen, source, {kWidth / 2, kHeight / 2}, {0, 0}, {kSide, kSide}, {kSide / 2, kSide / 2},
+                             kAngle, true, true);
         benchmark::DoNotOptimize(b.screen.data());
     }
     state.SetItemsProcessed(std::int64_t(state.iterations()) * kSide * kSide);
@@ -64,8 +65,8 @@ void BM_AggTransformedImage(benchmark::State& state) {
     using Interpolator = agg::span_interpolator_linear<agg::trans_affine>;
     Interpolator interpolator(inverse);
     agg::span_allocator<agg::rgba8> spans;
-    agg::span_image_filter_rgba_bilinear_clip<agg::pixfmt_bgra32, Interpolator> filter(
-        source, agg::rgba8(0, 0, 0, 0), interpolator);
+    agg::span_image_filter_rgba_bilinear_clip<agg::pixfmt_bgra32, Interpolator> filter(source, agg::rgba8(0, 0, 0, 0),
+                                                                                       interpolator);
     agg::rasterizer_scanline_aa<> rasterizer;
     agg::scanline_u8 scanline;
     for (auto _ : state) {

@@ -19,18 +19,18 @@
 #include "ce/gdi.h"
 #include "ce/text.h"
 #include "ce/window.h"
-#include "skinner/application.h"
-#include "skinsample/skinsample.h"
-#include "skinwriter/picture_samples.h"
 #include "sample_forms.h"
+#include "skinner/application.h"
 #include "skinner/picture.h"
 #include "skinner/properties.h"
 #include "skinner/zip_file.h"
-#include "utility/path_text.h"
-#include "testing/device_fixture.h"
+#include "skinsample/skinsample.h"
+#include "skinwriter/picture_samples.h"
 #include "skinwriter/skin_writer.h"
 #include "skinwriter/zip_writer.h"
+#include "testing/device_fixture.h"
 #include "utility/os_file.h"
+#include "utility/path_text.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ Entries sample_entries() {
         skinwriter::SkinWriter::Form form{{u"Main" + std::u16string(1, char16_t(u'A' + f)), u"", {}}, {}};
         form.properties.points[u"Size"] = {240, 188};
         for (int c = 0; c < 24; ++c) {
-            skinwriter::SkinWriter::Control control{{u"Tile" + std::u16string(1, char16_t(u'a' + c)), u"Tile", {}}, u"Frame"};
+            skinwriter::SkinWriter::Control control{{u"Tile" + std::u16string(1, char16_t(u'a' + c)), u"Tile", {}},
+                                                    u"Frame"};
             control.properties.points[u"Position"] = {c, c};
             control.properties.points[u"Size"] = {100, 60};
             control.properties.strings[u"Text"] = u"some text of a tile";
@@ -125,11 +126,14 @@ std::string picture_archive() {
             alpha[std::size_t(y * 16 + x)] = a << 16 | a << 8 | a;
         }
     skinwriter::ZipWriter zip;
-    zip.add("frame.bmp", text(samples::bmp_file({.width = 16, .height = 16, .bpp = 24}, samples::bmp_rows(white, 16, 24))));
+    zip.add("frame.bmp",
+            text(samples::bmp_file({.width = 16, .height = 16, .bpp = 24}, samples::bmp_rows(white, 16, 24))));
     zip.add("frame_1.bmp", text(samples::bmp_file({.width = 16, .height = 16, .bpp = 1, .palette = {0, 0xFFFFFF}},
                                                   samples::bmp_rows(mask, 16, 1))));
-    zip.add("glow.bmp", text(samples::bmp_file({.width = 16, .height = 16, .bpp = 24}, samples::bmp_rows(white, 16, 24))));
-    zip.add("glow_8.bmp", text(samples::bmp_file({.width = 16, .height = 16, .bpp = 24}, samples::bmp_rows(alpha, 16, 24))));
+    zip.add("glow.bmp",
+            text(samples::bmp_file({.width = 16, .height = 16, .bpp = 24}, samples::bmp_rows(white, 16, 24))));
+    zip.add("glow_8.bmp",
+            text(samples::bmp_file({.width = 16, .height = 16, .bpp = 24}, samples::bmp_rows(alpha, 16, 24))));
     return zip.bytes();
 }
 
@@ -143,7 +147,8 @@ void over_surface(benchmark::State& state, Draw draw) {
         const ce::HDC dc = ce::create_compatible_dc(screen);
         const ce::HBITMAP bitmap = ce::create_compatible_bitmap(screen, 240, 188);
         ce::select_object(dc, bitmap);
-        skinner::Canvas canvas(std::make_unique<skinner::CanvasImpl>(dc, skinner::Point{0, 0}, skinner::Point{240, 188}));
+        skinner::Canvas canvas(
+            std::make_unique<skinner::CanvasImpl>(dc, skinner::Point{0, 0}, skinner::Point{240, 188}));
         draw(dc, canvas);
         ce::delete_dc(dc);
         ce::delete_object(bitmap);
@@ -176,7 +181,9 @@ void BM_BitBltSameArea(benchmark::State& state) {
 
 // The stored entries of an archive, by its local headers.
 std::vector<std::pair<std::string, std::string>> stored_entries(std::string_view zip) {
-    const auto half = [&](std::size_t at) { return std::size_t(std::uint8_t(zip[at])) | std::size_t(std::uint8_t(zip[at + 1])) << 8; };
+    const auto half = [&](std::size_t at) {
+        return std::size_t(std::uint8_t(zip[at])) | std::size_t(std::uint8_t(zip[at + 1])) << 8;
+    };
     std::vector<std::pair<std::string, std::string>> entries;
     for (std::size_t at = 0; at + 30 <= zip.size() && zip.substr(at, 4) == "PK\x03\x04";) {
         const std::size_t size = half(at + 22) | half(at + 24) << 16, name = half(at + 26), extra = half(at + 28);
@@ -282,7 +289,8 @@ void BM_SkinPicturesIndexReference(benchmark::State& state) {
                 const auto found = index.find(os::comparable_path(name + suffix));
                 if (found == index.end()) continue;
                 file.seek(found->second.start);
-                bytes += file.read(buffer.data(), std::min<std::uint32_t>(found->second.size, std::uint32_t(buffer.size())));
+                bytes += file.read(buffer.data(),
+                                   std::min<std::uint32_t>(found->second.size, std::uint32_t(buffer.size())));
             }
         return bytes;
     });

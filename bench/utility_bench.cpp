@@ -85,8 +85,8 @@ void BM_Base64DecodeOpenSsl(benchmark::State& state) {
     const std::string& text = standard_text();
     for (auto _ : state) {
         liba::Bytes out(text.size() / 4 * 3);
-        benchmark::DoNotOptimize(EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                                                 int(text.size())));
+        benchmark::DoNotOptimize(
+            EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), int(text.size())));
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * kSize);
 }

@@ -1,9 +1,9 @@
 // Codec input from outside: base64 text, base-N text over a fuzzed alphabet, UTF-8
 // bytes. Decoding must never read or write out of bounds, and what decodes must
 // encode back to the same text.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Unused low bits of the last letter are not checked, so only the bytes must
         // come back through a fresh encoding.
         liba::Bytes again;
-        if (long(bytes.size()) != expected || !liba::base64_decode(liba::base64_encode(bytes), again) ||
-            again != bytes)
+        if (long(bytes.size()) != expected || !liba::base64_decode(liba::base64_encode(bytes), again) || again != bytes)
             std::abort();
     }
 

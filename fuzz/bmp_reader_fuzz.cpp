@@ -14,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const ce::gfx::Image& image = r.image;
-    if (image.width <= 0 || image.height <= 0 || image.width > limits.max_width ||
-        image.height > limits.max_height ||
+    if (image.width <= 0 || image.height <= 0 || image.width > limits.max_width || image.height > limits.max_height ||
         image.pixels.size() != std::size_t(image.width) * std::size_t(image.height)) {
         std::abort();
     }

@@ -14,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CalibrationPoints touch;
     if (ParseCalibrationData(text, touch)) {
         std::string again;
-        for (int i = 0; i < 5; ++i)
-            again += std::to_string(touch.x[i]) + "," + std::to_string(touch.y[i]) + " ";
+        for (int i = 0; i < 5; ++i) again += std::to_string(touch.x[i]) + "," + std::to_string(touch.y[i]) + " ";
         CalibrationPoints back;
         if (!ParseCalibrationData(again, back) || back != touch) std::abort();
     }

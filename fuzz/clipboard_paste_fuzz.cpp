@@ -12,8 +12,8 @@
 #include "skinner/application.h"
 #include "skinner/form.h"
 #include "skinner/properties.h"
-#include "testing/device_fixture.h"
 #include "skinwriter/skin_writer.h"
+#include "testing/device_fixture.h"
 #include "utility/os_file.h"
 
 namespace {
@@ -23,9 +23,8 @@ using skinner::additions::ClipboardWriter;
 using skinner::additions::ControlEdit;
 
 class EditForm : public skinner::Form {
-  public:
-    EditForm(skinner::Properties& properties)
-        : Form(nullptr, properties, u"F", nullptr), edit(*this, u"E") {}
+public:
+    EditForm(skinner::Properties& properties) : Form(nullptr, properties, u"F", nullptr), edit(*this, u"E") {}
     ControlEdit edit;
 };
 
@@ -73,14 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             {
                 ClipboardReader reader(index);
-                trap_unless(reader.size() == size &&
-                            (size == 0 || std::memcmp(reader.data(), data, size) == 0));
+                trap_unless(reader.size() == size && (size == 0 || std::memcmp(reader.data(), data, size) == 0));
             }
             e.set_selection(index, 2 * index + 1);
             e.paste();
             const auto length = std::int32_t(e.get_text().size());
-            trap_unless(e.caret() >= 0 && e.caret() <= length && e.anchor() >= 0 &&
-                        e.anchor() <= length);
+            trap_unless(e.caret() >= 0 && e.caret() <= length && e.anchor() >= 0 && e.anchor() <= length);
         }
     });
     return 0;

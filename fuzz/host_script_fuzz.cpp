@@ -35,8 +35,7 @@ bool runnable(const std::vector<std::string>& line) {
     for (const auto& w : words) {
         unsigned long long n = 0;
         auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), n);
-        if (ec == std::errc() && end == w.data() + w.size() && n > 600'000 && n < (1ull << 42))
-            return false;
+        if (ec == std::errc() && end == w.data() + w.size() && n > 600'000 && n < (1ull << 42)) return false;
     }
     return true;
 }

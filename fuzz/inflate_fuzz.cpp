@@ -27,8 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host.run([&] {
         Collect own;
         const bool inflated = skinner::additions::inflate(stream, own);
-        if (inflated != reference.has_value() || (inflated && own.out != *reference))
-            __builtin_trap();
+        if (inflated != reference.has_value() || (inflated && own.out != *reference)) __builtin_trap();
         if (skinner::additions::live_huffman_nodes() != 0) __builtin_trap();
     });
     return 0;

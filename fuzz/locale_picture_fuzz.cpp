@@ -12,8 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1) return 0;
     const ce::DWORD flags = data[0] & 0x0F;
     std::u16string picture((size - 1) / 2, u'\0');
-    for (std::size_t i = 0; i < picture.size(); ++i)
-        picture[i] = char16_t(data[1 + 2 * i] | data[2 + 2 * i] << 8);
+    for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = char16_t(data[1 + 2 * i] | data[2 + 2 * i] << 8);
     ce::SYSTEMTIME t;
     t.wYear = 2026, t.wMonth = 12, t.wDay = 31, t.wHour = 23, t.wMinute = 59, t.wSecond = 58;
     // No field gives more than three units a picture letter ("dddd" gives at most 9),

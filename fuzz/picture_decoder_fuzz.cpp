@@ -41,9 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         image.pixels.size() != std::size_t(image.width) * std::size_t(image.height)) {
         std::abort();
     }
-    if (options.output_bpp != 0 &&
-        (d.dib.bpp != options.output_bpp || d.dib.stride % 4 != 0 ||
-         d.dib.bits.size() != d.dib.stride * std::size_t(image.height))) {
+    if (options.output_bpp != 0 && (d.dib.bpp != options.output_bpp || d.dib.stride % 4 != 0 ||
+                                    d.dib.bits.size() != d.dib.stride * std::size_t(image.height))) {
         std::abort();
     }
     return 0;

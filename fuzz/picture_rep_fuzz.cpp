@@ -9,8 +9,8 @@
 #include "ce/gdi.h"
 #include "skinner/canvas.h"
 #include "skinner/picture_rep.h"
-#include "testing/device_fixture.h"
 #include "skinwriter/zip_writer.h"
+#include "testing/device_fixture.h"
 #include "utility/os_file.h"
 
 namespace {

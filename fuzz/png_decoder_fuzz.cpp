@@ -14,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         {
             skinner::additions::PngDecoder decoder;
             decoder.decode(std::span(data, size));
-            if (const ce::HBITMAP bitmap = skinner::additions::to_dib_section(decoder))
-                ce::delete_object(bitmap);
+            if (const ce::HBITMAP bitmap = skinner::additions::to_dib_section(decoder)) ce::delete_object(bitmap);
         }
         if (skinner::additions::live_huffman_nodes() != 0) __builtin_trap();
     });

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     first.Parse(std::span<const unsigned char>(data, size));
     const std::string written = first.Bytes();
     RegDocument second(kRoot, kSubKey);
-    second.Parse(std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(written.data()), written.size()));
+    second.Parse(
+        std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(written.data()), written.size()));
     if (!(first == second) || second.Bytes() != written) {
         std::fprintf(stderr, "the tree read back differs (%zu bytes written)\n", written.size());
         __builtin_trap();

@@ -38,8 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string text = ce::format_registry_file(whole, 8);
         ce::RegistryTree again;
         std::string error;
-        if (!ce::parse_registry_file(text, again, error) || ce::format_registry_file(again, 8) != text)
-            std::abort();
+        if (!ce::parse_registry_file(text, again, error) || ce::format_registry_file(again, 8) != text) std::abort();
     }
     return 0;
 }

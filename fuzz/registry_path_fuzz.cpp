@@ -40,8 +40,8 @@ void check_path_text(const std::u16string& path) {
     if (!extension.empty()) check(os::strip_extension(path) + u"." + extension == path);
     check(os::same_path(path, path));
     check(os::path_starts_with(path, path));
-    check(os::path_starts_with(os::join_path(path, u"x"), path) || path.empty() ||
-          path.back() == u'\\' || path.back() == u'/' || path.starts_with(u'%'));
+    check(os::path_starts_with(os::join_path(path, u"x"), path) || path.empty() || path.back() == u'\\' ||
+          path.back() == u'/' || path.starts_with(u'%'));
     os::is_absolute_path(path);
     os::parent_directory(path);
     os::file_title(path);

@@ -8,9 +8,9 @@
 
 #include "engine/shortcut_module.h"
 
+using engine::kMaxModuleChars;
 using engine::ReadShortcutModule;
 using engine::ShortcutModule;
-using engine::kMaxModuleChars;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
@@ -19,7 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ShortcutModule found = ReadShortcutModule(text, data[0] % 5);
     if (found.module.size() > kMaxModuleChars) std::abort();
     if (found.ask_platform && (!found.module.empty() || !found.key.empty())) std::abort();
-    if (text.size() >= 4 && text[3] == u'"' && text.find(found.module) == std::u16string::npos)
-        std::abort();
+    if (text.size() >= 4 && text[3] == u'"' && text.find(found.module) == std::u16string::npos) std::abort();
     return 0;
 }

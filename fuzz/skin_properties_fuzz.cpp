@@ -6,8 +6,8 @@
 
 #include "ce/dialog.h"
 #include "skinner/properties.h"
-#include "testing/device_fixture.h"
 #include "skinwriter/zip_writer.h"
+#include "testing/device_fixture.h"
 #include "utility/os_file.h"
 
 namespace {

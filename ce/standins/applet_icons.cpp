@@ -27,8 +27,6 @@ long sheet_pixel(int x, int y, int size) {
 
 }  // namespace
 
-IconResource applet_icon(bool buttons) {
-    return draw_icon_resource(buttons ? &buttons_pixel : &sheet_pixel);
-}
+IconResource applet_icon(bool buttons) { return draw_icon_resource(buttons ? &buttons_pixel : &sheet_pixel); }
 
 }  // namespace ce::standins

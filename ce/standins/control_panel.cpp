@@ -66,9 +66,7 @@ void trace(std::string_view event, const std::string& details) {
     if (Device* d = Device::current()) d->trace(get_current_process_id(), event, details);
 }
 
-std::string applet_words(const AppletStart& s) {
-    return to_utf8(s.file) + "," + std::to_string(s.index);
-}
+std::string applet_words(const AppletStart& s) { return to_utf8(s.file) + "," + std::to_string(s.index); }
 
 // What the host window knows of the applet it runs.
 struct Running {
@@ -85,8 +83,7 @@ void double_click(HWND host, const Running& r) {
 
 LRESULT host_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == kRunAgain) {
-        if (auto* r = reinterpret_cast<const Running*>(get_window_long(hwnd, GWL_USERDATA)))
-            double_click(hwnd, *r);
+        if (auto* r = reinterpret_cast<const Running*>(get_window_long(hwnd, GWL_USERDATA))) double_click(hwnd, *r);
         return 0;
     }
     return def_window_proc(hwnd, message, wparam, lparam);
@@ -99,15 +96,13 @@ std::u16string name_of(const NEWCPLINFO& info) {
 }
 
 // Runs the applet's whole sequence with the module loaded; false when it did not run.
-bool run_applet(Instance instance, const AppletStart& start, APPLET_PROC proc,
-                const std::u16string& title) {
+bool run_applet(Instance instance, const AppletStart& start, APPLET_PROC proc, const std::u16string& title) {
     WNDCLASS wc;
     wc.hInstance = instance;
     wc.lpfnWndProc = host_proc;
     wc.lpszClassName = kHostClass;
     register_class(&wc);
-    const HWND host = create_window_ex(0, kHostClass, title, WS_POPUP, 0, 0, 0, 0, 0, 0,
-                                       instance, nullptr);
+    const HWND host = create_window_ex(0, kHostClass, title, WS_POPUP, 0, 0, 0, 0, 0, 0, instance, nullptr);
     if (proc(host, CPL_INIT, 0, 0) == 0) {
         trace("applet-failed", applet_words(start) + " init-failed");
         destroy_window(host);
@@ -144,9 +139,8 @@ int control_panel(Instance instance, std::u16string_view command_line) {
         return 1;
     }
     // A bare name is found in \Windows, the host's own folder.
-    const std::u16string path = start->file.find(u'\\') == std::u16string::npos
-                                    ? u"\\Windows\\" + start->file
-                                    : start->file;
+    const std::u16string path = start->file.find(u'\\') == std::u16string::npos ? u"\\Windows\\" + start->file
+                                                                                : start->file;
     const std::u16string title = path + u"," + from_utf8(std::to_string(start->index));
     if (HWND running = find_window(kHostClass, title.c_str())) {
         post_message(running, kRunAgain, 0, 0);

@@ -28,8 +28,8 @@ std::vector<Value> defaults() {
     std::vector<Value> v;
     for (const HardwareButton& button : kButtons) {
         static constexpr char16_t kHex[] = u"0123456789ABCDEF";
-        const std::u16string key = std::u16string(u"SOFTWARE\\Microsoft\\Shell\\Keys\\40") +
-                                   kHex[button.code >> 4] + kHex[button.code & 15];
+        const std::u16string key = std::u16string(u"SOFTWARE\\Microsoft\\Shell\\Keys\\40") + kHex[button.code >> 4] +
+                                   kHex[button.code & 15];
         const std::u16string program = button.program;
         v.push_back({HKEY_LOCAL_MACHINE, key, nullptr, REG_SZ, program});
         v.push_back({HKEY_LOCAL_MACHINE, key, u"ResetCmd", REG_SZ, program});
@@ -42,8 +42,7 @@ std::vector<Value> defaults() {
     v.push_back({HKEY_CURRENT_USER, today112, nullptr, REG_SZ, u"Calendar"});
     v.push_back({HKEY_CURRENT_USER, today112, u"Open", REG_SZ, u"\\Windows\\calendar.exe"});
     v.push_back({HKEY_CURRENT_USER, today113, nullptr, REG_SZ, u"Contacts"});
-    v.push_back(
-        {HKEY_CURRENT_USER, today113, u"Open", REG_SZ, u"\\Windows\\poutlook.exe Contacts"});
+    v.push_back({HKEY_CURRENT_USER, today113, u"Open", REG_SZ, u"\\Windows\\poutlook.exe Contacts"});
     // The device's touch calibration: raw units at the default screen points, in
     // quarter pixels.
     v.push_back({HKEY_LOCAL_MACHINE, u"HARDWARE\\DEVICEMAP\\TOUCH", u"CalibrationData", REG_SZ,
@@ -57,8 +56,7 @@ void write_if_missing(const Value& v) {
     DWORD size = 0;
     if (reg_query_value_ex(key, v.name, nullptr, nullptr, &size) == ERROR_FILE_NOT_FOUND) {
         if (v.type == REG_DWORD) {
-            reg_set_value_ex(key, v.name, REG_DWORD, reinterpret_cast<const BYTE*>(&v.number),
-                             sizeof v.number);
+            reg_set_value_ex(key, v.name, REG_DWORD, reinterpret_cast<const BYTE*>(&v.number), sizeof v.number);
         } else {
             reg_set_value_ex(key, v.name, REG_SZ, reinterpret_cast<const BYTE*>(v.text.c_str()),
                              DWORD((v.text.size() + 1) * sizeof(char16_t)));

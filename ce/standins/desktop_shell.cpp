@@ -29,8 +29,7 @@ int bar_height() { return get_system_metrics(SM_CYCAPTION); }
 // key code in hexadecimal ("40C1" for 0xC1). Empty when there is none.
 std::u16string button_key(BYTE vk) {
     HKEY keys = 0;
-    if (reg_open_key_ex(HKEY_LOCAL_MACHINE, kButtonKeys, KEY_READ, &keys) != ERROR_SUCCESS)
-        return {};
+    if (reg_open_key_ex(HKEY_LOCAL_MACHINE, kButtonKeys, KEY_READ, &keys) != ERROR_SUCCESS) return {};
     std::u16string found;
     char16_t name[256];
     for (DWORD i = 0;; ++i) {
@@ -69,8 +68,7 @@ void run_soft_key(int code) {
 void place(HWND today) {
     const int w = get_system_metrics(SM_CXSCREEN), h = get_system_metrics(SM_CYSCREEN);
     move_window(today, 0, bar_height(), w, h - bar_height(), TRUE);
-    if (HWND bar = find_window(kTaskbarClass, nullptr))
-        move_window(bar, 0, 0, w, bar_height(), TRUE);
+    if (HWND bar = find_window(kTaskbarClass, nullptr)) move_window(bar, 0, 0, w, bar_height(), TRUE);
 }
 
 LRESULT today_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -108,8 +106,7 @@ LRESULT today_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             // taskbar's clock may be stale.
             if (LOWORD(wparam) != WA_INACTIVE) {
                 invalidate_rect(hwnd, nullptr, TRUE);
-                if (HWND bar = find_window(kTaskbarClass, nullptr))
-                    invalidate_rect(bar, nullptr, TRUE);
+                if (HWND bar = find_window(kTaskbarClass, nullptr)) invalidate_rect(bar, nullptr, TRUE);
             }
             return def_window_proc(hwnd, message, wparam, lparam);
         case WM_PAINT:
@@ -164,19 +161,18 @@ int shell_main(Instance instance, std::u16string_view, int) {
     register_class(&wc);
 
     const int w = get_system_metrics(SM_CXSCREEN), h = get_system_metrics(SM_CYSCREEN);
-    HWND today = create_window_ex(0, kTodayClass, kTodayTitle, WS_POPUP | WS_VISIBLE, 0,
-                                  bar_height(), w, h - bar_height(), 0, 0, instance, nullptr);
-    const HWND taskbar = create_window_ex(WS_EX_TOPMOST | WS_EX_NOACTIVATE, kTaskbarClass, u"",
-                                          WS_POPUP | WS_VISIBLE, 0, 0, w, bar_height(), 0, 0, instance, nullptr);
+    HWND today = create_window_ex(0, kTodayClass, kTodayTitle, WS_POPUP | WS_VISIBLE, 0, bar_height(), w,
+                                  h - bar_height(), 0, 0, instance, nullptr);
+    const HWND taskbar = create_window_ex(WS_EX_TOPMOST | WS_EX_NOACTIVATE, kTaskbarClass, u"", WS_POPUP | WS_VISIBLE,
+                                          0, 0, w, bar_height(), 0, 0, instance, nullptr);
     set_taskbar_window(taskbar, kTaskbarChanged);
     if (!today) return 1;
     set_foreground_window(today);
-    set_button_handler(*Device::current(), today, kButtonMessage,
-                       [](BYTE vk) { return !button_key(vk).empty(); });
+    set_button_handler(*Device::current(), today, kButtonMessage, [](BYTE vk) { return !button_key(vk).empty(); });
 
     // The soft-key labels are the Today\Keys values: the page is repainted when they change.
-    Device::current()->area<RegistryArea>().watch(
-        HKEY_CURRENT_USER, kTodayKeys, [today] { post_message(today, kTodayKeysChanged, 0, 0); });
+    Device::current()->area<RegistryArea>().watch(HKEY_CURRENT_USER, kTodayKeys,
+                                                  [today] { post_message(today, kTodayKeysChanged, 0, 0); });
     return run_message_loop();
 }
 
@@ -191,7 +187,7 @@ TitleBar title_bar() {
     }
     t.text = get_window_text(t.window);
     t.button = (DWORD(get_window_long(t.window, GWL_EXSTYLE)) & WS_EX_CAPTIONOKBTN) ? TitleButton::ok
-                                                                                  : TitleButton::close;
+                                                                                    : TitleButton::close;
     return t;
 }
 
@@ -206,8 +202,7 @@ void install_desktop_shell(Device& device) {
 DWORD desktop_shell_pid(Device& device) {
     HostScope scope(device);
     DWORD pid = 0;
-    if (HWND today = find_window(kTodayClass, kTodayTitle))
-        get_window_thread_process_id(today, &pid);
+    if (HWND today = find_window(kTodayClass, kTodayTitle)) get_window_thread_process_id(today, &pid);
     return pid;
 }
 

@@ -42,8 +42,8 @@ constexpr LONG kPower = 3;
 // The module's state in one process.
 struct Module {
     Instance instance = 0;
-    std::map<int, HICON> icons;      // by resource id, loaded on first inquiry
-    std::map<LONG, HWND> open;       // applet index -> its window while it runs
+    std::map<int, HICON> icons;  // by resource id, loaded on first inquiry
+    std::map<LONG, HWND> open;   // applet index -> its window while it runs
 };
 const ProcessLocal<Module> module;
 
@@ -57,8 +57,7 @@ BOOL named_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_INITDIALOG: {
             module->open[LONG(lparam)] = hwnd;
-            SHINITDLGINFO full{SHIDIM_FLAGS, hwnd,
-                               SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN};
+            SHINITDLGINFO full{SHIDIM_FLAGS, hwnd, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN};
             sh_init_dialog(&full);
             return TRUE;
         }
@@ -86,8 +85,7 @@ BOOL power_page_proc(HWND hwnd, UINT message, WPARAM, LPARAM) {
     switch (message) {
         case WM_INITDIALOG:
             if (HWND idle = get_dlg_item(hwnd, kIdleTime)) {
-                for (const char16_t* text :
-                     {u"1 minute", u"2 minutes", u"3 minutes", u"4 minutes", u"5 minutes"})
+                for (const char16_t* text : {u"1 minute", u"2 minutes", u"3 minutes", u"4 minutes", u"5 minutes"})
                     send_message(idle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
                 send_message(idle, CB_SETCURSEL, 2, 0);
                 send_dlg_item_message(hwnd, kTurnOff, BM_SETCHECK, BST_CHECKED, 0);
@@ -110,17 +108,15 @@ void run_power() {
     const int top = (style::caption_height() + 8) * 8 / 12;  // dialog units below the band
     DialogTemplate battery;
     battery.title = u"Battery";
-    battery.items.push_back(DialogItem{WC_STATIC, u"Main battery: 100%", 0xFFFF,
-                                       WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 6, top, 140, 10});
+    battery.items.push_back(
+        DialogItem{WC_STATIC, u"Main battery: 100%", 0xFFFF, WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 6, top, 140, 10});
     DialogTemplate advanced;
     advanced.title = u"Advanced";
     advanced.items.push_back(DialogItem{WC_BUTTON, u"Turn off device if not used for", kTurnOff,
-                                        WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0,
-                                        6, top, 140, 10});
+                                        WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 6, top, 140, 10});
     advanced.items.push_back(DialogItem{WC_COMBOBOX, u"", kIdleTime,
-                                        WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL |
-                                            CBS_DROPDOWNLIST,
-                                        0, 18, top + 14, 60, 70});
+                                        WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 18,
+                                        top + 14, 60, 70});
     PROPSHEETPAGE pages[2];
     for (PROPSHEETPAGE& p : pages) {
         p.dwFlags = PSP_DLGINDIRECT;
@@ -146,8 +142,7 @@ void run_named(LONG index) {
     t.style = WS_POPUP | WS_CAPTION;
     t.title = name;
     const int below_band = (style::caption_height() + 8) * 8 / 12;  // dialog units
-    t.items.push_back(DialogItem{WC_STATIC, name, 0xFFFF, WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 6,
-                                 below_band, 140, 10});
+    t.items.push_back(DialogItem{WC_STATIC, name, 0xFFFF, WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 6, below_band, 140, 10});
     dialog_box_indirect_param(module->instance, &t, 0, named_proc, index);
 }
 

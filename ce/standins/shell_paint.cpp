@@ -29,14 +29,14 @@ std::u16string number(int v, int digits) {
 }
 
 std::u16string date_line(const SYSTEMTIME& t) {
-    static constexpr std::array<const char*, 7> kDays = {
-        "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-    static constexpr std::array<const char*, 12> kMonths = {
-        "January", "February", "March",     "April",   "May",      "June",
-        "July",    "August",   "September", "October", "November", "December"};
+    static constexpr std::array<const char*, 7> kDays = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                         "Thursday", "Friday", "Saturday"};
+    static constexpr std::array<const char*, 12> kMonths = {"January",   "February", "March",    "April",
+                                                            "May",       "June",     "July",     "August",
+                                                            "September", "October",  "November", "December"};
     if (t.wDayOfWeek > 6 || t.wMonth < 1 || t.wMonth > 12) return {};
-    return from_utf8(std::string(kDays[t.wDayOfWeek]) + ", " + kMonths[t.wMonth - 1] + " ") +
-           number(t.wDay, 1) + u", " + number(t.wYear, 4);
+    return from_utf8(std::string(kDays[t.wDayOfWeek]) + ", " + kMonths[t.wMonth - 1] + " ") + number(t.wDay, 1) +
+           u", " + number(t.wYear, 4);
 }
 
 // The platform's four-pane flag, in a square of `size` pixels at (x, y).
@@ -108,8 +108,7 @@ void paint_today(HWND today, HDC dc) {
     const HFONT regular = style::font(bar / 2, false);
     SYSTEMTIME t;
     get_local_time(&t);
-    style::draw_label(dc, date_line(t), RECT{8, 0, r.right - 8, bar}, DT_LEFT | DT_VCENTER | DT_SINGLELINE,
-               kInk, bold);
+    style::draw_label(dc, date_line(t), RECT{8, 0, r.right - 8, bar}, DT_LEFT | DT_VCENTER | DT_SINGLELINE, kInk, bold);
     style::fill(dc, RECT{0, bar, r.right, bar + 1}, kRule);
     const std::pair<const char16_t*, COLORREF> items[] = {
         {u"No upcoming appointments", RGB(0x2E, 0x6B, 0xC6)},
@@ -121,20 +120,18 @@ void paint_today(HWND today, HDC dc) {
         if (y + bar > page_bottom) break;
         const int mark = bar / 2;
         style::fill(dc, RECT{8, y + (bar - mark) / 2, 8 + mark, y + (bar + mark) / 2}, color);
-        style::draw_label(dc, text, RECT{16 + mark, y, r.right - 8, y + bar},
-                   DT_LEFT | DT_VCENTER | DT_SINGLELINE, kInk, regular);
+        style::draw_label(dc, text, RECT{16 + mark, y, r.right - 8, y + bar}, DT_LEFT | DT_VCENTER | DT_SINGLELINE,
+                          kInk, regular);
         y += bar;
     }
 
     // The soft-key bar: the left key's label in the left half, the right key's in the right.
     style::fill(dc, RECT{r.left, page_bottom, r.right, r.bottom}, kBar);
-    style::fill(dc, RECT{r.right / 2, page_bottom + 4, r.right / 2 + 1, r.bottom - 4},
-         RGB(0x50, 0x64, 0x9C));
+    style::fill(dc, RECT{r.right / 2, page_bottom + 4, r.right / 2 + 1, r.bottom - 4}, RGB(0x50, 0x64, 0x9C));
     const UINT centred = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
-    style::draw_label(dc, soft_key_label(112), RECT{0, page_bottom, r.right / 2, r.bottom}, centred,
-               kBarText, bold);
-    style::draw_label(dc, soft_key_label(113), RECT{r.right / 2, page_bottom, r.right, r.bottom}, centred,
-               kBarText, bold);
+    style::draw_label(dc, soft_key_label(112), RECT{0, page_bottom, r.right / 2, r.bottom}, centred, kBarText, bold);
+    style::draw_label(dc, soft_key_label(113), RECT{r.right / 2, page_bottom, r.right, r.bottom}, centred, kBarText,
+                      bold);
 }
 
 }  // namespace ce::standins

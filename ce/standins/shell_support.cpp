@@ -3,8 +3,8 @@
 
 #include "ce/shell.h"
 #include "ce/window.h"
-#include "standins_internal.h"
 #include "shell/shell_command.h"
+#include "standins_internal.h"
 
 namespace ce::standins {
 
@@ -18,8 +18,7 @@ std::optional<std::u16string> read_text(HKEY root, std::u16string_view key, cons
         std::vector<BYTE> data(size);
         if (reg_query_value_ex(k, value, &type, data.data(), &size) == ERROR_SUCCESS) {
             std::u16string text(size / sizeof(char16_t), u'\0');
-            std::copy_n(data.data(), text.size() * sizeof(char16_t),
-                        reinterpret_cast<BYTE*>(text.data()));
+            std::copy_n(data.data(), text.size() * sizeof(char16_t), reinterpret_cast<BYTE*>(text.data()));
             out = text.substr(0, text.find(u'\0'));
         }
     }

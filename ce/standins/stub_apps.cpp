@@ -27,7 +27,8 @@ constexpr Stub kStubs[] = {
     {u"\\Windows\\tmail.exe", u"Outlook E-mail"},
     {u"\\Windows\\addrbook.exe", u"Contacts", false, u"Contacts"},
     {u"\\Windows\\contrast.exe", u"Contrast"},
-    {u"\\Windows\\backlight.exe", u"Backlight"}, {u"\\Windows\\peghelp.exe", nullptr},
+    {u"\\Windows\\backlight.exe", u"Backlight"},
+    {u"\\Windows\\peghelp.exe", nullptr},
     {u"\\Windows\\iexplore.exe", nullptr},
 };
 
@@ -36,15 +37,18 @@ constexpr int kBarResource = 100;
 // Application windows fill the screen between the taskbar and the menu bar.
 void place(HWND hwnd) {
     const int bar = get_system_metrics(SM_CYCAPTION);
-    move_window(hwnd, 0, bar, get_system_metrics(SM_CXSCREEN),
-                get_system_metrics(SM_CYSCREEN) - 2 * bar, TRUE);
+    move_window(hwnd, 0, bar, get_system_metrics(SM_CXSCREEN), get_system_metrics(SM_CYSCREEN) - 2 * bar, TRUE);
 }
 
 MenuBarResource stub_bar() {
     MenuBarResource bar;
     bar.buttons = {
         {I_IMAGENONE, kStubNew, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, u"New", {}},
-        {I_IMAGENONE, kStubMenu, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE | TBSTYLE_DROPDOWN, u"Menu",
+        {I_IMAGENONE,
+         kStubMenu,
+         TBSTATE_ENABLED,
+         TBSTYLE_AUTOSIZE | TBSTYLE_DROPDOWN,
+         u"Menu",
          {{u"About", UINT(kStubAbout), MF_STRING, {}}, {u"Exit", UINT(kStubExit), MF_STRING, {}}}},
     };
     return bar;
@@ -86,9 +90,8 @@ LRESULT stub_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
 
 int run_stub(const Stub& stub, Instance instance, std::u16string_view arguments) {
     if (!stub.title) return 0;
-    std::u16string title = stub.title_from_arguments && !arguments.empty()
-                               ? std::u16string(arguments)
-                               : std::u16string(stub.title);
+    std::u16string title = stub.title_from_arguments && !arguments.empty() ? std::u16string(arguments)
+                                                                           : std::u16string(stub.title);
     // The class is the program's name: "calendar" for calendar.exe.
     std::u16string cls = device_path_file_name(stub.path);
     cls.resize(cls.rfind(u'.'));
@@ -102,8 +105,7 @@ int run_stub(const Stub& stub, Instance instance, std::u16string_view arguments)
     wc.lpfnWndProc = stub_proc;
     wc.lpszClassName = cls.c_str();
     register_class(&wc);
-    HWND hwnd =
-        create_window_ex(0, cls, title, WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0, 0, instance, nullptr);
+    HWND hwnd = create_window_ex(0, cls, title, WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0, 0, instance, nullptr);
     if (!hwnd) return 1;
     place(hwnd);
     SHMENUBARINFO bar;

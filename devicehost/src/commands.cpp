@@ -53,9 +53,8 @@ bool trace(Host& host, const std::vector<std::string>& args) {
 bool quit(Host&, const std::vector<std::string>&) { return true; }
 
 std::vector<const std::vector<Command>*> groups() {
-    return {&basic_commands(),  &data_commands(),   &device_commands(), &suite_commands(),
-            &assign_commands(), &screen_commands(), &locale_commands(), &ui_commands(),
-            &install_hooks_commands(), &file_commands()};
+    return {&basic_commands(),  &data_commands(),   &device_commands(), &suite_commands(),         &assign_commands(),
+            &screen_commands(), &locale_commands(), &ui_commands(),     &install_hooks_commands(), &file_commands()};
 }
 
 }  // namespace
@@ -128,8 +127,7 @@ std::string help_text() {
     for (const auto* group : groups())
         for (const Command& c : *group) {
             std::string head = std::string("  ") + c.name + (*c.arguments ? " " : "") + c.arguments;
-            head = head.size() < 36 ? head + std::string(36 - head.size(), ' ')
-                                    : head + "\n" + std::string(36, ' ');
+            head = head.size() < 36 ? head + std::string(36 - head.size(), ' ') : head + "\n" + std::string(36, ' ');
             text += head + " " + c.summary + "\n";
         }
     return text;
@@ -165,14 +163,12 @@ bool Host::dispatch(const std::vector<std::string>& words, std::string_view line
 bool Host::fits_clock(std::uint64_t ms) {
     const std::uint64_t now = device_->now_ms();
     if (ms < ce::kDeviceClockTop - now) return true;
-    return fail(std::string(current_->name) + ": " + std::to_string(ms) + " ms from now (" +
-                std::to_string(now) + ") would reach the end of the device clock (" +
-                std::to_string(ce::kDeviceClockTop) + " ms)");
+    return fail(std::string(current_->name) + ": " + std::to_string(ms) + " ms from now (" + std::to_string(now) +
+                ") would reach the end of the device clock (" + std::to_string(ce::kDeviceClockTop) + " ms)");
 }
 
 bool Host::usage() {
-    return fail(std::string("usage: ") + current_->name + (*current_->arguments ? " " : "") +
-                current_->arguments);
+    return fail(std::string("usage: ") + current_->name + (*current_->arguments ? " " : "") + current_->arguments);
 }
 
 }  // namespace host

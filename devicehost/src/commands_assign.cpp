@@ -10,12 +10,12 @@
 #include "ce/system.h"
 #include "ce/text.h"
 #include "ce/window.h"
+#include "devicehost/host.h"
 #include "engine/action.h"
 #include "engine/action_factory.h"
 #include "engine/app_catalogue.h"
 #include "engine/button_settings_db.h"
 #include "engine/registry_node.h"
-#include "devicehost/host.h"
 #include "keyloomd/keyloomd.h"
 #include "padkit/padkit_client.h"
 
@@ -102,10 +102,9 @@ int assign_helper_main(std::u16string_view command_line) {
     wc.hbrBackground = ce::HBRUSH(ce::COLOR_WINDOW + 1);
     wc.lpszClassName = kWindowClass;
     ce::register_class(&wc);
-    const ce::HWND window =
-        ce::create_window_ex(0, kWindowClass, kWindowTitle, ce::WS_POPUP | ce::WS_VISIBLE, 0, 0,
-                             ce::get_system_metrics(ce::SM_CXSCREEN),
-                             ce::get_system_metrics(ce::SM_CYSCREEN), 0, 0, 0, nullptr);
+    const ce::HWND window = ce::create_window_ex(0, kWindowClass, kWindowTitle, ce::WS_POPUP | ce::WS_VISIBLE, 0, 0,
+                                                 ce::get_system_metrics(ce::SM_CXSCREEN),
+                                                 ce::get_system_metrics(ce::SM_CYSCREEN), 0, 0, 0, nullptr);
     ce::set_foreground_window(window);
     const ce::DWORD result = assign(request);
     ce::destroy_window(window);
@@ -128,18 +127,16 @@ bool assign_command(Host& host, const std::vector<std::string>& args) {
     std::string_view code = args[1];
     if (code.starts_with("0x") || code.starts_with("0X")) code.remove_prefix(2);
     ce::DWORD value = 0, kind = 0;
-    const auto [code_end, code_error] =
-        std::from_chars(code.data(), code.data() + code.size(), value, 16);
-    const auto [kind_end, kind_error] =
-        std::from_chars(args[3].data(), args[3].data() + args[3].size(), kind, 10);
+    const auto [code_end, code_error] = std::from_chars(code.data(), code.data() + code.size(), value, 16);
+    const auto [kind_end, kind_error] = std::from_chars(args[3].data(), args[3].data() + args[3].size(), kind, 10);
     if (code.empty() || code_error != std::errc() || code_end != code.data() + code.size() ||
         kind_error != std::errc() || kind_end != args[3].data() + args[3].size() || args[0].empty())
         return host.usage();
     if (kind >= engine::kKindCount || kind == engine::kKindLaunchApp)
         return host.fail("assign: " + args[3] + " is no action kind of assign (see --help)");
     host.device().area<AssignHelperInstalled>();
-    const std::string line = hex_text(value) + " " + (args[2] == "tap" ? "1" : "2") + " " +
-                             std::to_string(kind) + " " + args[0];
+    const std::string line = hex_text(value) + " " + (args[2] == "tap" ? "1" : "2") + " " + std::to_string(kind) + " " +
+                             args[0];
     ce::Device& device = host.device();
     const ce::DWORD pid = device.start(kHelperPath, ce::from_utf8(line));
     device.wait_idle();

@@ -21,14 +21,11 @@ struct Key {
 };
 
 bool parse_key(Host& host, const std::string& text, ce::RegistryPath& out) {
-    return ce::parse_registry_path(ce::from_utf8(text), out) ||
-           host.fail("registry: not a key: " + text);
+    return ce::parse_registry_path(ce::from_utf8(text), out) || host.fail("registry: not a key: " + text);
 }
 
 // The value name; empty or the two characters "" name the default value.
-std::u16string value_name(const std::string& text) {
-    return text == "\"\"" ? u"" : ce::from_utf8(text);
-}
+std::u16string value_name(const std::string& text) { return text == "\"\"" ? u"" : ce::from_utf8(text); }
 
 std::string hex_bytes(const ce::BYTE* data, std::size_t size) {
     std::string out;
@@ -69,10 +66,8 @@ bool registry_get(Host& host, const std::vector<std::string>& args) {
     std::u16string name = args.size() > 1 ? value_name(args[1]) : u"";
     Key key;
     ce::DWORD type = 0, size = 0;
-    if (ce::reg_open_key_ex(path.root, path.sub_key.c_str(), ce::KEY_READ, &key.handle) !=
-            ce::ERROR_SUCCESS ||
-        ce::reg_query_value_ex(key.handle, name.c_str(), &type, nullptr, &size) !=
-            ce::ERROR_SUCCESS) {
+    if (ce::reg_open_key_ex(path.root, path.sub_key.c_str(), ce::KEY_READ, &key.handle) != ce::ERROR_SUCCESS ||
+        ce::reg_query_value_ex(key.handle, name.c_str(), &type, nullptr, &size) != ce::ERROR_SUCCESS) {
         host.print("missing");
         return true;
     }
@@ -112,8 +107,7 @@ bool registry_set(Host& host, const std::vector<std::string>& args) {
     } else if (type == "dword") {
         ce::DWORD v;
         if (!parse_dword(data, v)) return host.fail("registry set: not a dword: " + data);
-        bytes.assign(reinterpret_cast<const ce::BYTE*>(&v),
-                     reinterpret_cast<const ce::BYTE*>(&v) + 4);
+        bytes.assign(reinterpret_cast<const ce::BYTE*>(&v), reinterpret_cast<const ce::BYTE*>(&v) + 4);
         reg_type = ce::REG_DWORD;
     } else if (type == "binary") {
         if (!parse_hex_bytes(data, bytes)) return host.fail("registry set: not hex bytes: " + data);
@@ -122,11 +116,9 @@ bool registry_set(Host& host, const std::vector<std::string>& args) {
         return host.fail("registry set: type must be sz, dword or binary: " + type);
     }
     Key key;
-    ce::LONG r =
-        ce::reg_create_key_ex(path.root, path.sub_key.c_str(), ce::KEY_ALL_ACCESS, &key.handle);
+    ce::LONG r = ce::reg_create_key_ex(path.root, path.sub_key.c_str(), ce::KEY_ALL_ACCESS, &key.handle);
     if (r == ce::ERROR_SUCCESS)
-        r = ce::reg_set_value_ex(key.handle, name.c_str(), reg_type, bytes.data(),
-                                 ce::DWORD(bytes.size()));
+        r = ce::reg_set_value_ex(key.handle, name.c_str(), reg_type, bytes.data(), ce::DWORD(bytes.size()));
     return r == ce::ERROR_SUCCESS || host.fail("registry set " + args[0] + ": " + error_words(ce::DWORD(r)));
 }
 
@@ -136,13 +128,11 @@ bool registry_delete(Host& host, const std::vector<std::string>& args) {
     if (!parse_key(host, args[0], path)) return false;
     ce::LONG r;
     if (args.size() == 1) {
-        r = path.sub_key.empty() ? ce::ERROR_ACCESS_DENIED
-                                 : ce::reg_delete_key(path.root, path.sub_key.c_str());
+        r = path.sub_key.empty() ? ce::ERROR_ACCESS_DENIED : ce::reg_delete_key(path.root, path.sub_key.c_str());
     } else {
         Key key;
         r = ce::reg_open_key_ex(path.root, path.sub_key.c_str(), ce::KEY_ALL_ACCESS, &key.handle);
-        if (r == ce::ERROR_SUCCESS)
-            r = ce::reg_delete_value(key.handle, value_name(args[1]).c_str());
+        if (r == ce::ERROR_SUCCESS) r = ce::reg_delete_value(key.handle, value_name(args[1]).c_str());
     }
     return r == ce::ERROR_SUCCESS || host.fail("registry delete " + joined(args, 0) + ": " + error_words(ce::DWORD(r)));
 }
@@ -163,9 +153,7 @@ bool ls(Host& host, const std::vector<std::string>& args) {
         const ce::DWORD attrs = ce::get_file_attributes(pattern);
         if (attrs == ce::INVALID_FILE_ATTRIBUTES) return host.fail("ls: not found: " + args[0]);
         if (attrs & ce::FILE_ATTRIBUTE_DIRECTORY)
-            pattern += (pattern.empty() || pattern.back() == u'\\' || pattern.back() == u'/')
-                           ? u"*"
-                           : u"\\*";
+            pattern += (pattern.empty() || pattern.back() == u'\\' || pattern.back() == u'/') ? u"*" : u"\\*";
     }
     ce::WIN32_FIND_DATA data;
     ce::HANDLE search = ce::find_first_file(pattern, &data);
@@ -183,8 +171,8 @@ bool ls(Host& host, const std::vector<std::string>& args) {
 bool cat(Host& host, const std::vector<std::string>& args) {
     if (args.size() != 1) return host.usage();
     const ce::HANDLE file = ce::create_file(ce::from_utf8(args[0]), ce::GENERIC_READ,
-                                            ce::FILE_SHARE_READ | ce::FILE_SHARE_WRITE,
-                                            ce::OPEN_EXISTING, ce::FILE_ATTRIBUTE_NORMAL);
+                                            ce::FILE_SHARE_READ | ce::FILE_SHARE_WRITE, ce::OPEN_EXISTING,
+                                            ce::FILE_ATTRIBUTE_NORMAL);
     if (file == ce::INVALID_HANDLE_VALUE) return host.fail("cat " + args[0] + ": " + error_words(ce::get_last_error()));
     std::string bytes(ce::get_file_size(file, nullptr), '\0');
     ce::DWORD got = 0;
@@ -214,16 +202,12 @@ bool cat(Host& host, const std::vector<std::string>& args) {
 
 const std::vector<Command>& data_commands() {
     static const std::vector<Command> commands = {
-        {"registry get", "KEY [VALUE]",
-         "print a value: sz TEXT, dword 0xHEX, binary HEX..., or missing", registry_get},
-        {"registry set", "KEY VALUE sz|dword|binary DATA",
-         "write a value, making the key and its parents", registry_set},
-        {"registry delete", "KEY [VALUE]", "delete a value, or a key with its subtree",
-         registry_delete},
-        {"registry export", "KEY FILE", "write a key and its subtree to a host file as .reg text",
-         registry_export},
-        {"ls", "PATH",
-         "list a folder of the device (folders end in \\), or the names a pattern matches", ls},
+        {"registry get", "KEY [VALUE]", "print a value: sz TEXT, dword 0xHEX, binary HEX..., or missing", registry_get},
+        {"registry set", "KEY VALUE sz|dword|binary DATA", "write a value, making the key and its parents",
+         registry_set},
+        {"registry delete", "KEY [VALUE]", "delete a value, or a key with its subtree", registry_delete},
+        {"registry export", "KEY FILE", "write a key and its subtree to a host file as .reg text", registry_export},
+        {"ls", "PATH", "list a folder of the device (folders end in \\), or the names a pattern matches", ls},
         {"cat", "PATH", "print a device text file (UTF-16 with FF FE, else 8-bit) as UTF-8", cat},
     };
     return commands;

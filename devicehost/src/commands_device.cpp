@@ -22,8 +22,7 @@ bool parse_code(const std::string& text, ce::BYTE& out) {
     if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) s.remove_prefix(2);
     unsigned v = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 16);
-    if (ec != std::errc() || end != s.data() + s.size() || s.empty() || v == 0 || v > 0xFF)
-        return false;
+    if (ec != std::errc() || end != s.data() + s.size() || s.empty() || v == 0 || v > 0xFF) return false;
     out = ce::BYTE(v);
     return true;
 }
@@ -53,8 +52,7 @@ bool hold_button(Host& host, ce::BYTE vk, ce::DWORD hold_ms) {
 bool press(Host& host, const std::vector<std::string>& args) {
     ce::BYTE vk;
     ce::DWORD ms = 100;
-    if (args.empty() || args.size() > 2 || !parse_code(args[0], vk) ||
-        (args.size() == 2 && !parse_number(args[1], ms)))
+    if (args.empty() || args.size() > 2 || !parse_code(args[0], vk) || (args.size() == 2 && !parse_number(args[1], ms)))
         return host.usage();
     return hold_button(host, vk, ms);
 }
@@ -90,14 +88,13 @@ bool key(Host& host, const std::vector<std::string>& args) {
 }
 
 // A screen pixel; false (with an error) when the point is off the current screen.
-bool stylus_point(Host& host, const std::string& x_text, const std::string& y_text, int& x,
-                  int& y) {
+bool stylus_point(Host& host, const std::string& x_text, const std::string& y_text, int& x, int& y) {
     ce::DWORD dx, dy;
     if (!parse_number(x_text, dx) || !parse_number(y_text, dy)) return host.usage();
     const ce::ScreenInfo s = ce::screen_info(host.device());
     if (s.width <= 0 || s.height <= 0 || dx >= ce::DWORD(s.width) || dy >= ce::DWORD(s.height))
-        return host.fail(x_text + " " + y_text + " is off the screen (" + std::to_string(s.width) +
-                         "x" + std::to_string(s.height) + ")");
+        return host.fail(x_text + " " + y_text + " is off the screen (" + std::to_string(s.width) + "x" +
+                         std::to_string(s.height) + ")");
     x = int(dx);
     y = int(dy);
     return true;
@@ -107,8 +104,7 @@ bool stylus_point(Host& host, const std::string& x_text, const std::string& y_te
 bool tap(Host& host, const std::vector<std::string>& args) {
     int x, y;
     ce::DWORD ms = 0;
-    if (args.size() < 2 || args.size() > 3 || (args.size() == 3 && !parse_number(args[2], ms)))
-        return host.usage();
+    if (args.size() < 2 || args.size() > 3 || (args.size() == 3 && !parse_number(args[2], ms))) return host.usage();
     if (!stylus_point(host, args[0], args[1], x, y) || !host.fits_clock(ms)) return false;
     const std::uint64_t since = host.device().now_ms();
     ce::touch_down(x, y);
@@ -121,10 +117,9 @@ bool tap(Host& host, const std::vector<std::string>& args) {
 bool drag(Host& host, const std::vector<std::string>& args) {
     int ax, ay, bx, by;
     ce::DWORD ms = 0;
-    if (args.size() < 4 || args.size() > 5 || (args.size() == 5 && !parse_number(args[4], ms)))
-        return host.usage();
-    if (!stylus_point(host, args[0], args[1], ax, ay) ||
-        !stylus_point(host, args[2], args[3], bx, by) || !host.fits_clock(ms))
+    if (args.size() < 4 || args.size() > 5 || (args.size() == 5 && !parse_number(args[4], ms))) return host.usage();
+    if (!stylus_point(host, args[0], args[1], ax, ay) || !stylus_point(host, args[2], args[3], bx, by) ||
+        !host.fits_clock(ms))
         return false;
     const std::uint64_t since = host.device().now_ms();
     ce::touch_down(ax, ay);
@@ -137,8 +132,10 @@ bool drag(Host& host, const std::vector<std::string>& args) {
 }
 
 bool rotate(Host& host, const std::vector<std::string>& args) {
-    const std::pair<const char*, ce::DWORD> angles[] = {
-        {"0", ce::DMDO_0}, {"90", ce::DMDO_90}, {"180", ce::DMDO_180}, {"270", ce::DMDO_270}};
+    const std::pair<const char*, ce::DWORD> angles[] = {{"0", ce::DMDO_0},
+                                                        {"90", ce::DMDO_90},
+                                                        {"180", ce::DMDO_180},
+                                                        {"270", ce::DMDO_270}};
     if (args.size() != 1) return host.usage();
     for (const auto& [text, orientation] : angles)
         if (args[0] == text) {
@@ -201,10 +198,9 @@ bool windows(Host& host, const std::vector<std::string>& args) {
     for (const TopWindow& w : top_windows(host)) {
         char handle[16];
         std::snprintf(handle, sizeof handle, "0x%x", unsigned(w.hwnd));
-        host.print(std::string(handle) + " " + std::to_string(w.pid) + " " + ce::to_utf8(w.image) +
-                   " \"" + ce::to_utf8(ce::get_class_name(w.hwnd)) + "\" \"" +
-                   ce::to_utf8(ce::get_window_text(w.hwnd)) + "\" " +
-                   (ce::is_window_visible(w.hwnd) ? "visible" : "hidden") +
+        host.print(std::string(handle) + " " + std::to_string(w.pid) + " " + ce::to_utf8(w.image) + " \"" +
+                   ce::to_utf8(ce::get_class_name(w.hwnd)) + "\" \"" + ce::to_utf8(ce::get_window_text(w.hwnd)) +
+                   "\" " + (ce::is_window_visible(w.hwnd) ? "visible" : "hidden") +
                    (w.hwnd == fg ? " foreground" : ""));
     }
     return true;
@@ -241,22 +237,17 @@ bool answer(Host& host, const std::vector<std::string>& args) {
 
 const std::vector<Command>& device_commands() {
     static const std::vector<Command> commands = {
-        {"press", "CODE [MS]", "hold hardware button CODE for MS ms (100), as the shell sees it",
-         press},
+        {"press", "CODE [MS]", "hold hardware button CODE for MS ms (100), as the shell sees it", press},
         {"softkey", "left|right [MS]", "hold a soft key for MS ms (100)", softkey},
         {"key", "VK[+VK...]",
          "press virtual keys (hexadecimal) in order, sent to the focus, and release them in reverse", key},
         {"tap", "X Y [MS]", "tap the stylus at screen pixel X Y, held MS ms (0)", tap},
-        {"drag", "X1 Y1 X2 Y2 [MS]",
-         "put the stylus down at X1 Y1, after MS ms (0) move it to X2 Y2 and lift it", drag},
+        {"drag", "X1 Y1 X2 Y2 [MS]", "put the stylus down at X1 Y1, after MS ms (0) move it to X2 Y2 and lift it",
+         drag},
         {"rotate", "0|90|180|270", "turn the screen to that orientation", rotate},
-        {"foreground", "today|PATH",
-         "bring the Today screen, or a running program's window, to the front", foreground},
-        {"answer", "TEXT",
-         "press button TEXT (Yes, No, OK, ...) of the open message box, or of the next one",
-         answer},
-        {"windows", "",
-         "list top-level windows: handle, pid, program, \"class\", \"title\", visibility", windows},
+        {"foreground", "today|PATH", "bring the Today screen, or a running program's window, to the front", foreground},
+        {"answer", "TEXT", "press button TEXT (Yes, No, OK, ...) of the open message box, or of the next one", answer},
+        {"windows", "", "list top-level windows: handle, pid, program, \"class\", \"title\", visibility", windows},
         {"close-all", "", "close every stub application", close_all},
     };
     return commands;

@@ -25,7 +25,8 @@ bool write_text(Host& host, const std::vector<std::string>& args) {
     for (std::size_t i = 1; i < args.size(); ++i) text += ce::from_utf8(args[i]) + u"\r\n";
     const ce::HANDLE file = ce::create_file(ce::from_utf8(args[0]), ce::GENERIC_WRITE, 0, ce::CREATE_ALWAYS,
                                             ce::FILE_ATTRIBUTE_NORMAL);
-    if (file == ce::INVALID_HANDLE_VALUE) return host.fail("write " + args[0] + ": " + error_words(ce::get_last_error()));
+    if (file == ce::INVALID_HANDLE_VALUE)
+        return host.fail("write " + args[0] + ": " + error_words(ce::get_last_error()));
     ce::DWORD written = 0;
     const ce::BOOL wrote = ce::write_file(file, text.data(), ce::DWORD(text.size() * 2), &written);
     const ce::DWORD error = ce::get_last_error();
@@ -47,8 +48,7 @@ const std::vector<Command>& file_commands() {
         {"mkdir", "PATH", "make a folder of the device", make_folder},
         {"write", "PATH [LINE...]", "make or replace a device text file of these lines (UTF-16 with FF FE, CR LF)",
          write_text},
-        {"shortcut", "PATH TARGET", "make a shortcut of the device to TARGET (quoted if it has blanks)",
-         make_shortcut},
+        {"shortcut", "PATH TARGET", "make a shortcut of the device to TARGET (quoted if it has blanks)", make_shortcut},
     };
     return commands;
 }

@@ -19,8 +19,7 @@ bool parse_int(const std::string& s, int* out) {
 
 bool notify(Host& host, const std::vector<std::string>& args) {
     int module = 0, event = 0;
-    if (args.size() != 2 || !parse_int(args[0], &module) || !parse_int(args[1], &event))
-        return host.usage();
+    if (args.size() != 2 || !parse_int(args[0], &module) || !parse_int(args[1], &event)) return host.usage();
     if (!padkit::notify_from_helper_process(host.device(), module, event))
         return host.fail("notify: no notification was sent for " + args[0] + " " + args[1]);
     host.device().wait_idle();
@@ -39,8 +38,8 @@ bool toolnest_read(Host& host, const std::vector<std::string>& args) {
 
 const std::vector<Command>& suite_commands() {
     static const std::vector<Command> commands = {
-        {"notify", "MODULE EVENT",
-         "tell the suite's programs MODULE of EVENT (0 0: settings changed, 0 2: close)", notify},
+        {"notify", "MODULE EVENT", "tell the suite's programs MODULE of EVENT (0 0: settings changed, 0 2: close)",
+         notify},
         {"toolnest-read", "launcher|switcher|sysinfo|minimize|items",
          "print the tool family's settings as its companions read them from the applet DLL", toolnest_read},
     };

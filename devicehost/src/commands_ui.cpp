@@ -48,8 +48,7 @@ bool type(Host& host, const std::vector<std::string>& args) {
 }
 
 bool check(Host& host, const std::vector<std::string>& args) {
-    if ((args.size() != 2 && args.size() != 3) || (args.back() != "on" && args.back() != "off"))
-        return host.usage();
+    if ((args.size() != 2 && args.size() != 3) || (args.back() != "on" && args.back() != "off")) return host.usage();
     const ce::HWND c = control(host, args[0]);
     if (!c) return host.fail("check: no control " + args[0]);
     const bool on = args.back() == "on";
@@ -103,12 +102,11 @@ bool clipboard(Host& host, const std::vector<std::string>& args) {
 
 const std::vector<Command>& ui_commands() {
     static const std::vector<Command> commands = {
-        {"dump", "[0xHWND]", "the window in front (or HWND) and its controls, one line each",
-         dump},
+        {"dump", "[0xHWND]", "the window in front (or HWND) and its controls, one line each", dump},
         {"click", "CONTROL", "tap a control (a decimal id, a class name or its text)", click},
         {"type", "TEXT", "type TEXT where the keyboard goes, as the input panel does", type},
-        {"check", "CONTROL [ROW] on|off",
-         "tap a check box or radio button (or a list row's box) until it shows that", check},
+        {"check", "CONTROL [ROW] on|off", "tap a check box or radio button (or a list row's box) until it shows that",
+         check},
         {"select", "CONTROL ROW|TEXT",
          "choose a tab, a list row, a combo box's entry or a tree's node (its path) by index or text", select},
         {"ok", "", "press the title-bar OK of the window in front", ok},

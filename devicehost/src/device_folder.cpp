@@ -80,10 +80,13 @@ DeviceFolder::DeviceFolder(const fs::path& root, std::string_view platform) {
     lock_ = lock_folder(root);
     try {
         std::string stored = stored_platform(root);
-        const std::string wanted = !platform.empty() ? std::string(platform) : !stored.empty() ? stored : kDefaultPlatform;
+        const std::string wanted = !platform.empty() ? std::string(platform)
+                                   : !stored.empty() ? stored
+                                                     : kDefaultPlatform;
         platform_ = find_platform(wanted);
         if (!platform_) throw ce::BootError("no platform " + wanted + " (see --help)");
-        if (stored.empty()) store_platform(root, wanted);
+        if (stored.empty())
+            store_platform(root, wanted);
         else if (stored != wanted)
             throw ce::BootError("device folder " + root.string() + " was made as " + stored + ", not " + wanted);
     } catch (...) {

@@ -187,8 +187,10 @@ bool Host::run_script(std::istream& in, const std::string& name) {
         if (words[0] == "quit") break;
         where_ = name + ":" + std::to_string(number) + ": ";
         const bool done = dispatch(words, command);
-        if (expect_failure && done) ok = fail("expected to fail, but succeeded: " + std::string(command));
-        else if (!expect_failure) ok = done && ok;
+        if (expect_failure && done)
+            ok = fail("expected to fail, but succeeded: " + std::string(command));
+        else if (!expect_failure)
+            ok = done && ok;
         where_.clear();
     }
     return ok;

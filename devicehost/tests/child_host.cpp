@@ -62,8 +62,7 @@ void ChildHost::write(const std::string& text) {
 
 bool ChildHost::pump(std::chrono::steady_clock::time_point until) {
     pollfd fds[2] = {{out_fd_, POLLIN, 0}, {err_fd_, POLLIN, 0}};
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        until - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     if (left.count() <= 0 || (out_fd_ < 0 && err_fd_ < 0)) return false;
     if (::poll(fds, 2, int(left.count())) <= 0) return errno == EINTR;
     bool any = false;
@@ -87,8 +86,7 @@ bool ChildHost::wait_for_line(const std::string& line, std::chrono::milliseconds
     const auto until = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         std::size_t at = out_.find(line + "\n", scanned_);
-        while (at != std::string::npos && at > 0 && out_[at - 1] != '\n')
-            at = out_.find(line + "\n", at + 1);
+        while (at != std::string::npos && at > 0 && out_[at - 1] != '\n') at = out_.find(line + "\n", at + 1);
         if (at != std::string::npos) {
             scanned_ = at + line.size() + 1;
             return true;
@@ -112,8 +110,7 @@ int ChildHost::finish(std::chrono::milliseconds timeout) {
     if (pid_ <= 0) return -1;
     int status = 0;
     pid_t done = 0;
-    while ((done = ::waitpid(pid_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until)
-        ::usleep(1000);
+    while ((done = ::waitpid(pid_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until) ::usleep(1000);
     if (done != pid_) {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, &status, 0);
@@ -124,8 +121,7 @@ int ChildHost::finish(std::chrono::milliseconds timeout) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-HostRun run_host(const std::vector<std::string>& args, const std::string& script,
-                 ChildOptions options) {
+HostRun run_host(const std::vector<std::string>& args, const std::string& script, ChildOptions options) {
     ChildHost child(args, options);
     child.write(script);
     const int status = child.finish();

@@ -13,7 +13,7 @@
 namespace kltest {
 
 struct ChildOptions {
-    uid_t uid = 0;                 // run as this user when not 0 (the test runs as root)
+    uid_t uid = 0;                   // run as this user when not 0 (the test runs as root)
     long long file_size_limit = -1;  // RLIMIT_FSIZE in bytes; -1 leaves it
 };
 
@@ -27,8 +27,7 @@ public:
 
     void write(const std::string& text);
     // Reads standard output until a line equal to `line`; false on timeout or end.
-    bool wait_for_line(const std::string& line,
-                       std::chrono::milliseconds timeout = std::chrono::seconds(60));
+    bool wait_for_line(const std::string& line, std::chrono::milliseconds timeout = std::chrono::seconds(60));
     void kill_now();  // SIGKILL
     // Closes standard input, reads everything and waits: the exit code, or 128 + the
     // signal that ended it; -1 when it did not end within `timeout` (then killed).
@@ -52,7 +51,6 @@ struct HostRun {
     int status;
     std::string out, err;
 };
-HostRun run_host(const std::vector<std::string>& args, const std::string& script = "",
-                 ChildOptions options = {});
+HostRun run_host(const std::vector<std::string>& args, const std::string& script = "", ChildOptions options = {});
 
 }  // namespace kltest

@@ -33,15 +33,13 @@ class DurabilityTest : public ::testing::Test {
 protected:
     std::filesystem::path fresh_root() { return dir_.path() / ("device" + std::to_string(++roots_)); }
     // What `registry get KEY VALUE` prints on the next boot of `root`.
-    std::string get(const std::filesystem::path& root, const std::string& key,
-                    const std::string& value) {
+    std::string get(const std::filesystem::path& root, const std::string& key, const std::string& value) {
         auto r = run_host({"--root", root.string(), "--virtual-clock", "registry", "get", key, value});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
         std::istringstream lines(r.out);
         for (std::string line; std::getline(lines, line);)
-            if (line.rfind("sz ", 0) == 0 || line.rfind("dword ", 0) == 0 || line == "missing")
-                return line;
+            if (line.rfind("sz ", 0) == 0 || line.rfind("dword ", 0) == 0 || line == "missing") return line;
         return r.out;
     }
     // A user the host can run as, so that permissions apply; 0 when there is none.
@@ -67,8 +65,7 @@ TEST_F(DurabilityTest, WhatWasWrittenBeforeAnIdlePointSurvivesAKill) {
         EXPECT_EQ(host.finish(), 128 + SIGKILL);
     }
     EXPECT_EQ(get(root, "HKCU\\Software\\Kept", "Value"), "sz written");
-    EXPECT_EQ(get(root, "HKLM\\SOFTWARE\\KORU\\Keyloom\\Settings\\<Default>\\c1:1", "id"),
-              "dword 0xc1");
+    EXPECT_EQ(get(root, "HKLM\\SOFTWARE\\KORU\\Keyloom\\Settings\\<Default>\\c1:1", "id"), "dword 0xc1");
 
     // A reader that goes away early does not cost the run its writes either.
     const auto piped = fresh_root();
@@ -93,8 +90,8 @@ TEST_F(DurabilityTest, KillsAtRandomMomentsLeaveTheChangesOfAnIdlePoint) {
         std::string script;
         for (int i = acknowledged + 1; i < acknowledged + 400; ++i)
             script += "registry set HKCU\\Software\\Loop A dword " + std::to_string(i) +
-                      "\nregistry set HKCU\\Software\\Loop B dword " + std::to_string(i) +
-                      "\necho " + std::to_string(i) + "\n";
+                      "\nregistry set HKCU\\Software\\Loop B dword " + std::to_string(i) + "\necho " +
+                      std::to_string(i) + "\n";
         host.write(script);
         // Killed at a random moment once the run has got going (boots are slow under
         // the sanitizers).
@@ -112,8 +109,7 @@ TEST_F(DurabilityTest, KillsAtRandomMomentsLeaveTheChangesOfAnIdlePoint) {
         // next boot says so and drops it, and the boots after it have nothing to say.
         const auto settle = run_host({"--root", root.string(), "--virtual-clock", "echo", "up"});
         EXPECT_EQ(settle.status, 0) << settle.err;
-        EXPECT_TRUE(settle.err.empty() || settle.err.find("cut short") != std::string::npos)
-            << settle.err;
+        EXPECT_TRUE(settle.err.empty() || settle.err.find("cut short") != std::string::npos) << settle.err;
         const std::string a = get(root, "HKCU\\Software\\Loop", "A");
         const std::string b = get(root, "HKCU\\Software\\Loop", "B");
         if (seen == 0 && a == "missing") continue;
@@ -148,8 +144,8 @@ TEST_F(DurabilityTest, EachCommandWritesWhatItChangedNotTheWholeRegistry) {
     const auto base = std::filesystem::file_size(root / "registry.dat");
     for (int i = 0; i < 10; ++i) {
         const auto before = std::filesystem::file_size(root / "registry.journal");
-        host.write("registry set HKCU\\Big\\K3 Counter dword " + std::to_string(i) + "\necho " +
-                   std::to_string(i) + "\n");
+        host.write("registry set HKCU\\Big\\K3 Counter dword " + std::to_string(i) + "\necho " + std::to_string(i) +
+                   "\n");
         ASSERT_TRUE(host.wait_for_line(std::to_string(i)));
         EXPECT_LE(std::filesystem::file_size(root / "registry.journal") - before, 4096u);
         EXPECT_EQ(std::filesystem::file_size(root / "registry.dat"), base);
@@ -193,15 +189,13 @@ TEST_F(DurabilityTest, ARootOrFileTheHostCannotUseEndsTheRunWithAReason) {
     std::ofstream(file_root) << "x";
     auto r = run_host({"--root", file_root.string(), "echo", "hi"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("device root " + file_root.string() + " cannot be made"), std::string::npos)
-        << r.err;
+    EXPECT_NE(r.err.find("device root " + file_root.string() + " cannot be made"), std::string::npos) << r.err;
 
     const uid_t user = unprivileged_user();
     if (user == 0) GTEST_SKIP() << "no unprivileged user to run the host as";
     const auto root = fresh_root();
     ASSERT_EQ(run_host({"--root", root.string(), "--virtual-clock", "echo", "hi"}).status, 0);
-    std::filesystem::permissions(dir_.path(), std::filesystem::perms::all,
-                                 std::filesystem::perm_options::add);
+    std::filesystem::permissions(dir_.path(), std::filesystem::perms::all, std::filesystem::perm_options::add);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
         ::chown(entry.path().c_str(), user, user);
     ::chown(root.c_str(), user, user);
@@ -211,17 +205,15 @@ TEST_F(DurabilityTest, ARootOrFileTheHostCannotUseEndsTheRunWithAReason) {
     std::filesystem::permissions(root / "registry.dat", std::filesystem::perms::none);
     r = run_host({"--root", root.string(), "--virtual-clock", "echo", "hi"}, "", {user});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find((root / "registry.dat").string() + " cannot be read: Permission denied"),
-              std::string::npos)
+    EXPECT_NE(r.err.find((root / "registry.dat").string() + " cannot be read: Permission denied"), std::string::npos)
         << r.err;
-    std::filesystem::permissions(root / "registry.dat", std::filesystem::perms::owner_read |
-                                                            std::filesystem::perms::owner_write);
+    std::filesystem::permissions(root / "registry.dat",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(read_file(root / "registry.dat"), before);
     EXPECT_FALSE(std::filesystem::exists(root / "registry.dat.bad"));
 
     // A root that cannot be written: the changes cannot be kept, and the user hears so.
-    std::filesystem::permissions(root, std::filesystem::perms::owner_read |
-                                           std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(root, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     r = run_host({"--root", root.string(), "--virtual-clock", "--script", "-"},
                  "registry set HKCU\\Software\\X v dword 1\n", {user});
     std::filesystem::permissions(root, std::filesystem::perms::owner_all);
@@ -231,13 +223,11 @@ TEST_F(DurabilityTest, ARootOrFileTheHostCannotUseEndsTheRunWithAReason) {
     const auto fresh = dir_.path() / "read-only";
     std::filesystem::create_directory(fresh);
     ::chown(fresh.c_str(), user, user);
-    std::filesystem::permissions(fresh, std::filesystem::perms::owner_read |
-                                            std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(fresh, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     r = run_host({"--root", fresh.string(), "echo", "hi"}, "", {user});
     std::filesystem::permissions(fresh, std::filesystem::perms::owner_all);
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("device root " + fresh.string() + " cannot be written: Permission denied"),
-              std::string::npos)
+    EXPECT_NE(r.err.find("device root " + fresh.string() + " cannot be written: Permission denied"), std::string::npos)
         << r.err;
 }
 
@@ -245,13 +235,10 @@ TEST_F(DurabilityTest, ASaveThatFailsIsReportedWhenItHappensAndTheRunFails) {
     const auto root = fresh_root();
     ASSERT_EQ(run_host({"--root", root.string(), "--virtual-clock", "echo", "hi"}).status, 0);
     // The disk takes no file past 1 MB: a large value cannot reach the journal.
-    ChildHost host({"--root", root.string(), "--virtual-clock", "--script", "-"},
-                   {0, 1 << 20});
-    host.write("registry set HKCU\\Software\\Big v binary " + std::string(3 << 20, 'a') +
-               "\necho after\n");
+    ChildHost host({"--root", root.string(), "--virtual-clock", "--script", "-"}, {0, 1 << 20});
+    host.write("registry set HKCU\\Software\\Big v binary " + std::string(3 << 20, 'a') + "\necho after\n");
     ASSERT_TRUE(host.wait_for_line("after"));
-    EXPECT_NE(host.err().find("registry changes could not be written to " + root.string() +
-                              ": File too large"),
+    EXPECT_NE(host.err().find("registry changes could not be written to " + root.string() + ": File too large"),
               std::string::npos)
         << host.err();
     EXPECT_EQ(host.finish(), 1);

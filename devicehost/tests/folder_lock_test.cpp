@@ -30,8 +30,8 @@ TEST(FolderLock, ASecondRunOnAFolderInUseEndsAtOnceAndTheFirstLosesNothing) {
         ChildHost first({"--root", root, "--virtual-clock", "--script", "-"});
         first.write("registry set HKCU\\Software\\Shared First sz one\necho ready\n");
         ASSERT_TRUE(first.wait_for_line("ready")) << first.err();
-        const auto second =
-            run_host({"--root", root, "--virtual-clock", "registry", "set", "HKCU\\Software\\Shared", "Second", "sz", "two"});
+        const auto second = run_host(
+            {"--root", root, "--virtual-clock", "registry", "set", "HKCU\\Software\\Shared", "Second", "sz", "two"});
         EXPECT_EQ(second.status, 2);
         EXPECT_EQ(second.err, "keyloom-device: device folder " + root + " is in use by process " +
                                   std::to_string(first.pid()) + "\n");

@@ -25,9 +25,7 @@ protected:
         if (root.empty()) root = dir_.path() / ("device" + std::to_string(++roots_));
         return hosttest::run_host_script(root, script, setup);
     }
-    static bool has_line(const std::string& text, const std::string& line) {
-        return hosttest::has_line(text, line);
-    }
+    static bool has_line(const std::string& text, const std::string& line) { return hosttest::has_line(text, line); }
 
     kltest::TempDir dir_;
     int roots_ = 0;
@@ -74,10 +72,32 @@ TEST_F(HostTest, ScriptPrintsTheTraceAndResultsAsItGoes) {
 
 TEST_F(HostTest, HelpListsEveryCommand) {
     const std::string help = host::help_text();
-    for (const char* name :
-         {"start", "wait", "echo", "registry get", "registry set", "registry delete",
-          "registry export", "ls", "trace", "quit", "press", "softkey", "foreground", "rotate",
-          "key", "tap", "answer", "windows", "close-all", "dump", "click", "type", "check", "select", "ok", "locale"})
+    for (const char* name : {"start",
+                             "wait",
+                             "echo",
+                             "registry get",
+                             "registry set",
+                             "registry delete",
+                             "registry export",
+                             "ls",
+                             "trace",
+                             "quit",
+                             "press",
+                             "softkey",
+                             "foreground",
+                             "rotate",
+                             "key",
+                             "tap",
+                             "answer",
+                             "windows",
+                             "close-all",
+                             "dump",
+                             "click",
+                             "type",
+                             "check",
+                             "select",
+                             "ok",
+                             "locale"})
         EXPECT_NE(help.find(std::string("\n  ") + name + " "), std::string::npos) << name;
 }
 
@@ -115,17 +135,20 @@ TEST_F(HostTest, FailuresAreReportedWhereTheyHappenAndExpectedOnesPass) {
         "answer Yes\n"
         "menu Exit\n"
         "write \\Nowhere\\x.txt line\n"
-        "registry export HKLM\\SOFTWARE\\Nothing " + (dir_.path() / "x.reg").string() + "\n" +
-        "registry export HKLM\\SOFTWARE " + dir_.path().string() + "\n");
+        "registry export HKLM\\SOFTWARE\\Nothing " +
+        (dir_.path() / "x.reg").string() + "\n" + "registry export HKLM\\SOFTWARE " + dir_.path().string() + "\n");
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.err,
               "test:1: expected to fail, but succeeded: echo fine\n"
               "test:4: write \\Nowhere\\x.txt: its folder does not exist\n"
-              "test:5: registry export HKLM\\SOFTWARE\\Nothing to " + (dir_.path() / "x.reg").string() +
+              "test:5: registry export HKLM\\SOFTWARE\\Nothing to " +
+                  (dir_.path() / "x.reg").string() +
                   ": not found\n"
-              "test:6: registry export HKLM\\SOFTWARE to " + dir_.path().string() + ": access denied\n"
-              "test:2: answer: no message box opened for Yes\n"
-              "test:3: menu: no menu opened for Exit\n");
+                  "test:6: registry export HKLM\\SOFTWARE to " +
+                  dir_.path().string() +
+                  ": access denied\n"
+                  "test:2: answer: no message box opened for Yes\n"
+                  "test:3: menu: no menu opened for Exit\n");
 }
 
 // The host keeps the last lines of the trace; `trace` says how many came before them.
@@ -154,8 +177,7 @@ TEST_F(HostTest, StartPrintsAStartLine) {
 TEST_F(HostTest, RegistryIsSavedAndExportedAndDeleted) {
     const auto root = dir_.path() / "kept";
     const auto exported = dir_.path() / "demo.reg";
-    Output first =
-        run_script("registry set HKLM\\SOFTWARE\\Demo\\Deep Lang sz English\n", {}, root);
+    Output first = run_script("registry set HKLM\\SOFTWARE\\Demo\\Deep Lang sz English\n", {}, root);
     ASSERT_TRUE(first.ok) << first.err;
     Output second = run_script(
         "registry get HKLM\\SOFTWARE\\Demo\\Deep Lang\n"
@@ -189,11 +211,15 @@ TEST_F(HostTest, CatPrintsTextFilesOfEitherEncodingAsUtf8) {
     const std::filesystem::path root = dir_.path() / "cat";
     std::filesystem::create_directories(root / "files");
     std::ofstream(root / "files" / "wide.txt", std::ios::binary).write("\xFF\xFEG\0r\0\xFC\0\r\0\n\0x\0", 14);
-    std::ofstream(root / "files" / "narrow.txt", std::ios::binary) << "Gr\xFC\xDF" "e\r\n\nend";
+    std::ofstream(root / "files" / "narrow.txt", std::ios::binary) << "Gr\xFC\xDF"
+                                                                      "e\r\n\nend";
     Output o = run_script("cat \\wide.txt\ncat /NARROW.txt\ncat \\missing.txt\n", {}, root);
     EXPECT_FALSE(o.ok);
     EXPECT_TRUE(has_line(o.out, "Gr\xC3\xBC\nx")) << o.out;
-    EXPECT_TRUE(has_line(o.out, "Gr\xC3\xBC\xC3\x9F" "e\n\nend")) << o.out;
+    EXPECT_TRUE(has_line(o.out,
+                         "Gr\xC3\xBC\xC3\x9F"
+                         "e\n\nend"))
+        << o.out;
     EXPECT_EQ(o.err, "test:3: cat \\missing.txt: not found\n");
 }
 
@@ -212,9 +238,7 @@ TEST_F(HostTest, AnswerEndsTheOpenBoxAndBoxesLeftOpenTakeTheirFirstButton) {
     EXPECT_FALSE(o.ok);  // "Maybe" is no button
     EXPECT_EQ(first, ce::IDNO);
     EXPECT_EQ(second, ce::IDYES);
-    EXPECT_NE(o.out.find(" \\Tests\\ask.exe \"Dialog\" \"Demo\" visible foreground\n"),
-              std::string::npos)
-        << o.out;
+    EXPECT_NE(o.out.find(" \\Tests\\ask.exe \"Dialog\" \"Demo\" visible foreground\n"), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("message-box \"Demo\" \"Again?\" 0x4 -> Yes"), std::string::npos);
     EXPECT_NE(o.err.find("answer: not a message-box button: Maybe"), std::string::npos);
 }
@@ -230,9 +254,8 @@ TEST_F(HostTest, ScreenStylusAndKeyCommandsReachTheDevice) {
         "foreground \\Windows\\nowhere.exe\n"
         "rotate 45\n");
     EXPECT_FALSE(o.ok);
-    for (const char* line :
-         {"100 101 foreground 0x100e \\Windows\\poutlook.exe", "100 0 display-orientation 90",
-          "100 0 mouse-down 5 5", "100 100 start-menu", "100 0 key-down 28", "100 0 key-up 28"})
+    for (const char* line : {"100 101 foreground 0x100e \\Windows\\poutlook.exe", "100 0 display-orientation 90",
+                             "100 0 mouse-down 5 5", "100 100 start-menu", "100 0 key-down 28", "100 0 key-up 28"})
         EXPECT_TRUE(has_line(o.out, line)) << line << "\n" << o.out;
     EXPECT_NE(o.err.find("foreground: no window of \\Windows\\nowhere.exe"), std::string::npos);
     EXPECT_NE(o.err.find("usage: rotate"), std::string::npos);
@@ -262,7 +285,8 @@ TEST_F(HostTest, LocalePrintsTheLocalTime) {
               "12:05:30 AM\n"
               "12:05 AM\n"
               "Week 1, Jan\n"
-              "00 05\n") << o.out;
+              "00 05\n")
+        << o.out;
 }
 
 TEST_F(HostTest, KeyChordsMenusHelpAndTheClipboard) {

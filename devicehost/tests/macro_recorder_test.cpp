@@ -50,8 +50,7 @@ std::vector<std::uint8_t> file_bytes(const fs::path& path) {
 
 std::vector<std::string> names_in(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -76,9 +75,8 @@ struct Bytes {
 };
 
 class MacroRecorderTest : public ::testing::Test {
-  protected:
-    hosttest::Output run(const std::string& script,
-                         const std::function<void(ce::Device&)>& setup = {},
+protected:
+    hosttest::Output run(const std::string& script, const std::function<void(ce::Device&)>& setup = {},
                          const std::function<void(ce::Device&)>& after = {}) {
         return hosttest::run_host_script(root(), script, setup, after);
     }
@@ -101,20 +99,18 @@ TEST_F(MacroRecorderTest, RecordedTapsAreSavedAssignedAndPlayedAtTheirPace) {
                            "key 4d\n"
                            "key 31\n"
                            "tap 220 10\n" +
-                           "registry get " + kSettings + "c2:2\" \"action type\"\n" +
-                           "registry get " + kSettings + "c2:2\" \"action name\"\n" +
+                           "registry get " + kSettings + "c2:2\" \"action type\"\n" + "registry get " + kSettings +
+                           "c2:2\" \"action name\"\n" +
                            "press c2 600\n"
                            "wait 2000\n",
                        {}, [&](ce::Device& device) {
                            ce::HostScope scope(device);
-                           attributes =
-                               ce::get_file_attributes(u"\\Program Files\\KORU\\Replaykit\\m1.rkm");
+                           attributes = ce::get_file_attributes(u"\\Program Files\\KORU\\Replaykit\\m1.rkm");
                        });
     EXPECT_TRUE(o.ok) << o.err;
-    EXPECT_TRUE(
-        has_line(o.out,
-                 "0 104 message-box \"Replaykit 1.4\" \"Complete necessary set up operations and "
-                 "press Ok\" 0x50001 -> OK"))
+    EXPECT_TRUE(has_line(o.out,
+                         "0 104 message-box \"Replaykit 1.4\" \"Complete necessary set up operations and "
+                         "press Ok\" 0x50001 -> OK"))
         << o.out;
     const auto expected = Bytes()
                               .u32(36)
@@ -133,16 +129,14 @@ TEST_F(MacroRecorderTest, RecordedTapsAreSavedAssignedAndPlayedAtTheirPace) {
     EXPECT_EQ(file_bytes(root() / kFolder / "m1.rkm"), expected);
     EXPECT_TRUE(attributes & ce::FILE_ATTRIBUTE_HIDDEN);
     const auto link = file_bytes(root() / kFolder / "m1.lnk");
-    EXPECT_EQ(std::string(link.begin(), link.end()),
-              "50#\"\\Program Files\\KORU\\Replaykit\\replaykit.exe\" \"m1\"");
+    EXPECT_EQ(std::string(link.begin(), link.end()), "50#\"\\Program Files\\KORU\\Replaykit\\replaykit.exe\" \"m1\"");
     // Stored and told: the set-up's helper succeeds, and the button plays the macro.
     EXPECT_TRUE(has_line(o.out, "900 103 exit 0")) << o.out;
     EXPECT_TRUE(has_line(o.out, "dword 0xf\nsz m1")) << o.out;
     for (const char* line :
          {"1301 106 start \\Program Files\\KORU\\Replaykit\\replaykit.exe \"m1\"",
-          "1301 107 start \\Windows\\notes.exe", "2301 106 mouse-down 40 60",
-          "2301 106 mouse-up 40 60", "2801 106 mouse-down 120 250", "2901 106 mouse-up 120 250",
-          "2901 106 exit 0"})
+          "1301 107 start \\Windows\\notes.exe", "2301 106 mouse-down 40 60", "2301 106 mouse-up 40 60",
+          "2801 106 mouse-down 120 250", "2901 106 mouse-up 120 250", "2901 106 exit 0"})
         EXPECT_TRUE(has_line(o.out, line)) << line << "\n" << o.out;
 }
 
@@ -171,9 +165,8 @@ TEST_F(MacroRecorderTest, RoundsThatSaveNothingLeaveTheRowAndTheFolderAsTheyWere
     // Refused: the second copy hands over and ends, the resident one ends, the helper's
     // window comes back and it stores nothing.
     const std::string refused = part("--- refused");
-    EXPECT_NE(
-        refused.find("106 start \\Program Files\\KORU\\Replaykit\\replaykit.exe\n0 106 exit 0"),
-        std::string::npos)
+    EXPECT_NE(refused.find("106 start \\Program Files\\KORU\\Replaykit\\replaykit.exe\n0 106 exit 0"),
+              std::string::npos)
         << refused;
     EXPECT_NE(refused.find("-> Cancel\n0 101 foreground H \\Windows\\notes.exe\n"
                            "0 105 foreground H \\Windows\\padkitassign.exe"),
@@ -188,62 +181,47 @@ TEST_F(MacroRecorderTest, RoundsThatSaveNothingLeaveTheRowAndTheFolderAsTheyWere
     EXPECT_NE(next.find("0 110 exit 0\n"), std::string::npos) << next;  // handed over
     EXPECT_NE(next.find("0 108 message-box \"Replaykit 1.4\""), std::string::npos) << next;
     EXPECT_TRUE(has_line(next, "dword 0x0")) << next;
-    EXPECT_EQ(names_in(root() / kFolder),
-              (std::vector<std::string>{"m1.lnk", "m1.rkm", "replaykit.exe"}));
+    EXPECT_EQ(names_in(root() / kFolder), (std::vector<std::string>{"m1.lnk", "m1.rkm", "replaykit.exe"}));
     const std::string missing = part("--- without");
-    EXPECT_NE(
-        missing.find(
-            "message-box \"Keyloom\" \"The macro recorder is not installed. Install Replaykit on "
-            "this device and try again.\" 0x0 -> OK"),
-        std::string::npos)
+    EXPECT_NE(missing.find("message-box \"Keyloom\" \"The macro recorder is not installed. Install Replaykit on "
+                           "this device and try again.\" 0x0 -> OK"),
+              std::string::npos)
         << missing;
     EXPECT_NE(missing.find(" exit 1"), std::string::npos) << missing;
     EXPECT_EQ(missing.find("replaykit.exe"), std::string::npos) << missing;
 }
 
 TEST_F(MacroRecorderTest, RecordingAgainUnderATakenNameAsksFirst) {
-    const auto o =
-        run(std::string(kStart) + record_round("c2", 40, 60, "31") +
-            "echo --- No keeps the dialog open; Yes replaces the macro and its shortcut\n" +
-            record_round("c4", 30, 200, "31") +
-            "answer No\n"
-            "tap 220 10\n"
-            "answer Yes\n" +
-            "registry get " + kSettings + "c4:2\" \"action name\"\n");
+    const auto o = run(std::string(kStart) + record_round("c2", 40, 60, "31") +
+                       "echo --- No keeps the dialog open; Yes replaces the macro and its shortcut\n" +
+                       record_round("c4", 30, 200, "31") +
+                       "answer No\n"
+                       "tap 220 10\n"
+                       "answer Yes\n" +
+                       "registry get " + kSettings + "c4:2\" \"action name\"\n");
     EXPECT_TRUE(o.ok) << o.err;
     const std::string again = o.out.substr(o.out.find("--- No keeps"));
-    const std::string question =
-        "message-box \"Replaykit 1.4\" \"This macros name already exists. Overwrite?\" 0x4";
+    const std::string question = "message-box \"Replaykit 1.4\" \"This macros name already exists. Overwrite?\" 0x4";
     EXPECT_NE(again.find(question + " -> No"), std::string::npos) << again;
     EXPECT_NE(again.find(question + " -> Yes"), std::string::npos) << again;
     EXPECT_TRUE(has_line(again, "sz m1")) << again;
-    const auto expected = Bytes()
-                              .u32(36)
-                              .text(u"\\Windows\\notes.exe")
-                              .zeros(36)
-                              .u32(2)
-                              .tap(30, 200, 3)
-                              .tap(30, 200, 1)
-                              .v;
+    const auto expected =
+        Bytes().u32(36).text(u"\\Windows\\notes.exe").zeros(36).u32(2).tap(30, 200, 3).tap(30, 200, 1).v;
     EXPECT_EQ(file_bytes(root() / kFolder / "m1.rkm"), expected);
-    EXPECT_EQ(names_in(root() / kFolder),
-              (std::vector<std::string>{"m1.lnk", "m1.rkm", "replaykit.exe"}));
+    EXPECT_EQ(names_in(root() / kFolder), (std::vector<std::string>{"m1.lnk", "m1.rkm", "replaykit.exe"}));
 }
 
 TEST_F(MacroRecorderTest, AMacroFileThatCannotBeWrittenSavesNothing) {
     // A folder holds the macro's name: after Yes to replacing it the file cannot be
     // made, so the round ends without a macro, a shortcut or an assignment.
-    const auto o = run(std::string(kStart) + record_round("c2", 40, 60, "32") + "answer Yes\n" +
-                           "registry get " + kSettings + "c2:2\" \"action type\"\n",
+    const auto o = run(std::string(kStart) + record_round("c2", 40, 60, "32") + "answer Yes\n" + "registry get " +
+                           kSettings + "c2:2\" \"action type\"\n",
                        [](ce::Device& device) {
                            ce::HostScope scope(device);
-                           ASSERT_TRUE(ce::create_directory(
-                               u"\\Program Files\\KORU\\Replaykit\\m2.rkm"));
+                           ASSERT_TRUE(ce::create_directory(u"\\Program Files\\KORU\\Replaykit\\m2.rkm"));
                        });
     EXPECT_TRUE(o.ok) << o.err;
-    EXPECT_NE(o.out.find("\"This macros name already exists. Overwrite?\" 0x4 -> Yes"),
-              std::string::npos)
-        << o.out;
+    EXPECT_NE(o.out.find("\"This macros name already exists. Overwrite?\" 0x4 -> Yes"), std::string::npos) << o.out;
     EXPECT_TRUE(has_line(o.out, "0 103 exit 1")) << o.out;
     EXPECT_TRUE(has_line(o.out, "dword 0x0")) << o.out;
     EXPECT_TRUE(fs::is_directory(root() / kFolder / "m2.rkm"));
@@ -266,9 +244,7 @@ TEST_F(MacroRecorderTest, ANameThatIsNoFileNameKeepsTheNamingDialogOpen) {
                            "dump\n"
                            "tap 190 106\n");  // Cancel
         EXPECT_TRUE(o.ok) << o.err;
-        EXPECT_NE(o.out.find("EDIT \"" + std::string(name) + "\" 20,40 200x20 focus"),
-                  std::string::npos)
-            << o.out;
+        EXPECT_NE(o.out.find("EDIT \"" + std::string(name) + "\" 20,40 200x20 focus"), std::string::npos) << o.out;
         EXPECT_TRUE(has_line(o.out, "0 103 exit 1")) << o.out;
         EXPECT_EQ(names_in(root() / kFolder), std::vector<std::string>{"replaykit.exe"});
     }
@@ -283,12 +259,10 @@ TEST_F(MacroRecorderTest, TheSetUpBringsUpTheApplicationItRecordsFor) {
         std::u16string target;
     };
     const std::string resident = "start \"\\Program Files\\KORU\\Keyloom\\buttons.exe\"\n";
-    for (const Case& c : {Case{"Notes", resident, u"\\Windows\\notes.exe"},
-                          Case{"\"<Today>\"", kStart, u"Today"}}) {
+    for (const Case& c : {Case{"Notes", resident, u"\\Windows\\notes.exe"}, Case{"\"<Today>\"", kStart, u"Today"}}) {
         SCOPED_TRACE(c.app);
         fs::remove_all(root());
-        const auto o =
-            run(c.before + record_round("c2", 40, 60, "31", c.app) + "press c2 600\nwait 1500\n");
+        const auto o = run(c.before + record_round("c2", 40, 60, "31", c.app) + "press c2 600\nwait 1500\n");
         EXPECT_TRUE(o.ok) << o.err;
         const auto expected = Bytes()
                                   .u32(std::uint32_t(c.target.size() * 2))
@@ -300,9 +274,7 @@ TEST_F(MacroRecorderTest, TheSetUpBringsUpTheApplicationItRecordsFor) {
                                   .v;
         EXPECT_EQ(file_bytes(root() / kFolder / "m1.rkm"), expected);
         // The button plays it with the application in front.
-        EXPECT_NE(o.out.find(" mouse-down 40 60\n", o.out.find("button-down c2")),
-                  std::string::npos)
-            << o.out;
+        EXPECT_NE(o.out.find(" mouse-down 40 60\n", o.out.find("button-down c2")), std::string::npos) << o.out;
     }
 }
 
@@ -310,16 +282,15 @@ TEST_F(MacroRecorderTest, NoTouchDriverMeansNoRecordingAndAnEmptyName) {
     for (const char* missing : {"TouchPanelEnable", "TouchPanelSetCalibration"}) {
         SCOPED_TRACE(missing);
         fs::remove_all(root());
-        const auto o = run(std::string(kStart) + "assign \"<Default>\" c2 hold 15\nanswer OK\n" +
-                               "registry get " + kSettings + "c2:2\" \"action type\"\n",
+        const auto o = run(std::string(kStart) + "assign \"<Default>\" c2 hold 15\nanswer OK\n" + "registry get " +
+                               kSettings + "c2:2\" \"action type\"\n",
                            [&](ce::Device& device) {
                                ce::DllImage driver;
                                if (std::string(missing) != "TouchPanelEnable")
-                                   driver.exports["TouchPanelEnable"] =
-                                       ce::export_proc(&ce::touch_panel_enable);
+                                   driver.exports["TouchPanelEnable"] = ce::export_proc(&ce::touch_panel_enable);
                                if (std::string(missing) != "TouchPanelSetCalibration")
-                                   driver.exports["TouchPanelSetCalibration"] =
-                                       ce::export_proc(&ce::touch_panel_set_calibration);
+                                   driver.exports["TouchPanelSetCalibration"] = ce::export_proc(
+                                       &ce::touch_panel_set_calibration);
                                device.install_dll(u"\\Windows\\touch.dll", std::move(driver));
                            });
         EXPECT_TRUE(o.ok) << o.err;

@@ -1,7 +1,7 @@
 // The host's command line as a user gives it: options, the script file, --help and
 // --version, and the platform a device folder is made as.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,10 +38,12 @@ TEST(HostOptions, MistakesEndTheRunBeforeTheDeviceFolderIsMade) {
     } cases[] = {
         {{"--root", root, "--rot", "echo", "x"}, "keyloom-device: unknown option --rot (see --help)"},
         {{"--root", root, "--platform"}, "keyloom-device: --platform needs a value (see --help)"},
-        {{"--root", root, "--platform", "pocketpc6", "echo", "x"}, "keyloom-device: no platform pocketpc6 (see --help)"},
+        {{"--root", root, "--platform", "pocketpc6", "echo", "x"},
+         "keyloom-device: no platform pocketpc6 (see --help)"},
         {{"--root", root}, "keyloom-device: no command and no --script (see --help)"},
         {{"--root", root, "--script", missing}, "keyloom-device: script " + missing + ": No such file or directory"},
-        {{"--root", root, "--script", dir.path().string()}, "keyloom-device: script " + dir.path().string() + " is a folder"},
+        {{"--root", root, "--script", dir.path().string()},
+         "keyloom-device: script " + dir.path().string() + " is a folder"},
         {{"--script", "-", "--root"}, "keyloom-device: --root needs a value (see --help)"},
     };
     for (const auto& c : cases) {
@@ -80,9 +82,9 @@ TEST(HostOptions, HelpAndVersionTellWithoutBooting) {
     EXPECT_EQ(r.out.rfind("keyloom-device ", 0), 0u) << r.out;
     r = run_host({"--root", root, "--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* text : {"<device ms> <pid> <event>", "\n  c1  Button 1\n", "\n  c5  Button 5\n",
-                             "\n  19  <Rotate Screen>\n", "\n  22  <Right softkey>\n", "./run.sh", "smartphone",
-                             "Exit status:"})
+    for (const char* text :
+         {"<device ms> <pid> <event>", "\n  c1  Button 1\n", "\n  c5  Button 5\n", "\n  19  <Rotate Screen>\n",
+          "\n  22  <Right softkey>\n", "./run.sh", "smartphone", "Exit status:"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
     EXPECT_FALSE(std::filesystem::exists(root));
 }

@@ -78,12 +78,11 @@ TEST_P(Scenario, PrintsWhatItsOutFileSays) {
     EXPECT_TRUE(ok) << GetParam() << ".kls ended with a failure";
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, Scenario, ::testing::ValuesIn(scripts()),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             std::replace_if(name.begin(), name.end(),
-                                             [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Examples, Scenario, ::testing::ValuesIn(scripts()), [](const auto& info) {
+    std::string name = info.param;
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+});
 
 }  // namespace

@@ -31,24 +31,21 @@ bool read_png(const std::filesystem::path& file, Png& out) {
     png_init_io(png, f.get());
     png_read_info(png, info);
     png_uint_32 w = 0, h = 0;
-    png_get_IHDR(png, info, &w, &h, &out.bit_depth, &out.color_type, &out.interlace, nullptr,
-                 nullptr);
+    png_get_IHDR(png, info, &w, &h, &out.bit_depth, &out.color_type, &out.interlace, nullptr, nullptr);
     out.width = int(w);
     out.height = int(h);
     row.resize(png_get_rowbytes(png, info));
-    for (png_uint_32 y = 0; y < h && out.color_type == PNG_COLOR_TYPE_RGB && out.bit_depth == 8;
-         ++y) {
+    for (png_uint_32 y = 0; y < h && out.color_type == PNG_COLOR_TYPE_RGB && out.bit_depth == 8; ++y) {
         png_read_row(png, row.data(), nullptr);
         for (png_uint_32 x = 0; x < w; ++x)
-            out.pixels.push_back(std::uint32_t(row[3 * x]) << 16 |
-                                 std::uint32_t(row[3 * x + 1]) << 8 | row[3 * x + 2]);
+            out.pixels.push_back(std::uint32_t(row[3 * x]) << 16 | std::uint32_t(row[3 * x + 1]) << 8 | row[3 * x + 2]);
     }
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
 
 class ScreenshotCommandTest : public ::testing::Test {
-  protected:
+protected:
     ScreenshotCommandTest() : host_({dir_.path() / "device", true}, out_, err_) {}
     std::filesystem::path file(const char* name) { return dir_.path() / name; }
 
@@ -79,8 +76,7 @@ TEST_F(ScreenshotCommandTest, BadArgumentsAndUnwritableFilesFailWithAReason) {
     EXPECT_NE(err_.str().find("usage: screenshot FILE.png"), std::string::npos) << err_.str();
     const auto nowhere = file("no-such-folder") / "shot.png";
     EXPECT_FALSE(host_.run({"screenshot", nowhere.string()}));
-    EXPECT_NE(err_.str().find("screenshot: cannot write " + nowhere.string()), std::string::npos)
-        << err_.str();
+    EXPECT_NE(err_.str().find("screenshot: cannot write " + nowhere.string()), std::string::npos) << err_.str();
     EXPECT_FALSE(std::filesystem::exists(nowhere));
     EXPECT_NE(host::help_text().find("\n  screenshot FILE.png "), std::string::npos);
 }

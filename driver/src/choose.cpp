@@ -7,8 +7,8 @@
 #include "ce/commctrl.h"
 #include "ce/controls.h"
 #include "ce/text.h"
-#include "driver_support.h"
 #include "driver/ui_driver.h"
+#include "driver_support.h"
 
 namespace ui_driver {
 namespace {
@@ -50,7 +50,9 @@ bool select_entry(ce::Device& device, ce::HWND combo, std::u16string_view what) 
         ce::HostScope scope(device);
         const int count = int(ce::send_message(combo, ce::CB_GETCOUNT, 0, 0));
         index = index_of(what, count, [&](int i) {
-            std::u16string text(std::size_t(std::max<ce::LRESULT>(ce::send_message(combo, ce::CB_GETLBTEXTLEN, ce::WPARAM(i), 0), 0)), u'\0');
+            std::u16string text(
+                std::size_t(std::max<ce::LRESULT>(ce::send_message(combo, ce::CB_GETLBTEXTLEN, ce::WPARAM(i), 0), 0)),
+                u'\0');
             ce::send_message(combo, ce::CB_GETLBTEXT, ce::WPARAM(i), reinterpret_cast<ce::LPARAM>(text.data()));
             return text;
         });
@@ -58,9 +60,7 @@ bool select_entry(ce::Device& device, ce::HWND combo, std::u16string_view what) 
     return index >= 0 && pick(device, combo, index);
 }
 
-bool select_node(ce::Device& device, ce::HWND tree, std::u16string_view path) {
-    return pick_node(device, tree, path);
-}
+bool select_node(ce::Device& device, ce::HWND tree, std::u16string_view path) { return pick_node(device, tree, path); }
 
 // A tree node's text; empty for none.
 std::u16string node_text(ce::HWND tree, ce::HTREEITEM node) {
@@ -75,7 +75,8 @@ std::u16string node_text(ce::HWND tree, ce::HTREEITEM node) {
 }
 
 ce::HTREEITEM tree_next(ce::HWND tree, ce::WPARAM how, ce::HTREEITEM node) {
-    return reinterpret_cast<ce::HTREEITEM>(ce::send_message(tree, ce::TVM_GETNEXTITEM, how, reinterpret_cast<ce::LPARAM>(node)));
+    return reinterpret_cast<ce::HTREEITEM>(
+        ce::send_message(tree, ce::TVM_GETNEXTITEM, how, reinterpret_cast<ce::LPARAM>(node)));
 }
 
 // The node's label (text_only) or row, in the tree's client coordinates; false when it

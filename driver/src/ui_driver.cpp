@@ -77,8 +77,7 @@ void type(ce::Device& device, std::u16string_view text) {
     for (char16_t ch : text) {
         {
             ce::HostScope scope(device);
-            if (ce::HWND target = ce::keyboard_target(device))
-                ce::post_message(target, ce::WM_CHAR, ch, 1);
+            if (ce::HWND target = ce::keyboard_target(device)) ce::post_message(target, ce::WM_CHAR, ch, 1);
         }
         device.wait_idle();
     }

@@ -18,10 +18,8 @@ bool Action::SaveValues(SettingsNode* node) const {
 
 void Action::Execute() {
     const LanguageTable& language = LanguageTable::instance();
-    ce::message_box(ce::get_foreground_window(),
-                    language.lookup(u"IDS_MSG_3", u"This feature isn't released"),
-                    language.lookup(u"IDS_APP_NAME", u"Keyloom"),
-                    ce::MB_OK | ce::MB_SETFOREGROUND | ce::MB_TOPMOST);
+    ce::message_box(ce::get_foreground_window(), language.lookup(u"IDS_MSG_3", u"This feature isn't released"),
+                    language.lookup(u"IDS_APP_NAME", u"Keyloom"), ce::MB_OK | ce::MB_SETFOREGROUND | ce::MB_TOPMOST);
 }
 
 }  // namespace engine

@@ -20,8 +20,8 @@ constexpr ce::DWORD kMaxShortcutBytes = 4096;
 // The shortcut's bytes widened to characters, up to its first 0; nothing when it cannot
 // be opened.
 std::optional<std::u16string> read_shortcut_text(const std::u16string& link) {
-    const ce::HANDLE file = ce::create_file(link, ce::GENERIC_READ, ce::FILE_SHARE_READ,
-                                            ce::OPEN_EXISTING, ce::FILE_ATTRIBUTE_NORMAL);
+    const ce::HANDLE file = ce::create_file(link, ce::GENERIC_READ, ce::FILE_SHARE_READ, ce::OPEN_EXISTING,
+                                            ce::FILE_ATTRIBUTE_NORMAL);
     if (file == ce::INVALID_HANDLE_VALUE) return std::nullopt;
     char bytes[kMaxShortcutBytes];
     ce::DWORD read = 0;
@@ -139,14 +139,12 @@ void AppCatalogue::ResolveModule(AppIdentity& identity) {
     if (identity.kind == kKindLaunchApp) {
         const std::u16string link = StripQuotes(identity.link);
         if (const auto text = read_shortcut_text(link)) {
-            const ShortcutModule found =
-                ReadShortcutModule(*text, DeviceProfile::Get().version_class);
+            const ShortcutModule found = ReadShortcutModule(*text, DeviceProfile::Get().version_class);
             identity.key = found.key;
             identity.module = found.module;
             if (found.ask_platform) {
                 std::u16string target = ce::sh_get_shortcut_target(link);
-                if (target.size() >= 2 && target[target.size() - 2] == u'\r')
-                    target.resize(target.size() - 2);
+                if (target.size() >= 2 && target[target.size() - 2] == u'\r') target.resize(target.size() - 2);
                 identity.module = target.size() > kMaxModuleChars ? std::u16string() : target;
             }
         }

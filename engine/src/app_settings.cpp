@@ -1,7 +1,7 @@
 #include "engine/app_settings.h"
 
-#include "engine/action_factory.h"
 #include "builtin_actions.h"
+#include "engine/action_factory.h"
 #include "engine/settings_node.h"
 #include "text_numbers.h"
 
@@ -82,8 +82,7 @@ void AppSettings::Put(Assignment assignment) {
     assignments_.insert_or_assign(key, std::move(assignment));
 }
 
-bool AppSettings::SetAssignment(ce::DWORD code, ce::DWORD kind, std::u16string_view name,
-                                const AppIdentity& target) {
+bool AppSettings::SetAssignment(ce::DWORD code, ce::DWORD kind, std::u16string_view name, const AppIdentity& target) {
     ActionHandle action = ActionFactory::Create(target);
     if (!action) return false;
     const ActionHandle previous = Lookup(code, kind);

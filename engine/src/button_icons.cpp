@@ -27,8 +27,7 @@ ce::HIMAGELIST CreateButtonImageList() {
     return ce::image_list_create(kButtonIconSize, kButtonIconSize, ce::ILC_MASK | ce::ILC_COLOR, 8, 4);
 }
 
-std::int32_t PutButtonIcon(ce::HIMAGELIST list, std::int32_t slot, std::u16string_view module,
-                           std::int32_t index) {
+std::int32_t PutButtonIcon(ce::HIMAGELIST list, std::int32_t slot, std::u16string_view module, std::int32_t index) {
     if (!list) return -1;
     const ce::HICON icon = small_icon(module, index);
     if (!icon) return -1;

@@ -20,8 +20,7 @@ ce::HIMAGELIST CreateButtonImageList();
 // adding one when `slot` is -1). A module the device lacks, or one without that icon,
 // gives the shell's icon for a file of its type instead. Returns the picture's index,
 // -1 when nothing could be put there.
-std::int32_t PutButtonIcon(ce::HIMAGELIST list, std::int32_t slot, std::u16string_view module,
-                           std::int32_t index);
+std::int32_t PutButtonIcon(ce::HIMAGELIST list, std::int32_t slot, std::u16string_view module, std::int32_t index);
 
 }  // namespace detail
 

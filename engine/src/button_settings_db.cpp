@@ -2,9 +2,9 @@
 
 #include "ce/text.h"
 #include "engine/default_buttons.h"
-#include "registry_view_node.h"
 #include "engine/screen_orientation.h"
 #include "engine/settings_node.h"
+#include "registry_view_node.h"
 #include "text_numbers.h"
 #include "today_labels.h"
 
@@ -75,8 +75,7 @@ bool ButtonSettingsDb::Load(SettingsNode* node, const SettingsFilter& filter) {
             ce::DWORD code = 0;
             if (!button || !detail::parse_decimal(button->Name(), &code)) continue;
             events_->SetEventType(code, button->ReadDword(u"event type"));
-            events_->SetIcon(code, button->ReadString(u"icon module"),
-                             std::int32_t(button->ReadDword(u"icon index")));
+            events_->SetIcon(code, button->ReadString(u"icon module"), std::int32_t(button->ReadDword(u"icon index")));
         }
     }
     if (NodeHandle settings = source->OpenChild(u"Settings")) LoadEntries(settings.get(), portrait_, filter);
@@ -175,7 +174,8 @@ SettingsHandle ButtonSettingsDb::FindByModule(std::u16string_view module) const 
     const auto& by_module = Of(true).by_module;
     auto it = by_module.find(fold(module));
     constexpr std::u16string_view kWindows = u"\\Windows\\";
-    if (it == by_module.end() && module.starts_with(kWindows)) it = by_module.find(fold(module.substr(kWindows.size())));
+    if (it == by_module.end() && module.starts_with(kWindows))
+        it = by_module.find(fold(module.substr(kWindows.size())));
     return it == by_module.end() ? SettingsHandle() : it->second;
 }
 
@@ -203,8 +203,7 @@ void ButtonSettingsDb::DropCurrentIfDefault() {
     if (!current || !current->Equals(defaults.get())) return;
     Of(true).Remove(current);
     if (current_name_ == kTodayAppName)
-        for (ce::DWORD code : {detail::kLeftSoftKey, detail::kRightSoftKey})
-            detail::SetTodayLabel(code, u"");
+        for (ce::DWORD code : {detail::kLeftSoftKey, detail::kRightSoftKey}) detail::SetTodayLabel(code, u"");
 }
 
 ce::DWORD ButtonSettingsDb::GetEventType(ce::DWORD code) const { return events_->EventType(code); }

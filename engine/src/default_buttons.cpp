@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "builtin_actions.h"
 #include "ce/registry.h"
 #include "ce/text.h"
 #include "engine/action_factory.h"
-#include "builtin_actions.h"
 #include "engine/reg_key.h"
 #include "registry_values.h"
 #include "text_numbers.h"
@@ -93,9 +93,7 @@ void pair_holds(AppSettings& defaults, EventTable& events) {
 
 }  // namespace
 
-std::u16string HoldLabel(std::u16string_view label) {
-    return std::u16string(label) + u" (" + hold_word() + u")";
-}
+std::u16string HoldLabel(std::u16string_view label) { return std::u16string(label) + u" (" + hold_word() + u")"; }
 
 AppIdentity DefaultActionFor(std::u16string_view command, std::u16string_view reset_command) {
     std::u16string_view program = program_of(command);
@@ -159,14 +157,17 @@ void AddExtraButtons(AppSettings& defaults, const DeviceProfile& profile) {
     std::vector<Extra> extras;
     if (profile.model == 5) extras = {{200, u"BUTTON_8", u"Button 8"}, {201, u"BUTTON_9", u"Button 9"}};
     if (profile.model == 11)
-        extras = {{114, u"BUTTON_ON_HOOK", u"On hook"}, {115, u"BUTTON_OFF_HOOK", u"Off hook"}, {117, u"BUTTON_SOUND", u"Sound"}};
+        extras = {{114, u"BUTTON_ON_HOOK", u"On hook"},
+                  {115, u"BUTTON_OFF_HOOK", u"Off hook"},
+                  {117, u"BUTTON_SOUND", u"Sound"}};
     if (profile.IsOsMajor5()) {
         extras.push_back({112, nullptr, u"Left softkey"});
         extras.push_back({113, nullptr, u"Right softkey"});
     }
     for (const Extra& extra : extras) {
-        const std::u16string label =
-            extra.language_key ? LanguageTable::instance().lookup(extra.language_key, extra.label) : extra.label;
+        const std::u16string label = extra.language_key
+                                         ? LanguageTable::instance().lookup(extra.language_key, extra.label)
+                                         : extra.label;
         if (!defaults.Assignments().contains({extra.code, kPressTap}))
             defaults.Put({extra.code, kPressTap, label, none_action()});
         if (!defaults.Assignments().contains({extra.code, kPressHold}))

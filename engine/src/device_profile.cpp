@@ -62,10 +62,14 @@ ce::DWORD DeviceProfile::ModelOf(std::u16string_view oem_info) {
 ce::DWORD DeviceProfile::VersionClassOf(const OsVersion& version) {
     if (!version.known) return 0;
     switch (version.major) {
-        case 5: return 4;
-        case 4: return 3;
-        case 3: return version.build > 9348 ? 2 : 1;
-        default: return 0;
+        case 5:
+            return 4;
+        case 4:
+            return 3;
+        case 3:
+            return version.build > 9348 ? 2 : 1;
+        default:
+            return 0;
     }
 }
 

@@ -1,10 +1,10 @@
 // Execute steps of the kinds that act on windows and keys: nothing, the not-released
 // message, the input panel, the Start menu, the Today screen, the arrow keys, Enter
 // and the context menu.
+#include "builtin_actions.h"
 #include "ce/input.h"
 #include "ce/system.h"
 #include "ce/window.h"
-#include "builtin_actions.h"
 #include "execute_steps.h"
 
 namespace engine {
@@ -13,8 +13,7 @@ namespace {
 
 // The first list view among the window's descendants, depth first; 0 for none.
 ce::HWND FindListView(ce::HWND parent) {
-    for (ce::HWND child = ce::get_window(parent, ce::GW_CHILD); child;
-         child = ce::get_window(child, ce::GW_HWNDNEXT)) {
+    for (ce::HWND child = ce::get_window(parent, ce::GW_CHILD); child; child = ce::get_window(child, ce::GW_HWNDNEXT)) {
         if (ce::get_class_name(child) == u"SysListView32") return child;
         if (ce::HWND found = FindListView(child)) return found;
     }
@@ -47,8 +46,7 @@ void StartMenuAction::Execute() {
 
 template <>
 void TodayAction::Execute() {
-    if (ce::HWND desktop = ce::find_window(u"DesktopExplorerWindow", u"Desktop"))
-        ce::set_foreground_window(desktop);
+    if (ce::HWND desktop = ce::find_window(u"DesktopExplorerWindow", u"Desktop")) ce::set_foreground_window(desktop);
 }
 
 template <>
@@ -82,8 +80,7 @@ template <>
 void ContextMenuAction::Execute() {
     const ce::HWND front = ce::get_foreground_window();
     if (!front) return;
-    if (ce::HWND list = FindListView(front))
-        ce::post_message(list, ce::WM_CONTEXTMENU, list, ce::LPARAM(-1));
+    if (ce::HWND list = FindListView(front)) ce::post_message(list, ce::WM_CONTEXTMENU, list, ce::LPARAM(-1));
 }
 
 }  // namespace engine

@@ -1,9 +1,9 @@
 // Execute steps of the kinds that act on the screen: display power, rotation, and
 // the taps on the screen's corners (the OK/close button and the two soft keys).
+#include "builtin_actions.h"
 #include "ce/kernel.h"
 #include "ce/process_local.h"
 #include "ce/system.h"
-#include "builtin_actions.h"
 #include "execute_steps.h"
 
 namespace engine {
@@ -43,8 +43,7 @@ void RotateScreenAction::Execute() {
         if (change(nullptr, &mode, 0, ce::CDS_TEST, nullptr) == ce::DISP_CHANGE_SUCCESSFUL) {
             if (mode.dmDisplayOrientation == ce::DMDO_0)
                 mode.dmDisplayOrientation = ce::DMDO_90;
-            else if (mode.dmDisplayOrientation == ce::DMDO_90 ||
-                     mode.dmDisplayOrientation == ce::DMDO_270)
+            else if (mode.dmDisplayOrientation == ce::DMDO_90 || mode.dmDisplayOrientation == ce::DMDO_270)
                 mode.dmDisplayOrientation = ce::DMDO_0;
             mode.dmFields = ce::DM_DISPLAYORIENTATION;
             change(nullptr, &mode, 0, 0, nullptr);

@@ -53,8 +53,7 @@ void StartProgram(std::u16string_view path, std::u16string_view command_line) {
 
 void StartApplet(std::u16string_view applet, int page, int second) {
     std::u16string command_line(applet);
-    command_line +=
-        u"," + ce::from_utf8(std::to_string(page)) + u"," + ce::from_utf8(std::to_string(second));
+    command_line += u"," + ce::from_utf8(std::to_string(page)) + u"," + ce::from_utf8(std::to_string(second));
     StartProgram(u"\\Windows\\ctlpnl.exe", command_line);
 }
 

@@ -9,11 +9,7 @@
 namespace engine {
 
 LaunchAppAction::LaunchAppAction(const AppIdentity& app)
-    : Action(kKindLaunchApp),
-      name_(app.name),
-      link_(app.link),
-      module_(app.module),
-      key_(app.key) {}
+    : Action(kKindLaunchApp), name_(app.name), link_(app.link), module_(app.module), key_(app.key) {}
 
 bool LaunchAppAction::LoadValues(SettingsNode* node) {
     if (!Action::LoadValues(node)) return false;
@@ -35,8 +31,7 @@ bool LaunchAppAction::SaveValues(SettingsNode* node) const {
 
 bool LaunchAppAction::Equals(const Action& other) const {
     const auto* app = dynamic_cast<const LaunchAppAction*>(&other);
-    return app && name_ == app->name_ && link_ == app->link_ && module_ == app->module_ &&
-           key_ == app->key_;
+    return app && name_ == app->name_ && link_ == app->link_ && module_ == app->module_ && key_ == app->key_;
 }
 
 void LaunchAppAction::Execute() {

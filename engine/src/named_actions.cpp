@@ -83,18 +83,13 @@ std::u16string StylusAction::DisplayName() const {
     return text;
 }
 
-bool StylusAction::LoadValues(SettingsNode* node) {
-    return NamedAction::LoadValues(node) && record_.Load(node);
-}
+bool StylusAction::LoadValues(SettingsNode* node) { return NamedAction::LoadValues(node) && record_.Load(node); }
 
-bool StylusAction::SaveValues(SettingsNode* node) const {
-    return NamedAction::SaveValues(node) && record_.Save(node);
-}
+bool StylusAction::SaveValues(SettingsNode* node) const { return NamedAction::SaveValues(node) && record_.Save(node); }
 
 bool StylusAction::Equals(const Action& other) const {
     const auto* stylus = dynamic_cast<const StylusAction*>(&other);
-    return stylus && NamedAction::Equals(other) && record_.x == stylus->record_.x &&
-           record_.y == stylus->record_.y;
+    return stylus && NamedAction::Equals(other) && record_.x == stylus->record_.x && record_.y == stylus->record_.y;
 }
 
 }  // namespace engine

@@ -18,11 +18,9 @@ ce::HKEY create_key(ce::HKEY parent, std::u16string_view name) {
 
 }  // namespace
 
-RegistryNode::RegistryNode(std::u16string_view path)
-    : key_(create_key(ce::HKEY_LOCAL_MACHINE, path)), name_(path) {}
+RegistryNode::RegistryNode(std::u16string_view path) : key_(create_key(ce::HKEY_LOCAL_MACHINE, path)), name_(path) {}
 
-RegistryNode::RegistryNode(ce::HKEY parent, std::u16string_view name)
-    : key_(create_key(parent, name)), name_(name) {}
+RegistryNode::RegistryNode(ce::HKEY parent, std::u16string_view name) : key_(create_key(parent, name)), name_(name) {}
 
 RegistryNode::~RegistryNode() {
     if (key_) ce::reg_close_key(key_);
@@ -30,8 +28,7 @@ RegistryNode::~RegistryNode() {
 
 bool RegistryNode::DeleteAllChildren() {
     if (!key_) return false;
-    for (const std::u16string& name : detail::subkey_names(key_))
-        ce::reg_delete_key(key_, name.c_str());
+    for (const std::u16string& name : detail::subkey_names(key_)) ce::reg_delete_key(key_, name.c_str());
     // Cached children now stand on deleted keys; the next MakeChild must create anew.
     children_.clear();
     return true;
@@ -41,9 +38,7 @@ bool RegistryNode::SetString(const char16_t* name, std::u16string_view text) {
     return detail::write_string(key_, name, text);
 }
 
-bool RegistryNode::SetDword(const char16_t* name, ce::DWORD value) {
-    return detail::write_dword(key_, name, value);
-}
+bool RegistryNode::SetDword(const char16_t* name, ce::DWORD value) { return detail::write_dword(key_, name, value); }
 
 bool RegistryNode::GetString(const char16_t* name, char16_t* buffer, ce::DWORD* byte_size) {
     if (!key_ || !buffer || !byte_size) return false;
@@ -51,9 +46,7 @@ bool RegistryNode::GetString(const char16_t* name, char16_t* buffer, ce::DWORD* 
            ce::ERROR_SUCCESS;
 }
 
-bool RegistryNode::GetDword(const char16_t* name, ce::DWORD* value) {
-    return detail::read_dword(key_, name, value);
-}
+bool RegistryNode::GetDword(const char16_t* name, ce::DWORD* value) { return detail::read_dword(key_, name, value); }
 
 NodeHandle RegistryNode::MakeChild(std::u16string_view name) {
     if (!key_) return {};

@@ -10,8 +10,7 @@ bool read_dword(ce::HKEY key, const char16_t* name, ce::DWORD* value) {
     if (!key || !value) return false;
     ce::DWORD data = 0, size = sizeof data;
     // A value of another size is not a DWORD, even when it fits.
-    if (ce::reg_query_value_ex(key, name, nullptr, reinterpret_cast<ce::BYTE*>(&data), &size) !=
-            ce::ERROR_SUCCESS ||
+    if (ce::reg_query_value_ex(key, name, nullptr, reinterpret_cast<ce::BYTE*>(&data), &size) != ce::ERROR_SUCCESS ||
         size != sizeof data)
         return false;
     *value = data;

@@ -1,7 +1,7 @@
 #include "engine/resident_switch.h"
 
-#include "ce/registry.h"
 #include "ce/kernel.h"
+#include "ce/registry.h"
 #include "ce/system.h"
 #include "ce/text.h"
 #include "ce/window.h"

@@ -7,7 +7,7 @@ namespace engine {
 std::u16string SettingsNode::ReadString(const char16_t* name, ce::DWORD limit_bytes) {
     std::u16string text;
     detail::read_limited(limit_bytes, &text,
-                                [&](char16_t* buffer, ce::DWORD* size) { return GetString(name, buffer, size); });
+                         [&](char16_t* buffer, ce::DWORD* size) { return GetString(name, buffer, size); });
     return text;
 }
 

@@ -14,8 +14,8 @@ constexpr ce::DWORD kLengthBytes = 4;
 SharedBuffer::SharedBuffer(std::u16string_view name, ce::DWORD size) {
     if (size < kLengthBytes) return;
     const std::u16string mapping_name(name);
-    const ce::HANDLE mapping = ce::create_file_mapping(ce::INVALID_HANDLE_VALUE, ce::PAGE_READWRITE,
-                                                       size, mapping_name.c_str());
+    const ce::HANDLE mapping = ce::create_file_mapping(ce::INVALID_HANDLE_VALUE, ce::PAGE_READWRITE, size,
+                                                       mapping_name.c_str());
     if (!mapping) return;
     // Mapped by this object's size, not the mapping's: a mapping of the same name made
     // smaller elsewhere fails here instead of being written past its end.

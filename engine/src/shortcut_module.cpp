@@ -20,8 +20,7 @@ constexpr BuiltIn kBuiltIns[] = {
 };
 
 std::u16string built_in_module(std::u16string_view key, ce::DWORD version_class) {
-    if (key == u"MSINBOX" && (version_class == 2 || version_class == 3))
-        return u"\\Windows\\tmail.exe";
+    if (key == u"MSINBOX" && (version_class == 2 || version_class == 3)) return u"\\Windows\\tmail.exe";
     for (const BuiltIn& row : kBuiltIns)
         if (row.key == key) return std::u16string(row.module);
     return {};

@@ -1,5 +1,6 @@
 #include "engine/stylus_setup.h"
 
+#include "builtin_actions.h"
 #include "ce/controls.h"
 #include "ce/dialog.h"
 #include "ce/gdi.h"
@@ -7,7 +8,6 @@
 #include "ce/process_local.h"
 #include "ce/shell.h"
 #include "ce/system.h"
-#include "builtin_actions.h"
 #include "engine/named_actions.h"
 #include "utility/language_table.h"
 #include "utility/suite_utils.h"
@@ -132,8 +132,7 @@ ce::BOOL StartDialogProc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, c
     switch (message) {
         case ce::WM_INITDIALOG:
             ce::set_window_pos(dialog, ce::HWND_TOPMOST, kStartBox.left, kStartBox.top,
-                               kStartBox.right - kStartBox.left, kStartBox.bottom - kStartBox.top,
-                               ce::SWP_SHOWWINDOW);
+                               kStartBox.right - kStartBox.left, kStartBox.bottom - kStartBox.top, ce::SWP_SHOWWINDOW);
             ce::set_dlg_item_text(dialog, kStartButtonId, Text(u"IDS_START", u"Start"));
             return ce::TRUE;
         case ce::WM_COMMAND:
@@ -156,13 +155,11 @@ ce::DWORD TapCaptureThread(CaptureRecord* record) {
     ce::WNDCLASS wc;
     wc.lpfnWndProc = &TapCaptureWndProc;
     wc.lpszClassName = kTapCaptureClass;
-    const bool registered =
-        ce::register_class(&wc) || ce::get_last_error() == ce::ERROR_CLASS_ALREADY_EXISTS;
-    const ce::HWND window =
-        registered ? ce::create_window_ex(0, kTapCaptureClass, u"", ce::WS_POPUP, 0, 0,
-                                          ce::get_system_metrics(ce::SM_CXSCREEN),
-                                          ce::get_system_metrics(ce::SM_CYSCREEN), 0, 0, 0, record)
-                   : 0;
+    const bool registered = ce::register_class(&wc) || ce::get_last_error() == ce::ERROR_CLASS_ALREADY_EXISTS;
+    const ce::HWND window = registered ? ce::create_window_ex(0, kTapCaptureClass, u"", ce::WS_POPUP, 0, 0,
+                                                              ce::get_system_metrics(ce::SM_CXSCREEN),
+                                                              ce::get_system_metrics(ce::SM_CYSCREEN), 0, 0, 0, record)
+                                       : 0;
     if (window) {
         ce::show_window(window, ce::SW_SHOW);
         ce::set_foreground_window(window);
@@ -180,13 +177,11 @@ ce::DWORD TapCaptureThread(CaptureRecord* record) {
     return 0;
 }
 
-ce::LRESULT TapCaptureWndProc(ce::HWND window, ce::UINT message, ce::WPARAM wparam,
-                              ce::LPARAM lparam) {
+ce::LRESULT TapCaptureWndProc(ce::HWND window, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
     SetupState& state = *setup_state;
     switch (message) {
         case ce::WM_CREATE:
-            state.record =
-                static_cast<CaptureRecord*>(reinterpret_cast<ce::CREATESTRUCT*>(lparam)->lpCreateParams);
+            state.record = static_cast<CaptureRecord*>(reinterpret_cast<ce::CREATESTRUCT*>(lparam)->lpCreateParams);
             break;
         case ce::WM_ACTIVATE:
             if (ce::LOWORD(wparam) == ce::WA_ACTIVE) HideBars(window);
@@ -208,8 +203,7 @@ ce::LRESULT TapCaptureWndProc(ce::HWND window, ce::UINT message, ce::WPARAM wpar
     return 0;
 }
 
-ce::BOOL ActionNameDialogProc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam,
-                              ce::LPARAM lparam) {
+ce::BOOL ActionNameDialogProc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
     PaintDialogHeader(dialog, message, wparam, lparam, Text(u"IDS_ACTION_NAME", u"Action Name"));
     SetupState& state = *setup_state;
     switch (message) {
@@ -239,8 +233,7 @@ ce::BOOL ActionNameDialogProc(ce::HWND dialog, ce::UINT message, ce::WPARAM wpar
     }
 }
 
-void PaintDialogHeader(ce::HWND dialog, ce::UINT message, ce::WPARAM, ce::LPARAM,
-                       const char16_t* title) {
+void PaintDialogHeader(ce::HWND dialog, ce::UINT message, ce::WPARAM, ce::LPARAM, const char16_t* title) {
     SetupState& state = *setup_state;
     if (!state.header_font) {
         ce::LOGFONT font;

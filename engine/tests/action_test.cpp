@@ -1,12 +1,12 @@
 #include <typeinfo>
 
+#include "builtin_actions.h"
 #include "engine/action_factory.h"
 #include "engine/action_name_table.h"
-#include "builtin_actions.h"
-#include "launch_app_action.h"
 #include "engine/named_actions.h"
 #include "engine/registry_node.h"
 #include "engine_test.h"
+#include "launch_app_action.h"
 #include "utility/language_table.h"
 
 namespace engine {
@@ -36,15 +36,18 @@ std::vector<std::uint8_t> lng(std::u16string_view text) {
 }
 
 TEST_F(ActionTest, FactoryMakesEveryKindAndNothingElse) {
-    const std::vector<const std::type_info*> classes = {
-        &typeid(NoneAction),          &typeid(LaunchAppAction),     &typeid(ThroughAction),
-        &typeid(InputPanelAction),    &typeid(StartMenuAction),     &typeid(TodayAction),
-        &typeid(ScrollDownAction),    &typeid(ScrollUpAction),      &typeid(ScrollLeftAction),
-        &typeid(ScrollRightAction),   &typeid(DisplayOnOffAction),  &typeid(MemorySettingAction),
-        &typeid(PowerSettingAction),  &typeid(BacklightSettingAction), &typeid(StylusTapAction),
-        &typeid(MacroAction),         &typeid(EnterAction),         &typeid(ContextMenuAction),
-        &typeid(OkCloseAction),       &typeid(RotateScreenAction),  &typeid(StylusTapHoldAction),
-        &typeid(SoftKeyLeftAction),   &typeid(SoftKeyRightAction)};
+    const std::vector<const std::type_info*> classes = {&typeid(NoneAction),          &typeid(LaunchAppAction),
+                                                        &typeid(ThroughAction),       &typeid(InputPanelAction),
+                                                        &typeid(StartMenuAction),     &typeid(TodayAction),
+                                                        &typeid(ScrollDownAction),    &typeid(ScrollUpAction),
+                                                        &typeid(ScrollLeftAction),    &typeid(ScrollRightAction),
+                                                        &typeid(DisplayOnOffAction),  &typeid(MemorySettingAction),
+                                                        &typeid(PowerSettingAction),  &typeid(BacklightSettingAction),
+                                                        &typeid(StylusTapAction),     &typeid(MacroAction),
+                                                        &typeid(EnterAction),         &typeid(ContextMenuAction),
+                                                        &typeid(OkCloseAction),       &typeid(RotateScreenAction),
+                                                        &typeid(StylusTapHoldAction), &typeid(SoftKeyLeftAction),
+                                                        &typeid(SoftKeyRightAction)};
     ASSERT_EQ(classes.size(), std::size_t(kKindCount));
     for (DWORD kind = 0; kind < kKindCount; ++kind) {
         AppIdentity identity;
@@ -171,10 +174,10 @@ TEST_F(ActionTest, NamesAndDisplayTexts) {
 
 TEST_F(ActionTest, NamesComeFromTheLanguageTableOnce) {
     run([] {
-        LanguageTable::instance().parse(
-            lng(u"IDS_ACTION_4 <Eingabe>\r\nIDS_ACTION_3 Makros\r\nIDS_ACTION_1 Tippen\r\nIDS_ACTION_1_1 <Tippen>\r\n"));
+        LanguageTable::instance().parse(lng(
+            u"IDS_ACTION_4 <Eingabe>\r\nIDS_ACTION_3 Makros\r\nIDS_ACTION_1 Tippen\r\nIDS_ACTION_1_1 <Tippen>\r\n"));
         const ActionNameTable& names = ActionNameTable::Get();
-        EXPECT_EQ(names.NameOf(kKindInputPanel), u"<Eingabe>");  // kind 3 uses IDS_ACTION_4
+        EXPECT_EQ(names.NameOf(kKindInputPanel), u"<Eingabe>");      // kind 3 uses IDS_ACTION_4
         EXPECT_EQ(names.NameOf(kKindScrollDown), u"<Scroll Down>");  // key missing
         EXPECT_EQ(names.NameOf(kKindStylusTap), u"<Tippen>");
         EXPECT_EQ(names.KindOf(u"<Eingabe>"), DWORD(kKindInputPanel));

@@ -30,8 +30,8 @@ void write(std::u16string_view path, std::string_view bytes) {
 std::vector<std::string> listed(const AppCatalogue& catalogue) {
     std::vector<std::string> out;
     for (const auto& [id, identity] : catalogue.Entries())
-        out.push_back(std::to_string(id) + " " + ce::to_utf8(identity.name) + " " +
-                      ce::to_utf8(identity.module) + " " + ce::to_utf8(identity.key));
+        out.push_back(std::to_string(id) + " " + ce::to_utf8(identity.name) + " " + ce::to_utf8(identity.module) + " " +
+                      ce::to_utf8(identity.key));
     return out;
 }
 
@@ -96,8 +96,7 @@ TEST_F(AppCatalogueTest, EmptyStartMenuGivesTheFixedEntriesOnly) {
 TEST_F(AppCatalogueTest, StartMenuProgramsAreFoundAndResolved) {
     run([] {
         for (auto folder : {u"\\Windows\\Start Menu", u"\\Windows\\Start Menu\\Programs",
-                            u"\\Windows\\Start Menu\\Programs\\Games",
-                            u"\\Windows\\Start Menu\\Programs\\Tools"})
+                            u"\\Windows\\Start Menu\\Programs\\Games", u"\\Windows\\Start Menu\\Programs\\Tools"})
             ce::create_directory(folder);
         write(u"\\Windows\\Start Menu\\Notes.lnk", "22#:MSNOTETAKE?");
         write(u"\\Windows\\Start Menu\\.lnk", "22#:MSNOTETAKE?");  // no name: skipped
@@ -105,19 +104,17 @@ TEST_F(AppCatalogueTest, StartMenuProgramsAreFoundAndResolved) {
         write(u"\\Windows\\Start Menu\\Programs\\Unknown.lnk", std::string("22#:MSUNKNOWN?\0x", 16));
         write(u"\\Windows\\Start Menu\\Programs\\Tools\\Calc.lnk", "20#\\Windows\\calc.exe");
         const std::string long_target = "\\Windows\\" + std::string(100, 'x') + ".exe";
-        write(u"\\Windows\\Start Menu\\Programs\\Long.lnk",
-              std::to_string(long_target.size()) + "#" + long_target);
+        write(u"\\Windows\\Start Menu\\Programs\\Long.lnk", std::to_string(long_target.size()) + "#" + long_target);
         write(u"\\Windows\\Start Menu\\Programs\\Games\\chess.game.exe", "");
         write(u"\\Windows\\Start Menu\\Programs\\Calc.exe", "");
 
         AppCatalogue catalogue(true);
         EXPECT_EQ(listed(catalogue),
-                  (std::vector<std::string>{
-                      "0 <Default>  ", "1 <Today>  ", "2 Notes \\Windows\\notes.exe MSNOTETAKE",
-                      "3 Long  ", "4 Solitaire \\Windows\\solitare.exe ", "5 Unknown  MSUNKNOWN",
-                      "6 Calc \\Windows\\calc.exe ",
-                      "7 Calc \\Windows\\Start Menu\\Programs\\Calc.exe ",
-                      "8 chess \\Windows\\Start Menu\\Programs\\Games\\chess.game.exe "}));
+                  (std::vector<std::string>{"0 <Default>  ", "1 <Today>  ", "2 Notes \\Windows\\notes.exe MSNOTETAKE",
+                                            "3 Long  ", "4 Solitaire \\Windows\\solitare.exe ", "5 Unknown  MSUNKNOWN",
+                                            "6 Calc \\Windows\\calc.exe ",
+                                            "7 Calc \\Windows\\Start Menu\\Programs\\Calc.exe ",
+                                            "8 chess \\Windows\\Start Menu\\Programs\\Games\\chess.game.exe "}));
         // The name map holds the entry scanned last, found without case.
         EXPECT_EQ(catalogue.GetByName(u"CALC").id, 7);
         EXPECT_EQ(catalogue.GetById(4).link, u"\\Windows\\Start Menu\\Programs\\Solitaire.lnk");
@@ -148,8 +145,8 @@ TEST_F(AppCatalogueTest, ListenerIsFedAndAnswersForTheCatalogue) {
 
         auto listener = std::make_shared<Listener>();
         catalogue.SetListener(listener);
-        EXPECT_EQ(listener->calls, (std::vector<std::string>{"add 0 <Default>", "add 1 <Today>",
-                                                             "add 2 Extra", "select 0"}));
+        EXPECT_EQ(listener->calls,
+                  (std::vector<std::string>{"add 0 <Default>", "add 1 <Today>", "add 2 Extra", "select 0"}));
         listener->current = 2;
         EXPECT_EQ(catalogue.FindByListenerKey().name, u"Extra");
         catalogue.SelectByText(u"Extra");

@@ -1,7 +1,7 @@
 #include "engine/app_settings.h"
 
-#include "ce/dialog.h"
 #include "builtin_actions.h"
+#include "ce/dialog.h"
 #include "engine/named_actions.h"
 #include "engine/registry_node.h"
 #include "engine_test.h"

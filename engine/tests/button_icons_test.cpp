@@ -136,7 +136,8 @@ TEST_F(ButtonIconsTest, IconsTheDeviceLacksGetAPlaceholder) {
         HIMAGELIST list = 0;
         {
             EventTable events;
-            for (std::size_t i = 0; i < std::size(cases); ++i) events.SetIcon(DWORD(i), cases[i].module, cases[i].index);
+            for (std::size_t i = 0; i < std::size(cases); ++i)
+                events.SetIcon(DWORD(i), cases[i].module, cases[i].index);
             list = events.ImageList();
             ASSERT_EQ(ce::image_list_get_image_count(list), int(std::size(cases)));
             for (std::size_t i = 0; i < std::size(cases); ++i) {

@@ -1,13 +1,13 @@
 #include <sstream>
 
+#include "builtin_actions.h"
 #include "ce/registry_text.h"
 #include "engine/action_factory.h"
-#include "builtin_actions.h"
 #include "engine/button_settings_db.h"
-#include "launch_app_action.h"
 #include "engine/named_actions.h"
 #include "engine/registry_node.h"
 #include "engine_test.h"
+#include "launch_app_action.h"
 
 namespace engine {
 
@@ -26,9 +26,7 @@ AppIdentity program(std::u16string name, std::u16string module) {
     return identity;
 }
 
-Assignment assign(DWORD code, DWORD kind, ActionHandle action) {
-    return {code, kind, u"Button", std::move(action)};
-}
+Assignment assign(DWORD code, DWORD kind, ActionHandle action) { return {code, kind, u"Button", std::move(action)}; }
 
 ActionHandle of_kind(DWORD kind) {
     AppIdentity identity;
@@ -37,8 +35,8 @@ ActionHandle of_kind(DWORD kind) {
 }
 
 // A stored application entry with one assignment, written straight to the registry.
-void store_entry(const std::u16string& parent, const std::u16string& name, const std::u16string& module,
-                 DWORD code, DWORD action_kind) {
+void store_entry(const std::u16string& parent, const std::u16string& name, const std::u16string& module, DWORD code,
+                 DWORD action_kind) {
     const std::u16string entry = parent + u"\\" + name;
     set_sz(entry, u"name", name);
     set_sz(entry, u"module", module);
@@ -163,7 +161,7 @@ TEST_F(ButtonSettingsDbTest, SaveWritesEveryEntryAndDropsCopiesOfTheDefault) {
 
         ASSERT_TRUE(db.Save(&root));
         EXPECT_FALSE(db.FindByName(u"Tasks", true));  // the current entry equals "<Default>"
-        ASSERT_TRUE(db.Save(&root));  // a second save writes the same tree
+        ASSERT_TRUE(db.Save(&root));                  // a second save writes the same tree
     });
     EXPECT_EQ(subkeys(kSettings), (std::vector<std::u16string>{u"<Default>", u"Calc", u"notes"}));
     EXPECT_EQ(get_sz(kSettings + u"\\Calc\\c1:1", u"action name"), u"m1");

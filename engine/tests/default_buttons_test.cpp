@@ -1,10 +1,10 @@
 #include <functional>
 
-#include "engine/default_buttons.h"
 #include "engine/button_settings_db.h"
-#include "launch_app_action.h"
+#include "engine/default_buttons.h"
 #include "engine/registry_node.h"
 #include "engine_test.h"
+#include "launch_app_action.h"
 
 namespace engine {
 
@@ -76,7 +76,7 @@ TEST_F(DefaultButtonsTest, PlatformButtonsKeepTheirJobsAndGetHoldRows) {
         EXPECT_EQ(label(defaults, 0xC1, kPressHold), u"Button 1 (HOLD)");
         EXPECT_EQ(action_kind(defaults, 0xC1, kPressHold), DWORD(kKindNone));
         EXPECT_EQ(action_kind(defaults, 0xC5, kPressTap), DWORD(kKindNone));  // no command at all
-        EXPECT_EQ(db.GetEventType(0xC1), 0u);  // measured
+        EXPECT_EQ(db.GetEventType(0xC1), 0u);                                 // measured
 
         const auto& records = db.Events()->Records();
         EXPECT_EQ(records.at(0xC1).icon_module, u"\\windows\\calendar.exe");
@@ -157,7 +157,9 @@ TEST_F(DefaultButtonsTest, DeviceModelsAddTheirOwnButtonsAndIcons) {
         run([] { RegistryNode(kRoot).DeleteAllChildren(); });
     }
     device().profile().oem_info = u"HP iPAQ h5000";
-    load([](ButtonSettingsDb&, AppSettings& defaults) { EXPECT_EQ(label(defaults, 200, kPressHold), u"Button 8 (HOLD)"); });
+    load([](ButtonSettingsDb&, AppSettings& defaults) {
+        EXPECT_EQ(label(defaults, 200, kPressHold), u"Button 8 (HOLD)");
+    });
 }
 
 TEST_F(DefaultButtonsTest, PersonalInformationIconsOnModelsThreeAndFour) {

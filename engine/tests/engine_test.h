@@ -34,8 +34,7 @@ inline void set_sz(std::u16string_view path, const char16_t* name, std::u16strin
     ce::reg_close_key(key);
 }
 
-inline void set_dword(std::u16string_view path, const char16_t* name, DWORD value,
-                      HKEY root = ce::HKEY_LOCAL_MACHINE) {
+inline void set_dword(std::u16string_view path, const char16_t* name, DWORD value, HKEY root = ce::HKEY_LOCAL_MACHINE) {
     HKEY key = 0;
     ASSERT_EQ(ce::reg_create_key_ex(root, std::u16string(path).c_str(), 0, &key), 0);
     ce::reg_set_value_ex(key, name, ce::REG_DWORD, reinterpret_cast<const ce::BYTE*>(&value), 4);

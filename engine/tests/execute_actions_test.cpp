@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <set>
 
+#include "builtin_actions.h"
 #include "ce/dialog.h"
 #include "ce/input.h"
 #include "ce/kernel.h"
@@ -12,10 +13,9 @@
 #include "ce/system.h"
 #include "ce/window.h"
 #include "engine/action_factory.h"
-#include "builtin_actions.h"
-#include "launch_app_action.h"
 #include "engine/named_actions.h"
 #include "engine_test.h"
+#include "launch_app_action.h"
 #include "testing/test_window.h"
 
 namespace engine {
@@ -25,7 +25,7 @@ namespace {
 using namespace enginetest;
 
 class ExecuteTest : public kltest::StandardDeviceTest {
-  protected:
+protected:
     // Runs `body` in a process of its own and gives the effects it left: trace lines
     // without time and process id, limited to what an action can cause.
     std::vector<std::string> effects(const std::function<void()>& body) {
@@ -33,10 +33,8 @@ class ExecuteTest : public kltest::StandardDeviceTest {
         run(body);
         device().wait_idle();
         static const std::set<std::string> kinds = {
-            "start",       "start-failed",        "key-down",
-            "key-up",      "mouse-down",          "mouse-up",
-            "start-menu",  "display-power",       "sip",
-            "message-box", "display-orientation", "foreground",
+            "start",      "start-failed",  "key-down", "key-up",      "mouse-down",          "mouse-up",
+            "start-menu", "display-power", "sip",      "message-box", "display-orientation", "foreground",
             "popup-menu"};
         std::vector<std::string> out;
         const std::vector<std::string> events = trace_events();
@@ -59,8 +57,7 @@ class ExecuteTest : public kltest::StandardDeviceTest {
         std::vector<long> out;
         for (const std::string& line : trace()) {
             const std::size_t second = line.find(' ', line.find(' ') + 1);
-            if (line.compare(second + 1, prefix.size(), prefix) == 0)
-                out.push_back(std::stol(line));
+            if (line.compare(second + 1, prefix.size(), prefix) == 0) out.push_back(std::stol(line));
         }
         return out;
     }
@@ -131,8 +128,7 @@ TEST_F(ExecuteTest, LaunchOpensTheLinkAndTheVoiceKeyOpensNotes) {
     };
     {
         ce::HostScope scope(device());
-        ASSERT_TRUE(ce::sh_create_shortcut(u"\\Windows\\Start Menu\\Mail.lnk",
-                                           u"\"\\Windows\\tmail.exe\" -inbox"));
+        ASSERT_TRUE(ce::sh_create_shortcut(u"\\Windows\\Start Menu\\Mail.lnk", u"\"\\Windows\\tmail.exe\" -inbox"));
     }
     const std::vector<LaunchCase> cases = {
         {u"\\Windows\\calendar.exe", u"", "start \\Windows\\calendar.exe"},
@@ -146,8 +142,7 @@ TEST_F(ExecuteTest, LaunchOpensTheLinkAndTheVoiceKeyOpensNotes) {
         app.name = u"App";
         app.link = c.link;
         app.key = c.key;
-        EXPECT_EQ(effects([app] { LaunchAppAction(app).Execute(); }),
-                  std::vector<std::string>{c.effect});
+        EXPECT_EQ(effects([app] { LaunchAppAction(app).Execute(); }), std::vector<std::string>{c.effect});
     }
 }
 
@@ -174,8 +169,7 @@ TEST_F(ExecuteTest, KeysReachTheFocusWindow) {
     device().wait_idle();
     std::vector<std::pair<ce::UINT, ce::WPARAM>> keys;
     for (const kltest::Received& r : log.all())
-        if (r.message == ce::WM_KEYDOWN || r.message == ce::WM_KEYUP)
-            keys.emplace_back(r.message, r.wparam);
+        if (r.message == ce::WM_KEYDOWN || r.message == ce::WM_KEYUP) keys.emplace_back(r.message, r.wparam);
     const std::vector<std::pair<ce::UINT, ce::WPARAM>> expected = {{ce::WM_KEYDOWN, ce::VK_DOWN},
                                                                    {ce::WM_KEYUP, ce::VK_DOWN},
                                                                    {ce::WM_KEYDOWN, ce::VK_RETURN},
@@ -200,8 +194,7 @@ TEST_F(ExecuteTest, DisplayAndInputPanelToggleAndTheDeviceAgrees) {
     std::vector<std::string> seen;
     for (const std::string& e : trace_events())
         if (e.rfind("display-power", 0) == 0 || e.rfind("sip", 0) == 0) seen.push_back(e);
-    EXPECT_EQ(seen, (std::vector<std::string>{"display-power off", "display-power on", "sip show",
-                                              "sip hide"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"display-power off", "display-power on", "sip show", "sip hide"}));
 }
 
 TEST_F(ExecuteTest, RotationTurnsPortraitToLandscapeAndBackButLeavesUpsideDown) {
@@ -223,9 +216,9 @@ TEST_F(ExecuteTest, RotationTurnsPortraitToLandscapeAndBackButLeavesUpsideDown) 
     std::vector<std::string> seen;
     for (const std::string& e : trace_events())
         if (e.rfind("display-orientation", 0) == 0) seen.push_back(e);
-    EXPECT_EQ(seen, (std::vector<std::string>{"display-orientation 90", "display-orientation 0",
-                                              "display-orientation 270", "display-orientation 0",
-                                              "display-orientation 180"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"display-orientation 90", "display-orientation 0", "display-orientation 270",
+                                        "display-orientation 0", "display-orientation 180"}));
 }
 
 TEST_F(ExecuteTest, StylusKindsTapTheirPointWithTheirPause) {
@@ -239,8 +232,8 @@ TEST_F(ExecuteTest, StylusKindsTapTheirPointWithTheirPause) {
         hold.Record().y = 200;
         hold.Execute();
     });
-    EXPECT_EQ(taps, (std::vector<std::string>{"mouse-down 10 100", "mouse-up 10 100",
-                                              "mouse-down 100 200", "mouse-up 100 200"}));
+    EXPECT_EQ(taps, (std::vector<std::string>{"mouse-down 10 100", "mouse-up 10 100", "mouse-down 100 200",
+                                              "mouse-up 100 200"}));
     const std::vector<long> downs = times_of("mouse-down"), ups = times_of("mouse-up");
     ASSERT_EQ(downs.size(), 2u);
     ASSERT_EQ(ups.size(), 2u);
@@ -254,18 +247,16 @@ TEST_F(ExecuteTest, StylusKindsTapTheirPointWithTheirPause) {
 // last pixel.
 TEST_F(ExecuteTest, CornerTapsHitWhatIsThereInEitherOrientation) {
     EXPECT_EQ(effects_of_kind(kKindSoftKeyLeft),
-              (std::vector<std::string>{"mouse-down 0 319", "start \\Windows\\calendar.exe",
-                                        "mouse-up 0 319"}));
+              (std::vector<std::string>{"mouse-down 0 319", "start \\Windows\\calendar.exe", "mouse-up 0 319"}));
     {
         ce::HostScope scope(device());
         ce::set_display_orientation(device(), ce::DMDO_90);
     }
     device().wait_idle();  // the shell lays its bars out for the turned screen
-    EXPECT_EQ(effects_of_kind(kKindOkClose),
-              (std::vector<std::string>{"mouse-down 308 12", "mouse-up 308 12"}));
-    EXPECT_EQ(effects_of_kind(kKindSoftKeyRight),
-              (std::vector<std::string>{"mouse-down 319 239", "start \\Windows\\poutlook.exe Contacts",
-                                        "mouse-up 319 239"}));
+    EXPECT_EQ(effects_of_kind(kKindOkClose), (std::vector<std::string>{"mouse-down 308 12", "mouse-up 308 12"}));
+    EXPECT_EQ(
+        effects_of_kind(kKindSoftKeyRight),
+        (std::vector<std::string>{"mouse-down 319 239", "start \\Windows\\poutlook.exe Contacts", "mouse-up 319 239"}));
 }
 
 // With a program in front the corners are its bar's buttons and its close button:
@@ -275,8 +266,7 @@ TEST_F(ExecuteTest, CornerTapsPressTheBarAndTheCloseButtonOfTheProgramInFront) {
     ASSERT_NE(device().start(u"\\Windows\\notes.exe"), 0u);
     device().wait_idle();
     with_foreground_ = true;
-    EXPECT_EQ(effects_of_kind(kKindSoftKeyRight),
-              (std::vector<std::string>{"mouse-down 239 319", "mouse-up 239 319"}));
+    EXPECT_EQ(effects_of_kind(kKindSoftKeyRight), (std::vector<std::string>{"mouse-down 239 319", "mouse-up 239 319"}));
     EXPECT_TRUE(ce::menu_is_open(device()));
     EXPECT_EQ(effects_of_kind(kKindSoftKeyLeft),
               (std::vector<std::string>{"mouse-down 0 319", "popup-menu \"About|Exit\" -> -", "mouse-up 0 319"}));
@@ -306,8 +296,7 @@ TEST_F(ExecuteTest, OkCloseAnswersTheOkButtonOfTheWindowInFront) {
 // A window of the list class that notes the context-menu requests it receives.
 ce::LRESULT ListProc(ce::HWND hwnd, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
     if (message == ce::WM_CONTEXTMENU)
-        if (auto* log =
-                reinterpret_cast<kltest::MessageLog*>(ce::get_window_long(hwnd, ce::GWL_USERDATA)))
+        if (auto* log = reinterpret_cast<kltest::MessageLog*>(ce::get_window_long(hwnd, ce::GWL_USERDATA)))
             log->add({hwnd, message, wparam, lparam});
     return ce::def_window_proc(hwnd, message, wparam, lparam);
 }
@@ -326,10 +315,8 @@ TEST_F(ExecuteTest, ContextMenuAsksTheListInFrontForItsMenu) {
         const ce::HWND top = kltest::make_test_window(front, ce::RECT{0, 26, 240, 320});
         const ce::DWORD child = ce::WS_CHILD | ce::WS_VISIBLE;
         ce::create_window_ex(0, u"Pane", u"", child, 0, 0, 10, 10, top, 0, 0, nullptr);
-        const ce::HWND pane =
-            ce::create_window_ex(0, u"Pane", u"", child, 0, 10, 200, 200, top, 0, 0, nullptr);
-        list = ce::create_window_ex(0, u"SysListView32", u"", child, 0, 0, 200, 200, pane, 0, 0,
-                                    nullptr);
+        const ce::HWND pane = ce::create_window_ex(0, u"Pane", u"", child, 0, 10, 200, 200, top, 0, 0, nullptr);
+        list = ce::create_window_ex(0, u"SysListView32", u"", child, 0, 0, 200, 200, pane, 0, 0, nullptr);
         ce::set_window_long(list, ce::GWL_USERDATA, ce::LONG_PTR(&list_log));
         ce::set_foreground_window(top);
         kltest::run_messages();

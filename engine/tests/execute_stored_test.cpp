@@ -8,8 +8,8 @@
 #include "engine/action_factory.h"
 #include "engine/named_actions.h"
 #include "engine/registry_node.h"
-#include "engine_test.h"
 #include "engine/stylus_units.h"
+#include "engine_test.h"
 
 namespace engine {
 
@@ -22,7 +22,7 @@ constexpr char16_t kRecorderKey[] = u"SOFTWARE\\Apps\\KORU Replaykit";
 constexpr char16_t kRecorderDir[] = u"\\Program Files\\KORU\\Replaykit";
 
 class StoredExecuteTest : public kltest::StandardDeviceTest {
-  protected:
+protected:
     // Loads the assignment stored at kAssignment and runs it in a process of its own;
     // gives the stylus and program-start lines it left.
     std::vector<std::string> run_stored() {
@@ -88,11 +88,10 @@ TEST_F(StoredExecuteTest, PointsFarOutsideTheScreenLandOnItsEdge) {
 
 TEST_F(StoredExecuteTest, MacroStartsTheInstalledRecorderOnItsName) {
     std::vector<std::u16string> received;
-    install(std::u16string(kRecorderDir) + u"\\replaykit.exe",
-            [&received](std::u16string_view command_line) {
-                received.emplace_back(command_line);
-                return 0;
-            });
+    install(std::u16string(kRecorderDir) + u"\\replaykit.exe", [&received](std::u16string_view command_line) {
+        received.emplace_back(command_line);
+        return 0;
+    });
     set_dword(kAssignment, u"action type", kKindMacro);
     set_sz(kAssignment, u"action name", u"my macro");
     // No recorder installed: nothing starts.
@@ -100,8 +99,8 @@ TEST_F(StoredExecuteTest, MacroStartsTheInstalledRecorderOnItsName) {
 
     set_sz(kRecorderKey, u"InstallDir", kRecorderDir);
     // The name in double quotes is the recorder's whole command line.
-    EXPECT_EQ(run_stored(), std::vector<std::string>{
-                                "start \\Program Files\\KORU\\Replaykit\\replaykit.exe \"my macro\""});
+    EXPECT_EQ(run_stored(),
+              std::vector<std::string>{"start \\Program Files\\KORU\\Replaykit\\replaykit.exe \"my macro\""});
     EXPECT_EQ(received, std::vector<std::u16string>{u"\"my macro\""});
 }
 

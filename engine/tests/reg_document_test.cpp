@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/button_settings_db.h"
 #include "builtin_actions.h"
+#include "engine/button_settings_db.h"
 #include "engine/reg_document.h"
 #include "engine/registry_node.h"
 #include "engine_test.h"
@@ -97,8 +97,7 @@ TEST(RegDocumentTest, TreesReadBackOrReadFromBytes) {
          },
          ""},
         {"a 300-character section path",
-         [&](RegDocument& d) { d.MakeChild(u"Settings")->MakeChild(long300.substr(0, 260))->SetDword(u"id", 7); },
-         ""},
+         [&](RegDocument& d) { d.MakeChild(u"Settings")->MakeChild(long300.substr(0, 260))->SetDword(u"id", 7); }, ""},
         {"empty names and a value of every bit",
          [](RegDocument& d) {
              d.MakeChild(u"")->MakeChild(u"");
@@ -110,8 +109,7 @@ TEST(RegDocumentTest, TreesReadBackOrReadFromBytes) {
          file({section(u""), u"\"a\"=DWORD:1"}, std::string("\x0D\x00\x0A\x00", 4))},
         {"LF-only ends: one line, nothing read", [](RegDocument&) {},
          file({section(u"\\Settings"), u"\"a\"=DWORD:1"}, std::string("\x0A\x00", 2))},
-        {"a byte-order mark spoils the first line",
-         [](RegDocument& d) { d.SetDword(u"a", 1); },
+        {"a byte-order mark spoils the first line", [](RegDocument& d) { d.SetDword(u"a", 1); },
          "\xFF\xFE" + file({section(u"\\Settings"), u"\"a\"=DWORD:1"})},
         {"odd length and a last line without its end",
          [](RegDocument& d) { d.MakeChild(u"s")->SetDword(u"action type", 0x13); },
@@ -123,7 +121,8 @@ TEST(RegDocumentTest, TreesReadBackOrReadFromBytes) {
              d.SetString(u"c", u" x ");
              d.MakeChild(u"s");
          },
-         file({u"\"a\"=DwOrD:Ff", u" \t\"b\" \t= dword \t: \taBc\t ", u"\"c\" = \" x \"", u"  " + section(u"\\s") + u"\t"})},
+         file({u"\"a\"=DwOrD:Ff", u" \t\"b\" \t= dword \t: \taBc\t ", u"\"c\" = \" x \"",
+               u"  " + section(u"\\s") + u"\t"})},
         {"digit runs: empty, nine significant, leading zeros, none at all",
          [](RegDocument& d) {
              d.SetDword(u"empty", 0);
@@ -131,10 +130,9 @@ TEST(RegDocumentTest, TreesReadBackOrReadFromBytes) {
          },
          file({u"\"empty\"=DWORD:xyz", u"\"nine\"=DWORD:123456789", u"\"zeros\"=DWORD:000000000ffffffff",
                u"\"ends\"=DWORD:", u"\"short\"=DWO"})},
-        {"lines that do not read",
-         [](RegDocument& d) { d.SetString(u"kept", u""); },
-         file({u"\"open\"=\"text", u"\"bare\"=\"", u"\"noquote=1", u"\"a\"", u"\"a\"x=1", u"[", u"Windows Registry Editor",
-               u"\"kept\"=\"\""})},
+        {"lines that do not read", [](RegDocument& d) { d.SetString(u"kept", u""); },
+         file({u"\"open\"=\"text", u"\"bare\"=\"", u"\"noquote=1", u"\"a\"", u"\"a\"x=1", u"[",
+               u"Windows Registry Editor", u"\"kept\"=\"\""})},
         {"values before the first section, the document's own path, a section reused",
          [](RegDocument& d) {
              d.SetDword(u"Version", 1);

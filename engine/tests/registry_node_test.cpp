@@ -1,5 +1,5 @@
-#include "engine/reg_key.h"
 #include "engine/registry_node.h"
+#include "engine/reg_key.h"
 #include "engine_test.h"
 #include "registry_view_node.h"
 
@@ -184,7 +184,8 @@ TEST_F(RegistryNodeTest, RegKeyModes) {
 }
 
 TEST_F(RegistryNodeTest, RegKeyEnumeratesSubkeysInOrder) {
-    for (const char16_t* name : {u"40C1", u"40C2", u"71"}) set_dword(std::u16string(kShellKeys) + u"\\" + name, u"Flags", 1);
+    for (const char16_t* name : {u"40C1", u"40C2", u"71"})
+        set_dword(std::u16string(kShellKeys) + u"\\" + name, u"Flags", 1);
     RegKey keys(RegKey(ce::HKEY_LOCAL_MACHINE), kShellKeys, RegKey::kOpen);
     std::vector<std::u16string> seen;
     keys.EnumSubkeys([&](RegKey& parent, std::u16string_view name) {

@@ -21,7 +21,7 @@ constexpr char16_t kSuiteEntry[] = u"ControlPanel\\KRButtons";
 constexpr char16_t kButton[] = u"SOFTWARE\\Microsoft\\Shell\\Keys\\40C1";
 
 class ResidentSwitchTest : public kltest::DeviceTest {
-  protected:
+protected:
     ResidentSwitchTest() {
         install(u"\\Program Files\\Tools\\buttons.exe", [](std::u16string_view) { return 0; });
     }

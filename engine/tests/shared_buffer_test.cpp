@@ -36,8 +36,7 @@ protected:
     // `write` runs in one program holding the exchange buffer open; a second program then
     // opens the buffer with `reader_size` and reads it with `capacity` into a buffer of
     // 0xAA bytes.
-    Seen exchange(const std::function<void()>& write, ce::DWORD capacity,
-                  ce::DWORD reader_size = kExchangeBufferSize) {
+    Seen exchange(const std::function<void()>& write, ce::DWORD capacity, ce::DWORD reader_size = kExchangeBufferSize) {
         seen_ = Seen{};
         capacity_ = capacity;
         reader_size_ = reader_size;
@@ -91,8 +90,7 @@ TEST_F(SharedBufferTest, TextCrossesBetweenPrograms) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text.begin(), c.text.end()) + " " + std::to_string(c.capacity));
         const Seen seen = exchange(
-            [&] { EXPECT_TRUE(SharedBuffer(kExchangeBufferName, kExchangeBufferSize).Write(c.text)); },
-            c.capacity);
+            [&] { EXPECT_TRUE(SharedBuffer(kExchangeBufferName, kExchangeBufferSize).Write(c.text)); }, c.capacity);
         EXPECT_EQ(seen.ok, c.ok);
         if (c.ok) {
             EXPECT_EQ(text_of(seen, c.text.size()), c.text);

@@ -4,8 +4,8 @@
 
 #include "ce/controls.h"
 #include "ce/files.h"
-#include "ce/window.h"
 #include "ce/registry.h"
+#include "ce/window.h"
 #include "engine/reg_key.h"
 #include "keyloom_resources.h"
 

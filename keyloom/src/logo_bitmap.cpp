@@ -1,7 +1,7 @@
 // The header picture, drawn here: a purple key cap woven through by three threads.
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <algorithm>
 #include <vector>
 
 #include "keyloom_resources.h"
@@ -16,8 +16,7 @@ void Put(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
 }
 
 Bgr LogoPixel(int x, int y) {
-    constexpr Bgr kWhite{0xFF, 0xFF, 0xFF}, kCap{0x4A, 0x20, 0xA5}, kRim{0x30, 0x10, 0x70},
-        kThread{0xF0, 0xC8, 0x40};
+    constexpr Bgr kWhite{0xFF, 0xFF, 0xFF}, kCap{0x4A, 0x20, 0xA5}, kRim{0x30, 0x10, 0x70}, kThread{0xF0, 0xC8, 0x40};
     // The cap: 34 x 33 with its corners cut, a darker rim.
     const int cx = x - 4, cy = y - 2;
     if (cx < 0 || cx >= 34 || cy < 0 || cy >= 33) return kWhite;

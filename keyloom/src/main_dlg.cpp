@@ -4,8 +4,8 @@
 #include "ce/dialog.h"
 #include "ce/gdi.h"
 #include "ce/kernel.h"
-#include "ce/window.h"
 #include "ce/registry.h"
+#include "ce/window.h"
 #include "engine/reg_key.h"
 #include "engine/resident_switch.h"
 #include "keyloom_resources.h"
@@ -26,8 +26,8 @@ constexpr ce::COLORREF kHereColour = 0xFF0000;
 
 ResidentSwitchColumn Column() {
     // Keys created when missing; the program starts before the applet shows.
-    return {kProductKey, true,
-            [] { padkit::Client().NotifyOtherModule(padkit::MODULE_BUTTONS, padkit::NOTIFY_CLOSE); }, false};
+    return {kProductKey, true, [] { padkit::Client().NotifyOtherModule(padkit::MODULE_BUTTONS, padkit::NOTIFY_CLOSE); },
+            false};
 }
 
 bool InHere(ce::POINT p) { return p.x >= 210 && p.x <= 245 && p.y >= 120 && p.y <= 140; }
@@ -95,8 +95,8 @@ void CMainDlg::OnLButtonDown(ce::UINT flags, ce::POINT point) {
 void CMainDlg::PaintHeader(ce::HDC dc) {
     CCommonDlg::PaintHeader(dc);
     const ce::HGDIOBJ old_font = ce::select_object(dc, normal_font_);
-    const std::u16string state =
-        on_ ? Text(u"IDS_STATE_ON", u"is turned on.") : Text(u"IDS_STATE_OFF", u"is turned off.");
+    const std::u16string state = on_ ? Text(u"IDS_STATE_ON", u"is turned on.")
+                                     : Text(u"IDS_STATE_OFF", u"is turned off.");
     DrawTextAt(dc, AppName() + u" " + state, 14, 85, 240, 100);
     DrawTextAt(dc, Text(u"IDS_HINT_1_1", u"To create assignments for buttons, select"), 14, 105, 240, 120);
     ce::select_object(dc, bold_font_);

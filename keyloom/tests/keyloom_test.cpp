@@ -18,11 +18,11 @@
 #include "ce/system.h"
 #include "ce/text.h"
 #include "ce/window.h"
+#include "driver/ui_driver.h"
 #include "keyloomd/keyloomd.h"
 #include "suite/install.h"
 #include "testing/device_fixture.h"
 #include "testing/registry_values.h"
-#include "driver/ui_driver.h"
 
 namespace {
 
@@ -149,7 +149,8 @@ TEST_F(KeyloomTest, NoQuestionWhenAnotherProgramSwitchedAndTheStateLineFollows) 
     const std::size_t from = mark();
     click(kSwitch);
     const std::vector<std::string> seen = events_since(from);
-    EXPECT_TRUE(std::none_of(seen.begin(), seen.end(), [](const std::string& e) { return e.starts_with("message-box"); }));
+    EXPECT_TRUE(
+        std::none_of(seen.begin(), seen.end(), [](const std::string& e) { return e.starts_with("message-box"); }));
     EXPECT_EQ(text_of(kSwitch), u"Turn off Keyloom");
     const ScreenCapture on = shot("keyloom-on.png");
     bool changed = false;  // "... is turned off." became "... is turned on."
@@ -198,12 +199,13 @@ protected:
     // Deutsch.lng, a folder named Old.lng, and English.lng from the install.
     void add_languages() {
         HostScope scope(device());
-        const HANDLE file = create_file(u"\\Program Files\\KORU\\Keyloom\\Deutsch.lng", GENERIC_WRITE, 0,
-                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+        const HANDLE file = create_file(u"\\Program Files\\KORU\\Keyloom\\Deutsch.lng", GENERIC_WRITE, 0, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL);
         ASSERT_NE(file, INVALID_HANDLE_VALUE);
         close_handle(file);
         ASSERT_TRUE(create_directory(u"\\Program Files\\KORU\\Keyloom\\Old.lng"));
-        set_file_attributes(u"\\Program Files\\KORU\\Keyloom\\Old.lng", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN);
+        set_file_attributes(u"\\Program Files\\KORU\\Keyloom\\Old.lng",
+                            FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN);
     }
     void show_languages() {
         HostScope scope(device());
@@ -327,7 +329,8 @@ TEST_F(LanguagesTest, BothPagesShowTheLinkInTwoColoursBothWays) {
                 const HWND tabs = HWND(send_message(sheet_, PSM_GETTABCONTROL, 0, 0));
                 ASSERT_TRUE(ui_driver::choose_tab(device(), tabs, page));
             }
-            const std::string name = std::string(page ? "keyloom-languages" : "keyloom-main") + (turn ? "-90.png" : "-0.png");
+            const std::string name = std::string(page ? "keyloom-languages" : "keyloom-main") +
+                                     (turn ? "-90.png" : "-0.png");
             const ScreenCapture screen = shot(name.c_str());
             RECT link{};
             {

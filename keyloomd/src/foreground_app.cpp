@@ -5,8 +5,8 @@
 #include "ce/window.h"
 
 using engine::ButtonSettingsDb;
-using engine::SettingsHandle;
 using engine::kTodayAppName;
+using engine::SettingsHandle;
 
 namespace keyloomd {
 namespace {
@@ -41,8 +41,7 @@ SettingsHandle SettingsOfWindow(const ButtonSettingsDb& db, ce::HWND window) {
 ForegroundApp NameForegroundApp(std::u16string_view module, std::u16string_view title) {
     if (ce::equal_no_case(module, kPimProgram)) {
         for (std::u16string_view part : kPimParts)
-            if (ce::equal_no_case(title, part))
-                return {ForegroundApp::By::Name, std::u16string(part)};
+            if (ce::equal_no_case(title, part)) return {ForegroundApp::By::Name, std::u16string(part)};
         return {};
     }
     if (title == kMailTitle) return {ForegroundApp::By::Name, kMessaging};

@@ -12,13 +12,13 @@
 using engine::ActionHandle;
 using engine::DeviceProfile;
 using engine::ForEachButtonKey;
-using engine::RegKey;
-using engine::RestoreButtonCommands;
-using engine::SettingsHandle;
 using engine::kPressTap;
 using engine::kTodayAppName;
 using engine::kTodayLeftKey;
 using engine::kTodayRightKey;
+using engine::RegKey;
+using engine::RestoreButtonCommands;
+using engine::SettingsHandle;
 
 namespace keyloomd {
 namespace {
@@ -30,8 +30,7 @@ struct TodaySoftKey {
 constexpr TodaySoftKey kTodaySoftKeys[] = {{kTodayLeftKey, 112}, {kTodayRightKey, 113}};
 
 // "\"<install folder>\<program>\" <parameter>"; nothing when the folder is not known.
-std::optional<std::u16string> CommandFor(std::u16string_view program,
-                                         std::u16string_view parameter) {
+std::optional<std::u16string> CommandFor(std::u16string_view program, std::u16string_view parameter) {
     const std::u16string path = GetInstalledProgramPath(kProductKey, program);
     if (path.empty()) return std::nullopt;
     return u"\"" + path + u"\" " + std::u16string(parameter);
@@ -50,8 +49,7 @@ void KeyHookManager::Install(ce::HWND) {
     ForEachButtonKey([](RegKey& button, std::u16string_view name) {
         button.SetDword(u"Flags", 0);
         // The key code as the platform names the key: from its third character on.
-        if (const auto command = CommandFor(kProgramFile, name.substr(2)))
-            button.SetString(nullptr, *command);
+        if (const auto command = CommandFor(kProgramFile, name.substr(2))) button.SetString(nullptr, *command);
     });
     if (!DeviceProfile::Get().IsOsMajor5()) return;
     UpdateTodayLabels();
@@ -66,8 +64,7 @@ void KeyHookManager::UpdateTodayLabels() {
     const SettingsHandle today = db_.FindByName(kTodayAppName, true);
     for (const TodaySoftKey& soft_key : kTodaySoftKeys) {
         RegKey key(RegKey(ce::HKEY_CURRENT_USER), soft_key.key, RegKey::kCreate);
-        const ActionHandle action =
-            today ? today->Lookup(soft_key.code, kPressTap) : ActionHandle();
+        const ActionHandle action = today ? today->Lookup(soft_key.code, kPressTap) : ActionHandle();
         key.SetString(nullptr, action ? action->DisplayName() : std::u16string());
     }
 }

@@ -15,7 +15,7 @@
 namespace keyloomd {
 
 class KeyHookManager {
-  public:
+public:
     // How a chosen action is run: by default its Execute step. Hosts of the engine
     // (tests, tools) may watch or replace it.
     using ActionRunner = std::function<void(engine::Action&)>;
@@ -42,7 +42,7 @@ class KeyHookManager {
     const engine::ButtonSettingsDb& Db() const { return db_; }
     void SetActionRunner(ActionRunner runner) { runner_ = std::move(runner); }
 
-  private:
+private:
     engine::ButtonSettingsDb db_;
     ActionRunner runner_;
 };

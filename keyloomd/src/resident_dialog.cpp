@@ -27,10 +27,8 @@ void ClearResidentWindow() {
 void RegisterNotifications(ce::HWND window) {
     // The program imports the DLL, so the registrations outlive this client.
     const padkit::Client client;
-    client.SetCallbackMessage(padkit::MODULE_BUTTONS, padkit::NOTIFY_RELOAD, window,
-                              padkit::WM_MODULE_NOTIFY, 0, 0);
-    client.SetCallbackMessage(padkit::MODULE_BUTTONS, padkit::NOTIFY_CLOSE, window, ce::WM_CLOSE, 0,
-                              0);
+    client.SetCallbackMessage(padkit::MODULE_BUTTONS, padkit::NOTIFY_RELOAD, window, padkit::WM_MODULE_NOTIFY, 0, 0);
+    client.SetCallbackMessage(padkit::MODULE_BUTTONS, padkit::NOTIFY_CLOSE, window, ce::WM_CLOSE, 0, 0);
 }
 
 }  // namespace
@@ -44,8 +42,7 @@ ce::DialogTemplate ResidentDialog::Template() {
     return t;
 }
 
-ce::BOOL ResidentDialog::Proc(ce::HWND window, ce::UINT message, ce::WPARAM wparam,
-                              ce::LPARAM lparam) {
+ce::BOOL ResidentDialog::Proc(ce::HWND window, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
     KeyHookManager& manager = KeyHookManager::Get();
     switch (message) {
         case ce::WM_INITDIALOG:
@@ -63,8 +60,7 @@ ce::BOOL ResidentDialog::Proc(ce::HWND window, ce::UINT message, ce::WPARAM wpar
             ce::show_window(window, ce::SW_HIDE);
             return ce::TRUE;
         case ce::WM_HOTKEY:
-            manager.Dispatch(ce::DWORD(wparam), ce::LOWORD(std::uintptr_t(lparam)),
-                             ce::HIWORD(std::uintptr_t(lparam)));
+            manager.Dispatch(ce::DWORD(wparam), ce::LOWORD(std::uintptr_t(lparam)), ce::HIWORD(std::uintptr_t(lparam)));
             return ce::TRUE;
         case padkit::WM_MODULE_NOTIFY:
             manager.Remove(window);

@@ -56,8 +56,7 @@ std::u16string LanguageFilePath(ce::HINSTANCE instance) {
         const std::size_t slash = folder.rfind(u'\\');
         folder.resize(slash == std::u16string::npos ? 0 : slash);
     }
-    const auto lang = ReadRegistryText(ce::HKEY_LOCAL_MACHINE, kLanguageKey, kLanguageValue,
-                                       kPathValueLimitBytes);
+    const auto lang = ReadRegistryText(ce::HKEY_LOCAL_MACHINE, kLanguageKey, kLanguageValue, kPathValueLimitBytes);
     return folder + u"\\" + lang.value_or(u"") + u".lng";
 }
 

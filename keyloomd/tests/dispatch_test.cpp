@@ -17,8 +17,7 @@ struct FrontCase {
     const char16_t* action;
 };
 
-class ForegroundDispatchTest : public ResidentTest,
-                               public ::testing::WithParamInterface<FrontCase> {};
+class ForegroundDispatchTest : public ResidentTest, public ::testing::WithParamInterface<FrontCase> {};
 
 TEST_P(ForegroundDispatchTest, PressUsesTheSettingsOfTheApplicationInFront) {
     const FrontCase& c = GetParam();
@@ -27,12 +26,10 @@ TEST_P(ForegroundDispatchTest, PressUsesTheSettingsOfTheApplicationInFront) {
         ce::HostScope scope(device());
         put_assignment(u"Settings", u"Notes", u"\\Windows\\notes.exe", 0xC1, 1, 1, u"notes-action");
         // Programs in \Windows are also found by their bare file name.
-        put_assignment(u"Settings", u"Contacts book", u"addrbook.exe", 0xC1, 1, 1,
-                       u"addrbook-action");
+        put_assignment(u"Settings", u"Contacts book", u"addrbook.exe", 0xC1, 1, 1, u"addrbook-action");
         put_assignment(u"Settings", u"Contacts", u"", 0xC1, 1, 1, u"contacts-action");
         put_assignment(u"Settings", u"Messaging", u"", 0xC1, 1, 1, u"messaging-action");
-        if (c.today_entry)
-            put_assignment(u"Settings", u"<Today>", u"", 0xC1, 1, 1, u"today-action");
+        if (c.today_entry) put_assignment(u"Settings", u"<Today>", u"", 0xC1, 1, 1, u"today-action");
     }
     notify(0);
     if (c.program) {
@@ -43,16 +40,15 @@ TEST_P(ForegroundDispatchTest, PressUsesTheSettingsOfTheApplicationInFront) {
     EXPECT_EQ(actions(), std::vector<std::u16string>{c.action});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fronts, ForegroundDispatchTest,
-    ::testing::Values(FrontCase{nullptr, u"", true, u"today-action"},
-                      FrontCase{nullptr, u"", false, u"calendar"},
-                      FrontCase{u"\\Windows\\notes.exe", u"", true, u"notes-action"},
-                      FrontCase{u"\\Windows\\addrbook.exe", u"", true, u"addrbook-action"},
-                      FrontCase{u"\\Windows\\poutlook.exe", u"contacts", true, u"contacts-action"},
-                      FrontCase{u"\\Windows\\poutlook.exe", u"Inbox", true, u"calendar"},
-                      FrontCase{u"\\Windows\\tmail.exe", u"", true, u"messaging-action"},
-                      FrontCase{u"\\Windows\\calendar.exe", u"", true, u"calendar"}));
+INSTANTIATE_TEST_SUITE_P(Fronts, ForegroundDispatchTest,
+                         ::testing::Values(FrontCase{nullptr, u"", true, u"today-action"},
+                                           FrontCase{nullptr, u"", false, u"calendar"},
+                                           FrontCase{u"\\Windows\\notes.exe", u"", true, u"notes-action"},
+                                           FrontCase{u"\\Windows\\addrbook.exe", u"", true, u"addrbook-action"},
+                                           FrontCase{u"\\Windows\\poutlook.exe", u"contacts", true, u"contacts-action"},
+                                           FrontCase{u"\\Windows\\poutlook.exe", u"Inbox", true, u"calendar"},
+                                           FrontCase{u"\\Windows\\tmail.exe", u"", true, u"messaging-action"},
+                                           FrontCase{u"\\Windows\\calendar.exe", u"", true, u"calendar"}));
 
 TEST(ForegroundAppTest, ProgramsAreKnownByTitleOrByModule) {
     using By = keyloomd::ForegroundApp::By;
@@ -173,9 +169,8 @@ TEST_F(NoDesktopTest, NothingInFrontUsesTheDefaultsAndTheDesktopUsesToday) {
         wc.lpfnWndProc = &ce::def_window_proc;
         wc.lpszClassName = keyloomd::kDesktopClass;
         ce::register_class(&wc);
-        const ce::HWND desktop =
-            ce::create_window_ex(0, keyloomd::kDesktopClass, keyloomd::kDesktopTitle, ce::WS_POPUP,
-                                 0, 0, 10, 10, 0, 0, 0, nullptr);
+        const ce::HWND desktop = ce::create_window_ex(0, keyloomd::kDesktopClass, keyloomd::kDesktopTitle, ce::WS_POPUP,
+                                                      0, 0, 10, 10, 0, 0, 0, nullptr);
         ce::show_window(desktop, ce::SW_SHOW);
         ASSERT_EQ(ce::get_foreground_window(), desktop);
         EXPECT_EQ(keyloomd::SettingsInFront(db)->Identity().name, u"<Today>");

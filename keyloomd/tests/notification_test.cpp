@@ -13,10 +13,8 @@ TEST_F(NotificationTest, ReloadTakesEffectAndCloseRestoresThePlatformsCommands) 
     {
         ce::HostScope scope(device());
         // A button without a reset command of its own, and one with a long one.
-        set_sz(ce::HKEY_LOCAL_MACHINE, std::u16string(kShellKeys) + u"\\40C6", nullptr,
-               u"\\Windows\\notes.exe");
-        set_sz(ce::HKEY_LOCAL_MACHINE, std::u16string(kShellKeys) + u"\\40C7", u"ResetCmd",
-               kLongCommand);
+        set_sz(ce::HKEY_LOCAL_MACHINE, std::u16string(kShellKeys) + u"\\40C6", nullptr, u"\\Windows\\notes.exe");
+        set_sz(ce::HKEY_LOCAL_MACHINE, std::u16string(kShellKeys) + u"\\40C7", u"ResetCmd", kLongCommand);
     }
     const DWORD resident = start_buttons();
     {
@@ -31,8 +29,7 @@ TEST_F(NotificationTest, ReloadTakesEffectAndCloseRestoresThePlatformsCommands) 
     EXPECT_EQ(device().wait_process(resident), 0u);
     ce::HostScope scope(device());
     EXPECT_EQ(get_dword(kTree, u"resident HWND"), 0u);
-    for (const char16_t* name :
-         {u"\\40C1", u"\\40C2", u"\\40C3", u"\\40C4", u"\\40C5", u"\\40C7"}) {
+    for (const char16_t* name : {u"\\40C1", u"\\40C2", u"\\40C3", u"\\40C4", u"\\40C5", u"\\40C7"}) {
         const std::u16string key = std::u16string(kShellKeys) + name;
         const auto reset = get_sz(ce::HKEY_LOCAL_MACHINE, key, u"ResetCmd");
         ASSERT_TRUE(reset) << ce::to_utf8(name);
@@ -76,10 +73,9 @@ TEST_F(TodaySoftKeyTest, VersionFourLeavesTheTodayKeysAlone) {
     device().profile().os_major = 4;
     const auto today_keys = [&] {
         ce::HostScope scope(device());
-        return std::vector{get_sz(ce::HKEY_CURRENT_USER, kToday112, nullptr),
-                           get_sz(ce::HKEY_CURRENT_USER, kToday112, u"Open"),
-                           get_sz(ce::HKEY_CURRENT_USER, kToday113, nullptr),
-                           get_sz(ce::HKEY_CURRENT_USER, kToday113, u"Open")};
+        return std::vector{
+            get_sz(ce::HKEY_CURRENT_USER, kToday112, nullptr), get_sz(ce::HKEY_CURRENT_USER, kToday112, u"Open"),
+            get_sz(ce::HKEY_CURRENT_USER, kToday113, nullptr), get_sz(ce::HKEY_CURRENT_USER, kToday113, u"Open")};
     };
     const auto before = today_keys();
     const DWORD resident = start_buttons();

@@ -26,8 +26,7 @@ TEST_F(PressRoadTest, TapRunsTheButtonsFormerProgramThroughTheResidentCopy) {
     // second copy still waits for the resident one.
     const auto lines = trace();
     const auto at = [&](const std::string& text) {
-        return std::find_if(lines.begin(), lines.end(),
-                            [&](const std::string& line) { return line.ends_with(text); });
+        return std::find_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.ends_with(text); });
     };
     const auto action = at(" start \\Windows\\calendar.exe");
     const auto second_exit = at(" " + std::to_string(second[0]) + " exit 0");

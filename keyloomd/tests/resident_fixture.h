@@ -37,7 +37,7 @@ inline constexpr char16_t kButtonsCommand[] = u"\"\\Program Files\\KORU\\Keyloom
 
 // The display names of the actions the resident program ran, in order.
 class ActionLog {
-  public:
+public:
     void add(std::u16string name) {
         std::lock_guard lk(mu_);
         names_.push_back(std::move(name));
@@ -47,14 +47,13 @@ class ActionLog {
         return names_;
     }
 
-  private:
+private:
     mutable std::mutex mu_;
     std::vector<std::u16string> names_;
 };
 
 // ---- registry, from the test's thread (the caller holds a HostScope)
-inline void set_sz(ce::HKEY root, std::u16string_view path, const char16_t* name,
-                   std::u16string_view text) {
+inline void set_sz(ce::HKEY root, std::u16string_view path, const char16_t* name, std::u16string_view text) {
     ce::HKEY key = 0;
     ASSERT_EQ(ce::reg_create_key_ex(root, std::u16string(path).c_str(), 0, &key), 0);
     const std::u16string value(text);
@@ -65,20 +64,17 @@ inline void set_sz(ce::HKEY root, std::u16string_view path, const char16_t* name
 
 inline void set_dword(std::u16string_view path, const char16_t* name, DWORD value) {
     ce::HKEY key = 0;
-    ASSERT_EQ(ce::reg_create_key_ex(ce::HKEY_LOCAL_MACHINE, std::u16string(path).c_str(), 0, &key),
-              0);
+    ASSERT_EQ(ce::reg_create_key_ex(ce::HKEY_LOCAL_MACHINE, std::u16string(path).c_str(), 0, &key), 0);
     ce::reg_set_value_ex(key, name, ce::REG_DWORD, reinterpret_cast<const ce::BYTE*>(&value), 4);
     ce::reg_close_key(key);
 }
 
-inline std::optional<std::u16string> get_sz(ce::HKEY root, std::u16string_view path,
-                                            const char16_t* name) {
+inline std::optional<std::u16string> get_sz(ce::HKEY root, std::u16string_view path, const char16_t* name) {
     ce::HKEY key = 0;
     if (ce::reg_open_key_ex(root, std::u16string(path).c_str(), 0, &key) != 0) return std::nullopt;
     char16_t text[600] = {};
     DWORD size = sizeof text - 2;
-    const ce::LONG rc =
-        ce::reg_query_value_ex(key, name, nullptr, reinterpret_cast<ce::BYTE*>(text), &size);
+    const ce::LONG rc = ce::reg_query_value_ex(key, name, nullptr, reinterpret_cast<ce::BYTE*>(text), &size);
     ce::reg_close_key(key);
     if (rc != 0) return std::nullopt;
     return std::u16string(text);
@@ -86,11 +82,9 @@ inline std::optional<std::u16string> get_sz(ce::HKEY root, std::u16string_view p
 
 inline std::optional<DWORD> get_dword(std::u16string_view path, const char16_t* name) {
     ce::HKEY key = 0;
-    if (ce::reg_open_key_ex(ce::HKEY_LOCAL_MACHINE, std::u16string(path).c_str(), 0, &key) != 0)
-        return std::nullopt;
+    if (ce::reg_open_key_ex(ce::HKEY_LOCAL_MACHINE, std::u16string(path).c_str(), 0, &key) != 0) return std::nullopt;
     DWORD value = 0, size = 4;
-    const ce::LONG rc =
-        ce::reg_query_value_ex(key, name, nullptr, reinterpret_cast<ce::BYTE*>(&value), &size);
+    const ce::LONG rc = ce::reg_query_value_ex(key, name, nullptr, reinterpret_cast<ce::BYTE*>(&value), &size);
     ce::reg_close_key(key);
     if (rc != 0) return std::nullopt;
     return value;
@@ -98,8 +92,7 @@ inline std::optional<DWORD> get_dword(std::u16string_view path, const char16_t* 
 
 inline bool key_exists(std::u16string_view path) {
     ce::HKEY key = 0;
-    if (ce::reg_open_key_ex(ce::HKEY_LOCAL_MACHINE, std::u16string(path).c_str(), 0, &key) != 0)
-        return false;
+    if (ce::reg_open_key_ex(ce::HKEY_LOCAL_MACHINE, std::u16string(path).c_str(), 0, &key) != 0) return false;
     ce::reg_close_key(key);
     return true;
 }
@@ -111,11 +104,9 @@ inline void delete_key(std::u16string_view path) {
 // Stores an assignment in the settings tree ("Settings" or "LandscapeSettings"),
 // creating the application's entry. Kind 1 actions are named `action` and start
 // \Windows\<action>.exe; other kinds show their own names.
-inline void put_assignment(std::u16string_view tree, std::u16string_view app,
-                           std::u16string_view module, DWORD code, DWORD press_kind,
-                           DWORD action_kind, std::u16string_view action = u"") {
-    const std::u16string entry =
-        std::u16string(kTree) + u"\\" + std::u16string(tree) + u"\\" + std::u16string(app);
+inline void put_assignment(std::u16string_view tree, std::u16string_view app, std::u16string_view module, DWORD code,
+                           DWORD press_kind, DWORD action_kind, std::u16string_view action = u"") {
+    const std::u16string entry = std::u16string(kTree) + u"\\" + std::u16string(tree) + u"\\" + std::u16string(app);
     set_dword(entry, u"type", 1);
     set_sz(ce::HKEY_LOCAL_MACHINE, entry, u"name", app);
     set_sz(ce::HKEY_LOCAL_MACHINE, entry, u"module", module);
@@ -134,13 +125,12 @@ inline void put_assignment(std::u16string_view tree, std::u16string_view app,
 }
 
 class ResidentTest : public kltest::StandardDeviceTest {
-  protected:
+protected:
     ResidentTest() {
         suite::install(device());
         // The installed program, with its actions watched before they run.
         ce::ProgramImage image = keyloomd::image();
-        image.entry = [log = actions_](ce::Instance instance, std::u16string_view command_line,
-                                       int show) {
+        image.entry = [log = actions_](ce::Instance instance, std::u16string_view command_line, int show) {
             keyloomd::KeyHookManager::Get().SetActionRunner([log](engine::Action& action) {
                 log->add(action.DisplayName());
                 action.Execute();
@@ -195,7 +185,7 @@ class ResidentTest : public kltest::StandardDeviceTest {
         return std::find(events.begin(), events.end(), event) != events.end();
     }
 
-  private:
+private:
     // Shared with the programs, which may outlive this object while the device shuts down.
     std::shared_ptr<ActionLog> actions_ = std::make_shared<ActionLog>();
 };

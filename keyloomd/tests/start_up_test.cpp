@@ -9,16 +9,14 @@ namespace {
 using StartUpTest = ResidentTest;
 
 std::u16string settings_row(std::u16string_view tree, std::u16string_view row) {
-    return std::u16string(kTree) + u"\\" + std::u16string(tree) + u"\\<Default>\\" +
-           std::u16string(row);
+    return std::u16string(kTree) + u"\\" + std::u16string(tree) + u"\\<Default>\\" + std::u16string(row);
 }
 
 TEST_F(StartUpTest, FirstStartBuildsDefaultsRedirectsButtonsAndRecordsItsWindow) {
     {
         ce::HostScope scope(device());
         // Too short to be a button's key: left alone.
-        set_sz(ce::HKEY_LOCAL_MACHINE, std::u16string(kShellKeys) + u"\\40C", nullptr,
-               u"\\Windows\\notes.exe");
+        set_sz(ce::HKEY_LOCAL_MACHINE, std::u16string(kShellKeys) + u"\\40C", nullptr, u"\\Windows\\notes.exe");
     }
     const DWORD pid = start_buttons();
     ASSERT_NE(pid, 0u);
@@ -34,15 +32,12 @@ TEST_F(StartUpTest, FirstStartBuildsDefaultsRedirectsButtonsAndRecordsItsWindow)
     }
     for (const char16_t* code : {u"C1", u"C2", u"C3", u"C4", u"C5"}) {
         const std::u16string key = std::u16string(kShellKeys) + u"\\40" + code;
-        EXPECT_EQ(get_sz(ce::HKEY_LOCAL_MACHINE, key, nullptr),
-                  kButtonsCommand + std::u16string(code));
+        EXPECT_EQ(get_sz(ce::HKEY_LOCAL_MACHINE, key, nullptr), kButtonsCommand + std::u16string(code));
         EXPECT_EQ(get_dword(key, u"Flags"), 0u);
-        EXPECT_TRUE(
-            key_exists(std::u16string(kTree) + u"\\Information\\" +
-                       ce::from_utf8(std::to_string(std::stoul(ce::to_utf8(code), nullptr, 16)))));
+        EXPECT_TRUE(key_exists(std::u16string(kTree) + u"\\Information\\" +
+                               ce::from_utf8(std::to_string(std::stoul(ce::to_utf8(code), nullptr, 16)))));
     }
-    EXPECT_EQ(get_sz(ce::HKEY_LOCAL_MACHINE, std::u16string(kShellKeys) + u"\\40C", nullptr),
-              u"\\Windows\\notes.exe");
+    EXPECT_EQ(get_sz(ce::HKEY_LOCAL_MACHINE, std::u16string(kShellKeys) + u"\\40C", nullptr), u"\\Windows\\notes.exe");
 
     const ce::HWND window = resident_window();
     DWORD owner = 0;
@@ -64,16 +59,13 @@ TEST_F(StartUpTest, DefaultTreeFollowsThePlatformButtons) {
         set_sz(ce::HKEY_LOCAL_MACHINE, c6, u"ResetCmd", u"\\Windows\\notes.exe");
         set_sz(ce::HKEY_LOCAL_MACHINE, c6, u"Name", u"Button 6");
         // Named from its third character, the button's code is 0x75, not 0xC5.
-        set_sz(ce::HKEY_LOCAL_MACHINE, std::u16string(kShellKeys) + u"\\4075", u"ResetCmd",
-               u"\\Windows\\tmail.exe");
+        set_sz(ce::HKEY_LOCAL_MACHINE, std::u16string(kShellKeys) + u"\\4075", u"ResetCmd", u"\\Windows\\tmail.exe");
     }
     start_buttons();
     ce::HostScope scope(device());
     EXPECT_FALSE(key_exists(settings_row(u"Settings", u"c3:1")));
-    EXPECT_EQ(get_sz(ce::HKEY_LOCAL_MACHINE, settings_row(u"Settings", u"c6:1"), u"action name"),
-              u"notes");
-    EXPECT_EQ(get_sz(ce::HKEY_LOCAL_MACHINE, settings_row(u"Settings", u"75:1"), u"action name"),
-              u"tmail");
+    EXPECT_EQ(get_sz(ce::HKEY_LOCAL_MACHINE, settings_row(u"Settings", u"c6:1"), u"action name"), u"notes");
+    EXPECT_EQ(get_sz(ce::HKEY_LOCAL_MACHINE, settings_row(u"Settings", u"75:1"), u"action name"), u"tmail");
     EXPECT_EQ(get_sz(ce::HKEY_LOCAL_MACHINE, std::u16string(kShellKeys) + u"\\40C6", nullptr),
               kButtonsCommand + std::u16string(u"C6"));
     EXPECT_EQ(get_sz(ce::HKEY_LOCAL_MACHINE, std::u16string(kShellKeys) + u"\\4075", nullptr),
@@ -84,16 +76,14 @@ TEST_F(StartUpTest, MoreButtonsThanTheModelsBaseSetGetAFixedTapKind) {
     {
         ce::HostScope scope(device());
         for (const char16_t* name : {u"\\40C6", u"\\40C7"})
-            set_sz(ce::HKEY_LOCAL_MACHINE, std::u16string(kShellKeys) + name, u"ResetCmd",
-                   u"\\Windows\\notes.exe");
+            set_sz(ce::HKEY_LOCAL_MACHINE, std::u16string(kShellKeys) + name, u"ResetCmd", u"\\Windows\\notes.exe");
     }
     start_buttons();
     ce::HostScope scope(device());
     for (DWORD code = 0xC1; code <= 0xC7; ++code)
-        EXPECT_EQ(get_dword(std::u16string(kTree) + u"\\Information\\" +
-                                ce::from_utf8(std::to_string(code)),
-                            u"event type"),
-                  1u)
+        EXPECT_EQ(
+            get_dword(std::u16string(kTree) + u"\\Information\\" + ce::from_utf8(std::to_string(code)), u"event type"),
+            1u)
             << code;
 }
 
@@ -115,9 +105,8 @@ TEST_F(StartUpTest, WindowIsRecordedEvenWithoutASettingsKey) {
 TEST_F(StartUpTest, LanguageFileNamedByLangLocalizesTheActionNames) {
     run([] {
         std::u16string text = u"\xFEFF// test texts\r\nIDS_ACTION_5\t<Startmenue>\r\n";
-        const ce::HANDLE file =
-            ce::create_file(u"\\Program Files\\KORU\\Keyloom\\Test.lng", ce::GENERIC_WRITE, 0,
-                            ce::CREATE_ALWAYS, ce::FILE_ATTRIBUTE_NORMAL);
+        const ce::HANDLE file = ce::create_file(u"\\Program Files\\KORU\\Keyloom\\Test.lng", ce::GENERIC_WRITE, 0,
+                                                ce::CREATE_ALWAYS, ce::FILE_ATTRIBUTE_NORMAL);
         DWORD written = 0;
         ce::write_file(file, text.data(), DWORD(text.size() * 2), &written);
         ce::close_handle(file);

@@ -6,11 +6,11 @@
 
 using engine::AppCatalogue;
 using engine::AppIdentity;
-using engine::MakeSpecialIdentity;
 using engine::kKindLaunchApp;
 using engine::kKindNone;
 using engine::kKindSoftKeyRight;
 using engine::kKindThrough;
+using engine::MakeSpecialIdentity;
 
 namespace padkit {
 
@@ -19,13 +19,12 @@ AppCatalogue MakeActionCatalogue() {
     AppIdentity none = MakeSpecialIdentity(kKindNone);
     none.name = LanguageTable::instance().lookup(u"IDS_ACTION_0", u"<None>");
     catalogue.AddFixed(none);
-    for (ce::DWORD kind = kKindThrough; kind <= kKindSoftKeyRight; ++kind)
-        catalogue.Add(MakeSpecialIdentity(kind));
+    for (ce::DWORD kind = kKindThrough; kind <= kKindSoftKeyRight; ++kind) catalogue.Add(MakeSpecialIdentity(kind));
     AppIdentity record = MakeSpecialIdentity(kKindLaunchApp);
     record.link = kRecordLink;
     AppCatalogue::ResolveModule(record);
-    const std::u16string_view file = std::u16string_view(kRecordLink).substr(
-        std::u16string_view(kRecordLink).rfind(u'\\') + 1);
+    const std::u16string_view file =
+        std::u16string_view(kRecordLink).substr(std::u16string_view(kRecordLink).rfind(u'\\') + 1);
     record.name = std::u16string(file.substr(0, file.find(u'.')));
     catalogue.Add(record);
     return catalogue;

@@ -52,8 +52,7 @@ void ButtonAssignmentList::SetColumn1(int row, std::u16string_view text) {
     ce::send_message(list_, ce::LVM_SETITEMTEXT, ce::WPARAM(row), ce::LPARAM(&item));
 }
 
-void ButtonAssignmentList::SetAssignmentText(std::u16string_view button_text,
-                                             std::u16string_view assignment_text) {
+void ButtonAssignmentList::SetAssignmentText(std::u16string_view button_text, std::u16string_view assignment_text) {
     const std::u16string wanted(button_text);
     ce::LVFINDINFO find;
     find.flags = ce::LVFI_STRING;

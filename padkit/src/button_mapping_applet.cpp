@@ -2,11 +2,11 @@
 // and the page's painting and layouts.
 #include "padkit/button_mapping_applet.h"
 
+#include "action_catalogue.h"
 #include "ce/commctrl.h"
 #include "ce/kernel.h"
 #include "ce/standins.h"
 #include "ce/system.h"
-#include "action_catalogue.h"
 #include "utility/language_table.h"
 
 namespace padkit {
@@ -33,24 +33,12 @@ struct Layout {
     const char16_t* import_text;
 };
 
-constexpr Layout kPortrait{{5, 71, 230, 122},
-                           {5, 196, 200, 15},
-                           {5, 212, 230, 160},
-                           {5, 245, 111, 19},
-                           {123, 245, 111, 19},
-                           u"IDS_EXPORT_SETTINGS",
-                           u"Export settings",
-                           u"IDS_IMPORT_SETTINGS",
-                           u"Import settings"};
-constexpr Layout kLandscape{{5, 71, 230, 74},
-                            {5, 147, 200, 15},
-                            {5, 163, 230, 160},
-                            {240, 46, 75, 20},
-                            {240, 71, 75, 20},
-                            u"IDS_EXPORT",
-                            u"Export",
-                            u"IDS_IMPORT",
-                            u"Import"};
+constexpr Layout kPortrait{{5, 71, 230, 122},  {5, 196, 200, 15},      {5, 212, 230, 160},
+                           {5, 245, 111, 19},  {123, 245, 111, 19},    u"IDS_EXPORT_SETTINGS",
+                           u"Export settings", u"IDS_IMPORT_SETTINGS", u"Import settings"};
+constexpr Layout kLandscape{{5, 71, 230, 74},  {5, 147, 200, 15}, {5, 163, 230, 160},
+                            {240, 46, 75, 20}, {240, 71, 75, 20}, u"IDS_EXPORT",
+                            u"Export",         u"IDS_IMPORT",     u"Import"};
 
 constexpr ce::POINT kButtonsRule[2] = {{0, 239}, {240, 239}};
 
@@ -80,12 +68,10 @@ ButtonMappingApplet::ButtonMappingApplet(ce::HINSTANCE instance, int icon_id)
       configurations_(true),
       actions_(MakeActionCatalogue()),
       pen_(ce::create_pen(ce::PS_SOLID, 0, 0)),
-      export_button_(instance, IDC_EXPORT, text(kPortrait.export_key, kPortrait.export_text),
-                     kPortrait.export_button.x, kPortrait.export_button.y,
-                     kPortrait.export_button.width, kPortrait.export_button.height),
-      import_button_(instance, IDC_IMPORT, text(kPortrait.import_key, kPortrait.import_text),
-                     kPortrait.import_button.x, kPortrait.import_button.y,
-                     kPortrait.import_button.width, kPortrait.import_button.height),
+      export_button_(instance, IDC_EXPORT, text(kPortrait.export_key, kPortrait.export_text), kPortrait.export_button.x,
+                     kPortrait.export_button.y, kPortrait.export_button.width, kPortrait.export_button.height),
+      import_button_(instance, IDC_IMPORT, text(kPortrait.import_key, kPortrait.import_text), kPortrait.import_button.x,
+                     kPortrait.import_button.y, kPortrait.import_button.width, kPortrait.import_button.height),
       font_(MakeTahoma(400)) {
     ce::init_common_controls();
     BorrowPlatformIcon();

@@ -10,10 +10,10 @@
 #include "engine/device_profile.h"
 #include "engine/registry_node.h"
 #include "engine/screen_orientation.h"
-#include "padkit/button_mapping_applet.h"
 #include "notification.h"
-#include "settings_exchange.h"
+#include "padkit/button_mapping_applet.h"
 #include "settings_dialog_support.h"
+#include "settings_exchange.h"
 #include "utility/language_table.h"
 
 using engine::ActionFactory;
@@ -65,13 +65,11 @@ bool confirm(ce::HWND page, const char16_t* key, const char16_t* fallback) {
 }  // namespace
 
 ce::BOOL ButtonMappingApplet::Proc(ce::HWND page, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
-    auto* self = static_cast<ButtonMappingApplet*>(message == ce::WM_INITDIALOG
-                                                       ? reinterpret_cast<DialogBase*>(lparam)
-                                                       : Of(page));
+    auto* self = static_cast<ButtonMappingApplet*>(message == ce::WM_INITDIALOG ? reinterpret_cast<DialogBase*>(lparam)
+                                                                                : Of(page));
     if (!self) return ce::FALSE;
     // The list first, so the relayout below moves the refilled one.
-    if (message == ce::WM_SETTINGCHANGE && wparam == ce::SETTINGCHANGE_ORIENTATION && self->list_)
-        self->FillList(page);
+    if (message == ce::WM_SETTINGCHANGE && wparam == ce::SETTINGCHANGE_ORIENTATION && self->list_) self->FillList(page);
     const ce::BOOL shared = Shared(page, message, wparam, lparam);
     if (message == ce::WM_COMMAND && ce::LOWORD(wparam) == ce::IDOK) {
         // The shared part has ended the dialog.
@@ -116,10 +114,9 @@ ce::BOOL ButtonMappingApplet::Handle(ce::HWND page, ce::UINT message, ce::WPARAM
 
 void ButtonMappingApplet::CreateControls(ce::HWND page) {
     for (const ControlSpec& c : kControls) {
-        const ce::HWND control =
-            ce::create_window_ex(0, c.class_name, c.key ? text(c.key, c.fallback) : u"",
-                                 c.style | ce::WS_CHILD | ce::WS_VISIBLE, c.x, c.y, c.width, c.height,
-                                 page, ce::HMENU(c.id), instance(), nullptr);
+        const ce::HWND control = ce::create_window_ex(0, c.class_name, c.key ? text(c.key, c.fallback) : u"",
+                                                      c.style | ce::WS_CHILD | ce::WS_VISIBLE, c.x, c.y, c.width,
+                                                      c.height, page, ce::HMENU(c.id), instance(), nullptr);
         if (c.class_name == ce::WC_BUTTON) ce::send_message(control, ce::WM_SETFONT, ce::WPARAM(font_), ce::TRUE);
     }
     export_button_.Create(page, true);
@@ -133,8 +130,8 @@ void ButtonMappingApplet::Start(ce::HWND page) {
         db_.Load(&node);
     }
     SetHasSettingsFilterContext(&configurations_, &db_);
-    configuration_editor_ =
-        std::make_shared<ComboCellEditor>(&HasSettingsFilter, ce::get_dlg_item(page, IDC_CONFIGURATION));
+    configuration_editor_ = std::make_shared<ComboCellEditor>(&HasSettingsFilter,
+                                                              ce::get_dlg_item(page, IDC_CONFIGURATION));
     configurations_.SetListener(configuration_editor_);
     FillList(page);
     action_editor_ = std::make_shared<ComboCellEditor>(nullptr, ce::get_dlg_item(page, IDC_ACTION));
@@ -152,8 +149,7 @@ void ButtonMappingApplet::FillList(ce::HWND page) {
     if (configurations_.CurrentId() < 0) return;
     db_.SelectApplication(chosen);
     if (configuration_editor_) configuration_editor_->RefreshRemembered();
-    list_ = std::make_shared<ButtonAssignmentList>(ce::get_dlg_item(page, IDC_BUTTON_LIST),
-                                                   db_.Events()->ImageList());
+    list_ = std::make_shared<ButtonAssignmentList>(ce::get_dlg_item(page, IDC_BUTTON_LIST), db_.Events()->ImageList());
     list_->Clear();
     // The settings shown before would otherwise go on writing into the list.
     if (listened_) listened_->AttachListener({});
@@ -227,8 +223,7 @@ void ButtonMappingApplet::Assign() {
     if (!settings->SetAssignment(key->first, key->second, row, target)) return;
     const ActionHandle probe = ActionFactory::Create(target);
     if (!probe || !probe->OffersBothOrientations()) return;
-    if (ce::message_box(ce::get_foreground_window(), kBothQuestion, kBothCaption, ce::MB_YESNO) != ce::IDYES)
-        return;
+    if (ce::message_box(ce::get_foreground_window(), kBothQuestion, kBothCaption, ce::MB_YESNO) != ce::IDYES) return;
     // The same action, already set up, for the other orientation.
     if (const SettingsHandle other = db_.GetCurrentSettings(false)) other->Put(settings->Assignments().at(*key));
 }

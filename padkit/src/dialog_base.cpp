@@ -33,8 +33,7 @@ void DialogBase::DoModal(ce::HWND parent, ce::HWND* window_out) {
     if (!block) return;
     auto* dialog_template = reinterpret_cast<ce::DLGTEMPLATE*>(block);
     dialog_template->style = kTemplateStyle;
-    ce::dialog_box_indirect_param(instance_, dialog_template, kTemplateBytes, parent, proc_,
-                                  ce::LPARAM(this));
+    ce::dialog_box_indirect_param(instance_, dialog_template, kTemplateBytes, parent, proc_, ce::LPARAM(this));
     ce::local_free(block);
 }
 
@@ -67,8 +66,7 @@ void DialogBase::SetTitle(std::u16string_view title, ce::HWND dialog) {
 
 void DialogBase::Relayout(ce::HWND dialog) {
     const ce::HDC screen = ce::get_dc(0);
-    const bool landscape =
-        ce::get_device_caps(screen, ce::HORZRES) >= ce::get_device_caps(screen, ce::VERTRES);
+    const bool landscape = ce::get_device_caps(screen, ce::HORZRES) >= ce::get_device_caps(screen, ce::VERTRES);
     ce::release_dc(0, screen);
     if (landscape)
         LayoutLandscape(dialog);

@@ -15,8 +15,8 @@ struct TemplateItem {
     ce::DWORD style = 0;
     short x = 0, y = 0, cx = 0, cy = 0;
     ce::WORD id = 0;
-    ce::WORD atom = 0;               // a predefined class (0x80 button, ...), or 0
-    std::u16string class_name;       // used when `atom` is 0
+    ce::WORD atom = 0;          // a predefined class (0x80 button, ...), or 0
+    std::u16string class_name;  // used when `atom` is 0
     std::u16string text;
 };
 

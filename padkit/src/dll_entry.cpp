@@ -18,8 +18,8 @@ constexpr ce::ProcessLocal<DllState> dll_state;
 }  // namespace
 
 std::u16string LanguageFilePath() {
-    const auto folder = ReadRegistryText(ce::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Apps\\KORU Keyloom",
-                                         u"InstallDir", kPathValueLimitBytes);
+    const auto folder = ReadRegistryText(ce::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Apps\\KORU Keyloom", u"InstallDir",
+                                         kPathValueLimitBytes);
     const auto lang = ReadRegistryText(ce::HKEY_LOCAL_MACHINE, u"SOFTWARE\\KORU\\Keyloom", u"Lang",
                                        kPathValueLimitBytes);
     return folder.value_or(u"") + u"\\" + lang.value_or(u"") + u".lng";

@@ -15,9 +15,9 @@
 #include "ce/text.h"
 #include "ce/window.h"
 #include "dialog_template_block.h"
-#include "padkit/dialog_base.h"
 #include "file_dialog_folder.h"
 #include "file_dialog_tree.h"
+#include "padkit/dialog_base.h"
 #include "utility/suite_utils.h"
 
 namespace padkit {
@@ -72,12 +72,12 @@ struct Place {
     int id, x, y, cx, cy;
 };
 constexpr Place kPortrait[] = {
-    {kNameEdit, 39, 4, 140, 18}, {kTypeCombo, 39, 28, 140, 18}, {kPathCombo, 39, 54, 168, 18},
+    {kNameEdit, 39, 4, 140, 18}, {kTypeCombo, 39, 28, 140, 18},   {kPathCombo, 39, 54, 168, 18},
     {ce::IDOK, 182, 4, 53, 18},  {ce::IDCANCEL, 182, 28, 53, 20}, {kUpButton, 210, 54, 25, 20},
     {kList, 0, 80, 240, 190},
 };
 constexpr Place kLandscape[] = {
-    {kNameEdit, 39, 4, 215, 18}, {kTypeCombo, 39, 28, 215, 18}, {kPathCombo, 39, 54, 245, 18},
+    {kNameEdit, 39, 4, 215, 18}, {kTypeCombo, 39, 28, 215, 18},   {kPathCombo, 39, 54, 245, 18},
     {ce::IDOK, 262, 4, 53, 18},  {ce::IDCANCEL, 262, 28, 53, 20}, {kUpButton, 290, 54, 25, 20},
     {kList, 0, 80, 320, 109},
 };
@@ -88,7 +88,7 @@ constexpr const char* kUpArrow[] = {
 };
 
 class FileDialog {
-  public:
+public:
     FileDialog(FileDialogRequest& request, bool save, ce::DWORD flags, const FileDialogCaptions& captions)
         : request_(request), save_(save), flags_(flags), captions_(captions) {
         folder_ = request.folder.empty() ? std::u16string(kDefaultFolder) : std::u16string(request.folder);
@@ -120,15 +120,21 @@ class FileDialog {
         return chosen_;
     }
 
-  private:
+private:
     std::u16string ItemText(ce::WORD id) const {
         switch (id) {
-            case kNameLabel: return std::u16string(captions_.name);
-            case kTypeLabel: return std::u16string(captions_.type);
-            case kPathLabel: return std::u16string(captions_.path);
-            case ce::IDOK: return std::u16string(save_ ? captions_.save : captions_.open);
-            case ce::IDCANCEL: return std::u16string(captions_.cancel);
-            default: return {};
+            case kNameLabel:
+                return std::u16string(captions_.name);
+            case kTypeLabel:
+                return std::u16string(captions_.type);
+            case kPathLabel:
+                return std::u16string(captions_.path);
+            case ce::IDOK:
+                return std::u16string(save_ ? captions_.save : captions_.open);
+            case ce::IDCANCEL:
+                return std::u16string(captions_.cancel);
+            default:
+                return {};
         }
     }
 
@@ -176,7 +182,9 @@ class FileDialog {
         const ce::HWND list = Item(kList);
         ce::send_message(list, ce::LVM_SETEXTENDEDLISTVIEWSTYLE, 0, ce::LVS_EX_ONECLICKACTIVATE);
         ce::send_message(list, ce::LVM_SETIMAGELIST, ce::LVSIL_SMALL, ce::LPARAM(list_images_));
-        const std::pair<std::u16string_view, int> columns[] = {{captions_.name, 116}, {captions_.size, 54}, {captions_.date, 55}};
+        const std::pair<std::u16string_view, int> columns[] = {{captions_.name, 116},
+                                                               {captions_.size, 54},
+                                                               {captions_.date, 55}};
         for (int i = 0; i < 3; ++i) {
             std::u16string text(columns[i].first);
             ce::LVCOLUMN column;
@@ -344,7 +352,8 @@ class FileDialog {
             item.pszText = const_cast<char16_t*>(text.c_str());
         }
         if (item.mask & ce::LVIF_IMAGE) {
-            if (entry.image < 0) entry.image = ShellIcon(WithSeparator(folder_) + entry.name, list_images_, list_icons_);
+            if (entry.image < 0)
+                entry.image = ShellIcon(WithSeparator(folder_) + entry.name, list_images_, list_icons_);
             item.iImage = entry.image;
         }
     }
@@ -376,7 +385,8 @@ class FileDialog {
 
     void DrawUpButton(const ce::DRAWITEMSTRUCT& draw) {
         const bool pressed = draw.itemState & ce::ODS_SELECTED;
-        ce::fill_rect(draw.hDC, &draw.rcItem, ce::get_sys_color_brush(pressed ? ce::COLOR_BTNSHADOW : ce::COLOR_BTNFACE));
+        ce::fill_rect(draw.hDC, &draw.rcItem,
+                      ce::get_sys_color_brush(pressed ? ce::COLOR_BTNSHADOW : ce::COLOR_BTNFACE));
         const ce::HGDIOBJ old_pen = ce::select_object(draw.hDC, ce::get_stock_object(ce::BLACK_PEN));
         const ce::HGDIOBJ old_brush = ce::select_object(draw.hDC, ce::get_stock_object(ce::NULL_BRUSH));
         ce::rectangle(draw.hDC, draw.rcItem.left, draw.rcItem.top, draw.rcItem.right, draw.rcItem.bottom);

@@ -41,8 +41,7 @@ struct FileDialogRequest {
 
 // With `flags` 0 OK needs a name in the edit (non-zero: an empty one). True when the
 // user chose a file and its full path fitted the caller's buffer.
-bool RunFileDialog(FileDialogRequest& request, bool save, ce::DWORD flags,
-                   const FileDialogCaptions& captions = {});
+bool RunFileDialog(FileDialogRequest& request, bool save, ce::DWORD flags, const FileDialogCaptions& captions = {});
 
 // "1023 B" below 1024 bytes, else whole kilobytes: "1 K" for 1024 to 2047.
 std::u16string FileSizeText(std::uint64_t size);

@@ -2,8 +2,8 @@
 
 #include "ce/files.h"
 #include "ce/gdi.h"
-#include "ce/shell.h"
 #include "ce/locale.h"
+#include "ce/shell.h"
 #include "ce/text.h"
 #include "ce/time.h"
 #include "file_dialog.h"
@@ -18,8 +18,7 @@ bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 std::u16string DateText(const ce::FILETIME& created) {
     ce::FILETIME local;
     ce::SYSTEMTIME time;
-    if (!ce::file_time_to_local_file_time(&created, &local) || !ce::file_time_to_system_time(&local, &time))
-        return {};
+    if (!ce::file_time_to_local_file_time(&created, &local) || !ce::file_time_to_system_time(&local, &time)) return {};
     const int length = ce::get_date_format(ce::LOCALE_SYSTEM_DEFAULT, ce::DATE_SHORTDATE, &time, nullptr, nullptr, 0);
     if (length <= 0) return {};
     std::u16string text(std::size_t(length), u'\0');

@@ -25,7 +25,8 @@ FolderTree::FolderTree(ce::HWND tree) : tree_(tree) {
     images_ = ce::image_list_create(small, small, ce::ILC_MASK, 0, 1);
     ce::send_message(tree_, ce::TVM_SETIMAGELIST, ce::TVSIL_NORMAL, ce::LPARAM(images_));
     ce::set_window_long(tree_, ce::GWL_USERDATA, ce::LONG_PTR(this));
-    proc_ = reinterpret_cast<ce::WNDPROC>(ce::set_window_long(tree_, ce::GWL_WNDPROC, reinterpret_cast<ce::LONG_PTR>(&Proc)));
+    proc_ = reinterpret_cast<ce::WNDPROC>(
+        ce::set_window_long(tree_, ce::GWL_WNDPROC, reinterpret_cast<ce::LONG_PTR>(&Proc)));
 }
 
 FolderTree::~FolderTree() {
@@ -107,7 +108,8 @@ ce::HTREEITEM FolderTree::AddNode(ce::HTREEITEM parent, const std::u16string& na
     std::u16string text = name;
     insert.item.pszText = text.data();
     insert.item.iImage = insert.item.iSelectedImage = ShellIcon(path, images_, icons_);
-    const auto node = reinterpret_cast<ce::HTREEITEM>(ce::send_message(tree_, ce::TVM_INSERTITEM, 0, ce::LPARAM(&insert)));
+    const auto node = reinterpret_cast<ce::HTREEITEM>(
+        ce::send_message(tree_, ce::TVM_INSERTITEM, 0, ce::LPARAM(&insert)));
     if (!node) return node;
     // A placeholder, so that the node can be opened before its folders are read.
     ce::TVINSERTSTRUCT placeholder;
@@ -136,7 +138,8 @@ std::u16string FolderTree::Text(ce::HTREEITEM node) const {
 }
 
 ce::HTREEITEM FolderTree::FindChild(ce::HTREEITEM parent, std::u16string_view name) const {
-    for (ce::HTREEITEM node = Next(parent, parent ? ce::TVGN_CHILD : ce::TVGN_ROOT); node; node = Next(node, ce::TVGN_NEXT))
+    for (ce::HTREEITEM node = Next(parent, parent ? ce::TVGN_CHILD : ce::TVGN_ROOT); node;
+         node = Next(node, ce::TVGN_NEXT))
         if (ce::compare_no_case(Text(node), name) == 0) return node;
     return nullptr;
 }

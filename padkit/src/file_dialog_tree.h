@@ -12,7 +12,7 @@
 namespace padkit {
 
 class FolderTree {
-  public:
+public:
     // Takes over `tree` (a hidden tree view): its image list and its stylus and focus.
     explicit FolderTree(ce::HWND tree);
     ~FolderTree();
@@ -28,7 +28,7 @@ class FolderTree {
     // "\" and the names from the top down to the node, joined by "\".
     std::u16string PathOf(ce::HTREEITEM node) const;
 
-  private:
+private:
     static ce::LRESULT Proc(ce::HWND tree, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
     ce::HTREEITEM AddNode(ce::HTREEITEM parent, const std::u16string& name, const std::u16string& path);
     ce::HTREEITEM Next(ce::HTREEITEM node, ce::WPARAM how) const;

@@ -1,13 +1,13 @@
 // The DLL's image: entry and exports by name.
 #include "ce/shell.h"
+#include "notification.h"
 #include "padkit/button_mapping_applet.h"
 #include "padkit/launcher_dialogs.h"
-#include "notification.h"
 #include "padkit/padkit.h"
 #include "padkit/toolnest_dialogs.h"
-#include "toolnest_settings.h"
-#include "stylus_dialogs.h"
 #include "settings_dialog_support.h"
+#include "stylus_dialogs.h"
+#include "toolnest_settings.h"
 
 namespace padkit {
 namespace {
@@ -32,16 +32,11 @@ ce::DllImage image() {
     dll.entry = &DllEntry;
     // The casts pin each export to the type its callers expect; each runs as the DLL's
     // code, whoever calls it.
-    dll.exports["SetCallbackEvent"] =
-        ce::module_export<static_cast<SetCallbackEventProc>(&SetCallbackEvent)>();
-    dll.exports["SetCallbackMessage"] =
-        ce::module_export<static_cast<SetCallbackMessageProc>(&SetCallbackMessage)>();
-    dll.exports["SetCallbackProc"] =
-        ce::module_export<static_cast<SetCallbackProcProc>(&SetCallbackProc)>();
-    dll.exports["NotifyOtherModule"] =
-        ce::module_export<static_cast<NotifyOtherModuleProc>(&NotifyOtherModule)>();
-    dll.exports["UninstallPrepare"] =
-        ce::module_export<static_cast<UninstallPrepareProc>(&UninstallPrepare)>();
+    dll.exports["SetCallbackEvent"] = ce::module_export<static_cast<SetCallbackEventProc>(&SetCallbackEvent)>();
+    dll.exports["SetCallbackMessage"] = ce::module_export<static_cast<SetCallbackMessageProc>(&SetCallbackMessage)>();
+    dll.exports["SetCallbackProc"] = ce::module_export<static_cast<SetCallbackProcProc>(&SetCallbackProc)>();
+    dll.exports["NotifyOtherModule"] = ce::module_export<static_cast<NotifyOtherModuleProc>(&NotifyOtherModule)>();
+    dll.exports["UninstallPrepare"] = ce::module_export<static_cast<UninstallPrepareProc>(&UninstallPrepare)>();
     dll.exports["GetLauncherParameters"] =
         ce::module_export<static_cast<GetLauncherParametersProc>(&GetLauncherParameters)>();
     dll.exports["GetSwitcherParameters"] =
@@ -71,8 +66,8 @@ ce::DllImage image() {
     dll.resources[{ce::RT_GROUP_ICON, kButtonsIconId}] = ButtonsIcon();
     dll.exports["StartSystemInfoOptionsDlg"] =
         ce::module_export<static_cast<StartSystemInfoOptionsDlgProc>(&StartSystemInfoOptionsDlg)>();
-    dll.exports["StartLauncherApplicationListDlg"] = ce::module_export<
-        static_cast<StartLauncherApplicationListDlgProc>(&StartLauncherApplicationListDlg)>();
+    dll.exports["StartLauncherApplicationListDlg"] =
+        ce::module_export<static_cast<StartLauncherApplicationListDlgProc>(&StartLauncherApplicationListDlg)>();
     dll.resources[{ce::RT_BITMAP, kSettingsBitmapId}] = ce::BitmapResource{SettingsBitmapBytes()};
     return dll;
 }

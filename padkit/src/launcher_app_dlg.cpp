@@ -36,8 +36,7 @@ constexpr ce::ModuleLocal<std::u16string> last_folder;
 }  // namespace
 
 LauncherAppDlg::LauncherAppDlg(ce::HINSTANCE instance)
-    : SettingsDialog(instance, u"Application", u"launcher"),
-      bitmap_(ce::load_bitmap(instance, kSettingsBitmapId)) {}
+    : SettingsDialog(instance, u"Application", u"launcher"), bitmap_(ce::load_bitmap(instance, kSettingsBitmapId)) {}
 
 void LauncherAppDlg::SetItem(LauncherItemHandle item) { given_ = std::move(item); }
 

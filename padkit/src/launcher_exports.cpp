@@ -26,22 +26,19 @@ ce::DWORD GetLauncherAppItemCount() {
 
 LauncherItemHandle LoadLauncherAppItem(int index) {
     ce::HKEY key = 0;
-    if (ce::reg_open_key_ex(ce::HKEY_LOCAL_MACHINE, ItemKey(index).c_str(), 0, &key) != ce::ERROR_SUCCESS)
-        return {};
+    if (ce::reg_open_key_ex(ce::HKEY_LOCAL_MACHINE, ItemKey(index).c_str(), 0, &key) != ce::ERROR_SUCCESS) return {};
     ce::DWORD kind = 0, size = sizeof kind;
-    if (ce::reg_query_value_ex(key, u"type", nullptr, reinterpret_cast<ce::BYTE*>(&kind), &size) !=
-        ce::ERROR_SUCCESS)
+    if (ce::reg_query_value_ex(key, u"type", nullptr, reinterpret_cast<ce::BYTE*>(&kind), &size) != ce::ERROR_SUCCESS)
         kind = 0;
-    LauncherItemHandle item =
-        LauncherItemFactory::Make(kind, ReadLauncherText(key, u"file"), ReadLauncherText(key, u"name"));
+    LauncherItemHandle item = LauncherItemFactory::Make(kind, ReadLauncherText(key, u"file"),
+                                                        ReadLauncherText(key, u"name"));
     ce::reg_close_key(key);
     return item;
 }
 
 void SaveLauncherAppItem(int index, LauncherItemHandle item) {
     ce::HKEY key = 0;
-    if (!item || ce::reg_create_key_ex(ce::HKEY_LOCAL_MACHINE, ItemKey(index).c_str(), 0, &key) !=
-                     ce::ERROR_SUCCESS)
+    if (!item || ce::reg_create_key_ex(ce::HKEY_LOCAL_MACHINE, ItemKey(index).c_str(), 0, &key) != ce::ERROR_SUCCESS)
         return;
     const ce::DWORD kind = item->kind();
     ce::reg_set_value_ex(key, u"type", ce::REG_DWORD, reinterpret_cast<const ce::BYTE*>(&kind), sizeof kind);

@@ -4,10 +4,10 @@
 #include "ce/dialog.h"
 #include "ce/registry.h"
 #include "ce/window.h"
-#include "padkit/launcher_dialogs.h"
 #include "notification.h"
-#include "toolnest_settings.h"
+#include "padkit/launcher_dialogs.h"
 #include "settings_dialog_support.h"
+#include "toolnest_settings.h"
 
 namespace padkit {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 constexpr int kCaption = 1126, kCaptionFile = 1127, kPicture = 1128, kAutorun = 1129, kDelay = 1130, kList = 1131,
               kIcons = 1132;
 
-constexpr PictureListOptions kOptions{kCaption, kCaptionFile, kPicture,  kAutorun,        kDelay,
+constexpr PictureListOptions kOptions{kCaption, kCaptionFile, kPicture,    kAutorun,   kDelay,
                                       kList,    kIcons,       u"Launcher", u"autorun", u"autorun after"};
 
 // Made hidden and disabled where the table says; shown with the page.

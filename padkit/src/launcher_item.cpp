@@ -18,12 +18,12 @@ bool EndsWithNoCase(std::u16string_view text, std::u16string_view tail) {
 // A shortcut whose target cannot be read has no icon; otherwise it shows the
 // shortcut file's own.
 class ShortcutItem : public LauncherItem {
-  public:
+public:
     using LauncherItem::LauncherItem;
     ce::HICON SmallIcon() const override { return HasTarget() ? FileIcon(true) : 0; }
     ce::HICON LargeIcon() const override { return HasTarget() ? FileIcon(false) : 0; }
 
-  private:
+private:
     bool HasTarget() const {
         std::array<char16_t, kLauncherTextUnits> target{};
         return ce::sh_get_shortcut_target(file(), target.data(), int(target.size())) != ce::FALSE;
@@ -61,8 +61,7 @@ void WriteLauncherText(ce::HKEY key, const char16_t* name, std::u16string_view t
     std::array<char16_t, kLauncherTextUnits> field{};
     const std::size_t units = std::min(text.size(), kLauncherTextUnits - 1);
     std::copy_n(text.begin(), units, field.begin());
-    ce::reg_set_value_ex(key, name, ce::REG_SZ, reinterpret_cast<const ce::BYTE*>(field.data()),
-                         kLauncherTextBytes);
+    ce::reg_set_value_ex(key, name, ce::REG_SZ, reinterpret_cast<const ce::BYTE*>(field.data()), kLauncherTextBytes);
 }
 
 LauncherItem::LauncherItem(ce::DWORD kind, std::u16string_view file, std::u16string_view name)
@@ -86,8 +85,7 @@ void LauncherItem::Save(ce::HKEY key) const {
     WriteLauncherText(key, u"name", name_);
 }
 
-LauncherItemHandle LauncherItemFactory::Make(ce::DWORD kind, std::u16string_view file,
-                                             std::u16string_view name) {
+LauncherItemHandle LauncherItemFactory::Make(ce::DWORD kind, std::u16string_view file, std::u16string_view name) {
     switch (kind) {
         case kLauncherExecutable:
         case kLauncherOtherFile:
@@ -106,8 +104,7 @@ LauncherItemHandle LauncherItemFactory::FromPath(std::u16string_view path) const
 LauncherItemHandle LauncherItemFactory::FromKey(ce::HKEY key) const {
     ce::DWORD kind = 0, size = sizeof kind;
     // Four bytes whatever the stored type; anything else reads as no kind.
-    if (ce::reg_query_value_ex(key, u"type", nullptr, reinterpret_cast<ce::BYTE*>(&kind), &size) !=
-        ce::ERROR_SUCCESS)
+    if (ce::reg_query_value_ex(key, u"type", nullptr, reinterpret_cast<ce::BYTE*>(&kind), &size) != ce::ERROR_SUCCESS)
         kind = 0;
     return Make(kind, ReadLauncherText(key, u"file"), ReadLauncherText(key, u"name"));
 }

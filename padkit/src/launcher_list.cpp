@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ce/process_local.h"
-#include "ce/shell.h"
 #include "ce/registry.h"
+#include "ce/shell.h"
 #include "ce/text.h"
 #include "padkit/launcher_items.h"
 
@@ -126,8 +126,7 @@ LauncherDatabase::LauncherDatabase() {
         if (!number) continue;
         ce::HKEY subkey = 0;
         if (ce::reg_open_key_ex(key_, name.c_str(), 0, &subkey) != ce::ERROR_SUCCESS) continue;
-        if (LauncherItemHandle item = TheLauncherItemFactory().FromKey(subkey))
-            numbered[*number] = std::move(item);
+        if (LauncherItemHandle item = TheLauncherItemFactory().FromKey(subkey)) numbered[*number] = std::move(item);
         ce::reg_close_key(subkey);
     }
     for (auto& [number, item] : numbered) items_.push_back(std::move(item));

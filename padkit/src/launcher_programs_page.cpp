@@ -7,9 +7,9 @@
 #include "ce/shell.h"
 #include "ce/text.h"
 #include "ce/window.h"
-#include "padkit/launcher_dialogs.h"
 #include "launcher_rows.h"
 #include "notification.h"
+#include "padkit/launcher_dialogs.h"
 #include "settings_dialog_support.h"
 
 namespace padkit {
@@ -19,8 +19,8 @@ constexpr int kList = 1133, kAdd = 1134, kEdit = 1135, kDelete = 1136, kUp = 113
               kDeleteAll = 1140;
 
 // The list shares the module's icon lists, so it must not destroy them with itself.
-constexpr ce::DWORD kListStyle =
-    ce::WS_BORDER | ce::LVS_SMALLICON | ce::LVS_SINGLESEL | ce::LVS_SHOWSELALWAYS | ce::LVS_SHAREIMAGELISTS;
+constexpr ce::DWORD kListStyle = ce::WS_BORDER | ce::LVS_SMALLICON | ce::LVS_SINGLESEL | ce::LVS_SHOWSELALWAYS |
+                                 ce::LVS_SHAREIMAGELISTS;
 
 constexpr ControlRow kRows[] = {
     {kList, u"SysListView32", u"", kListStyle, 5, 32, 171, 186},
@@ -180,7 +180,8 @@ void LauncherProgramsPage::Confirm() {
 }
 
 bool LauncherProgramsPage::Handle(ce::HWND window, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
-    if (add_all_.MessageHook(window, message, wparam, lparam) || delete_all_.MessageHook(window, message, wparam, lparam))
+    if (add_all_.MessageHook(window, message, wparam, lparam) ||
+        delete_all_.MessageHook(window, message, wparam, lparam))
         return true;
     if (message == ce::WM_NOTIFY) {
         const auto* header = reinterpret_cast<const ce::NMHDR*>(lparam);

@@ -54,8 +54,7 @@ std::int32_t ComboCellEditor::CurrentId() {
 
 void ComboCellEditor::SelectByText(std::u16string_view text) {
     const std::u16string whole(text);
-    const auto index =
-        ce::send_message(combo_, ce::CB_FINDSTRINGEXACT, ce::WPARAM(-1), ce::LPARAM(whole.c_str()));
+    const auto index = ce::send_message(combo_, ce::CB_FINDSTRINGEXACT, ce::WPARAM(-1), ce::LPARAM(whole.c_str()));
     if (index != ce::CB_ERR) {
         ce::send_message(combo_, ce::CB_SETCURSEL, ce::WPARAM(index), 0);
         return;
@@ -117,8 +116,7 @@ void ComboCellEditor::Rewrite(std::int32_t id, bool mark) {
     if (selected >= 0) SelectById(selected);
 }
 
-ListViewCellEditor::ListViewCellEditor(CellFilter filter, ce::HWND list)
-    : ListCellEditor(filter), list_(list) {
+ListViewCellEditor::ListViewCellEditor(CellFilter filter, ce::HWND list) : ListCellEditor(filter), list_(list) {
     ce::LVCOLUMN column;
     column.mask = ce::LVCF_FMT | ce::LVCF_WIDTH;
     column.fmt = ce::LVCFMT_LEFT;

@@ -5,15 +5,15 @@
 #include "ce/window.h"
 #include "notification.h"
 #include "padkit/toolnest_dialogs.h"
-#include "toolnest_settings.h"
 #include "settings_dialog_support.h"
+#include "toolnest_settings.h"
 
 namespace padkit {
 namespace {
 
 // The combo index is the stored action number.
-constexpr const char16_t* kActions[] = {u"<none>", u"Close", u"launch Switcher", u"launch Launcher", u"Minimize",
-                                        u"Today"};
+constexpr const char16_t* kActions[] = {u"<none>",          u"Close",    u"launch Switcher",
+                                        u"launch Launcher", u"Minimize", u"Today"};
 constexpr ce::DWORD kCombo = ce::WS_VSCROLL | ce::CBS_DROPDOWNLIST;
 
 // A label and its combo per gesture, in the order of kMinimizeGestures.
@@ -25,10 +25,8 @@ constexpr ControlRow kLabels[] = {
     {1169, u"STATIC", u"Use Shift Left to", 0, 8, 136, 100, 19},
 };
 constexpr ControlRow kCombos[] = {
-    {1162, u"COMBOBOX", nullptr, kCombo, 109, 40, 121, 120},
-    {1164, u"COMBOBOX", nullptr, kCombo, 109, 64, 121, 120},
-    {1166, u"COMBOBOX", nullptr, kCombo, 109, 88, 121, 120},
-    {1168, u"COMBOBOX", nullptr, kCombo, 109, 112, 121, 120},
+    {1162, u"COMBOBOX", nullptr, kCombo, 109, 40, 121, 120},  {1164, u"COMBOBOX", nullptr, kCombo, 109, 64, 121, 120},
+    {1166, u"COMBOBOX", nullptr, kCombo, 109, 88, 121, 120},  {1168, u"COMBOBOX", nullptr, kCombo, 109, 112, 121, 120},
     {1170, u"COMBOBOX", nullptr, kCombo, 109, 136, 121, 120},
 };
 
@@ -58,7 +56,8 @@ void MinimizeButtonDlg::Confirm(ce::HWND dialog) {
     ce::HKEY key = 0;
     if (ce::reg_create_key_ex(ce::HKEY_LOCAL_MACHINE, kMinimizeButtonKey, 0, &key) == ce::ERROR_SUCCESS) {
         for (std::size_t i = 0; i < std::size(kCombos); ++i) {
-            const auto chosen = ce::LONG(ce::send_message(ce::get_dlg_item(dialog, kCombos[i].id), ce::CB_GETCURSEL, 0, 0));
+            const auto chosen = ce::LONG(
+                ce::send_message(ce::get_dlg_item(dialog, kCombos[i].id), ce::CB_GETCURSEL, 0, 0));
             WriteDword(key, kMinimizeGestures[i].value, chosen < 0 ? 0 : ce::DWORD(chosen));
         }
         ce::reg_close_key(key);

@@ -49,8 +49,7 @@ void update_slot(ModuleNumber module, NotifyEvent event, F change) {
     table.lock.leave();
 }
 
-ce::LRESULT NotificationWindowProc(ce::HWND, ce::UINT message, ce::WPARAM wparam,
-                                   ce::LPARAM lparam) {
+ce::LRESULT NotificationWindowProc(ce::HWND, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
     if (message != WM_MODULE_NOTIFY) return 0;
     // Anyone can post this message, so the numbers are checked before use.
     if (wparam > 0xFFFFFFFFu || ce::WPARAM(lparam) > 0xFFFFFFFFu) return 0;
@@ -80,8 +79,8 @@ void SetCallbackEvent(ModuleNumber module, NotifyEvent event, ce::HANDLE event_h
     update_slot(module, event, [&](CallbackSlot& slot) { slot.event = event_handle; });
 }
 
-void SetCallbackMessage(ModuleNumber module, NotifyEvent event, ce::HWND window, ce::UINT message,
-                        ce::WPARAM wparam, ce::LPARAM lparam) {
+void SetCallbackMessage(ModuleNumber module, NotifyEvent event, ce::HWND window, ce::UINT message, ce::WPARAM wparam,
+                        ce::LPARAM lparam) {
     update_slot(module, event, [&](CallbackSlot& slot) {
         slot.window = window;
         slot.message = message;
@@ -110,8 +109,7 @@ void CreateNotificationWindow(ce::HINSTANCE instance) {
     // A class left from an earlier load of the DLL in this process serves as well.
     ce::register_class(&wc);
     table.instance = instance;
-    table.window = ce::create_window_ex(0, class_name, u"", ce::WS_DISABLED, 0, 0, 0, 0, 0, 0,
-                                        instance, nullptr);
+    table.window = ce::create_window_ex(0, class_name, u"", ce::WS_DISABLED, 0, 0, 0, 0, 0, 0, instance, nullptr);
 }
 
 void DestroyNotificationWindow() {

@@ -13,8 +13,8 @@ namespace padkit {
 // A module or event outside the tables is ignored.
 void SetCallbackEvent(ModuleNumber module, NotifyEvent event, ce::HANDLE event_handle);
 // Window 0 clears the pair's target.
-void SetCallbackMessage(ModuleNumber module, NotifyEvent event, ce::HWND window, ce::UINT message,
-                        ce::WPARAM wparam, ce::LPARAM lparam);
+void SetCallbackMessage(ModuleNumber module, NotifyEvent event, ce::HWND window, ce::UINT message, ce::WPARAM wparam,
+                        ce::LPARAM lparam);
 // Kept for the companion programs that register one; never called.
 void SetCallbackProc(ModuleNumber module, NotifyEvent event, ce::Proc procedure);
 // Posts WM_MODULE_NOTIFY to the notification window of every process, the caller's

@@ -14,8 +14,8 @@ constexpr ce::COLORREF kText = 0xFF0000;
 
 }  // namespace
 
-OwnerDrawButton::OwnerDrawButton(ce::HINSTANCE instance, int id, const char16_t* text, int x, int y,
-                                 int width, int height)
+OwnerDrawButton::OwnerDrawButton(ce::HINSTANCE instance, int id, const char16_t* text, int x, int y, int width,
+                                 int height)
     : instance_(instance),
       id_(id),
       text_(text),
@@ -33,9 +33,8 @@ void OwnerDrawButton::Hide() { ce::show_window(window_, ce::SW_HIDE); }
 
 void OwnerDrawButton::Create(ce::HWND parent, bool visible) {
     parent_ = parent;
-    window_ = ce::create_window_ex(0, ce::WC_BUTTON, text_ ? text_ : u"",
-                                   kStyle | (visible ? ce::WS_VISIBLE : 0), x_, y_, width_, height_,
-                                   parent, ce::HMENU(id_), instance_, nullptr);
+    window_ = ce::create_window_ex(0, ce::WC_BUTTON, text_ ? text_ : u"", kStyle | (visible ? ce::WS_VISIBLE : 0), x_,
+                                   y_, width_, height_, parent, ce::HMENU(id_), instance_, nullptr);
 }
 
 void OwnerDrawButton::Move(int x, int y, int width, int height) {

@@ -59,13 +59,12 @@ Client::~Client() {
     if (module_) ce::free_library(module_);
 }
 
-void Client::SetCallbackEvent(ModuleNumber module, NotifyEvent event,
-                              ce::HANDLE event_handle) const {
+void Client::SetCallbackEvent(ModuleNumber module, NotifyEvent event, ce::HANDLE event_handle) const {
     if (set_event_) set_event_(module, event, event_handle);
 }
 
-void Client::SetCallbackMessage(ModuleNumber module, NotifyEvent event, ce::HWND window,
-                                ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) const {
+void Client::SetCallbackMessage(ModuleNumber module, NotifyEvent event, ce::HWND window, ce::UINT message,
+                                ce::WPARAM wparam, ce::LPARAM lparam) const {
     if (set_message_) set_message_(module, event, window, message, wparam, lparam);
 }
 
@@ -79,8 +78,7 @@ ce::BOOL Client::NotifyOtherModule(ModuleNumber module, NotifyEvent event) const
 
 bool notify_from_helper_process(ce::Device& device, int module, int event) {
     device.area<NotifyHelperInstalled>();
-    const std::u16string command_line =
-        ce::from_utf8(std::to_string(module) + " " + std::to_string(event));
+    const std::u16string command_line = ce::from_utf8(std::to_string(module) + " " + std::to_string(event));
     const ce::DWORD pid = device.start(kHelperPath, command_line);
     return pid != 0 && device.wait_process(pid) == 0;
 }

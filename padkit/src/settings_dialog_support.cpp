@@ -79,11 +79,10 @@ ce::BOOL SettingsDialog::Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wpar
     }
 }
 
-ce::HWND CreateRow(ce::HWND parent, ce::HINSTANCE instance, const ControlRow& row, ce::DWORD extra,
-                   ce::HFONT font) {
-    const ce::HWND control =
-        ce::create_window_ex(0, row.window_class, row.text ? row.text : u"", row.style | ce::WS_CHILD | extra,
-                             row.x, row.y, row.width, row.height, parent, ce::HMENU(row.id), instance, nullptr);
+ce::HWND CreateRow(ce::HWND parent, ce::HINSTANCE instance, const ControlRow& row, ce::DWORD extra, ce::HFONT font) {
+    const ce::HWND control = ce::create_window_ex(0, row.window_class, row.text ? row.text : u"",
+                                                  row.style | ce::WS_CHILD | extra, row.x, row.y, row.width, row.height,
+                                                  parent, ce::HMENU(row.id), instance, nullptr);
     if (control && font) ce::send_message(control, ce::WM_SETFONT, ce::WPARAM(font), ce::TRUE);
     return control;
 }
@@ -169,9 +168,7 @@ void WritePictureListOptions(ce::HKEY key, ce::HWND dialog, const PictureListOpt
 
 void ShowHelp(std::u16string_view topic) { ce::create_process(u"peghelp.exe", topic, nullptr); }
 
-void ShowToolnestHelp(std::u16string_view anchor) {
-    ShowHelp(u"file:KoruToolnest_help.htm#" + std::u16string(anchor));
-}
+void ShowToolnestHelp(std::u16string_view anchor) { ShowHelp(u"file:KoruToolnest_help.htm#" + std::u16string(anchor)); }
 
 void WriteDword(ce::HKEY key, const char16_t* name, ce::DWORD value) {
     ce::reg_set_value_ex(key, name, ce::REG_DWORD, reinterpret_cast<const ce::BYTE*>(&value), sizeof value);
@@ -198,8 +195,10 @@ std::vector<std::uint8_t> SettingsBitmapBytes() {
             const bool body = row >= 4 && row <= 13 && x >= 1 && x <= 14;
             const bool edge = body && (row == 4 || row == 13 || x == 1 || x == 14);
             std::array<std::uint8_t, 3> bgr{0xFF, 0xFF, 0xFF};
-            if (edge || tab) bgr = {0x00, 0x80, 0xC0};
-            else if (body) bgr = {0x40, 0xD0, 0xF8};
+            if (edge || tab)
+                bgr = {0x00, 0x80, 0xC0};
+            else if (body)
+                bgr = {0x40, 0xD0, 0xF8};
             out.insert(out.end(), bgr.begin(), bgr.end());
         }
     return out;

@@ -3,11 +3,11 @@
 // input panel for edits, help, and DWORD writes.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-#include <cstdint>
 
 #include "ce/controls.h"
 #include "ce/gdi.h"
@@ -30,8 +30,7 @@ struct ControlRow {
 };
 
 // The control of `row` on `parent`, with `extra` styles added; given `font` when not 0.
-ce::HWND CreateRow(ce::HWND parent, ce::HINSTANCE instance, const ControlRow& row, ce::DWORD extra,
-                   ce::HFONT font);
+ce::HWND CreateRow(ce::HWND parent, ce::HINSTANCE instance, const ControlRow& row, ce::DWORD extra, ce::HFONT font);
 // Shows or hides (`command`, SW_SHOW or SW_HIDE) the controls of `rows` on `parent`.
 void ShowRows(ce::HWND parent, std::span<const ControlRow> rows, int command);
 
@@ -56,7 +55,7 @@ void FollowEditFocus(ce::HWND dialog, ce::WORD notification);
 // combo, and the list or icons view radios.
 struct PictureListOptions {
     int caption, file, picture, automatic, delay, list, icons;
-    const char16_t* picture_folder;  // below the tool family's "Caption" folder
+    const char16_t* picture_folder;   // below the tool family's "Caption" folder
     const char16_t* automatic_value;  // "autorun", "autoselect"
     const char16_t* delay_value;      // "autorun after", "autoselect after"
 };

@@ -80,11 +80,12 @@ void ExchangeDialog::CreateControls(ce::HWND dialog) {
     const Control controls[] = {
         {ce::WC_STATIC, Text(texts_.caption_key, texts_.caption), 0, 5, 30, 200, 15, 0},
         {ce::WC_LISTVIEW, u"", kListStyle, kListX, kListY, 230, 195, list_id_},
-        {ce::WC_BUTTON, Text(texts_.button_key, texts_.button), 0, kButtonX, 246, kButtonWidth, kButtonHeight, button_id_},
+        {ce::WC_BUTTON, Text(texts_.button_key, texts_.button), 0, kButtonX, 246, kButtonWidth, kButtonHeight,
+         button_id_},
     };
     for (const Control& c : controls) {
-        const ce::HWND control = ce::create_window_ex(0, c.class_name, c.text, c.style | ce::WS_CHILD | ce::WS_VISIBLE, c.x,
-                                                      c.y, c.width, c.height, dialog, ce::HMENU(c.id), 0, nullptr);
+        const ce::HWND control = ce::create_window_ex(0, c.class_name, c.text, c.style | ce::WS_CHILD | ce::WS_VISIBLE,
+                                                      c.x, c.y, c.width, c.height, dialog, ce::HMENU(c.id), 0, nullptr);
         ce::send_message(control, ce::WM_SETFONT, ce::WPARAM(font_), ce::TRUE);
     }
     ce::send_message(List(dialog), ce::LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
@@ -114,7 +115,8 @@ bool ExchangeDialog::RowChecked(ce::HWND dialog, const std::u16string& name) con
     find.psz = name.c_str();
     const auto row = ce::send_message(List(dialog), ce::LVM_FINDITEM, ce::WPARAM(-1), ce::LPARAM(&find));
     if (row < 0) return false;
-    const auto state = ce::UINT(ce::send_message(List(dialog), ce::LVM_GETITEMSTATE, ce::WPARAM(row), ce::LVIS_STATEIMAGEMASK));
+    const auto state = ce::UINT(
+        ce::send_message(List(dialog), ce::LVM_GETITEMSTATE, ce::WPARAM(row), ce::LVIS_STATEIMAGEMASK));
     return state != ce::INDEXTOSTATEIMAGEMASK(1);
 }
 
@@ -162,7 +164,8 @@ void ExportSettingsDlg::Run(ce::HWND dialog) {
     const std::u16string path = WithRegExtension(chosen);
     // Root values of an existing file that the save does not write stay.
     const RegDocumentHandle document = ReadRegFile(path);
-    db_.Save(document.get(), [&](const SettingsHandle& settings) { return RowChecked(dialog, settings->Identity().name); });
+    db_.Save(document.get(),
+             [&](const SettingsHandle& settings) { return RowChecked(dialog, settings->Identity().name); });
     if (!WriteRegFile(path, *document))
         ce::message_box(dialog, Text(u"IDS_MSG_EXPORT_FAILED", u"Settings were not exported."), u"Warning",
                         ce::MB_OK | ce::MB_ICONWARNING);

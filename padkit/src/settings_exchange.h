@@ -22,11 +22,11 @@ inline constexpr int IDC_IMPORT_RUN = 1188;
 // What both dialogs share: a caption, a list with check boxes and a button in the
 // same places, and the help file.
 class ExchangeDialog : public DialogBase {
-  public:
+public:
     void LayoutPortrait(ce::HWND dialog) override;
     void LayoutLandscape(ce::HWND dialog) override;
 
-  protected:
+protected:
     struct Texts {
         const char16_t* title_key;
         const char16_t* title;
@@ -48,7 +48,7 @@ class ExchangeDialog : public DialogBase {
     bool RowChecked(ce::HWND dialog, const std::u16string& name) const;
     ce::HWND List(ce::HWND dialog) const;
 
-  private:
+private:
     static ce::BOOL Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
     // The caption, the list and the button.
     void CreateControls(ce::HWND dialog);
@@ -61,10 +61,10 @@ class ExchangeDialog : public DialogBase {
 };
 
 class ExportSettingsDlg final : public ExchangeDialog {
-  public:
+public:
     ExportSettingsDlg(ce::HINSTANCE instance, engine::ButtonSettingsDb& db, engine::AppCatalogue& configurations);
 
-  private:
+private:
     void Start(ce::HWND dialog) override;
     void Run(ce::HWND dialog) override;
 
@@ -74,10 +74,10 @@ class ExportSettingsDlg final : public ExchangeDialog {
 };
 
 class ImportSettingsDlg final : public ExchangeDialog {
-  public:
+public:
     ImportSettingsDlg(ce::HINSTANCE instance, engine::ButtonSettingsDb& db);
 
-  private:
+private:
     void Start(ce::HWND dialog) override;
     void Run(ce::HWND dialog) override;
     void Other(ce::HWND dialog, ce::UINT message) override;

@@ -5,16 +5,16 @@
 #include "ce/window.h"
 #include "notification.h"
 #include "padkit/toolnest_dialogs.h"
-#include "toolnest_settings.h"
 #include "settings_dialog_support.h"
+#include "toolnest_settings.h"
 
 namespace padkit {
 namespace {
 
-constexpr int kCaption = 1141, kCaptionFile = 1142, kPicture = 1143, kAutoselect = 1144, kDelay = 1145,
-              kList = 1146, kIcons = 1147, kAddons = 1148;
+constexpr int kCaption = 1141, kCaptionFile = 1142, kPicture = 1143, kAutoselect = 1144, kDelay = 1145, kList = 1146,
+              kIcons = 1147, kAddons = 1148;
 
-constexpr PictureListOptions kOptions{kCaption, kCaptionFile, kPicture,  kAutoselect,        kDelay,
+constexpr PictureListOptions kOptions{kCaption, kCaptionFile, kPicture,    kAutoselect,   kDelay,
                                       kList,    kIcons,       u"Switcher", u"autoselect", u"autoselect after"};
 
 constexpr ControlRow kRows[] = {

@@ -6,8 +6,8 @@
 #include "ce/window.h"
 #include "notification.h"
 #include "padkit/toolnest_dialogs.h"
-#include "toolnest_settings.h"
 #include "settings_dialog_support.h"
+#include "toolnest_settings.h"
 
 namespace padkit {
 namespace {
@@ -108,7 +108,9 @@ void SystemInfoOptionsDlg::Confirm(ce::HWND dialog) {
         WriteDword(key, u"Batary Monitor", IsChecked(dialog, kBattery));
         WriteDword(key, u"Additional Battary Monitor", IsChecked(dialog, kBatteryExtra));
         WriteDword(key, u"Additional Battary Monitor Value",
-                   IsChecked(dialog, kRemaining) ? 3 : IsChecked(dialog, kElapsed) ? 2 : 1);
+                   IsChecked(dialog, kRemaining) ? 3
+                   : IsChecked(dialog, kElapsed) ? 2
+                                                 : 1);
         WriteDword(key, u"Memory Monitor", IsChecked(dialog, kMemory));
         WriteDword(key, u"Storage", IsChecked(dialog, kStorage));
         WriteDword(key, u"Program", IsChecked(dialog, kProgram));

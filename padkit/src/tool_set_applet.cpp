@@ -9,8 +9,8 @@
 #include "engine/resident_switch.h"
 #include "notification.h"
 #include "padkit/padkit.h"
-#include "toolnest_settings.h"
 #include "settings_dialog_support.h"
+#include "toolnest_settings.h"
 #include "utility/suite_utils.h"
 
 using engine::ResidentSwitchColumn;
@@ -21,8 +21,8 @@ namespace padkit {
 namespace {
 
 constexpr int kButtonsCheck = 1110, kLauncherTodayCheck = 1113, kSysInfoCheck = 1115, kMinimizeCheck = 1116;
-constexpr int kButtonsSettings = 1117, kLauncherSettings = 1118, kSwitcherSettings = 1119,
-              kProgramsSettings = 1120, kSysInfoSettings = 1122, kMinimizeSettings = 1123;
+constexpr int kButtonsSettings = 1117, kLauncherSettings = 1118, kSwitcherSettings = 1119, kProgramsSettings = 1120,
+              kSysInfoSettings = 1122, kMinimizeSettings = 1123;
 
 constexpr char16_t kProductKey[] = u"KORU Ondo. Toolnest";
 constexpr char16_t kMinimizeProgram[] = u"minimize.exe";
@@ -33,9 +33,9 @@ constexpr ce::WPARAM kTodayItemsChanged = 0xF2;
 
 struct Row {
     const char16_t* caption;
-    int check;     // 0: the component cannot be switched here
+    int check;  // 0: the component cannot be switched here
     int settings;
-    int bitmap;    // index into the applet's bitmaps
+    int bitmap;  // index into the applet's bitmaps
 };
 constexpr Row kRows[] = {
     {u"Task Launcher", 0, kLauncherSettings, 1},
@@ -49,7 +49,8 @@ constexpr int RowTop(int row) { return 35 + 23 * row; }
 
 constexpr std::u16string_view kHint =
     u"Check/uncheck appropriate components \nto enable/disable them.\nPress Settings button for additional options.";
-constexpr std::u16string_view kSoftResetQuestion = u"For modification it is required soft reset. \n\t\t\t\t\tReset now?";
+constexpr std::u16string_view kSoftResetQuestion =
+    u"For modification it is required soft reset. \n\t\t\t\t\tReset now?";
 
 ce::DWORD ReadSwitch(const char16_t* key_path, const char16_t* name) {
     ce::HKEY key = 0;
@@ -72,8 +73,8 @@ ToolSetApplet::ToolSetApplet(ce::HINSTANCE instance, void*, const ToolSetBitmapI
                              DialogBase& buttons)
     : AppletBase(instance, u"Toolnest", icon_id, &Proc),
       bitmaps_{ce::load_bitmap(instance, bitmaps.button_mapping), ce::load_bitmap(instance, bitmaps.task_launcher),
-               ce::load_bitmap(instance, bitmaps.task_switcher), ce::load_bitmap(instance, bitmaps.launcher_today),
-               ce::load_bitmap(instance, bitmaps.unused), ce::load_bitmap(instance, bitmaps.sysinfo_today),
+               ce::load_bitmap(instance, bitmaps.task_switcher),  ce::load_bitmap(instance, bitmaps.launcher_today),
+               ce::load_bitmap(instance, bitmaps.unused),         ce::load_bitmap(instance, bitmaps.sysinfo_today),
                ce::load_bitmap(instance, bitmaps.minimize)},
       font_(MakeTahoma(400)),
       link_font_(MakeTahoma(700, true)),
@@ -96,7 +97,8 @@ void ToolSetApplet::Start(ce::HWND page) {
         const Row& row = kRows[i];
         const int y = RowTop(i);
         if (row.check) CreateRow(page, module, {row.check, u"BUTTON", u"", kCheckBox, 8, y, 15, 15}, ce::WS_VISIBLE, 0);
-        const ce::HWND picture = CreateRow(page, module, {0, u"STATIC", u"", ce::WS_VISIBLE | ce::SS_BITMAP, 28, y, 16, 16}, 0, 0);
+        const ce::HWND picture = CreateRow(page, module,
+                                           {0, u"STATIC", u"", ce::WS_VISIBLE | ce::SS_BITMAP, 28, y, 16, 16}, 0, 0);
         ce::send_message(picture, ce::STM_SETIMAGE, ce::IMAGE_BITMAP, ce::LPARAM(bitmaps_[row.bitmap]));
         CreateRow(page, module, {0, u"STATIC", row.caption, ce::WS_VISIBLE, 48, y, 125, 15}, 0, font_);
         CreateRow(page, module, {row.settings, u"BUTTON", u"Settings", ce::WS_VISIBLE, 175, y, 58, 17},
@@ -218,8 +220,8 @@ void ToolSetApplet::Confirm(ce::HWND page) {
     ce::HKEY key = 0;
     if (ce::reg_create_key_ex(ce::HKEY_LOCAL_MACHINE, kToolnestKey, 0, &key) == ce::ERROR_SUCCESS) {
         WriteDword(key, u"buttons", IsChecked(page, kButtonsCheck));
-        for (const auto& [name, check] : {std::pair{u"launcher today", kLauncherTodayCheck},
-                                          std::pair{u"sysinfo today", kSysInfoCheck}}) {
+        for (const auto& [name, check] :
+             {std::pair{u"launcher today", kLauncherTodayCheck}, std::pair{u"sysinfo today", kSysInfoCheck}}) {
             const ce::DWORD now = IsChecked(page, check);
             if (ReadSwitch(kToolnestKey, name) == now) continue;
             today_changed_ = true;
@@ -228,8 +230,7 @@ void ToolSetApplet::Confirm(ce::HWND page) {
         WriteDword(key, u"minimize", IsChecked(page, kMinimizeCheck));
         ce::reg_close_key(key);
     }
-    if (soft_reset_ &&
-        ce::message_box(page, std::u16string(kSoftResetQuestion), u"Buttons", ce::MB_YESNO) == ce::IDYES)
+    if (soft_reset_ && ce::message_box(page, std::u16string(kSoftResetQuestion), u"Buttons", ce::MB_YESNO) == ce::IDYES)
         SoftReset();
 }
 

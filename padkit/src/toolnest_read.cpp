@@ -35,9 +35,12 @@ bool ReadThrough(ce::HMODULE module, std::string_view what, std::vector<std::str
         if (!read) return false;
         SwitcherParameters r{};
         read(&r);
-        out = {Line("caption", r.show_caption),     Line("caption file", r.caption_file),
-               Line("autoselect", r.autoselect),    Line("autoselect after", r.autoselect_delay),
-               Line("view", r.view),                Line("show addons", r.show_addons)};
+        out = {Line("caption", r.show_caption),
+               Line("caption file", r.caption_file),
+               Line("autoselect", r.autoselect),
+               Line("autoselect after", r.autoselect_delay),
+               Line("view", r.view),
+               Line("show addons", r.show_addons)};
     } else if (what == "sysinfo") {
         const auto read = Export<GetSystemInfoParametersProc>(module, "GetSystemInfoParameters");
         if (!read) return false;
@@ -66,10 +69,10 @@ bool ReadThrough(ce::HMODULE module, std::string_view what, std::vector<std::str
         out.push_back(Line("count", n));
         for (ce::DWORD i = 0; i < n; ++i) {
             const LauncherItemHandle item = load(int(i));
-            out.push_back(std::to_string(i) + " " +
-                          (item ? std::to_string(item->kind()) + " " + ce::to_utf8(item->file()) + "|" +
-                                      ce::to_utf8(item->name())
-                                : std::string("empty")));
+            out.push_back(
+                std::to_string(i) + " " +
+                (item ? std::to_string(item->kind()) + " " + ce::to_utf8(item->file()) + "|" + ce::to_utf8(item->name())
+                      : std::string("empty")));
         }
     } else {
         return false;
@@ -96,8 +99,7 @@ struct ReadHelper : ce::DeviceArea {
 
 }  // namespace
 
-std::optional<std::vector<std::string>> read_toolnest_from_helper_process(ce::Device& device,
-                                                                          std::string_view what) {
+std::optional<std::vector<std::string>> read_toolnest_from_helper_process(ce::Device& device, std::string_view what) {
     ReadHelper& helper = device.area<ReadHelper>();
     helper.lines.clear();
     const ce::DWORD pid = device.start(kReadHelperPath, ce::from_utf8(what));

@@ -11,7 +11,7 @@ namespace {
 
 // An open key (0 when missing) for the reader's lifetime.
 class OpenKey {
-  public:
+public:
     explicit OpenKey(const char16_t* path) {
         if (ce::reg_open_key_ex(ce::HKEY_LOCAL_MACHINE, path, 0, &key_) != ce::ERROR_SUCCESS) key_ = 0;
     }
@@ -23,8 +23,8 @@ class OpenKey {
 
     bool ReadDword(const char16_t* name, ce::DWORD* value) const {
         ce::DWORD read = 0, size = sizeof read;
-        if (!key_ || ce::reg_query_value_ex(key_, name, nullptr, reinterpret_cast<ce::BYTE*>(&read), &size) !=
-                         ce::ERROR_SUCCESS)
+        if (!key_ ||
+            ce::reg_query_value_ex(key_, name, nullptr, reinterpret_cast<ce::BYTE*>(&read), &size) != ce::ERROR_SUCCESS)
             return false;
         *value = read;
         return true;
@@ -46,7 +46,7 @@ class OpenKey {
         std::copy(read.begin(), read.end(), field);
     }
 
-  private:
+private:
     ce::HKEY key_ = 0;
 };
 
@@ -91,8 +91,17 @@ void GetSystemInfoParameters(SystemInfoParameters* record) {
     const OpenKey key(kSystemInfoKey);
     ce::DWORD value = 0;
     if (!key.ReadDword(u"Batary Monitor", &value)) {
-        *record = {1, 1, {record->padding1[0], record->padding1[1]}, 1, 1, 1, 1, 1, 1,
-                   {record->padding2[0], record->padding2[1], record->padding2[2]}, 1};
+        *record = {1,
+                   1,
+                   {record->padding1[0], record->padding1[1]},
+                   1,
+                   1,
+                   1,
+                   1,
+                   1,
+                   1,
+                   {record->padding2[0], record->padding2[1], record->padding2[2]},
+                   1};
         return;
     }
     record->battery_monitor = Flag(value);

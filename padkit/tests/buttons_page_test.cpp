@@ -18,12 +18,12 @@
 #include "ce/standins.h"
 #include "ce/system.h"
 #include "ce/text.h"
+#include "driver/ui_driver.h"
 #include "keyloomd/keyloomd.h"
 #include "padkit/button_mapping_applet.h"
-#include "suite/install.h"
 #include "padkit_fixture.h"
+#include "suite/install.h"
 #include "testing/device_fixture.h"
-#include "driver/ui_driver.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ using namespace ce;
 constexpr char16_t kSettings[] = u"SOFTWARE\\Koru\\Keyloom";
 
 class ButtonsPageTest : public kltest::StandardDeviceTest {
-  protected:
+protected:
     ButtonsPageTest() { suite::install(device()); }
 
     // The resident program, then the page in the control panel.
@@ -112,8 +112,7 @@ class ButtonsPageTest : public kltest::StandardDeviceTest {
 
     // Gives row `row` of configuration `config` the action `action`, answering the
     // both-orientations question with `both`.
-    void assign(std::u16string_view config, std::u16string_view row, std::u16string_view action,
-                const char16_t* both) {
+    void assign(std::u16string_view config, std::u16string_view row, std::u16string_view action, const char16_t* both) {
         choose(1172, config);
         choose(1174, row);
         script_answer(device(), u"KORU Keyloom", both);
@@ -274,4 +273,3 @@ TEST_F(ButtonsPageTest, ShowsTheChosenLanguage) {
 }
 
 }  // namespace
-

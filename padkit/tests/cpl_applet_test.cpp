@@ -9,9 +9,9 @@
 #include "ce/shell.h"
 #include "ce/standins.h"
 #include "ce/text.h"
+#include "driver/ui_driver.h"
 #include "padkit/padkit.h"
 #include "testing/device_fixture.h"
-#include "driver/ui_driver.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ COLORREF icon_pixel(HICON icon, int x, int y) {
 }
 
 class CplAppletTest : public kltest::StandardDeviceTest {
-  protected:
+protected:
     CplAppletTest() { padkit::install(device()); }
 };
 
@@ -115,7 +115,7 @@ TEST_F(CplAppletTest, ShowsThePlatformButtonsIconAndLeavesItAlive) {
 }
 
 class CplAppletAloneTest : public kltest::DeviceTest {
-  protected:
+protected:
     CplAppletAloneTest() { padkit::install(device()); }
 };
 

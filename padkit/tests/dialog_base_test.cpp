@@ -13,10 +13,10 @@
 #include "ce/system.h"
 #include "ce/text.h"
 #include "ce/window.h"
+#include "driver/ui_driver.h"
 #include "padkit_fixture.h"
 #include "testing/device_fixture.h"
 #include "testing/lines.h"
-#include "driver/ui_driver.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ constexpr WORD kOpenNested = 100;
 kltest::Lines log_;
 
 class TestDialog final : public padkit::DialogBase {
-  public:
+public:
     explicit TestDialog(std::u16string_view title) : DialogBase(0, title, &Proc), name_(to_utf8(title)) {}
     void Paint(HDC dc) override {
         DialogBase::Paint(dc);
@@ -44,7 +44,7 @@ class TestDialog final : public padkit::DialogBase {
     }
     HWND nested = 0;
 
-  private:
+private:
     // A subclass that opens a nested dialog on a command of its own.
     static BOOL Proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
         if (const BOOL done = Shared(dialog, message, wparam, lparam)) return done;
@@ -59,7 +59,7 @@ class TestDialog final : public padkit::DialogBase {
 };
 
 class DialogBaseTest : public kltest::DeviceTest {
-  protected:
+protected:
     // Opens the "Outer" dialog in a process of its own and waits until it shows.
     void open() {
         log_.take();

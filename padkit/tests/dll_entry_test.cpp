@@ -30,10 +30,8 @@ TEST_F(PadkitTest, LanguageFilePathJoinsInstallFolderAndLanguageName) {
     const std::u16string long_name(130, u'x');
     const std::u16string longest(129, u'x');
     const Case cases[] = {
-        {"both", u"\\Program Files\\KORU\\Keyloom", u"English",
-         u"\\Program Files\\KORU\\Keyloom\\English.lng"},
-        {"no Lang, no fallback", u"\\Program Files\\KORU\\Keyloom", u"-",
-         u"\\Program Files\\KORU\\Keyloom\\.lng"},
+        {"both", u"\\Program Files\\KORU\\Keyloom", u"English", u"\\Program Files\\KORU\\Keyloom\\English.lng"},
+        {"no Lang, no fallback", u"\\Program Files\\KORU\\Keyloom", u"-", u"\\Program Files\\KORU\\Keyloom\\.lng"},
         {"no InstallDir", u"-", u"English", u"\\English.lng"},
         {"129 characters fit", u"\\K", longest, u"\\K\\" + longest + u".lng"},
         {"130 characters are not read", u"\\K", long_name, u"\\K\\.lng"},

@@ -11,11 +11,11 @@
 #include "ce/registry.h"
 #include "ce/standins.h"
 #include "ce/text.h"
+#include "driver/ui_driver.h"
 #include "padkit/reg_file.h"
 #include "padkit_fixture.h"
 #include "suite/install.h"
 #include "testing/device_fixture.h"
-#include "driver/ui_driver.h"
 
 using engine::NodeHandle;
 
@@ -42,7 +42,7 @@ std::vector<std::uint8_t> exchange_file(std::initializer_list<std::u16string_vie
 }
 
 class ExchangeStoryTest : public kltest::StandardDeviceTest {
-  protected:
+protected:
     ExchangeStoryTest() { suite::install(device()); }
 
     void open_page() {
@@ -126,7 +126,8 @@ TEST_F(ExchangeStoryTest, ExportToTheCardAndImportBackAfterAChange) {
         HostScope scope(device());
         HKEY k = 0;
         DWORD value = 0, size = 4;
-        ASSERT_EQ(reg_open_key_ex(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Koru\\Keyloom\\Settings\\Notes\\c1:1", 0, &k), ERROR_SUCCESS);
+        ASSERT_EQ(reg_open_key_ex(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Koru\\Keyloom\\Settings\\Notes\\c1:1", 0, &k),
+                  ERROR_SUCCESS);
         reg_query_value_ex(k, u"action type", nullptr, reinterpret_cast<BYTE*>(&value), &size);
         reg_close_key(k);
         EXPECT_EQ(value, 4u);
@@ -138,7 +139,8 @@ TEST_F(ExchangeStoryTest, ExportToTheCardAndImportBackAfterAChange) {
         ASSERT_TRUE(settings);
         EXPECT_EQ(settings->ChildCount(), 2u);
         EXPECT_TRUE(settings->OpenChild(u"<Default>"));
-        const NodeHandle hold = settings->OpenChild(u"Notes") ? settings->OpenChild(u"Notes")->OpenChild(u"c1:2") : NodeHandle();
+        const NodeHandle hold = settings->OpenChild(u"Notes") ? settings->OpenChild(u"Notes")->OpenChild(u"c1:2")
+                                                              : NodeHandle();
         ASSERT_TRUE(hold);
         EXPECT_EQ(hold->ReadDword(u"action type"), 19u);
     }
@@ -180,7 +182,8 @@ TEST_F(ExchangeStoryTest, FilesOfOtherFormsImportWhatTheyHoldAndStayAsTheyAre) {
     };
     // A desktop registry export: a byte-order mark and lines ending 0D 00 0A 00.
     std::vector<std::uint8_t> desktop{0xFF, 0xFE};
-    for (char16_t c : u"Windows Registry Editor Version 5.00\r\n\r\n" + std::u16string(notes) + u"\r\n\"name\"=\"Notes\"\r\n") {
+    for (char16_t c :
+         u"Windows Registry Editor Version 5.00\r\n\r\n" + std::u16string(notes) + u"\r\n\"name\"=\"Notes\"\r\n") {
         desktop.push_back(std::uint8_t(c & 0xFF));
         desktop.push_back(std::uint8_t(c >> 8));
     }

@@ -12,8 +12,8 @@
 #include "ce/gdi.h"
 #include "ce/system.h"
 #include "ce/text.h"
-#include "padkit_fixture.h"
 #include "driver/ui_driver.h"
+#include "padkit_fixture.h"
 
 namespace {
 
@@ -24,13 +24,16 @@ TEST(FileDialogTextTest, SizesAndFolderNames) {
     const std::pair<std::uint64_t, std::u16string> sizes[] = {
         {0, u"0 B"}, {1023, u"1023 B"}, {1024, u"1 K"}, {2047, u"1 K"}, {2048, u"2 K"}, {5ull << 32, u"20971520 K"}};
     for (const auto& [size, text] : sizes) EXPECT_EQ(padkit::FileSizeText(size), text) << size;
-    const std::pair<std::u16string, std::u16string> folders[] = {
-        {u"", u"My Device"}, {u"\\", u"My Device"}, {u"\\Storage Card", u"Storage Card"}, {u"\\a/b", u"b"}, {u"\\a\\", u"My Device"}};
+    const std::pair<std::u16string, std::u16string> folders[] = {{u"", u"My Device"},
+                                                                 {u"\\", u"My Device"},
+                                                                 {u"\\Storage Card", u"Storage Card"},
+                                                                 {u"\\a/b", u"b"},
+                                                                 {u"\\a\\", u"My Device"}};
     for (const auto& [folder, text] : folders) EXPECT_EQ(padkit::FolderDisplayText(folder), text) << to_utf8(folder);
 }
 
 class FileDialogTest : public padkit_test::PadkitTest {
-  protected:
+protected:
     void SetUp() override {
         HostScope scope(device());
         create_directory(u"\\Storage Card");
@@ -72,7 +75,8 @@ class FileDialogTest : public padkit_test::PadkitTest {
 std::vector<std::string> with(const std::vector<std::string>& lines, std::string_view prefix) {
     std::vector<std::string> out;
     for (const std::string& line : lines)
-        if (line.find_first_not_of(' ') != std::string::npos && line.substr(line.find_first_not_of(' ')).starts_with(prefix))
+        if (line.find_first_not_of(' ') != std::string::npos &&
+            line.substr(line.find_first_not_of(' ')).starts_with(prefix))
             out.push_back(line.substr(line.find_first_not_of(' ')));
     return out;
 }
@@ -88,14 +92,15 @@ TEST_F(FileDialogTest, ListsPatternsTogetherFoldersFirstAndSavesATypedName) {
     EXPECT_EQ(with(lines_of(50007), "entry"), std::vector<std::string>{"entry 0 \"Docs\" selected"});
     // Folders only where they match; sizes below 1024 in bytes, then whole kilobytes.
     EXPECT_EQ(with(lines_of(50004), "row"), (std::vector<std::string>{
-                                                 "row 0 \"z.reg\" \"\" \"1/1/27\"",
-                                                 "row 1 \"a.txt\" \"1023 B\" \"1/1/27\"",
-                                                 "row 2 \"B.reg\" \"1 K\" \"1/1/27\"",
-                                                 "row 3 \"c.reg\" \"1 K\" \"1/1/27\"",
-                                             }));
+                                                "row 0 \"z.reg\" \"\" \"1/1/27\"",
+                                                "row 1 \"a.txt\" \"1023 B\" \"1/1/27\"",
+                                                "row 2 \"B.reg\" \"1 K\" \"1/1/27\"",
+                                                "row 3 \"c.reg\" \"1 K\" \"1/1/27\"",
+                                            }));
     ui_driver::select(device(), control(50006), u"All files");
     std::vector<std::string> names;
-    for (const std::string& row : with(lines_of(50004), "row")) names.push_back(row.substr(0, row.find('"', row.find('"') + 1) + 1));
+    for (const std::string& row : with(lines_of(50004), "row"))
+        names.push_back(row.substr(0, row.find('"', row.find('"') + 1) + 1));
     EXPECT_EQ(names, (std::vector<std::string>{"row 0 \"sub\"", "row 1 \"z.reg\"", "row 2 \"a.txt\"", "row 3 \"B.reg\"",
                                                "row 4 \"c.reg\"", "row 5 \"x.bin\""}));
 

@@ -8,8 +8,8 @@
 #include "ce/shell.h"
 #include "ce/text.h"
 #include "padkit/launcher_dialogs.h"
-#include "toolnest_settings.h"
 #include "settings_dialog_fixture.h"
+#include "toolnest_settings.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ using Lines = std::vector<std::string>;
 constexpr char16_t kPrograms[] = u"\\Windows\\Start Menu\\Programs";
 
 class LauncherDialogTest : public SettingsDialogTest {
-  protected:
+protected:
     // The Programs folder: two programs, one in a folder beside that folder's picture.
     void programs_folder() {
         run([] {

@@ -16,7 +16,9 @@ using padkit_test::PadkitTest;
 
 std::string utf8(std::u16string_view text) { return ce::to_utf8(text); }
 
-std::u16string sub(std::u16string_view number) { return std::u16string(padkit::kLauncherDbKey) + u"\\" + std::u16string(number); }
+std::u16string sub(std::u16string_view number) {
+    return std::u16string(padkit::kLauncherDbKey) + u"\\" + std::u16string(number);
+}
 
 void set_raw(const std::u16string& key, const char16_t* name, ce::DWORD type, const void* data, ce::DWORD size) {
     ce::HKEY k = 0;

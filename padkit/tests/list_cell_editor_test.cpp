@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "action_catalogue.h"
 #include "ce/commctrl.h"
 #include "ce/controls.h"
 #include "ce/text.h"
 #include "engine/app_catalogue.h"
 #include "engine/button_settings_db.h"
 #include "engine/registry_node.h"
-#include "action_catalogue.h"
 #include "padkit/button_assignment_list.h"
 #include "testing/device_fixture.h"
 

@@ -60,8 +60,7 @@ TEST_F(PadkitTest, SendersOwnProcessGetsBothItsEventAndItsMessages) {
         std::vector<Received> got;
         ASSERT_TRUE(pump(done, 5000, target, &got));
         EXPECT_TRUE(is_set(reload));
-        EXPECT_EQ(got, (std::vector<Received>{{target, ce::WM_USER + 1, 7, 9},
-                                              {target, ce::WM_CLOSE, 0, 0}}));
+        EXPECT_EQ(got, (std::vector<Received>{{target, ce::WM_USER + 1, 7, 9}, {target, ce::WM_CLOSE, 0, 0}}));
     });
 }
 
@@ -99,8 +98,7 @@ TEST_F(PadkitTest, NumbersOutsideTheTablesAreIgnored) {
     const Case cases[] = {
         {"event 3 of module 0 is not module 1's event 0", 1, 0, false, 0, 3},
         {"module 6", 0, 0, false, 6, 0},
-        {"event 0xFFFFFFFF of module 1 is not module 0's event 2", 0, 2, false, 1,
-         ce::LPARAM(0xFFFFFFFFu)},
+        {"event 0xFFFFFFFF of module 1 is not module 0's event 2", 0, 2, false, 1, ce::LPARAM(0xFFFFFFFFu)},
         {"posted event 3", 1, 0, true, 0, 3},
         {"posted module 6", 0, 0, true, 6, 0},
         {"posted module 2^32 is not module 0", 0, 0, true, ce::WPARAM(1) << 32, 0},
@@ -118,11 +116,9 @@ TEST_F(PadkitTest, NumbersOutsideTheTablesAreIgnored) {
             client.SetCallbackEvent(4, 1, done);
             const bool in_tables = c.module < 6 && c.event >= 0 && c.event < 3;
             if (c.by_post)
-                ce::post_message(padkit::NotificationWindow(), padkit::WM_MODULE_NOTIFY, c.module,
-                                 c.event);
+                ce::post_message(padkit::NotificationWindow(), padkit::WM_MODULE_NOTIFY, c.module, c.event);
             else
-                EXPECT_EQ(client.NotifyOtherModule(ce::DWORD(c.module), ce::DWORD(c.event)) != 0,
-                          in_tables);
+                EXPECT_EQ(client.NotifyOtherModule(ce::DWORD(c.module), ce::DWORD(c.event)) != 0, in_tables);
             client.NotifyOtherModule(4, 1);
             ASSERT_TRUE(pump(done, 5000));
             EXPECT_FALSE(is_set(probe));
@@ -134,8 +130,7 @@ TEST_F(PadkitTest, ClassNameMatchesWithoutRegardToCase) {
     std::vector<Received> got;
     const ce::DWORD receiver = spawn([&got] {
         // A process that never loaded the DLL, with a window of the class in other letters.
-        const ce::HWND window =
-            padkit_test::make_target_window(u"94ff3d10-dcfc-4B92-9470-94f4c4df6836");
+        const ce::HWND window = padkit_test::make_target_window(u"94ff3d10-dcfc-4B92-9470-94f4c4df6836");
         const ce::HANDLE sent = ce::create_event(TRUE, FALSE, u"sent");
         ce::set_event(ce::create_event(TRUE, FALSE, u"made"));
         pump(sent, ce::INFINITE, window, &got);
@@ -146,9 +141,7 @@ TEST_F(PadkitTest, ClassNameMatchesWithoutRegardToCase) {
         ce::set_event(ce::create_event(TRUE, FALSE, u"sent"));
     });
     device().wait_process(receiver);
-    EXPECT_EQ(
-        got,
-        (std::vector<Received>{{got.empty() ? 0 : got[0].hwnd, padkit::WM_MODULE_NOTIFY, 3, 0}}));
+    EXPECT_EQ(got, (std::vector<Received>{{got.empty() ? 0 : got[0].hwnd, padkit::WM_MODULE_NOTIFY, 3, 0}}));
 }
 
 TEST_F(PadkitTest, NotificationWindowIsHiddenDisabledTopLevelAndGoesWithTheDll) {
@@ -163,8 +156,7 @@ TEST_F(PadkitTest, NotificationWindowIsHiddenDisabledTopLevelAndGoesWithTheDll) 
             EXPECT_FALSE(ce::is_window_enabled(window));
             EXPECT_EQ(ce::get_parent(window), 0u);
             EXPECT_EQ(ce::get_window_text(window), u"");
-            EXPECT_EQ(ce::find_window(std::u16string(padkit::kNotificationClass).c_str(), nullptr),
-                      window);
+            EXPECT_EQ(ce::find_window(std::u16string(padkit::kNotificationClass).c_str(), nullptr), window);
             client.SetCallbackEvent(0, 0, ce::create_event(TRUE, FALSE, u"stale"));
         }
         EXPECT_FALSE(ce::is_window(window));
@@ -185,16 +177,12 @@ TEST_F(PadkitTest, NotificationWindowIsHiddenDisabledTopLevelAndGoesWithTheDll) 
     // detach at its end takes it away.
     ce::ProgramImage importer;
     importer.imports = {std::u16string(padkit::kPadkitPath)};
-    importer.entry = [](ce::Instance, std::u16string_view, int) {
-        return int(padkit::NotificationWindow());
-    };
+    importer.entry = [](ce::Instance, std::u16string_view, int) { return int(padkit::NotificationWindow()); };
     device().install_program(u"\\Windows\\importer.exe", std::move(importer));
     const ce::DWORD pid = device().start(u"\\Windows\\importer.exe");
     ASSERT_NE(pid, 0u);
     EXPECT_NE(device().wait_process(pid), 0u);
-    run([] {
-        EXPECT_EQ(ce::find_window(std::u16string(padkit::kNotificationClass).c_str(), nullptr), 0u);
-    });
+    run([] { EXPECT_EQ(ce::find_window(std::u16string(padkit::kNotificationClass).c_str(), nullptr), 0u); });
 }
 
 }  // namespace

@@ -20,11 +20,11 @@ using namespace ce;
 constexpr int kId = 1177;
 
 class Page final : public padkit::DialogBase {
-  public:
+public:
     Page() : DialogBase(0, u"Page", &Proc) {}
     padkit::OwnerDrawButton button{0, kId, u"Export", 20, 100, 111, 19};
 
-  private:
+private:
     static BOOL Proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
         if (const BOOL done = Shared(dialog, message, wparam, lparam)) return done;
         auto* self = static_cast<Page*>(Of(dialog));
@@ -48,7 +48,7 @@ bool inked(std::uint32_t pixel, std::uint32_t face, std::uint32_t text) {
 }
 
 class OwnerDrawButtonTest : public kltest::DeviceTest {
-  protected:
+protected:
     void open() {
         spawn([this] {
             Page page;

@@ -16,7 +16,7 @@
 namespace padkit_test {
 
 class PadkitTest : public kltest::DeviceTest {
-  protected:
+protected:
     PadkitTest() { padkit::install(device()); }
 };
 
@@ -34,8 +34,7 @@ struct Received {
 // when given. Waits for something another process started from the test's own thread
 // must be INFINITE: while that process is not yet running the virtual clock jumps
 // straight to any finite deadline.
-inline bool pump(ce::HANDLE until, ce::DWORD timeout_ms, ce::HWND watched = 0,
-                 std::vector<Received>* log = nullptr) {
+inline bool pump(ce::HANDLE until, ce::DWORD timeout_ms, ce::HWND watched = 0, std::vector<Received>* log = nullptr) {
     const auto drain = [&] {
         ce::MSG msg;
         while (ce::peek_message(&msg, 0, 0, 0, ce::PM_REMOVE)) {
@@ -66,9 +65,7 @@ inline void turn_screen(ce::DWORD orientation) {
     ce::change_display_settings_ex(nullptr, &mode, 0, 0, nullptr);
 }
 
-inline bool is_set(ce::HANDLE event) {
-    return ce::wait_for_single_object(event, 0) == ce::WAIT_OBJECT_0;
-}
+inline bool is_set(ce::HANDLE event) { return ce::wait_for_single_object(event, 0) == ce::WAIT_OBJECT_0; }
 
 // A plain top-level window of the calling thread to receive registered messages.
 inline ce::HWND make_target_window(const char16_t* class_name = u"PadkitTestTarget") {
@@ -101,8 +98,7 @@ inline long long get_dword(const char16_t* key, const char16_t* name) {
     ce::HKEY k = 0;
     if (ce::reg_open_key_ex(ce::HKEY_LOCAL_MACHINE, key, 0, &k) != ce::ERROR_SUCCESS) return -1;
     ce::DWORD value = 0, size = 4;
-    const ce::LONG read =
-        ce::reg_query_value_ex(k, name, nullptr, reinterpret_cast<ce::BYTE*>(&value), &size);
+    const ce::LONG read = ce::reg_query_value_ex(k, name, nullptr, reinterpret_cast<ce::BYTE*>(&value), &size);
     ce::reg_close_key(k);
     return read == ce::ERROR_SUCCESS ? (long long)value : -1;
 }
@@ -115,8 +111,7 @@ inline bool key_exists(const char16_t* key) {
 }
 
 inline void write_file(std::u16string_view path, const std::vector<std::uint8_t>& bytes) {
-    const ce::HANDLE file =
-        ce::create_file(path, ce::GENERIC_WRITE, 0, ce::CREATE_ALWAYS, ce::FILE_ATTRIBUTE_NORMAL);
+    const ce::HANDLE file = ce::create_file(path, ce::GENERIC_WRITE, 0, ce::CREATE_ALWAYS, ce::FILE_ATTRIBUTE_NORMAL);
     ce::DWORD written = 0;
     ce::write_file(file, bytes.data(), ce::DWORD(bytes.size()), &written);
     ce::close_handle(file);

@@ -37,7 +37,7 @@ padkit::RegDocumentHandle sample(int values) {
 }
 
 class RegFileTest : public padkit_test::PadkitTest {
-  protected:
+protected:
     void SetUp() override {
         HostScope scope(device());
         create_directory(u"\\Storage Card");

@@ -13,16 +13,16 @@
 #include "ce/dialog.h"
 #include "ce/kernel.h"
 #include "ce/window.h"
+#include "driver/ui_driver.h"
 #include "notification.h"
 #include "padkit/padkit_client.h"
 #include "padkit_fixture.h"
 #include "testing/lines.h"
-#include "driver/ui_driver.h"
 
 namespace padkit_test {
 
 class SettingsDialogTest : public PadkitTest {
-  protected:
+protected:
     ~SettingsDialogTest() override { stop_listening(); }
 
     // A program that writes down "<module> <event>" for every notification.

@@ -14,10 +14,10 @@
 #include "ce/kernel.h"
 #include "ce/system.h"
 #include "ce/text.h"
+#include "driver/ui_driver.h"
 #include "padkit/reg_file.h"
 #include "padkit_fixture.h"
 #include "testing/device_fixture.h"
-#include "driver/ui_driver.h"
 
 using engine::AppCatalogue;
 using engine::ButtonSettingsDb;
@@ -33,7 +33,7 @@ constexpr char16_t kKeys[] = u"\\Storage Card\\keys.reg";
 
 TEST(WithRegExtensionTest, KeepsAnEndingInAnyCaseElseAppends) {
     const std::pair<std::u16string, std::u16string> cases[] = {
-        {u"\\a\\keys", u"\\a\\keys.reg"},       {u"\\a\\keys.REG", u"\\a\\keys.REG"},
+        {u"\\a\\keys", u"\\a\\keys.reg"},         {u"\\a\\keys.REG", u"\\a\\keys.REG"},
         {u"\\a\\keys.txt", u"\\a\\keys.txt.reg"}, {u"\\a\\.reg", u"\\a\\.reg.reg"},
         {u"\\a.reg\\keys", u"\\a.reg\\keys.reg"},
     };
@@ -61,7 +61,7 @@ struct Page {
 };
 
 class SettingsExchangeTest : public kltest::StandardDeviceTest {
-  protected:
+protected:
     std::vector<std::uint8_t> bytes_of(std::u16string_view path) {
         HostScope scope(device());
         return padkit_test::read_file(path);
@@ -159,12 +159,13 @@ TEST_F(SettingsExchangeTest, ImportAsksBeforeItReplacesAndNeverWritesItsFile) {
     for (const char16_t* answer : {u"No", u"Yes"}) {
         SCOPED_TRACE(to_utf8(answer));
         script_answer(device(), u"Warning", answer);
-        open(false,
-             [](Page& page, HWND* window) {
-                 padkit::ImportSettingsDlg dialog(0, page.db);
-                 dialog.DoModal(0, window);
-             },
-             [this](Page& page) { notes_cleared_after_ = page.NotesCleared(); });
+        open(
+            false,
+            [](Page& page, HWND* window) {
+                padkit::ImportSettingsDlg dialog(0, page.db);
+                dialog.DoModal(0, window);
+            },
+            [this](Page& page) { notes_cleared_after_ = page.NotesCleared(); });
         // The file dialog comes first.
         go_to_card();
         ASSERT_TRUE(ui_driver::select_row(device(), control(50004), 0));
@@ -183,12 +184,13 @@ TEST_F(SettingsExchangeTest, ImportAsksBeforeItReplacesAndNeverWritesItsFile) {
 TEST_F(SettingsExchangeTest, ImportLoadsWhatItListedEvenIfTheFileGoesMeanwhile) {
     write_keys();
     script_answer(device(), u"Warning", u"Yes");
-    open(false,
-         [](Page& page, HWND* window) {
-             padkit::ImportSettingsDlg dialog(0, page.db);
-             dialog.DoModal(0, window);
-         },
-         [this](Page& page) { notes_cleared_after_ = page.NotesCleared(); });
+    open(
+        false,
+        [](Page& page, HWND* window) {
+            padkit::ImportSettingsDlg dialog(0, page.db);
+            dialog.DoModal(0, window);
+        },
+        [this](Page& page) { notes_cleared_after_ = page.NotesCleared(); });
     go_to_card();
     ASSERT_TRUE(ui_driver::select_row(device(), control(50004), 0));
     {
@@ -231,7 +233,8 @@ TEST_F(SettingsExchangeTest, ATurnedScreenTakesTheLandscapePlaces) {
     run([] { padkit_test::turn_screen(DMDO_90); });
     device().wait_idle();
     const auto first = [&](int id) { return ui_driver::dump(device(), control(id)).front(); };
-    EXPECT_NE(first(padkit::IDC_EXPORT_LIST).find(" 5,46 310x115"), std::string::npos) << first(padkit::IDC_EXPORT_LIST);
+    EXPECT_NE(first(padkit::IDC_EXPORT_LIST).find(" 5,46 310x115"), std::string::npos)
+        << first(padkit::IDC_EXPORT_LIST);
     EXPECT_NE(first(padkit::IDC_EXPORT_RUN).find(" 5,166 58x19"), std::string::npos) << first(padkit::IDC_EXPORT_RUN);
     shot("export_dialog_landscape.png");
     ASSERT_TRUE(ui_driver::press_ok(device()));

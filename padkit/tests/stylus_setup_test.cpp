@@ -12,16 +12,16 @@
 #include "ce/shell.h"
 #include "ce/standins.h"
 #include "ce/text.h"
+#include "driver/ui_driver.h"
 #include "engine/named_actions.h"
 #include "padkit/padkit.h"
 #include "testing/device_fixture.h"
-#include "driver/ui_driver.h"
 
 using engine::AppIdentity;
-using engine::StylusTapAction;
 using engine::kDefaultAppName;
 using engine::kStartButtonId;
 using engine::kTodayAppName;
+using engine::StylusTapAction;
 
 namespace {
 
@@ -55,8 +55,7 @@ protected:
             wc.lpfnWndProc = &def_window_proc;
             wc.lpszClassName = u"ButtonsPage";
             register_class(&wc);
-            applet_ = create_window_ex(0, u"ButtonsPage", u"Buttons", WS_VISIBLE, 0, 26, 240, 268, 0, 0, 0,
-                                       nullptr);
+            applet_ = create_window_ex(0, u"ButtonsPage", u"Buttons", WS_VISIBLE, 0, 26, 240, 268, 0, 0, 0, nullptr);
             StylusTapAction action;
             action.Record().x = 7;
             action.Record().y = 9;

@@ -7,8 +7,8 @@
 #include "ce/dialog.h"
 #include "ce/files.h"
 #include "ce/shell.h"
-#include "toolnest_settings.h"
 #include "settings_dialog_fixture.h"
+#include "toolnest_settings.h"
 #include "toolset_host/toolset_host.h"
 
 namespace {
@@ -19,7 +19,7 @@ constexpr char16_t kLauncherToday[] = u"Software\\Microsoft\\Today\\Items\\KORU 
 constexpr char16_t kSysInfoToday[] = u"Software\\Microsoft\\Today\\Items\\KORU System Info";
 
 class ToolSetPageTest : public padkit_test::SettingsDialogTest {
-  protected:
+protected:
     ToolSetPageTest() { host::install_toolset_host(device()); }
     void start_page(std::u16string_view command_line = u"") {
         program_ = device().start(host::kToolsetHostPath, command_line);
@@ -47,11 +47,8 @@ TEST_F(ToolSetPageTest, StartStatesFollowTheStoredSwitches) {
         long long buttons, launcher_today, sysinfo_today, minimize;  // -1: missing, -2: key missing
     };
     const Case cases[] = {
-        {"all on", 1, 1, 1, 1},
-        {"all off", 0, 0, 0, 0},
-        {"values missing", -1, -1, -1, -1},
-        {"keys missing", -2, -2, -2, -2},
-        {"mixed", 5, -1, 1, 0},
+        {"all on", 1, 1, 1, 1},           {"all off", 0, 0, 0, 0}, {"values missing", -1, -1, -1, -1},
+        {"keys missing", -2, -2, -2, -2}, {"mixed", 5, -1, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -173,7 +170,7 @@ TEST_F(ToolSetPageTest, SettingsButtonsOpenTheirDialogs) {
     shot("tool_set_page.png");
     const struct {
         int button;
-        int shows;     // a control of the dialog
+        int shows;      // a control of the dialog
         int not_shown;  // a control it has not
     } rows[] = {
         {1118, 1125, 0}, {1119, 1141, 0}, {1120, 1133, 1125}, {1122, 1149, 0}, {1123, 1162, 0},

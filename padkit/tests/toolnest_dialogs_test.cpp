@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "padkit/toolnest_dialogs.h"
-#include "toolnest_settings.h"
 #include "settings_dialog_fixture.h"
+#include "toolnest_settings.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ using padkit_test::SettingsDialogTest;
 using Lines = std::vector<std::string>;
 
 class ToolnestDialogTest : public SettingsDialogTest {
-  protected:
+protected:
     Lines read(std::string_view what) { return padkit::read_toolnest_from_helper_process(device(), what).value(); }
     long long get_dword(const char16_t* key, const char16_t* name) {
         ce::HostScope scope(device());
@@ -181,8 +181,7 @@ TEST_F(ToolnestDialogTest, LeftWithoutOkNothingIsWrittenOrSent) {
     check(1149, false);
     abandon();
     EXPECT_EQ(notified(), Lines{});
-    for (const char16_t* key : {kMinimizeButtonKey, kSwitcherKey, kSystemInfoKey})
-        EXPECT_FALSE(key_exists(key));
+    for (const char16_t* key : {kMinimizeButtonKey, kSwitcherKey, kSystemInfoKey}) EXPECT_FALSE(key_exists(key));
 }
 
 }  // namespace

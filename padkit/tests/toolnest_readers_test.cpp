@@ -9,8 +9,8 @@
 #include "ce/registry.h"
 #include "ce/text.h"
 #include "padkit/padkit_client.h"
-#include "toolnest_settings.h"
 #include "padkit_fixture.h"
+#include "toolnest_settings.h"
 
 namespace {
 
@@ -26,8 +26,10 @@ using Lines = std::vector<std::string>;
 
 // What a companion program reads through the DLL's exports, as the host prints it.
 class ReadersTest : public PadkitTest {
-  protected:
-    Lines read(std::string_view what) { return padkit::read_toolnest_from_helper_process(device(), what).value_or(Lines{"-"}); }
+protected:
+    Lines read(std::string_view what) {
+        return padkit::read_toolnest_from_helper_process(device(), what).value_or(Lines{"-"});
+    }
     void with_registry(const std::function<void()>& set_up) {
         ce::HostScope scope(device());
         set_up();
@@ -58,8 +60,8 @@ TEST_F(ReadersTest, RecordsFromTheirKeys) {
     });
     EXPECT_EQ(read("launcher"),
               (Lines{"caption 1", "caption file \\Caption\\top.bmp", "autorun 0", "autorun after 3000", "view 1"}));
-    EXPECT_EQ(read("switcher"), (Lines{"caption 0", "caption file ", "autoselect 2", "autoselect after 0", "view 0",
-                                       "show addons 1"}));
+    EXPECT_EQ(read("switcher"),
+              (Lines{"caption 0", "caption file ", "autoselect 2", "autoselect after 0", "view 0", "show addons 1"}));
     EXPECT_EQ(read("minimize"), (Lines{"Tap 0", "Double Tap 0", "Tap n Hold 0", "Shift Down 0", "Shift Left 5"}));
     // With "Batary Monitor" stored, missing values keep the zeroed record's fields.
     EXPECT_EQ(read("sysinfo"),
@@ -98,8 +100,8 @@ TEST_F(PadkitTest, ReadersKeepTheCallersFieldsWhereNothingIsStored) {
         padkit::GetSystemInfoParameters(&info);  // no key: every field 1, padding kept
         const std::uint8_t* bytes = reinterpret_cast<const std::uint8_t*>(&info);
         const std::vector<std::uint8_t> got(bytes, bytes + sizeof info);
-        EXPECT_EQ(got, (std::vector<std::uint8_t>{1, 1, 0xAB, 0xAB, 1, 0, 0, 0, 1, 1, 1, 1, 1, 0xAB, 0xAB, 0xAB,
-                                                  1, 0, 0, 0}));
+        EXPECT_EQ(got, (std::vector<std::uint8_t>{1, 1, 0xAB, 0xAB, 1,    0,    0, 0, 1, 1,
+                                                  1, 1, 1,    0xAB, 0xAB, 0xAB, 1, 0, 0, 0}));
 
         padkit::GetLauncherParameters(nullptr);
         padkit::GetSwitcherParameters(nullptr);
@@ -112,7 +114,8 @@ TEST_F(ReadersTest, LauncherItemExportsRoundTripOnTheirOwnKey) {
     run([] {
         const ce::HMODULE dll = ce::load_library(padkit::kPadkitPath);
         ASSERT_NE(dll, 0u);
-        const auto save = reinterpret_cast<padkit::SaveLauncherAppItemProc>(ce::get_proc_address(dll, "SaveLauncherAppItem"));
+        const auto save = reinterpret_cast<padkit::SaveLauncherAppItemProc>(
+            ce::get_proc_address(dll, "SaveLauncherAppItem"));
         save(0, padkit::LauncherItemFactory::Make(1, u"\\Windows\\calc.exe", u"Calc"));
         save(1, padkit::LauncherItemFactory::Make(2, u"\\Windows\\Notes.lnk", u"Notes"));
         save(5, padkit::LauncherItemFactory::Make(3, u"\\a.txt", u"A"));
@@ -127,8 +130,8 @@ TEST_F(ReadersTest, LauncherItemExportsRoundTripOnTheirOwnKey) {
                                     "2 empty", "3 empty", "4 empty"}));
     run([] {
         const ce::HMODULE dll = ce::load_library(padkit::kPadkitPath);
-        const auto clear =
-            reinterpret_cast<padkit::ClearAllLauncherAppItemProc>(ce::get_proc_address(dll, "ClearAllLauncherAppItem"));
+        const auto clear = reinterpret_cast<padkit::ClearAllLauncherAppItemProc>(
+            ce::get_proc_address(dll, "ClearAllLauncherAppItem"));
         EXPECT_EQ(clear(), ce::ERROR_SUCCESS);
         ce::free_library(dll);
         EXPECT_TRUE(padkit_test::key_exists(u"Software\\KORU\\Toolnest\\Launcher\\keep"));

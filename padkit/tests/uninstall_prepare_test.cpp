@@ -19,7 +19,7 @@ constexpr const char16_t* kLauncherItem = u"SOFTWARE\\Microsoft\\Today\\Items\\K
 constexpr const char16_t* kSysInfoItem = u"SOFTWARE\\Microsoft\\Today\\Items\\KORU System Info";
 
 class UninstallPrepareTest : public PadkitTest {
-  protected:
+protected:
     // Runs the export in a process of its own while a receiver process that registered
     // the three close notifications and catches broadcasts looks on. Returns the
     // export's result; `seen` gets what the receiver's window received.
@@ -28,8 +28,7 @@ class UninstallPrepareTest : public PadkitTest {
             const padkit::Client client;
             const ce::HWND target = padkit_test::make_target_window();
             for (ce::DWORD module : {0u, 1u, 2u})
-                client.SetCallbackMessage(module, padkit::NOTIFY_CLOSE, target, ce::WM_APP + module,
-                                          0, 0);
+                client.SetCallbackMessage(module, padkit::NOTIFY_CLOSE, target, ce::WM_APP + module, 0, 0);
             const ce::HANDLE done = ce::create_event(TRUE, FALSE, u"done");
             ce::set_event(ce::create_event(TRUE, FALSE, u"registered"));
             padkit_test::pump(done, ce::INFINITE, target, &seen);
@@ -88,8 +87,7 @@ TEST_F(UninstallPrepareTest, ClosesTheCompanionsAndRemovesTheirSwitches) {
     EXPECT_FALSE(key_exists(kLauncherItem));
     EXPECT_FALSE(key_exists(kSysInfoItem));
     EXPECT_TRUE(key_exists(u"SOFTWARE\\Microsoft\\Today\\Items\\Calendar"));
-    EXPECT_EQ(ce::get_file_attributes(u"\\Windows\\StartUp\\buttons.exe.lnk"),
-              ce::INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(ce::get_file_attributes(u"\\Windows\\StartUp\\buttons.exe.lnk"), ce::INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(UninstallPrepareTest, WithoutTheToolSetKeyWritesNothingButStillCleansTheTodayScreen) {

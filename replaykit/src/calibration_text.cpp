@@ -59,7 +59,8 @@ public:
     bool next(std::string_view& line) {
         if (pos_ >= text_.size()) return false;
         std::size_t end = pos_;
-        while (end < text_.size() && end - pos_ < limit_ - 1 && text_[end++] != '\n') {}
+        while (end < text_.size() && end - pos_ < limit_ - 1 && text_[end++] != '\n') {
+        }
         line = text_.substr(pos_, end - pos_);
         pos_ = end;
         return true;
@@ -90,8 +91,8 @@ bool FindDevicePoints(std::string_view file, std::string_view oem, CalibrationPo
     LineReader lines(file, kLineLimit);
     std::string_view name, numbers;
     while (lines.next(name) && lines.next(numbers)) {
-        while (!name.empty() && (name.back() == ' ' || name.back() == '\t' || name.back() == '\r' ||
-                                 name.back() == '\n'))
+        while (!name.empty() &&
+               (name.back() == ' ' || name.back() == '\t' || name.back() == '\r' || name.back() == '\n'))
             name.remove_suffix(1);
         if (name != oem) continue;
         Scanner in(numbers);

@@ -47,9 +47,7 @@ void MacroSession::PlaceStopSquare() {
 
 void MacroSession::OnTouch(int x, int y, ce::DWORD flags) {
     const ce::POINT square = stop_square_;
-    if (x >= square.x && x <= square.x + kStopSquareSide && y >= square.y &&
-        y <= square.y + kStopSquareSide)
-        return;
+    if (x >= square.x && x <= square.x + kStopSquareSide && y >= square.y && y <= square.y + kStopSquareSide) return;
     const ce::DWORD now = ce::get_tick_count();
     if (previous_tick_ && now - *previous_tick_ > kPauseThresholdMs)
         recording_.events.push_back(DelayEvent{now - *previous_tick_});
@@ -62,8 +60,7 @@ bool MacroSession::Report(std::u16string_view name) { return buffer_.Write(name)
 bool IsMacroName(std::u16string_view name) {
     if (name.empty() || name.size() > kMaxNameChars) return false;
     for (char16_t c : name)
-        if (c < 0x20 || std::u16string_view(u"\\/:*?\"<>|").find(c) != std::u16string_view::npos)
-            return false;
+        if (c < 0x20 || std::u16string_view(u"\\/:*?\"<>|").find(c) != std::u16string_view::npos) return false;
     return true;
 }
 

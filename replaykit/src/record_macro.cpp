@@ -7,8 +7,8 @@
 #include "ce/window.h"
 #include "engine/macro_recorder.h"
 #include "macro_session.h"
-#include "touch_hook.h"
 #include "replaykit_texts.h"
+#include "touch_hook.h"
 
 using engine::kRecorderEndEvent;
 using engine::kRecorderMutex;
@@ -21,8 +21,7 @@ ce::BOOL StopSquareProc(ce::HWND dialog, ce::UINT message, ce::WPARAM, ce::LPARA
     switch (message) {
         case ce::WM_INITDIALOG: {
             const auto* square = reinterpret_cast<const ce::POINT*>(lparam);
-            ce::move_window(dialog, square->x, square->y, kStopSquareSide, kStopSquareSide,
-                            ce::TRUE);
+            ce::move_window(dialog, square->x, square->y, kStopSquareSide, kStopSquareSide, ce::TRUE);
             return ce::TRUE;
         }
         case ce::WM_PAINT: {
@@ -49,8 +48,7 @@ bool RunStopSquare(const MacroSession& session) {
     square.style = ce::WS_VISIBLE | ce::WS_BORDER;
     square.ex_style = ce::WS_EX_TOPMOST;
     const ce::POINT place = session.StopSquare();
-    return ce::dialog_box_indirect_param(0, &square, 0, StopSquareProc,
-                                         reinterpret_cast<ce::LPARAM>(&place)) != -1;
+    return ce::dialog_box_indirect_param(0, &square, 0, StopSquareProc, reinterpret_cast<ce::LPARAM>(&place)) != -1;
 }
 
 struct RoundEvents {
@@ -68,8 +66,7 @@ void EndEmptyRound(MacroSession& session, ce::HANDLE end) {
 }  // namespace
 
 bool RecordMacro(MacroSession& session) {
-    if (ce::message_box(0, kPromptText, kCaption,
-                        ce::MB_OKCANCEL | ce::MB_SETFOREGROUND | ce::MB_TOPMOST) != ce::IDOK)
+    if (ce::message_box(0, kPromptText, kCaption, ce::MB_OKCANCEL | ce::MB_SETFOREGROUND | ce::MB_TOPMOST) != ce::IDOK)
         return false;
     if (!InstallTouchHook(&TouchSampleCallback)) return false;
     session.Clear();
@@ -99,8 +96,7 @@ void RunResidentRecorder() {
         if (!RecordMacro(session)) return EndEmptyRound(session, events.end);
         ce::set_event(events.end);
         const ce::HANDLE wake[] = {events.run, events.stop};
-        if (ce::wait_for_multiple_objects(2, wake, ce::FALSE, ce::INFINITE) != ce::WAIT_OBJECT_0)
-            return;
+        if (ce::wait_for_multiple_objects(2, wake, ce::FALSE, ce::INFINITE) != ce::WAIT_OBJECT_0) return;
         ce::reset_event(events.end);
     }
 }

@@ -22,10 +22,9 @@ constexpr ce::DWORD kNameEditStyle = 0x50810080;  // child, visible, border, tab
 // The edit's text is read as the platform's path buffer holds it.
 constexpr int kNameBufferChars = 260;
 
-void AddChild(ce::HWND dialog, const char16_t* class_name, const char16_t* text, ce::DWORD style,
-              int id, int x, int y, int width) {
-    ce::create_window_ex(0, class_name, text, style, x, y, width, 20, dialog, ce::HMENU(id), 0,
-                         nullptr);
+void AddChild(ce::HWND dialog, const char16_t* class_name, const char16_t* text, ce::DWORD style, int id, int x, int y,
+              int width) {
+    ce::create_window_ex(0, class_name, text, style, x, y, width, 20, dialog, ce::HMENU(id), 0, nullptr);
 }
 
 // The name the user gave, once it names a file of the recorder's folder that may be
@@ -36,8 +35,7 @@ bool AcceptName(ce::HWND dialog, std::u16string& name) {
     const std::u16string path = MacroFilePath(text, u"rkm");
     if (path.empty()) return false;
     if (ce::get_file_attributes(path) != ce::INVALID_FILE_ATTRIBUTES &&
-        ce::message_box(ce::get_foreground_window(), kOverwriteQuestion, kCaption, ce::MB_YESNO) !=
-            ce::IDYES)
+        ce::message_box(ce::get_foreground_window(), kOverwriteQuestion, kCaption, ce::MB_YESNO) != ce::IDYES)
         return false;
     name = text;
     return true;
@@ -50,17 +48,15 @@ ce::BOOL NamingDialogProc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, 
             InitFullScreenDialog(dialog);
             CreateEmptyMenuBar(dialog);
             ce::set_window_text(dialog, kCaption);
-            AddChild(dialog, u"STATIC", kNamePrompt, ce::WS_CHILD | ce::WS_VISIBLE, -1, 20, 20,
-                     200);
-            AddChild(dialog, u"BUTTON", u"Cancel", ce::WS_CHILD | ce::WS_VISIBLE | ce::WS_TABSTOP,
-                     kCancelId, 160, 70, 60);
+            AddChild(dialog, u"STATIC", kNamePrompt, ce::WS_CHILD | ce::WS_VISIBLE, -1, 20, 20, 200);
+            AddChild(dialog, u"BUTTON", u"Cancel", ce::WS_CHILD | ce::WS_VISIBLE | ce::WS_TABSTOP, kCancelId, 160, 70,
+                     60);
             AddChild(dialog, u"EDIT", kDefaultName, kNameEditStyle, kNameEditId, 20, 40, 200);
             ce::set_foreground_window(dialog);
             return ce::TRUE;
         }
         case ce::WM_COMMAND: {
-            auto& name =
-                *reinterpret_cast<std::u16string*>(ce::get_window_long(dialog, ce::GWL_USERDATA));
+            auto& name = *reinterpret_cast<std::u16string*>(ce::get_window_long(dialog, ce::GWL_USERDATA));
             const int id = ce::LOWORD(wparam);
             if (id == ce::IDOK) {
                 if (AcceptName(dialog, name)) ce::end_dialog(dialog, 1);
@@ -70,8 +66,7 @@ ce::BOOL NamingDialogProc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, 
             } else if (id == kNameEditId && ce::HIWORD(wparam) == ce::EN_SETFOCUS) {
                 // Posted: a tap that gives the box the focus places its caret after this
                 // notification, and the whole name must stay selected for typing over.
-                ce::post_message(ce::get_dlg_item(dialog, kNameEditId), ce::EM_SETSEL, 0,
-                                 ce::LPARAM(-1));
+                ce::post_message(ce::get_dlg_item(dialog, kNameEditId), ce::EM_SETSEL, 0, ce::LPARAM(-1));
                 ce::sh_sip_preference(dialog, ce::SIP_UP);
             } else if (id == kNameEditId && ce::HIWORD(wparam) == ce::EN_KILLFOCUS) {
                 ce::sh_sip_preference(dialog, ce::SIP_DOWN);
@@ -86,17 +81,15 @@ ce::BOOL NamingDialogProc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, 
 ce::INT_PTR RunNamingDialog(std::u16string& name) {
     ce::DialogTemplate naming;
     naming.style = ce::WS_VISIBLE | ce::WS_BORDER;
-    return ce::dialog_box_indirect_param(0, &naming, 0, NamingDialogProc,
-                                         reinterpret_cast<ce::LPARAM>(&name));
+    return ce::dialog_box_indirect_param(0, &naming, 0, NamingDialogProc, reinterpret_cast<ce::LPARAM>(&name));
 }
 
 bool WriteWhole(const std::u16string& path, const std::vector<std::uint8_t>& bytes) {
-    const ce::HANDLE file = ce::create_file(path, ce::GENERIC_READ | ce::GENERIC_WRITE, 0,
-                                            ce::CREATE_ALWAYS, ce::FILE_ATTRIBUTE_HIDDEN);
+    const ce::HANDLE file = ce::create_file(path, ce::GENERIC_READ | ce::GENERIC_WRITE, 0, ce::CREATE_ALWAYS,
+                                            ce::FILE_ATTRIBUTE_HIDDEN);
     if (file == ce::INVALID_HANDLE_VALUE) return false;
     ce::DWORD written = 0;
-    const bool ok = ce::write_file(file, bytes.data(), ce::DWORD(bytes.size()), &written) &&
-                    written == bytes.size();
+    const bool ok = ce::write_file(file, bytes.data(), ce::DWORD(bytes.size()), &written) && written == bytes.size();
     ce::close_handle(file);
     if (!ok) ce::delete_file(path);
     return ok;
@@ -107,8 +100,7 @@ bool WriteWhole(const std::u16string& path, const std::vector<std::uint8_t>& byt
 bool WriteShortcut(std::u16string_view name) {
     const std::u16string path = MacroFilePath(name, u"lnk");
     if (path.empty()) return false;
-    const std::u16string target =
-        u"\"" + ce::get_module_file_name(0) + u"\" \"" + std::u16string(name) + u"\"";
+    const std::u16string target = u"\"" + ce::get_module_file_name(0) + u"\" \"" + std::u16string(name) + u"\"";
     if (ce::get_file_attributes(path) != ce::INVALID_FILE_ATTRIBUTES) ce::delete_file(path);
     return ce::sh_create_shortcut(path, target);
 }

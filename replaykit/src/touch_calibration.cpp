@@ -26,8 +26,8 @@ constexpr ce::DWORD kMaxDeviceFileBytes = 1 << 20;
 std::string device_file() {
     const std::u16string path = ce::get_module_file_name(0);
     if (path.empty()) return {};
-    const ce::HANDLE file =
-        ce::create_file(path + u".ini", ce::GENERIC_READ, ce::FILE_SHARE_READ, ce::OPEN_EXISTING, 0);
+    const ce::HANDLE file = ce::create_file(path + u".ini", ce::GENERIC_READ, ce::FILE_SHARE_READ, ce::OPEN_EXISTING,
+                                            0);
     if (file == ce::INVALID_HANDLE_VALUE) return {};
     std::string text(std::min(ce::get_file_size(file, nullptr), kMaxDeviceFileBytes), '\0');
     ce::DWORD read = 0;
@@ -59,8 +59,7 @@ ce::DWORD display_orientation() {
     return orientation;
 }
 
-ce::LRESULT OrientationMonitorWndProc(ce::HWND hwnd, ce::UINT message, ce::WPARAM wparam,
-                                      ce::LPARAM lparam) {
+ce::LRESULT OrientationMonitorWndProc(ce::HWND hwnd, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
     if (message == ce::WM_SETTINGCHANGE && wparam == ce::SETTINGCHANGE_ORIENTATION)
         HookTouchPanel(touch_state().callback);
     return ce::def_window_proc(hwnd, message, wparam, lparam);
@@ -72,8 +71,7 @@ ce::DWORD OrientationMonitorThread() {
     wc.lpfnWndProc = OrientationMonitorWndProc;
     wc.lpszClassName = kMonitorClass;
     if (!ce::register_class(&wc)) return 0;
-    const ce::HWND window =
-        ce::create_window_ex(0, kMonitorClass, u"", ce::WS_POPUP, 0, 0, 0, 0, 0, 0, 0, nullptr);
+    const ce::HWND window = ce::create_window_ex(0, kMonitorClass, u"", ce::WS_POPUP, 0, 0, 0, 0, 0, 0, 0, nullptr);
     ce::MSG msg;
     while (ce::get_message(&msg, window, 0, 0) > 0) ce::dispatch_message(&msg);
     return 0;
@@ -83,13 +81,12 @@ ce::DWORD OrientationMonitorThread() {
 
 bool ReadCalibrationData(CalibrationPoints& touch) {
     ce::HKEY key = 0;
-    if (ce::reg_open_key_ex(ce::HKEY_LOCAL_MACHINE, u"HARDWARE\\DEVICEMAP\\TOUCH", 0, &key) != 0)
-        return false;
+    if (ce::reg_open_key_ex(ce::HKEY_LOCAL_MACHINE, u"HARDWARE\\DEVICEMAP\\TOUCH", 0, &key) != 0) return false;
     // Room is left for a terminator the value may lack; another type is no text.
     char16_t text[kTextChars] = {};
     ce::DWORD type = 0, size = sizeof text - sizeof(char16_t);
-    const bool read = ce::reg_query_value_ex(key, u"CalibrationData", &type,
-                                             reinterpret_cast<ce::BYTE*>(text), &size) == 0 &&
+    const bool read = ce::reg_query_value_ex(key, u"CalibrationData", &type, reinterpret_cast<ce::BYTE*>(text),
+                                             &size) == 0 &&
                       type == ce::REG_SZ;
     ce::reg_close_key(key);
     return read && ParseCalibrationData(ce::to_cp1252(text), touch);
@@ -99,11 +96,9 @@ int RecalibrateTouchPanel(ce::HMODULE library) {
     CalibrationPoints touch;
     if (!ReadCalibrationData(touch) || !library) return 0;
     CalibrationPoints screen = kDefaultScreenPoints;
-    if (const std::string file = device_file(); !file.empty())
-        FindDevicePoints(file, oem_text(), screen);
+    if (const std::string file = device_file(); !file.empty()) FindDevicePoints(file, oem_text(), screen);
     screen = TurnPoints(screen, display_orientation());
-    auto set = reinterpret_cast<SetCalibrationProc>(
-        ce::get_proc_address(library, "TouchPanelSetCalibration"));
+    auto set = reinterpret_cast<SetCalibrationProc>(ce::get_proc_address(library, "TouchPanelSetCalibration"));
     if (!set) return 0;
     return set(5, screen.x.data(), screen.y.data(), touch.x.data(), touch.y.data());
 }

@@ -53,8 +53,7 @@ TEST(CalibrationTextTest, DevicePointsFromThePerDeviceFile) {
         {"case differs", "koru handheld\n" + numbers + "\n", false},
         {"leading blank", " Koru Handheld\n" + numbers + "\n", false},
         {"short numbers line", "Koru Handheld\n100 20 20 200 200 150 60 260 260\n", false},
-        {"short line, then a whole one",
-         "Koru Handheld\n1 2 3\nKoru Handheld\n" + numbers + "\n", true},
+        {"short line, then a whole one", "Koru Handheld\n1 2 3\nKoru Handheld\n" + numbers + "\n", true},
         {"name without numbers", "Koru Handheld\n", false},
         {"empty", "", false},
         // A line past 999 bytes is read in pieces: three pieces shift the pairs.

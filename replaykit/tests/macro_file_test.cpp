@@ -27,11 +27,10 @@ Bytes file(std::u16string_view target, std::uint32_t count, const std::vector<st
 TEST(MacroFileTest, RecordingIsStoredInTheFileLayout) {
     // Two taps with their pauses, as recorded with notes in front.
     const MacroRecording recording{u"\\Windows\\notes.exe",
-                                   {TapEvent{40, 60, 3}, TapEvent{40, 60, 1}, DelayEvent{500},
-                                    TapEvent{120, 250, 3}, DelayEvent{100}, TapEvent{120, 250, 1}}};
+                                   {TapEvent{40, 60, 3}, TapEvent{40, 60, 1}, DelayEvent{500}, TapEvent{120, 250, 3},
+                                    DelayEvent{100}, TapEvent{120, 250, 1}}};
     const Bytes expected = file(u"\\Windows\\notes.exe", 6,
-                                {1, 40, 60, 3, 1, 40, 60, 1, 0, 500, 1, 120, 250, 3, 0, 100, 1, 120,
-                                 250, 1});
+                                {1, 40, 60, 3, 1, 40, 60, 1, 0, 500, 1, 120, 250, 3, 0, 100, 1, 120, 250, 1});
     ASSERT_EQ(expected.size(), 160u);
     EXPECT_EQ(WriteMacroFile(recording), expected);
     EXPECT_EQ(ReadMacroFile(expected), recording);

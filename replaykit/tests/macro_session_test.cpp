@@ -13,20 +13,20 @@
 #include "replaykit/replaykit.h"
 #include "testing/device_fixture.h"
 
-using engine::SharedBuffer;
 using engine::kExchangeBufferName;
 using engine::kExchangeBufferSize;
 using engine::kRecorderEndEvent;
 using engine::kRecorderMutex;
 using engine::kRecorderRunEvent;
 using engine::kRecorderStopEvent;
+using engine::SharedBuffer;
 
 namespace {
 
 constexpr char16_t kFolder[] = u"\\Program Files\\KORU\\Replaykit\\";
 
 class MacroSessionTest : public kltest::StandardDeviceTest {
-  protected:
+protected:
     MacroSessionTest() {
         replaykit::install(device());
         install(u"\\Program Files\\KORU\\Replaykit\\probe.exe",
@@ -47,8 +47,8 @@ class MacroSessionTest : public kltest::StandardDeviceTest {
         const auto bytes = WriteMacroFile(macro);
         ASSERT_TRUE(bytes);
         run([&] {
-            const ce::HANDLE f = ce::create_file(kFolder + name + u".rkm", ce::GENERIC_WRITE, 0,
-                                                 ce::CREATE_ALWAYS, ce::FILE_ATTRIBUTE_HIDDEN);
+            const ce::HANDLE f = ce::create_file(kFolder + name + u".rkm", ce::GENERIC_WRITE, 0, ce::CREATE_ALWAYS,
+                                                 ce::FILE_ATTRIBUTE_HIDDEN);
             ce::DWORD written = 0;
             ce::write_file(f, bytes->data(), ce::DWORD(bytes->size()), &written);
             ce::close_handle(f);
@@ -91,17 +91,16 @@ TEST_F(MacroSessionTest, PausesOverTwentyMillisecondsAreRecordedAndTheStopSquare
         events = session.Recording().events;
     });
     EXPECT_EQ(first_tick, 0u);
-    EXPECT_EQ(events, (std::vector<MacroEvent>{TapEvent{10, 10, 3}, DelayEvent{25},
-                                               TapEvent{10, 10, 1}, TapEvent{20, 20, 3},
-                                               TapEvent{120, 300, 1}, TapEvent{10, 160, 1}}));
+    EXPECT_EQ(events, (std::vector<MacroEvent>{TapEvent{10, 10, 3}, DelayEvent{25}, TapEvent{10, 10, 1},
+                                               TapEvent{20, 20, 3}, TapEvent{120, 300, 1}, TapEvent{10, 160, 1}}));
 }
 
 TEST_F(MacroSessionTest, MacroNamesAreFileNamesOfTheRecordersFolder) {
     std::vector<std::u16string> paths;
     in_recorder_folder([&] {
-        for (const std::u16string& name : std::vector<std::u16string>{
-                 u"m1", u"", u"a/b", u"a\\b", u"a:b", u"a*", u"a?", u"a\"b", u"a<b", u"a>b", u"a|b",
-                 u"a\tb", std::u16string(258, u'n'), std::u16string(259, u'n')})
+        for (const std::u16string& name :
+             std::vector<std::u16string>{u"m1", u"", u"a/b", u"a\\b", u"a:b", u"a*", u"a?", u"a\"b", u"a<b", u"a>b",
+                                         u"a|b", u"a\tb", std::u16string(258, u'n'), std::u16string(259, u'n')})
             paths.push_back(MacroFilePath(name, u"rkm"));
     });
     ASSERT_EQ(paths.size(), 14u);
@@ -150,11 +149,9 @@ TEST_F(MacroSessionTest, ARecorderThatCannotMakeItsObjectsStillEndsTheRound) {
 }
 
 TEST_F(MacroSessionTest, PlaybackTakesTheNameWithOrWithoutQuotesAndLiftsAStylusLeftDown) {
-    write_macro(u"m1", {u"",
-                        {TapEvent{40, 60, 3}, TapEvent{40, 60, 1}, TapEvent{50, 50, 2},
-                         TapEvent{30, 30, 3}}});
-    const std::vector<std::string> played = {"mouse-down 40 60", "mouse-up 40 60",
-                                             "mouse-down 30 30", "mouse-up 30 30"};
+    write_macro(u"m1", {u"", {TapEvent{40, 60, 3}, TapEvent{40, 60, 1}, TapEvent{50, 50, 2}, TapEvent{30, 30, 3}}});
+    const std::vector<std::string> played = {"mouse-down 40 60", "mouse-up 40 60", "mouse-down 30 30",
+                                             "mouse-up 30 30"};
     EXPECT_EQ(play(u"\"m1\""), played);
     EXPECT_EQ(play(u"m1"), played);
     for (const char16_t* nothing : {u"\"m1", u"\"nothing\"", u"\"..\\..\\Windows\\m1\"", u"\"\""})

@@ -70,8 +70,7 @@ protected:
         ce::HostScope scope(device());
         ce::HKEY key = 0;
         ce::reg_create_key_ex(ce::HKEY_LOCAL_MACHINE, u"HARDWARE\\DEVICEMAP\\TOUCH", 0, &key);
-        ce::reg_set_value_ex(key, u"CalibrationData", type,
-                             reinterpret_cast<const ce::BYTE*>(text.c_str()),
+        ce::reg_set_value_ex(key, u"CalibrationData", type, reinterpret_cast<const ce::BYTE*>(text.c_str()),
                              ce::DWORD(text.size() * 2 + 2));
         ce::reg_close_key(key);
     }
@@ -83,7 +82,6 @@ protected:
         ce::touch_up(x, y);
         device().wait_idle();
     }
-
 };
 
 TEST_F(TouchHookTest, SamplesPassOnAndOnlyDownsAndUpsAreRecorded) {
@@ -94,14 +92,13 @@ TEST_F(TouchHookTest, SamplesPassOnAndOnlyDownsAndUpsAreRecorded) {
             DWORD flags;
             int x, y;
         } samples[] = {
-            {2, 400, 400},  // not valid: nothing
-            {3, 482, 641},  // (120, 160): down, recorded
-            {3, 482, 641},  // the held pen's repeat: nothing
-            {3, 500, 700},  // moved while down: a move, not recorded
-            {1, 500, 700},  // up: recorded
-            {3, 500, 700},  // the same point after a lift: a new tap
-            {1, 500, 700},
-            {3, -3, -3},    // -3 quarter pixels is pixel 0
+            {2, 400, 400},               // not valid: nothing
+            {3, 482, 641},               // (120, 160): down, recorded
+            {3, 482, 641},               // the held pen's repeat: nothing
+            {3, 500, 700},               // moved while down: a move, not recorded
+            {1, 500, 700},               // up: recorded
+            {3, 500, 700},               // the same point after a lift: a new tap
+            {1, 500, 700}, {3, -3, -3},  // -3 quarter pixels is pixel 0
             {1, -3, -3},
         };
         SetTouchListener(&recording);
@@ -110,12 +107,12 @@ TEST_F(TouchHookTest, SamplesPassOnAndOnlyDownsAndUpsAreRecorded) {
         TouchSampleCallback(3, 8, 8);  // no recording: passed on only
         TouchSampleCallback(1, 8, 8);
     });
-    EXPECT_EQ(recording.touches(), (std::vector<std::string>{"120 160 3", "125 175 1", "125 175 3",
-                                                             "125 175 1", "0 0 3", "0 0 1"}));
+    EXPECT_EQ(recording.touches(),
+              (std::vector<std::string>{"120 160 3", "125 175 1", "125 175 3", "125 175 1", "0 0 3", "0 0 1"}));
     EXPECT_EQ(trace_events("mouse-"),
               (std::vector<std::string>{"mouse-down 120 160", "mouse-move 125 175", "mouse-up 125 175",
-                                        "mouse-down 125 175", "mouse-up 125 175", "mouse-down 0 0",
-                                        "mouse-up 0 0", "mouse-down 2 2", "mouse-up 2 2"}));
+                                        "mouse-down 125 175", "mouse-up 125 175", "mouse-down 0 0", "mouse-up 0 0",
+                                        "mouse-down 2 2", "mouse-up 2 2"}));
 }
 
 TEST_F(TouchHookTest, CalibratesFromTheRegistryAndThePerDeviceFile) {
@@ -130,8 +127,7 @@ TEST_F(TouchHookTest, CalibratesFromTheRegistryAndThePerDeviceFile) {
     };
     const std::vector<Case> cases = {
         {"no file", "", kDefaultCalibration},
-        {"trailing blanks, CR LF", "Other\r\n1 2 3 4 5 6 7 8 9 10\r\nKoru Emulated Handheld \r\n" +
-                                       numbers + "\r\n",
+        {"trailing blanks, CR LF", "Other\r\n1 2 3 4 5 6 7 8 9 10\r\nKoru Emulated Handheld \r\n" + numbers + "\r\n",
          from_file},
         {"case differs", "koru emulated handheld\n" + numbers + "\n", kDefaultCalibration},
         {"short line", "Koru Emulated Handheld\n1 2 3\n", kDefaultCalibration},
@@ -174,10 +170,8 @@ TEST_F(TouchHookTest, HookFailsWithoutDriverOrCalibration) {
     const std::vector<Case> cases = {
         {"no enable", {"TouchPanelSetCalibration"}, ce::REG_SZ, u"1,2 3,4 5,6 7,8 9,10"},
         {"no calibration call", {"TouchPanelEnable"}, ce::REG_SZ, u"1,2 3,4 5,6 7,8 9,10"},
-        {"short data", {"TouchPanelEnable", "TouchPanelSetCalibration"}, ce::REG_SZ,
-         u"1,2 3,4 5,6 7,8 9"},
-        {"not text", {"TouchPanelEnable", "TouchPanelSetCalibration"}, ce::REG_BINARY,
-         u"1,2 3,4 5,6 7,8 9,10"},
+        {"short data", {"TouchPanelEnable", "TouchPanelSetCalibration"}, ce::REG_SZ, u"1,2 3,4 5,6 7,8 9"},
+        {"not text", {"TouchPanelEnable", "TouchPanelSetCalibration"}, ce::REG_BINARY, u"1,2 3,4 5,6 7,8 9,10"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -8,9 +8,8 @@ namespace starboard {
 
 std::u16string ButtonsPathBeside(std::u16string_view module_path) {
     const std::size_t slash = module_path.rfind(u'\\');
-    const std::u16string_view folder = slash == std::u16string_view::npos
-                                           ? std::u16string_view()
-                                           : module_path.substr(0, slash + 1);
+    const std::u16string_view folder = slash == std::u16string_view::npos ? std::u16string_view()
+                                                                          : module_path.substr(0, slash + 1);
     return std::u16string(folder) + u"buttons.exe";
 }
 

@@ -13,8 +13,7 @@ TEST(StarboardTest, ButtonsPathIsBesideTheProgram) {
         std::u16string_view module;
         std::u16string_view buttons;
     } cases[] = {
-        {u"\\Program Files\\KORU\\Keyloom\\starboard.exe",
-         u"\\Program Files\\KORU\\Keyloom\\buttons.exe"},
+        {u"\\Program Files\\KORU\\Keyloom\\starboard.exe", u"\\Program Files\\KORU\\Keyloom\\buttons.exe"},
         {u"\\starboard.exe", u"\\buttons.exe"},
         // Without a folder the name must not be glued onto the program's own name.
         {u"starboard.exe", u"buttons.exe"},
@@ -33,8 +32,7 @@ TEST_F(StarboardDeviceTest, StartsButtonsOfItsOwnFolderWithTheRightSoftKeyCode) 
     EXPECT_EQ(device().wait_process(pid), 0u);
     device().wait_idle();
     const auto events = trace_events();
-    EXPECT_NE(std::find(events.begin(), events.end(), "start \\Elsewhere\\buttons.exe 71"),
-              events.end());
+    EXPECT_NE(std::find(events.begin(), events.end(), "start \\Elsewhere\\buttons.exe 71"), events.end());
 }
 
 }  // namespace

@@ -99,7 +99,8 @@ std::vector<std::u16string> skin_candidates(std::u16string_view rel, std::u16str
     std::vector<std::u16string> out = {u"%app_path%/skin/alternative.skin",
                                        join_path(strip_trailing_separator(u"%program_files%"), rel)};
     const std::vector<std::u16string> cards = storage_card_names();
-    const std::u16string program_files = path_file_name(strip_trailing_separator(expand_path_macros(u"%program_files%")));
+    const std::u16string program_files = path_file_name(
+        strip_trailing_separator(expand_path_macros(u"%program_files%")));
     for (const auto& card : cards) out.push_back(join_path(join_path(card, program_files), rel));
     for (const auto& card : cards) out.push_back(join_path(card, rel));
     out.emplace_back(default_skin);

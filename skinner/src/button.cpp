@@ -11,15 +11,13 @@ namespace skinner {
 namespace {
 
 template <class T, std::size_t N>
-T by_name(const std::array<std::pair<std::u16string_view, T>, N>& names, std::u16string_view name,
-          T fallback) {
+T by_name(const std::array<std::pair<std::u16string_view, T>, N>& names, std::u16string_view name, T fallback) {
     for (const auto& [text, value] : names)
         if (text == name) return value;
     return fallback;
 }
 
-constexpr std::array<std::u16string_view, 4> kLookNames = {u"Normal", u"Pressed", u"Highlighted",
-                                                           u"Disabled"};
+constexpr std::array<std::u16string_view, 4> kLookNames = {u"Normal", u"Pressed", u"Highlighted", u"Disabled"};
 
 }  // namespace
 
@@ -58,8 +56,7 @@ std::int32_t action_from_name(std::u16string_view name, std::int32_t fallback) {
 }
 
 ControlButton::ControlButton(Container& container, std::u16string_view name, Creation mode)
-    : Control(container, name, mode),
-      behaviour_(std::make_unique<ControlButtonImpl>(*this, true, true)) {}
+    : Control(container, name, mode), behaviour_(std::make_unique<ControlButtonImpl>(*this, true, true)) {}
 
 ControlButton::~ControlButton() {
     life_.reset();
@@ -67,8 +64,7 @@ ControlButton::~ControlButton() {
     behaviour_.reset();
 }
 
-std::intptr_t ControlButton::on_event(int number, Control& source, std::intptr_t argument,
-                                      std::intptr_t second) {
+std::intptr_t ControlButton::on_event(int number, Control& source, std::intptr_t argument, std::intptr_t second) {
     if (number == 13) {
         const auto* id = reinterpret_cast<const std::u16string*>(argument);
         if (id && *id == name()) {
@@ -100,9 +96,7 @@ bool ControlButton::hit_test(Point point) {
     return !picture.get_rep() || !picture.is_transparent_at(point, position(), size());
 }
 
-Point ControlButton::get_preferred_size() {
-    return measure_text(looks_[current_look()].font, text_);
-}
+Point ControlButton::get_preferred_size() { return measure_text(looks_[current_look()].font, text_); }
 
 void ControlButton::load() {
     Control::load();

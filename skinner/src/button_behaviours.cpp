@@ -27,9 +27,7 @@ ControlButtonImplCaptionPocket::ControlButtonImplCaptionPocket(ControlButton& bu
     on_text_change();
 }
 
-void ControlButtonImplCaptionPocket::on_text_change() {
-    ce::set_window_text(form_window(button()), button().text());
-}
+void ControlButtonImplCaptionPocket::on_text_change() { ce::set_window_text(form_window(button()), button().text()); }
 
 void ControlButtonImplClosePocket::on_click(const ClickRecord&) {
     post_close(button(), u"ControlButtonImplClosePocket WM_CLOSE sent");
@@ -53,8 +51,7 @@ ce::LRESULT TitleBarOk::window_proc(ce::UINT message, ce::WPARAM wparam, ce::LPA
     return 0;
 }
 
-ControlButtonImplMenu5Pocket::ControlButtonImplMenu5Pocket(ControlButton& button,
-                                                           std::u16string category, bool drawn,
+ControlButtonImplMenu5Pocket::ControlButtonImplMenu5Pocket(ControlButton& button, std::u16string category, bool drawn,
                                                            bool focusable)
     : ControlButtonImpl(button, drawn, focusable), category_(std::move(category)) {
     if (button.is_visible()) on_visibility_change(true);
@@ -86,13 +83,11 @@ VBCollection ControlButtonImplMenu5Pocket::get_menu_item() const {
     return record;
 }
 
-std::int32_t ControlButtonImplMenu5Pocket::get_command_id() const {
-    return button().id() + 1000000;
-}
+std::int32_t ControlButtonImplMenu5Pocket::get_command_id() const { return button().id() + 1000000; }
 
 void ControlButtonImplMenuSmartphone::on_visibility_change(bool visible) {
-    os::Log::instance() << u"ControlButtonImplMenuSmartphone::on_visibility_change id="
-                        << button().name() << u" value=" << (visible ? u"true" : u"false") << u"\n";
+    os::Log::instance() << u"ControlButtonImplMenuSmartphone::on_visibility_change id=" << button().name() << u" value="
+                        << (visible ? u"true" : u"false") << u"\n";
     ControlButtonImplMenu5Pocket::on_visibility_change(visible);
 }
 
@@ -131,8 +126,7 @@ std::unique_ptr<ControlButtonImpl> ControlButton::create_button_impl(ControlButt
         case BUTTON_SYSMENU:
             return nullptr;
         case BUTTON_OK:
-            if (smartphone)
-                return std::make_unique<ControlButtonImplMenuSmartphone>(button, category::kOk);
+            if (smartphone) return std::make_unique<ControlButtonImplMenuSmartphone>(button, category::kOk);
             if (menu5) {
                 log(u"OK ControlButtonImplMenu5PocketOK");
                 return std::make_unique<ControlButtonImplMenu5PocketOK>(button);
@@ -140,8 +134,7 @@ std::unique_ptr<ControlButtonImpl> ControlButton::create_button_impl(ControlButt
             log(u"OK ControlButtonImplOKPocket");
             return std::make_unique<ControlButtonImplOKPocket>(button);
         case BUTTON_CANCEL:
-            if (smartphone)
-                return std::make_unique<ControlButtonImplMenuSmartphone>(button, category::kMenu);
+            if (smartphone) return std::make_unique<ControlButtonImplMenuSmartphone>(button, category::kMenu);
             if (menu5) {
                 log(u"Cancel ControlButtonImplMenu5Pocket");
                 return std::make_unique<ControlButtonImplMenu5Pocket>(button, category::kMenu);
@@ -150,8 +143,7 @@ std::unique_ptr<ControlButtonImpl> ControlButton::create_button_impl(ControlButt
             return plain(true, true);
         default:
             if (!smartphone) return plain(true, true);
-            if (button.want_focus())
-                return std::make_unique<ControlButtonImplMenuSmartphone>(button, u"");
+            if (button.want_focus()) return std::make_unique<ControlButtonImplMenuSmartphone>(button, u"");
             return plain(true, false);
     }
 }

@@ -13,7 +13,7 @@ namespace skinner {
 
 // Mirrors the button's text into the form window's caption.
 class ControlButtonImplCaptionPocket : public ControlButtonImpl {
-  public:
+public:
     explicit ControlButtonImplCaptionPocket(ControlButton& button);
     void on_text_change() override;
 };
@@ -21,37 +21,34 @@ using ControlButtonImplCaptionSmartphone = ControlButtonImplCaptionPocket;
 
 // Asks the form window to close.
 class ControlButtonImplClosePocket : public ControlButtonImpl {
-  public:
-    explicit ControlButtonImplClosePocket(ControlButton& button)
-        : ControlButtonImpl(button, true, true) {}
+public:
+    explicit ControlButtonImplClosePocket(ControlButton& button) : ControlButtonImpl(button, true, true) {}
     void on_click(const ClickRecord& record) override;
 };
 
 // The title bar's OK button, shown while the behaviour lives; tapping it clicks the
 // button.
 class TitleBarOk : public ControlSubclass {
-  public:
+public:
     explicit TitleBarOk(ControlButton& button);
     ~TitleBarOk() override;
-    ce::LRESULT window_proc(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam,
-                            bool& not_handled) override;
+    ce::LRESULT window_proc(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam, bool& not_handled) override;
 
-  private:
+private:
     ControlButton& button_;
 };
 
 class ControlButtonImplOKPocket : public ControlButtonImpl {
-  public:
-    explicit ControlButtonImplOKPocket(ControlButton& button)
-        : ControlButtonImpl(button, true, true), ok_(button) {}
+public:
+    explicit ControlButtonImplOKPocket(ControlButton& button) : ControlButtonImpl(button, true, true), ok_(button) {}
 
-  private:
+private:
     TitleBarOk ok_;
 };
 
 // An entry of the form's menu while the button is visible.
 class ControlButtonImplMenu5Pocket : public ControlButtonImpl, public MenuManager::Item {
-  public:
+public:
     ControlButtonImplMenu5Pocket(ControlButton& button, std::u16string category, bool drawn = true,
                                  bool focusable = true);
     ~ControlButtonImplMenu5Pocket() override;
@@ -67,12 +64,12 @@ class ControlButtonImplMenu5Pocket : public ControlButtonImpl, public MenuManage
     std::u16string get_category() const override { return category_; }
     std::int32_t get_command_id() const override;
 
-  private:
+private:
     std::u16string category_;
 };
 
 class ControlButtonImplMenuSmartphone : public ControlButtonImplMenu5Pocket {
-  public:
+public:
     ControlButtonImplMenuSmartphone(ControlButton& button, std::u16string category)
         : ControlButtonImplMenu5Pocket(button, std::move(category)) {}
     void on_visibility_change(bool visible) override;
@@ -80,18 +77,17 @@ class ControlButtonImplMenuSmartphone : public ControlButtonImplMenu5Pocket {
 
 // A soft-key entry that asks the form window to close.
 class ControlButtonCloseSmartphone : public ControlButtonImplMenuSmartphone {
-  public:
-    explicit ControlButtonCloseSmartphone(ControlButton& button)
-        : ControlButtonImplMenuSmartphone(button, u"") {}
+public:
+    explicit ControlButtonCloseSmartphone(ControlButton& button) : ControlButtonImplMenuSmartphone(button, u"") {}
     void on_click(const ClickRecord& record) override;
 };
 
 class ControlButtonImplMenu5PocketOK : public ControlButtonImplMenu5Pocket {
-  public:
+public:
     explicit ControlButtonImplMenu5PocketOK(ControlButton& button)
         : ControlButtonImplMenu5Pocket(button, category::kOk), ok_(button) {}
 
-  private:
+private:
     TitleBarOk ok_;
 };
 

@@ -12,9 +12,8 @@ namespace skinner {
 namespace {
 
 // One axis of a child placed by its anchor: (position, length).
-std::pair<std::int32_t, std::int32_t> place(Anchor anchor, std::int32_t d, std::int32_t dl,
-                                            std::int32_t start, std::int32_t length,
-                                            std::int32_t design) {
+std::pair<std::int32_t, std::int32_t> place(Anchor anchor, std::int32_t d, std::int32_t dl, std::int32_t start,
+                                            std::int32_t length, std::int32_t design) {
     // A ratio of a container without a design size on this axis has no meaning: such a
     // child stays where the skin puts it.
     if (anchor == RATIO && design == 0) anchor = MIN_SIDE;
@@ -35,12 +34,10 @@ std::pair<std::int32_t, std::int32_t> place(Anchor anchor, std::int32_t d, std::
 
 }  // namespace
 
-Container::Container(Form* form, Properties& properties, std::u16string_view name, Creation mode,
-                     Listener* delegate)
+Container::Container(Form* form, Properties& properties, std::u16string_view name, Creation mode, Listener* delegate)
     : mode_(mode), properties_(properties), delegate_(delegate), form_(form) {
     if (mode != Creation::kKind) name_ = name;
-    if (mode == Creation::kSkin && !name_.empty())
-        kind_ = properties.get_control_kind(name_, name_);
+    if (mode == Creation::kSkin && !name_.empty()) kind_ = properties.get_control_kind(name_, name_);
 }
 
 Container::~Container() { delete_created_controls(); }
@@ -52,8 +49,7 @@ void Container::delete_created_controls() {
     doomed.clear();
 }
 
-std::intptr_t Container::on_event(int number, Control& source, std::intptr_t argument,
-                                  std::intptr_t second) {
+std::intptr_t Container::on_event(int number, Control& source, std::intptr_t argument, std::intptr_t second) {
     if (!is_passed_on(number) || !delegate_) return 0;
     return delegate_->on_event(number, source, argument, second);
 }
@@ -89,9 +85,8 @@ const std::vector<Control*>& Container::children() {
 
 void Container::sort_children() {
     if (!unsorted_) return;
-    std::stable_sort(children_.begin(), children_.end(), [](const Control* a, const Control* b) {
-        return a->z_order() < b->z_order();
-    });
+    std::stable_sort(children_.begin(), children_.end(),
+                     [](const Control* a, const Control* b) { return a->z_order() < b->z_order(); });
     unsorted_ = false;
 }
 
@@ -102,9 +97,7 @@ void Container::set_focused_control(Control* control) {
     if (has_focus_ && control) control->on_focus_gained();
 }
 
-bool Container::is_focused_control(const Control* control) const {
-    return has_focus_ && focused_ == control;
-}
+bool Container::is_focused_control(const Control* control) const { return has_focus_ && focused_ == control; }
 
 void Container::set_focus(bool focus) {
     if (focus == has_focus_) return;
@@ -124,9 +117,8 @@ bool Container::move_focus(bool forward) {
     for (Control* c : children())
         if (c->want_focus() && c->is_visible() && c->is_enabled()) candidates.push_back(c);
     if (candidates.empty()) return false;
-    std::stable_sort(candidates.begin(), candidates.end(), [](const Control* a, const Control* b) {
-        return a->tab_order() < b->tab_order();
-    });
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Control* a, const Control* b) { return a->tab_order() < b->tab_order(); });
     const auto at = std::find(candidates.begin(), candidates.end(), focused_);
     const bool found = at != candidates.end();
     Control* next;
@@ -151,14 +143,12 @@ bool Container::move_focus(bool forward) {
 }
 
 bool Container::on_char(std::u16string_view text) {
-    if (focused_ && focused_->is_enabled() && focused_->is_visible())
-        return focused_->on_char(text);
+    if (focused_ && focused_->is_enabled() && focused_->is_visible()) return focused_->on_char(text);
     return false;
 }
 
 bool Container::on_key_down(int key) {
-    if (focused_ && focused_->is_enabled() && focused_->is_visible() && focused_->on_key_down(key))
-        return true;
+    if (focused_ && focused_->is_enabled() && focused_->is_visible() && focused_->on_key_down(key)) return true;
     if (key == key::kTab && !is_key_held(key::kControl) && !is_key_held(key::kAlt))
         return move_focus(!is_key_held(key::kShift));
     if (key == key::kDown) return move_focus(true);
@@ -167,8 +157,7 @@ bool Container::on_key_down(int key) {
 }
 
 bool Container::on_key_up(int key) {
-    if (focused_ && focused_->is_enabled() && focused_->is_visible())
-        return focused_->on_key_up(key);
+    if (focused_ && focused_->is_enabled() && focused_->is_visible()) return focused_->on_key_up(key);
     return false;
 }
 
@@ -184,10 +173,10 @@ void Container::set_rect(Point position, Point size) {
     const std::vector<Control*> all = children_;
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         Control& c = **it;
-        const auto [x, w] = place(c.anchor_x(), c.design_position().x, c.design_size().x,
-                                  position.x, size.x, design_size_.x);
-        const auto [y, h] = place(c.anchor_y(), c.design_position().y, c.design_size().y,
-                                  position.y, size.y, design_size_.y);
+        const auto [x, w] = place(c.anchor_x(), c.design_position().x, c.design_size().x, position.x, size.x,
+                                  design_size_.x);
+        const auto [y, h] = place(c.anchor_y(), c.design_position().y, c.design_size().y, position.y, size.y,
+                                  design_size_.y);
         c.set_rect({x, y}, {w, h});
     }
 }
@@ -198,8 +187,7 @@ void Container::layout() {
         const PropertyPath size{kind_, name_, name_, u"Size"};
         design_size_ = properties_.get_scaled_point(size, {});
         if (is_smartphone())
-            design_size_ =
-                properties_.get_scaled_point({kind_, name_, name_, u"SizeNoButtons"}, design_size_);
+            design_size_ = properties_.get_scaled_point({kind_, name_, name_, u"SizeNoButtons"}, design_size_);
     }
     std::vector<std::unique_ptr<Control>> aside = std::move(created_);
     created_.clear();
@@ -209,12 +197,10 @@ void Container::layout() {
         if (entry.name.empty()) continue;
         Control* existing = find(entry.name);
         if (!existing) {
-            if (auto made = create_control(*this, entry.name, entry.type))
-                created_.push_back(std::move(made));
+            if (auto made = create_control(*this, entry.name, entry.type)) created_.push_back(std::move(made));
             continue;
         }
-        const auto kept = std::find_if(aside.begin(), aside.end(),
-                                       [&](const auto& c) { return c.get() == existing; });
+        const auto kept = std::find_if(aside.begin(), aside.end(), [&](const auto& c) { return c.get() == existing; });
         if (kept == aside.end()) continue;
         created_.push_back(std::move(*kept));
         aside.erase(kept);
@@ -253,8 +239,7 @@ bool Container::wants_gestures(Point point) {
 
 Control* Container::find(std::u16string_view name) const {
     if (name.empty()) return nullptr;
-    const auto it = std::find_if(children_.begin(), children_.end(),
-                                 [&](Control* c) { return c->name() == name; });
+    const auto it = std::find_if(children_.begin(), children_.end(), [&](Control* c) { return c->name() == name; });
     return it == children_.end() ? nullptr : *it;
 }
 
@@ -262,11 +247,9 @@ Point Container::get_preferred_size() {
     Point size = design_size_;
     for (Control* c : children_) {
         if (c->anchor_x() == BOTH_SIDE)
-            size.x =
-                std::max(size.x, design_size_.x - c->design_size().x + c->get_preferred_size().x);
+            size.x = std::max(size.x, design_size_.x - c->design_size().x + c->get_preferred_size().x);
         if (c->anchor_y() == BOTH_SIDE)
-            size.y =
-                std::max(size.y, design_size_.y - c->design_size().y + c->get_preferred_size().y);
+            size.y = std::max(size.y, design_size_.y - c->design_size().y + c->get_preferred_size().y);
     }
     return size;
 }
@@ -297,8 +280,8 @@ void Container::paint(Canvas& canvas, Point clip_position, Point clip_size) {
     const Point clip_end{clip_position.x + clip_size.x, clip_position.y + clip_size.y};
     for (Control* c : children()) {
         const Point p = c->position(), s = c->size();
-        if (!c->is_visible() || p.x >= clip_end.x || p.y >= clip_end.y ||
-            p.x + s.x <= clip_position.x || p.y + s.y <= clip_position.y)
+        if (!c->is_visible() || p.x >= clip_end.x || p.y >= clip_end.y || p.x + s.x <= clip_position.x ||
+            p.y + s.y <= clip_position.y)
             continue;
         c->paint(canvas, clip_position, clip_size);
     }
@@ -362,12 +345,10 @@ void Container::on_button_up(int kind, Point point, std::uint32_t flags) {
     held->on_button_up(kind, point, flags);
 }
 
-std::unique_ptr<Control> create_control(Container& container, std::u16string_view name,
-                                        std::u16string_view type) {
+std::unique_ptr<Control> create_control(Container& container, std::u16string_view name, std::u16string_view type) {
     if (type.starts_with(u"Auto.")) type.remove_prefix(5);
     if (type == u"Frame") return std::make_unique<ControlFrame>(container, name);
-    if (type == u"Button" || type == u"ButtonSystem")
-        return std::make_unique<ControlButton>(container, name);
+    if (type == u"Button" || type == u"ButtonSystem") return std::make_unique<ControlButton>(container, name);
     return nullptr;
 }
 

@@ -28,8 +28,14 @@ Anchor anchor_from_name(std::u16string_view name) {
 
 std::optional<bool> truth_from_name(std::u16string_view name) {
     static constexpr std::array<std::pair<std::u16string_view, bool>, 8> kNames = {{
-        {u"true", true}, {u"false", false}, {u"True", true}, {u"False", false},
-        {u"TRUE", true}, {u"FALSE", false}, {u"1", true},    {u"0", false},
+        {u"true", true},
+        {u"false", false},
+        {u"True", true},
+        {u"False", false},
+        {u"TRUE", true},
+        {u"FALSE", false},
+        {u"1", true},
+        {u"0", false},
     }};
     for (const auto& [text, truth] : kNames)
         if (text == name) return truth;
@@ -55,8 +61,7 @@ Control::Control(Container& container, std::u16string_view name, Creation mode)
 
 Control::~Control() { container_.unregister_control(*this); }
 
-std::intptr_t Control::on_event(int number, Control& source, std::intptr_t argument,
-                                std::intptr_t second) {
+std::intptr_t Control::on_event(int number, Control& source, std::intptr_t argument, std::intptr_t second) {
     if (number == event::kFocus || !is_passed_on(number)) return 0;
     return container_.on_event(number, source, argument, second);
 }
@@ -95,8 +100,7 @@ bool Control::set_rect(Point position, Point size) {
 }
 
 void Control::load() {
-    if (mode_ == Creation::kSkin)
-        kind_ = container_.properties().get_control_kind(container_.name(), name_);
+    if (mode_ == Creation::kSkin) kind_ = container_.properties().get_control_kind(container_.name(), name_);
     tooltip_ = get_text(u"TooltipText");
     if (const ce::HCURSOR cursor = cursor_from_name(get_text(u"Cursor"))) cursor_ = cursor;
     anchor_x_ = anchor_from_name(get_text(u"AnchorX"));
@@ -181,8 +185,7 @@ std::int32_t Control::get_int(std::u16string_view property, std::int32_t fallbac
 }
 
 Point Control::get_point(std::u16string_view property, Point fallback) const {
-    return container_.properties().get_scaled_point({kind_, name_, container_.name(), property},
-                                                    fallback);
+    return container_.properties().get_scaled_point({kind_, name_, container_.name(), property}, fallback);
 }
 
 std::u16string Control::get_text(std::u16string_view property, std::u16string_view fallback) const {

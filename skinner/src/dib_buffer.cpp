@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "selected.h"
 #include "blit.h"
+#include "selected.h"
 #include "skinner/picture.h"
 #include "skinner/picture_rep.h"
 
@@ -104,8 +104,7 @@ void DibBuffer::compose(const PictureRep& rep, const Frame& frame, Point size) {
         make_opaque(size);
     }
     // Whatever lies outside the picture is transparent.
-    for (int y = 0; y < height_; ++y)
-        std::fill(row(y) + (y < size.y ? size.x : 0), row(y) + width_, 0u);
+    for (int y = 0; y < height_; ++y) std::fill(row(y) + (y < size.y ? size.x : 0), row(y) + width_, 0u);
 }
 
 void DibBuffer::make_opaque(Point size) {

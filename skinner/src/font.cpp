@@ -140,7 +140,8 @@ void draw_text_ellipsis(const Font& font, Canvas& canvas, Color color, std::u16s
             low = mid;
         }
     }
-    draw_text(font, canvas, color, std::u16string(text.substr(0, low)) + u"\u2026", position, size, horizontal, vertical);
+    draw_text(font, canvas, color, std::u16string(text.substr(0, low)) + u"\u2026", position, size, horizontal,
+              vertical);
 }
 
 Point measure_text(const Font& font, std::u16string_view text) {
@@ -155,10 +156,12 @@ Point measure_text(const Font& font, std::u16string_view text) {
 
 ce::HCURSOR cursor_from_name(std::u16string_view name) {
     static constexpr std::pair<std::u16string_view, int> kCursors[] = {
-        {u"ARROW", ce::IDC_ARROW},     {u"HAND", ce::IDC_HAND},       {u"IBEAM", ce::IDC_IBEAM},
-        {u"SIZENESW", ce::IDC_SIZENESW}, {u"SIZENS", ce::IDC_SIZENS},   {u"SIZENWSE", ce::IDC_SIZENWSE},
-        {u"SIZEWE", ce::IDC_SIZEWE},   {u"WAIT", ce::IDC_WAIT},       {u"SIZEALL", ce::IDC_SIZEALL},
-        {u"NO", ce::IDC_NO},           {u"HELP", ce::IDC_HELP},       {u"APPSTARTING", ce::IDC_APPSTARTING},
+        {u"ARROW", ce::IDC_ARROW},     {u"HAND", ce::IDC_HAND},
+        {u"IBEAM", ce::IDC_IBEAM},     {u"SIZENESW", ce::IDC_SIZENESW},
+        {u"SIZENS", ce::IDC_SIZENS},   {u"SIZENWSE", ce::IDC_SIZENWSE},
+        {u"SIZEWE", ce::IDC_SIZEWE},   {u"WAIT", ce::IDC_WAIT},
+        {u"SIZEALL", ce::IDC_SIZEALL}, {u"NO", ce::IDC_NO},
+        {u"HELP", ce::IDC_HELP},       {u"APPSTARTING", ce::IDC_APPSTARTING},
     };
     for (const auto& [cursor_name, id] : kCursors)
         if (cursor_name == name) return ce::load_cursor(0, id);

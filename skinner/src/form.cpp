@@ -49,9 +49,7 @@ Point sub(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 }  // namespace
 
 Form::Form(Form* owner, Properties& properties, std::u16string_view name, Listener* delegate)
-    : Container(this, properties, name, Creation::kSkin, delegate),
-      owner_(owner),
-      font_(properties.scale()) {
+    : Container(this, properties, name, Creation::kSkin, delegate), owner_(owner), font_(properties.scale()) {
     impl_ = std::make_unique<FormImpl>(*this);
     live_forms().push_back(this);
 }
@@ -71,8 +69,7 @@ ce::HWND Form::window() const { return impl_ ? impl_->window() : 0; }
 void Form::layout() {
     Container::layout();
     background_ = properties().get_picture({kind(), name(), name(), u"Background"});
-    start_position_ =
-        properties().get_int({kind(), name(), name(), u"StartPosition"}, start_position_);
+    start_position_ = properties().get_int({kind(), name(), name(), u"StartPosition"}, start_position_);
     font_ = Font(u"32 0 0 0 Tahoma", properties().scale());
     load_position();
     invalidate_rect({0, 0}, impl_->get_window_size());
@@ -106,14 +103,12 @@ void Form::on_picture_failed_to_load(std::u16string_view name) {
         liba::append(text, u"\nbase_path=");
         liba::append(text, skin.base_path());
     }
-    ce::message_box(window(), text, skin.translate(u"on_picture_failed_to_load", u"Out of memory"),
-                    ce::MB_OK);
+    ce::message_box(window(), text, skin.translate(u"on_picture_failed_to_load", u"Out of memory"), ce::MB_OK);
     if (running_) close();
 }
 
 void Form::broadcast_place_again() {
-    for (Form* form : live_windows())
-        ce::send_message(form->window(), ce::WM_SETTINGCHANGE, kPlaceAgain, 0);
+    for (Form* form : live_windows()) ce::send_message(form->window(), ce::WM_SETTINGCHANGE, kPlaceAgain, 0);
 }
 
 void Form::do_modal() {
@@ -168,8 +163,7 @@ void Form::run_loop() {
                 text = ce::LPARAM(character.wParam);
             ce::send_message(msg.hwnd, kPocketKeyMessage, msg.wParam, text);
         } else if (msg.message == ce::WM_CHAR) {
-            ce::send_message(msg.hwnd, kPocketKeyMessage, msg.wParam,
-                             msg.wParam >= 32 ? ce::LPARAM(msg.wParam) : 0);
+            ce::send_message(msg.hwnd, kPocketKeyMessage, msg.wParam, msg.wParam >= 32 ? ce::LPARAM(msg.wParam) : 0);
         }
     }
 }
@@ -208,9 +202,8 @@ void Form::invalidate_rect(Point origin, Point size) {
 void Form::add_menu_item(MenuManager::Item& item) {
     if (std::find(menu_items_.begin(), menu_items_.end(), &item) == menu_items_.end()) {
         menu_items_.push_back(&item);
-        std::stable_sort(menu_items_.begin(), menu_items_.end(), [](const auto* a, const auto* b) {
-            return a->get_command_id() < b->get_command_id();
-        });
+        std::stable_sort(menu_items_.begin(), menu_items_.end(),
+                         [](const auto* a, const auto* b) { return a->get_command_id() < b->get_command_id(); });
     }
     refresh_menu();
 }

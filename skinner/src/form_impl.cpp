@@ -20,9 +20,7 @@ constexpr ce::WPARAM kWorkAreaChanged = 0x2F;
 // The back buffer's first colour shows wherever no control paints.
 constexpr ce::COLORREF kUnpainted = 0x00FFFF00;
 
-Point lparam_point(ce::LPARAM lparam) {
-    return {std::int16_t(lparam & 0xFFFF), std::int16_t((lparam >> 16) & 0xFFFF)};
-}
+Point lparam_point(ce::LPARAM lparam) { return {std::int16_t(lparam & 0xFFFF), std::int16_t((lparam >> 16) & 0xFFFF)}; }
 
 ce::HWND create_form_window(Form* owner) {
     os::Application* app = os::Application::instance();
@@ -35,9 +33,9 @@ ce::HWND create_form_window(Form* owner) {
     wc.hIcon = ce::load_icon(instance, kIconResource);
     wc.lpszClassName = class_name.c_str();
     ce::register_class(&wc);  // again for every form: a repeat fails harmlessly
-    const ce::HWND window = ce::create_window_ex(ce::WS_EX_TOPMOST | ce::WS_EX_TOOLWINDOW,
-                                                 class_name, u"", ce::WS_VISIBLE, 0, 0, 0, 0,
-                                                 owner ? owner->window() : 0, 0, instance, nullptr);
+    const ce::HWND window = ce::create_window_ex(ce::WS_EX_TOPMOST | ce::WS_EX_TOOLWINDOW, class_name, u"",
+                                                 ce::WS_VISIBLE, 0, 0, 0, 0, owner ? owner->window() : 0, 0, instance,
+                                                 nullptr);
     ce::update_window(window);
     return window;
 }
@@ -46,8 +44,7 @@ ce::HWND create_form_window(Form* owner) {
 
 bool read_flicker_setting() {
     ce::DWORD value = 0;
-    return os::read_registry_dword(u"HKEY_CURRENT_USER\\Software\\KORU", u"Flicker", value) &&
-           value != 0;
+    return os::read_registry_dword(u"HKEY_CURRENT_USER\\Software\\KORU", u"Flicker", value) && value != 0;
 }
 
 FormImpl::FormImpl(Form& form) : form_(form), flicker_(read_flicker_setting()) {
@@ -98,8 +95,7 @@ void FormImpl::drop_back_buffer() {
     back_buffer_ = 0;
 }
 
-ce::LRESULT FormImpl::window_proc(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam,
-                                  bool& not_handled) {
+ce::LRESULT FormImpl::window_proc(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam, bool& not_handled) {
     ce::LRESULT result = 0;
     not_handled = !handle(message, wparam, lparam, result);
     if (!not_handled) menu_->finish_refresh_menu();
@@ -122,8 +118,7 @@ bool FormImpl::handle(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam, ce
             const bool gained = message == ce::WM_SETFOCUS || ce::LOWORD(wparam) != ce::WA_INACTIVE;
             // A focused control with a native window of its own takes an activation itself.
             Control* focused = form_.focused_control();
-            const bool native = message == ce::WM_ACTIVATE && gained && focused &&
-                                focused->take_native_focus();
+            const bool native = message == ce::WM_ACTIVATE && gained && focused && focused->take_native_focus();
             if (!native) form_.set_focus(gained);
             if (gained) form_.load_position();
             return true;
@@ -215,8 +210,7 @@ void FormImpl::pocket_key(ce::WPARAM virtual_key, char16_t character) {
         form_.on_key_down(translate_key(ce::UINT(virtual_key)));
         return;
     }
-    if (!form_.on_char(std::u16string_view(&character, 1)))
-        form_.on_key_down(translate_key(ce::UINT(virtual_key)));
+    if (!form_.on_char(std::u16string_view(&character, 1))) form_.on_key_down(translate_key(ce::UINT(virtual_key)));
 }
 
 void FormImpl::on_left_down(Point point) {
@@ -281,8 +275,7 @@ void FormImpl::paint() {
         // The skin's ground for the whole form, then the controls over it.
         form_.background().draw(canvas, {0, 0}, back_size_);
         form_.paint(canvas, origin, extent);
-        ce::bit_blt(dc, origin.x, origin.y, extent.x, extent.y, memory, origin.x, origin.y,
-                    ce::SRCCOPY);
+        ce::bit_blt(dc, origin.x, origin.y, extent.x, extent.y, memory, origin.x, origin.y, ce::SRCCOPY);
         ce::select_object(memory, old);
         ce::delete_dc(memory);
     }

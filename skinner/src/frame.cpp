@@ -37,8 +37,7 @@ void ControlFrame::set_text(std::u16string_view text) {
         lines_.push_back(text_);
     preferred_size_ = {};
     if (auto_size_) {
-        for (const auto& line : lines_)
-            preferred_size_.x = std::max(preferred_size_.x, measure_text(font_, line).x);
+        for (const auto& line : lines_) preferred_size_.x = std::max(preferred_size_.x, measure_text(font_, line).x);
         preferred_size_.y = std::int32_t(lines_.size()) * line_height();
     }
     preferred_size_.x += border_min_.x + border_max_.x;
@@ -58,9 +57,7 @@ void ControlFrame::wrap() {
     };
     // True when a line was cut at the earlier candidate.
     auto may_break = [&](std::size_t at) {
-        if (candidate == start ||
-            measure_text(font_, text.substr(start, at - start)).x <= available)
-            return false;
+        if (candidate == start || measure_text(font_, text.substr(start, at - start)).x <= available) return false;
         lines_.emplace_back(text.substr(start, candidate - start));
         start = candidate = candidate + 1;
         return true;
@@ -97,8 +94,7 @@ void ControlFrame::paint(Canvas& canvas, Point clip_position, Point clip_size) {
     for (const auto& line : lines_) {
         // Each line is placed by itself: a vertical alignment of its own would move it.
         if (ellipsis_)
-            draw_text_ellipsis(font_, canvas, color_, line, {left, top}, box, horizontal_,
-                               VAlign::TOP);
+            draw_text_ellipsis(font_, canvas, color_, line, {left, top}, box, horizontal_, VAlign::TOP);
         else
             draw_text(font_, canvas, color_, line, {left, top}, box, horizontal_, VAlign::TOP);
         top += height;

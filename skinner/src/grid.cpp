@@ -97,16 +97,15 @@ void ControlGrid::Painter::on_mouse_leave(Control*) { grid_.set_highlight(-1, -1
 
 void ControlGrid::Painter::on_pointer_notify(Point point, std::int32_t steps) {
     ControlScrollBar& bar = grid_.vertical_bar();
-    bar.set_position(std::int32_t(std::clamp<std::int64_t>(
-        std::int64_t(bar.scroll_position()) - 3 * std::int64_t(steps),
-        std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())));
+    bar.set_position(std::int32_t(
+        std::clamp<std::int64_t>(std::int64_t(bar.scroll_position()) - 3 * std::int64_t(steps),
+                                 std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())));
     follow(grid_.hit_cell(point));
 }
 
 void ControlGrid::Painter::on_button_down(int kind, Point point, std::uint32_t flags) {
     const CellHit hit = grid_.hit_cell(point);
-    const bool in_indent = hit.column == 0 && hit.row < grid_.get_row_count() &&
-                           hit.cell.x < grid_.get_indent(hit.row);
+    const bool in_indent = hit.column == 0 && hit.row < grid_.get_row_count() && hit.cell.x < grid_.get_indent(hit.row);
     if (kind == 0) {
         if (in_indent) {
             grid_.on_indent_click({hit.column, hit.row, hit.cell, point, flags});
@@ -140,24 +139,13 @@ void ControlGrid::Painter::on_button_up(int kind, Point point, std::uint32_t fla
 ControlGrid::ControlGrid(Container& container, std::u16string_view name, Creation mode)
     : ControlPanelAutoScroll(container, name, mode), painter_(*this) {}
 
-void ControlGrid::on_item_choose(const ItemRecord& record) {
-    on_event(2, *this, std::intptr_t(&record), 0);
-}
-void ControlGrid::on_item_secondary(const ItemRecord& record) {
-    on_event(4, *this, std::intptr_t(&record), 0);
-}
-void ControlGrid::on_header_click(const HeaderRecord& record) {
-    on_event(17, *this, std::intptr_t(&record), 0);
-}
-void ControlGrid::on_header_secondary(const HeaderRecord& record) {
-    on_event(18, *this, std::intptr_t(&record), 0);
-}
-void ControlGrid::on_edit_end(const EditRecord& record) {
-    on_event(9, *this, std::intptr_t(&record), 0);
-}
+void ControlGrid::on_item_choose(const ItemRecord& record) { on_event(2, *this, std::intptr_t(&record), 0); }
+void ControlGrid::on_item_secondary(const ItemRecord& record) { on_event(4, *this, std::intptr_t(&record), 0); }
+void ControlGrid::on_header_click(const HeaderRecord& record) { on_event(17, *this, std::intptr_t(&record), 0); }
+void ControlGrid::on_header_secondary(const HeaderRecord& record) { on_event(18, *this, std::intptr_t(&record), 0); }
+void ControlGrid::on_edit_end(const EditRecord& record) { on_event(9, *this, std::intptr_t(&record), 0); }
 
-std::intptr_t ControlGrid::on_event(int number, Control& source, std::intptr_t argument,
-                                    std::intptr_t second) {
+std::intptr_t ControlGrid::on_event(int number, Control& source, std::intptr_t argument, std::intptr_t second) {
     if (number == 12 && (&source == &vertical_bar() || &source == &horizontal_bar())) invalidate();
     return ControlPanelAutoScroll::on_event(number, source, argument, second);
 }
@@ -200,8 +188,7 @@ void ControlGrid::paint(Canvas& canvas, Point clip_position, Point clip_size) {
 bool ControlGrid::hit_test(Point point) {
     if (ControlPanelAutoScroll::hit_test(point)) return true;
     const Picture& picture = background();
-    return Control::hit_test(point) && picture.get_rep() &&
-           !picture.is_transparent_at(point, position(), size());
+    return Control::hit_test(point) && picture.get_rep() && !picture.is_transparent_at(point, position(), size());
 }
 
 void ControlGrid::on_button_down(int kind, Point point, std::uint32_t flags) {
@@ -223,9 +210,7 @@ bool ControlGrid::on_key_down(int key) {
     return true;
 }
 
-bool ControlGrid::on_key_up(int key) {
-    return inplace_control_ && ControlPanelAutoScroll::on_key_up(key);
-}
+bool ControlGrid::on_key_up(int key) { return inplace_control_ && ControlPanelAutoScroll::on_key_up(key); }
 
 bool ControlGrid::set_rect(Point position, Point size) {
     const bool changed = resize_container(position, size);
@@ -272,8 +257,7 @@ void ControlGrid::layout_cells() {
         }
     }
     auto to_int = [](std::int64_t v) {
-        return std::int32_t(
-            std::clamp<std::int64_t>(v, 0, std::numeric_limits<std::int32_t>::max()));
+        return std::int32_t(std::clamp<std::int64_t>(v, 0, std::numeric_limits<std::int32_t>::max()));
     };
     place_content(painter_, {to_int(fixed), to_int(header + std::int64_t(h) * std::max(0, rows))});
     const Point area = painter_.size();
@@ -307,10 +291,9 @@ void ControlGrid::layout_cells() {
         const Point at = painter_.position();
         const std::int32_t x = at.x + column_x_[std::size_t(edit_column_)] - scroll_x();
         const std::int32_t y = at.y + header + (edit_row_ - first_row()) * h;
-        const std::int32_t cell =
-            column_x_[std::size_t(edit_column_) + 1] - column_x_[std::size_t(edit_column_)];
-        inplace_control_->set_rect({x, y}, {std::max(0, std::min(cell, at.x + area.x - x)),
-                                            std::max(0, std::min(h, at.y + area.y - y))});
+        const std::int32_t cell = column_x_[std::size_t(edit_column_) + 1] - column_x_[std::size_t(edit_column_)];
+        inplace_control_->set_rect(
+            {x, y}, {std::max(0, std::min(cell, at.x + area.x - x)), std::max(0, std::min(h, at.y + area.y - y))});
         inplace_control_->set_visible(true);
     }
 }
@@ -328,8 +311,7 @@ void ControlGrid::apply_reveals() {
         const std::size_t c = std::size_t(std::exchange(reveal_column_, -1));
         ControlScrollBar& bar = horizontal_bar();
         const std::int32_t width = painter_.size().x;
-        if (column_x_[c + 1] > bar.scroll_position() + width)
-            bar.set_position(column_x_[c + 1] - width);
+        if (column_x_[c + 1] > bar.scroll_position() + width) bar.set_position(column_x_[c + 1] - width);
         if (column_x_[c] < bar.scroll_position()) bar.set_position(column_x_[c]);
     }
     reveal_column_ = -1;
@@ -376,15 +358,11 @@ void ControlGrid::paint_cells(Canvas& canvas, Point clip_position, Point clip_si
     const std::int32_t columns = std::int32_t(column_x_.size()) - 1;
     const std::int32_t header = get_header_height(), h = get_row_height(), rows = get_row_count();
     auto left = [&](std::int32_t c) { return at.x + column_x_[std::size_t(c)] - scroll_x(); };
-    auto width = [&](std::int32_t c) {
-        return column_x_[std::size_t(c) + 1] - column_x_[std::size_t(c)];
-    };
+    auto width = [&](std::int32_t c) { return column_x_[std::size_t(c) + 1] - column_x_[std::size_t(c)]; };
     if (header > 0)
-        for (std::int32_t c = 0; c < columns; ++c)
-            paint_header(c, canvas, {left(c), at.y}, {width(c), header});
+        for (std::int32_t c = 0; c < columns; ++c) paint_header(c, canvas, {left(c), at.y}, {width(c), header});
     if (h > 0) {
-        for (std::int32_t row = std::max(0, first_row()), y = header; row < rows && y < area.y;
-             ++row, y += h) {
+        for (std::int32_t row = std::max(0, first_row()), y = header; row < rows && y < area.y; ++row, y += h) {
             if (at.y + y + h <= from.y || at.y + y >= to.y) continue;
             for (std::int32_t c = 0; c < columns; ++c)
                 paint_item(c, row, canvas, {left(c), at.y + y}, {width(c), h}, is_selected(c, row),
@@ -409,8 +387,7 @@ void ControlGrid::start_inplace_edit(Control& control, std::int32_t column, std:
 void ControlGrid::end_inplace_edit(bool accepted) {
     if (!inplace_control_) return;
     Control* control = std::exchange(inplace_control_, nullptr);
-    const EditRecord record{std::exchange(edit_column_, -1), std::exchange(edit_row_, -1),
-                            accepted ? 1 : 0};
+    const EditRecord record{std::exchange(edit_column_, -1), std::exchange(edit_row_, -1), accepted ? 1 : 0};
     control->set_visible(false);
     get_panel_container().set_focused_control(nullptr);
     on_edit_end(record);

@@ -28,8 +28,7 @@ std::vector<std::uint8_t> strip(int size, int count) {
     put(28, 24, 2);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 3; ++c)
-                b[54 + std::size_t(y * row + x * 3 + c)] = std::uint8_t(64 * (x / size));
+            for (int c = 0; c < 3; ++c) b[54 + std::size_t(y * row + x * 3 + c)] = std::uint8_t(64 * (x / size));
     return b;
 }
 
@@ -63,8 +62,7 @@ int MenuManagerImpl::add_command(const VBCollection& record) {
 }
 
 std::u16string MenuManagerImpl::command_id(int command) const {
-    return command >= 0 && std::size_t(command) < ids_.size() ? ids_[std::size_t(command)]
-                                                              : std::u16string();
+    return command >= 0 && std::size_t(command) < ids_.size() ? ids_[std::size_t(command)] : std::u16string();
 }
 
 void MenuManagerImpl::run_command(int command) const {
@@ -99,8 +97,7 @@ void MenuManagerImpl::append_to_menu(ce::HMENU menu, const VBCollection& record)
 bool MenuManagerImpl::has_items() const { return !form_.menu_items().empty(); }
 bool MenuManagerImpl::window_visible() const { return ce::is_window_visible(form_.window()); }
 
-void MenuManagerImpl::collect_items(const std::vector<MenuManager::Item*>& items,
-                                    VBCollection& opened) {
+void MenuManagerImpl::collect_items(const std::vector<MenuManager::Item*>& items, VBCollection& opened) {
     for (MenuManager::Item* item : std::vector<MenuManager::Item*>(items)) {
         const VBCollection record = item->get_menu_item();
         if (record.id != opened.id || !record.owner) continue;
@@ -116,14 +113,12 @@ void MenuManagerImpl::add_entries(VBCollection& target, const MenuManager::Item&
         target.children.push_back(std::move(record));
         return;
     }
-    if (record.owner)
-        record.owner->on_event(21, *record.owner, reinterpret_cast<std::intptr_t>(&record), 0);
+    if (record.owner) record.owner->on_event(21, *record.owner, reinterpret_cast<std::intptr_t>(&record), 0);
     for (auto& child : record.children) target.children.push_back(std::move(child));
     if (target.text.empty()) target.text = record.text;
 }
 
-void MenuManagerImpl::collapse(VBCollection& target, std::u16string_view control,
-                               std::u16string_view property) const {
+void MenuManagerImpl::collapse(VBCollection& target, std::u16string_view control, std::u16string_view property) const {
     if (target.children.size() == 1) {
         VBCollection only = std::move(target.children.front());
         target = std::move(only);
@@ -134,8 +129,7 @@ void MenuManagerImpl::collapse(VBCollection& target, std::u16string_view control
     Properties& skin = form_.properties();
     for (std::int32_t i = 0, n = skin.get_control_count(form_.name()); i < n; ++i) {
         if (skin.get_control_entry(form_.name(), i).name != control) continue;
-        target.text = skin.get_text(
-            {skin.get_control_kind(form_.name(), control), control, form_.name(), property});
+        target.text = skin.get_text({skin.get_control_kind(form_.name(), control), control, form_.name(), property});
         return;
     }
 }
@@ -150,8 +144,7 @@ void MenuManagerImpl::build_soft_button_menu(VBCollection& target) const {
     const auto& items = form_.menu_items();
     for (const MenuManager::Item* item : items) {
         const std::u16string c = item->get_category();
-        if (c != category::kOk && c != category::kMenu && c != category::kTab)
-            add_entries(target, *item);
+        if (c != category::kOk && c != category::kMenu && c != category::kTab) add_entries(target, *item);
     }
     for (const MenuManager::Item* item : items)
         if (item->get_category() == category::kMenu) add_entries(target, *item);

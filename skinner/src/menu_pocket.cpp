@@ -49,14 +49,12 @@ MenuManagerImplPocket::~MenuManagerImplPocket() {
 void MenuManagerImplPocket::build() {
     if (info_.hwndMB || !window_visible() || !has_items()) return;
     std::vector<int>& ids = pool(soft_buttons_);
-    if (ids.empty())
-        os::fatal_error(u"ControlMenuMainImpl", u"Add more tolbar ids to the resource file! :)");
+    if (ids.empty()) os::fatal_error(u"ControlMenuMainImpl", u"Add more tolbar ids to the resource file! :)");
     info_ = {};
     info_.hwndParent = form_.window();
     info_.nToolBarId = ce::UINT(ids.back());
     info_.hInstRes = app_instance();
-    os::Log::instance() << u"MenuManagerImplPocket::build() creating " << int(info_.nToolBarId)
-                        << u"\n";
+    os::Log::instance() << u"MenuManagerImplPocket::build() creating " << int(info_.nToolBarId) << u"\n";
     if (!ce::sh_create_menu_bar(&info_)) {
         // The id goes back at once, so failed attempts never drain the pool.
         os::Log::instance() << u"ERROR: SHCreateMenuBar failed\n";
@@ -78,8 +76,7 @@ void MenuManagerImplPocket::build() {
         button.idCommand = command;
         button.fsState = 0x10;
         button.pszText = empty;
-        ce::send_message(info_.hwndMB, ce::TB_SETBUTTONINFO, ce::WPARAM(command),
-                         ce::LPARAM(&button));
+        ce::send_message(info_.hwndMB, ce::TB_SETBUTTONINFO, ce::WPARAM(command), ce::LPARAM(&button));
     }
 }
 
@@ -112,8 +109,8 @@ void MenuManagerImplPocket::load_images() {
         ce::TBADDBITMAP add;
         add.hInst = info_.hInstRes;
         add.nID = ce::UINT_PTR(id);
-        first_image_ = int(ce::send_message(info_.hwndMB, ce::TB_ADDBITMAP,
-                                            ce::WPARAM(image_count_), ce::LPARAM(&add)));
+        first_image_ = int(
+            ce::send_message(info_.hwndMB, ce::TB_ADDBITMAP, ce::WPARAM(image_count_), ce::LPARAM(&add)));
     }
     ce::delete_object(bitmap);
 }
@@ -130,14 +127,13 @@ void MenuManagerImplPocket::clear() {
 }
 
 void MenuManagerImplPocket::add_button(const VBCollection& record, bool submenu, bool last) {
-    os::Log::instance() << u"wince_bug_resource_id=" << int(record.image_index) << u" text="
-                        << record.text << u" id=" << record.id << u"\n";
+    os::Log::instance() << u"wince_bug_resource_id=" << int(record.image_index) << u" text=" << record.text << u" id="
+                        << record.id << u"\n";
     ce::TBBUTTON button;
     button.iBitmap = ce::I_IMAGENONE;
     if (record.image_index >= 0 && record.image_index < image_count_) {
         button.iBitmap = first_image_ + record.image_index;
-        os::Log::instance() << u"Using bitmap with wince_bug_resource_id="
-                            << int(record.image_index) << u"\n";
+        os::Log::instance() << u"Using bitmap with wince_bug_resource_id=" << int(record.image_index) << u"\n";
     } else if (record.image_index >= 0) {
         os::Log::instance() << u"ERROR: invalid toolbar image requested. wince_bug_resource_id="
                             << int(record.image_index) << u"\n";
@@ -154,15 +150,15 @@ void MenuManagerImplPocket::add_button(const VBCollection& record, bool submenu,
     button.idCommand = add_command(record);
     button.iString = ce::INT_PTR(text.c_str());
     const ce::LRESULT count = ce::send_message(info_.hwndMB, ce::TB_BUTTONCOUNT, 0, 0);
-    const ce::LRESULT result =
-        ce::send_message(info_.hwndMB, ce::TB_INSERTBUTTON, ce::WPARAM(count), ce::LPARAM(&button));
+    const ce::LRESULT result = ce::send_message(info_.hwndMB, ce::TB_INSERTBUTTON, ce::WPARAM(count),
+                                                ce::LPARAM(&button));
     os::Log::instance() << u"ret_val=" << int(result) << u"\n";
     if (!record.separator_after || last) return;
     ce::TBBUTTON separator;
     separator.fsStyle = ce::TBSTYLE_SEP;
     const ce::LRESULT at = ce::send_message(info_.hwndMB, ce::TB_BUTTONCOUNT, 0, 0);
-    const ce::LRESULT separated =
-        ce::send_message(info_.hwndMB, ce::TB_INSERTBUTTON, ce::WPARAM(at), ce::LPARAM(&separator));
+    const ce::LRESULT separated = ce::send_message(info_.hwndMB, ce::TB_INSERTBUTTON, ce::WPARAM(at),
+                                                   ce::LPARAM(&separator));
     os::Log::instance() << u"separated ret_val=" << int(separated) << u"\n";
 }
 
@@ -203,8 +199,7 @@ void MenuManagerImplPocket::process_wm_initmenupopup(ce::HMENU popup, int positi
         record = items[std::size_t(position - kFirstCommand)]->get_menu_item();
         collect_items(items, record);
     } else {
-        os::Log::instance()
-            << u"MenuManagerImplPocket::process_wm_initmenupopup() using softbuttons\n";
+        os::Log::instance() << u"MenuManagerImplPocket::process_wm_initmenupopup() using softbuttons\n";
         record.id = u"#FakeId#";
         if (position == kFirstCommand)
             build_soft_button_ok(record);

@@ -52,9 +52,9 @@ void MenuManagerImplSmartphone::build_menu() {
             log << u"MenuManagerImplSmartphone::build_menu 4\n";
             set_key(info_.hwndMB, kLeftKey, u"", 0x10);
             set_key(info_.hwndMB, kRightKey, u"", 0x10);
-            ce::send_message(info_.hwndMB, ce::SHCMBM_OVERRIDEKEY, kBack,
-                             ce::MAKELPARAM(ce::SHMBOF_NODEFAULT | ce::SHMBOF_NOTIFY,
-                                            ce::SHMBOF_NODEFAULT | ce::SHMBOF_NOTIFY));
+            ce::send_message(
+                info_.hwndMB, ce::SHCMBM_OVERRIDEKEY, kBack,
+                ce::MAKELPARAM(ce::SHMBOF_NODEFAULT | ce::SHMBOF_NOTIFY, ce::SHMBOF_NODEFAULT | ce::SHMBOF_NOTIFY));
         }
     }
     log << u"MenuManagerImplSmartphone::build_menu 5\n";
@@ -86,9 +86,7 @@ void MenuManagerImplSmartphone::process_wm_command(int command) {
         build_soft_button_menu(record);
     if (record.children.empty()) {
         os::Log::instance() << u"menu_soft.empty()\n";
-        if (record.owner)
-            record.owner->on_event(13, *record.owner, reinterpret_cast<std::intptr_t>(&record.id),
-                                   0);
+        if (record.owner) record.owner->on_event(13, *record.owner, reinterpret_cast<std::intptr_t>(&record.id), 0);
         return;
     }
     reset_commands();
@@ -99,9 +97,8 @@ void MenuManagerImplSmartphone::process_wm_command(int command) {
     ce::POINT anchor{command == kLeftKey ? client.left : client.right, client.bottom + 1};
     ce::client_to_screen(form_.window(), &anchor);
     const ce::UINT side = command == kLeftKey ? ce::TPM_LEFTALIGN : ce::TPM_RIGHTALIGN;
-    const int chosen =
-        ce::track_popup_menu_ex(popup, side | ce::TPM_BOTTOMALIGN | ce::TPM_RETURNCMD, anchor.x,
-                                anchor.y, form_.window(), nullptr);
+    const int chosen = ce::track_popup_menu_ex(popup, side | ce::TPM_BOTTOMALIGN | ce::TPM_RETURNCMD, anchor.x,
+                                               anchor.y, form_.window(), nullptr);
     ce::destroy_menu(popup);
     run_command(chosen);
 }

@@ -12,8 +12,7 @@ std::array<Run, 3> split_axis(int a, int b, int c, int d, int start, int length)
         if (far < 0) near += far, far = 0;
         if (near < 0) near = 0;
     }
-    return {Run{start, near, a, near, false},
-            Run{start + near, length - near - far, b, c - b, true},
+    return {Run{start, near, a, near, false}, Run{start + near, length - near - far, b, c - b, true},
             Run{start + length - far, far, d - far, far, false}};
 }
 
@@ -25,8 +24,8 @@ std::array<Piece, 9> nine_parts(const Frame& f, Point position, Point size) {
         for (int col = 0; col < 3; ++col) {
             const Run& x = xs[col];
             const Run& y = ys[row];
-            pieces[row * 3 + col] = Piece{{x.dst, y.dst}, {x.dst_len, y.dst_len}, {x.src, y.src},
-                                          {x.src_len, y.src_len}, x.middle, y.middle};
+            pieces[row * 3 + col] = Piece{
+                {x.dst, y.dst}, {x.dst_len, y.dst_len}, {x.src, y.src}, {x.src_len, y.src_len}, x.middle, y.middle};
         }
     return pieces;
 }

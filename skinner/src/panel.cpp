@@ -6,11 +6,9 @@ namespace skinner {
 
 ControlPanel::ControlPanel(Container& container, std::u16string_view name, Creation mode)
     : Control(container, name, mode),
-      inner_(container.form(), container.properties(), get_text(u"FormTemplate"), Creation::kSkin,
-             this) {}
+      inner_(container.form(), container.properties(), get_text(u"FormTemplate"), Creation::kSkin, this) {}
 
-std::intptr_t ControlPanel::on_event(int number, Control& source, std::intptr_t argument,
-                                     std::intptr_t second) {
+std::intptr_t ControlPanel::on_event(int number, Control& source, std::intptr_t argument, std::intptr_t second) {
     if (number == event::kFocus) {
         // A control inside took the focus: the panel takes it here, which tells this
         // container once. While the panel itself is gaining the focus, the inner
@@ -52,9 +50,7 @@ void ControlPanel::on_button_down(int kind, Point point, std::uint32_t flags) {
     inner_.on_button_down(kind, point, flags);
 }
 
-void ControlPanel::on_button_up(int kind, Point point, std::uint32_t flags) {
-    inner_.on_button_up(kind, point, flags);
-}
+void ControlPanel::on_button_up(int kind, Point point, std::uint32_t flags) { inner_.on_button_up(kind, point, flags); }
 
 void ControlPanel::dispatch_timer(std::uint32_t id) {
     Control::dispatch_timer(id);

@@ -122,9 +122,7 @@ bool Picture::set_from_description(std::u16string_view description, std::u16stri
     return true;
 }
 
-const PictureRep* Picture::get_rep() const {
-    return entry_ && entry_->rep->is_loaded() ? entry_->rep.get() : nullptr;
-}
+const PictureRep* Picture::get_rep() const { return entry_ && entry_->rep->is_loaded() ? entry_->rep.get() : nullptr; }
 
 void Picture::draw(Canvas& canvas, Point position, Point size) const {
     if (const PictureRep* rep = get_rep())
@@ -136,7 +134,9 @@ bool Picture::is_transparent_at(Point point, Point position, Point size) const {
     return !rep || !rep->is_opaque(point, frame_, position, size);
 }
 
-std::u16string_view Picture::name() const { return entry_ ? std::u16string_view(entry_->key.name) : std::u16string_view(); }
+std::u16string_view Picture::name() const {
+    return entry_ ? std::u16string_view(entry_->key.name) : std::u16string_view();
+}
 
 Point Picture::get_natural_size() const { return {frame_.d.x - frame_.a.x, frame_.d.y - frame_.a.y}; }
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "blit.h"
 #include "ce/imgdecmp.h"
 #include "ce/process_local.h"
 #include "plain_bmp.h"
 #include "selected.h"
-#include "blit.h"
 #include "skinner/dib_buffer.h"
 #include "skinner/zip_file.h"
 #include "utility/log.h"
@@ -124,8 +124,8 @@ ce::HBITMAP PictureRep::load_file(liba::ZipFile& archive, std::u16string_view fi
 
 void PictureRep::scale_bitmaps(ce::HDC screen) {
     const ce::BITMAP b = describe(image_);
-    os::Log::instance() << u"bmp: Width=" << int(b.bmWidth) << u" Height=" << int(b.bmHeight)
-                        << u" bmBitsPixel=" << int(b.bmBitsPixel) << u" bmPlanes=" << int(b.bmPlanes) << u"\n";
+    os::Log::instance() << u"bmp: Width=" << int(b.bmWidth) << u" Height=" << int(b.bmHeight) << u" bmBitsPixel="
+                        << int(b.bmBitsPixel) << u" bmPlanes=" << int(b.bmPlanes) << u"\n";
     const auto kept = [this](int width, int height) {
         return kept_.add(std::uint64_t(std::max(width, 0)) * std::uint64_t(std::max(height, 0)) * kKeptBytesPerPixel);
     };

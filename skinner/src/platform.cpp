@@ -51,16 +51,13 @@ bool is_menu5_platform() {
     PlatformFlag& flag = kMenu5.get();
     if (!flag.known) {
         ce::OSVERSIONINFO version;
-        flag.value =
-            is_smartphone() || (ce::get_version_ex(&version) && version.dwMajorVersion >= 5);
+        flag.value = is_smartphone() || (ce::get_version_ex(&version) && version.dwMajorVersion >= 5);
         flag.known = true;
     }
     return flag.value;
 }
 
-Point screen_size() {
-    return {ce::get_system_metrics(ce::SM_CXSCREEN), ce::get_system_metrics(ce::SM_CYSCREEN)};
-}
+Point screen_size() { return {ce::get_system_metrics(ce::SM_CXSCREEN), ce::get_system_metrics(ce::SM_CYSCREEN)}; }
 
 WorkArea get_workarea(bool with_input_panel) {
     const Point screen = screen_size();

@@ -48,8 +48,7 @@ void PropertiesImpl::load(std::u16string_view path) {
         if (!os::has_extension(name, u"skin")) continue;
         std::vector<std::uint8_t> bytes(zip.size());
         const std::uint32_t got = zip.read(bytes.data(), std::uint32_t(bytes.size()));
-        if (got < bytes.size())
-            os::Log::instance() << u"Error: skin [" << path << u"] failed to load from archive\n";
+        if (got < bytes.size()) os::Log::instance() << u"Error: skin [" << path << u"] failed to load from archive\n";
         bytes.resize(got);
         blob_ = SkinBlob(std::move(bytes));
         return;
@@ -57,8 +56,7 @@ void PropertiesImpl::load(std::u16string_view path) {
     os::File file(path, os::File::kRead);
     std::vector<std::uint8_t> bytes(file.size());
     const std::uint32_t got = file.read(bytes.data(), std::uint32_t(bytes.size()));
-    if (!file.good() || got < bytes.size())
-        os::Log::instance() << u"Error: skin [" << path << u"] failed to load\n";
+    if (!file.good() || got < bytes.size()) os::Log::instance() << u"Error: skin [" << path << u"] failed to load\n";
     bytes.resize(got);
     // An archive without a stored skin entry is no skin, whatever its bytes say.
     if (starts_as_archive(bytes)) bytes.clear();
@@ -67,9 +65,7 @@ void PropertiesImpl::load(std::u16string_view path) {
 
 void PropertiesImpl::choose_scale(Point screen) {
     const std::int64_t w = screen.x, h = screen.y;
-    auto design = [&](int i) {
-        return Point{blob_.word(kDesignSizes + 8 * i), blob_.word(kDesignSizes + 8 * i + 4)};
-    };
+    auto design = [&](int i) { return Point{blob_.word(kDesignSizes + 8 * i), blob_.word(kDesignSizes + 8 * i + 4)}; };
     for (int x = 1; x <= 4; ++x)
         for (int i = 0; i < 16; ++i)
             if (std::int64_t(design(i).x) * x == w && std::int64_t(design(i).y) * x == h) {
@@ -92,13 +88,22 @@ void PropertiesImpl::choose_scale(Point screen) {
 std::uint32_t PropertiesImpl::find_on_node(std::uint32_t element, PropertyType type,
                                            std::u16string_view property) const {
     if (element == 0) return 0;
-    const std::uint32_t node = blob_.find_in_tree(std::uint32_t(blob_.word(element + tree_offset(type))), property, kNodeSize);
+    const std::uint32_t node = blob_.find_in_tree(std::uint32_t(blob_.word(element + tree_offset(type))), property,
+                                                  kNodeSize);
     std::uint64_t size = kText;
     switch (type) {
-        case PropertyType::Integer: size = kValue + 4; break;
-        case PropertyType::Point: size = kValue + 8; break;
-        case PropertyType::Color: size = kValue + 12; break;
-        default: size = kText + 2 * std::uint64_t(std::max(0, blob_.word(node + kValue))); break;
+        case PropertyType::Integer:
+            size = kValue + 4;
+            break;
+        case PropertyType::Point:
+            size = kValue + 8;
+            break;
+        case PropertyType::Color:
+            size = kValue + 12;
+            break;
+        default:
+            size = kText + 2 * std::uint64_t(std::max(0, blob_.word(node + kValue)));
+            break;
     }
     return node != 0 && blob_.fits(node, size) ? node : 0;
 }
@@ -208,7 +213,8 @@ std::uint32_t PropertiesImpl::find_form(std::u16string_view name) {
         const std::uint32_t size_node = find_on_chain(node, PropertyType::Point, u"Size");
         const std::uint32_t devices_node = find_on_chain(node, PropertyType::String, u"Devices");
         const std::uint32_t fullscreen_node = find_on_chain(node, PropertyType::Integer, u"Fullscreen");
-        const Point size = scale_point(size_node ? Point{blob_.word(size_node + kValue), blob_.word(size_node + kValue + 4)} : Point{});
+        const Point size = scale_point(
+            size_node ? Point{blob_.word(size_node + kValue), blob_.word(size_node + kValue + 4)} : Point{});
         const std::u16string devices = devices_node ? string_value(devices_node) : std::u16string();
         const bool fullscreen = fullscreen_node && blob_.word(fullscreen_node + kValue) != 0;
         const Point available = fullscreen ? screen_size() : get_workarea(false).size;
@@ -269,7 +275,8 @@ void PropertiesImpl::apply_overrides() {
             if (form != 0 && !blob_.fits(form, blob_.form_size(form))) form = 0;
             const std::size_t third = rest.find(u'.');
             if (form != 0 && third != std::u16string_view::npos)
-                node = find_on_node(control_node(form, rest.substr(0, third)), PropertyType::String, rest.substr(third + 1));
+                node = find_on_node(control_node(form, rest.substr(0, third)), PropertyType::String,
+                                    rest.substr(third + 1));
             else
                 node = find_on_node(form, PropertyType::String, rest);
         } else if (prefix == u"kind") {
@@ -282,12 +289,8 @@ void PropertiesImpl::apply_overrides() {
     }
 }
 
-Point PropertiesImpl::scale_point(Point p) const {
-    return {scaled(p.x, scale_), scaled(p.y, scale_)};
-}
+Point PropertiesImpl::scale_point(Point p) const { return {scaled(p.x, scale_), scaled(p.y, scale_)}; }
 
-Point PropertiesImpl::unscale_point(Point p) const {
-    return {scaled(p.x, 1 / scale_), scaled(p.y, 1 / scale_)};
-}
+Point PropertiesImpl::unscale_point(Point p) const { return {scaled(p.x, 1 / scale_), scaled(p.y, 1 / scale_)}; }
 
 }  // namespace skinner

@@ -18,8 +18,7 @@ struct Vertex {
 struct Clip {
     std::int32_t left, top, right, bottom;
     int code(const Vertex& p) const {
-        return (p.x < left ? 1 : 0) | (p.x > right ? 2 : 0) | (p.y < top ? 4 : 0) |
-               (p.y > bottom ? 8 : 0);
+        return (p.x < left ? 1 : 0) | (p.x > right ? 2 : 0) | (p.y < top ? 4 : 0) | (p.y > bottom ? 8 : 0);
     }
 };
 
@@ -88,16 +87,15 @@ struct Stepper {
     int first = 0, end = 0;
     std::int64_t x = 0, u = 0, v = 0, dx = 0, du = 0, dv = 0;
 
-    Stepper(std::int32_t a, std::int32_t b, std::int64_t xa, std::int64_t xb, std::int64_t ua,
-            std::int64_t ub, std::int64_t va, std::int64_t vb) {
+    Stepper(std::int32_t a, std::int32_t b, std::int64_t xa, std::int64_t xb, std::int64_t ua, std::int64_t ub,
+            std::int64_t va, std::int64_t vb) {
         first = (a + 0x8000) >> 16;
         end = (b + 0x8000) >> 16;
         if (a == b) {
             end = first;
             return;
         }
-        const std::int64_t span = std::int64_t(b) - a,
-                           to_centre = std::int64_t(first) * 65536 + 0x8000 - a;
+        const std::int64_t span = std::int64_t(b) - a, to_centre = std::int64_t(first) * 65536 + 0x8000 - a;
         dx = (xb - xa) * 65536 / span;
         du = (ub - ua) * 65536 / span;
         dv = (vb - va) * 65536 / span;
@@ -112,9 +110,7 @@ struct Stepper {
     }
 };
 
-Stepper edge(const Vertex& a, const Vertex& b) {
-    return Stepper(a.y, b.y, a.x, b.x, a.u, b.u, a.v, b.v);
-}
+Stepper edge(const Vertex& a, const Vertex& b) { return Stepper(a.y, b.y, a.x, b.x, a.u, b.u, a.v, b.v); }
 
 constexpr std::uint32_t kLanes = 0x00FF00FFu;
 
@@ -148,8 +144,8 @@ struct Texture {
         const std::uint32_t* top = pixel_row(view, r0);
         const std::uint32_t* bottom = pixel_row(view, r1);
         const std::uint32_t a = top[c0], b = top[c1], c = bottom[c0], d = bottom[c1];
-        const std::uint32_t rb = mix_lanes(mix_lanes(a & kLanes, b & kLanes, fu),
-                                           mix_lanes(c & kLanes, d & kLanes, fu), fv);
+        const std::uint32_t rb = mix_lanes(mix_lanes(a & kLanes, b & kLanes, fu), mix_lanes(c & kLanes, d & kLanes, fu),
+                                           fv);
         const std::uint32_t ag = mix_lanes(mix_lanes(a >> 8 & kLanes, b >> 8 & kLanes, fu),
                                            mix_lanes(c >> 8 & kLanes, d >> 8 & kLanes, fu), fv);
         return ag << 8 | rb;
@@ -162,13 +158,13 @@ void put(std::uint32_t* to, std::uint32_t pixel, bool blend) {
         *to = pixel;
     } else if (alpha != 0) {
         const std::uint32_t d = *to;
-        *to = mix_lanes(d & kLanes, pixel & kLanes, alpha) |
-              mix_lanes(d >> 8 & kLanes, pixel >> 8 & kLanes, alpha) << 8;
+        *to = mix_lanes(d & kLanes, pixel & kLanes, alpha) | mix_lanes(d >> 8 & kLanes, pixel >> 8 & kLanes, alpha)
+                                                                 << 8;
     }
 }
 
-void span(const PixelView& destination, int row, const Stepper& left, const Stepper& right,
-          const Texture& texture, bool blend) {
+void span(const PixelView& destination, int row, const Stepper& left, const Stepper& right, const Texture& texture,
+          bool blend) {
     const auto fixed = [](std::int64_t value) {
         return std::int32_t(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
     };
@@ -179,11 +175,10 @@ void span(const PixelView& destination, int row, const Stepper& left, const Step
         if (c >= first) put(to + c, texture.sample(std::int32_t(s.u), std::int32_t(s.v)), blend);
 }
 
-void rows(const PixelView& destination, int& row, int end, Stepper& left, Stepper& right,
-          const Texture& texture, bool blend) {
+void rows(const PixelView& destination, int& row, int end, Stepper& left, Stepper& right, const Texture& texture,
+          bool blend) {
     for (; row < end; ++row, left.step(), right.step())
-        if (row >= 0 && row < int(destination.height()))
-            span(destination, row, left, right, texture, blend);
+        if (row >= 0 && row < int(destination.height())) span(destination, row, left, right, texture, blend);
 }
 
 void fill(const PixelView& destination, const Vertex* t, const Texture& texture, bool blend) {
@@ -220,13 +215,11 @@ std::int32_t fixed_24_8(double value) { return std::int32_t(std::clamp(value * 2
 
 }  // namespace
 
-void rotate_blit(const PixelView& destination, const PixelView& source, Point destination_pivot,
-                 Point top_left, Point bottom_right, Point source_pivot, double angle, bool wrap,
-                 bool blend) {
+void rotate_blit(const PixelView& destination, const PixelView& source, Point destination_pivot, Point top_left,
+                 Point bottom_right, Point source_pivot, double angle, bool wrap, bool blend) {
     const int sw = int(source.width()), sh = int(source.height());
     const int dw = int(destination.width()), dh = int(destination.height());
-    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || bottom_right.x <= top_left.x ||
-        bottom_right.y <= top_left.y)
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || bottom_right.x <= top_left.x || bottom_right.y <= top_left.y)
         return;
     // Texture coordinates are 16.16.
     const auto fits = [](Point p) { return std::abs(p.x) <= 32767 && std::abs(p.y) <= 32767; };
@@ -235,9 +228,8 @@ void rotate_blit(const PixelView& destination, const PixelView& source, Point de
     const auto vertex = [&](int u, int v) {
         const double dx = double(u) - source_pivot.x, dy = double(v) - source_pivot.y;
         return Vertex{fixed_24_8(dx * c - dy * s + destination_pivot.x),
-                      fixed_24_8(dx * s + dy * c + destination_pivot.y),
-                      std::int32_t(std::uint32_t(u) << 16), std::int32_t(std::uint32_t(v) << 16),
-                      0};
+                      fixed_24_8(dx * s + dy * c + destination_pivot.y), std::int32_t(std::uint32_t(u) << 16),
+                      std::int32_t(std::uint32_t(v) << 16), 0};
     };
     const int l = top_left.x, t = top_left.y, r = bottom_right.x, b = bottom_right.y;
     const Vertex triangles[2][3] = {{vertex(l, t), vertex(r, t), vertex(l, b)},
@@ -253,8 +245,7 @@ void rotate_blit(const PixelView& destination, const PixelView& source, Point de
             p.x *= 256;
             p.y *= 256;
         }
-        for (std::size_t i = 0; i + 3 <= list.size(); i += 3)
-            fill(destination, &list[i], texture, blend);
+        for (std::size_t i = 0; i + 3 <= list.size(); i += 3) fill(destination, &list[i], texture, blend);
     }
 }
 

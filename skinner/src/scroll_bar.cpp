@@ -166,8 +166,7 @@ void ControlScrollBar::layout_parts() {
         part.set_rect(axis.point(from, side), axis.point(extent, thickness));
     };
     if (length <= 0) {
-        for (Part p : {kMinButton, kMaxButton, kSpaceBefore, kSpaceAfter, kTrack})
-            part(p).set_rect({0, 0}, {0, 0});
+        for (Part p : {kMinButton, kMaxButton, kSpaceBefore, kSpaceAfter, kTrack}) part(p).set_rect({0, 0}, {0, 0});
         return;
     }
     const double range = max_ - min_;
@@ -185,8 +184,7 @@ void ControlScrollBar::layout_parts() {
     place(space_after_, track_end, after);
 }
 
-ControlPanelAutoScroll::ControlPanelAutoScroll(Container& container, std::u16string_view name,
-                                               Creation mode)
+ControlPanelAutoScroll::ControlPanelAutoScroll(Container& container, std::u16string_view name, Creation mode)
     : ControlPanel(container, name, mode),
       vertical_(get_panel_container(), get_text(u"KindScroll"), Creation::kKind),
       horizontal_(get_panel_container(), get_text(u"KindHScroll"), Creation::kKind) {
@@ -216,9 +214,8 @@ void ControlPanelAutoScroll::place_content(Control& content, Point content_size)
         vertical = true;
         client.x -= bar_width;
     }
-    content.set_rect(
-        {at.x + border_min_.x, at.y + border_min_.y},
-        {client.x - border_min_.x - border_max_.x, client.y - border_min_.y - border_max_.y});
+    content.set_rect({at.x + border_min_.x, at.y + border_min_.y},
+                     {client.x - border_min_.x - border_max_.x, client.y - border_min_.y - border_max_.y});
     vertical_.set_visible(vertical);
     horizontal_.set_visible(horizontal);
     vertical_.set_rect({at.x + client.x + scroll_border_min_.x, at.y + scroll_border_min_.y},

@@ -21,9 +21,7 @@ void SkinBlob::set_word(std::uint32_t offset, std::int32_t value) {
     for (int i = 0; i < 4; ++i) bytes_[offset + i] = std::uint8_t(std::uint32_t(value) >> (8 * i));
 }
 
-bool SkinBlob::fits(std::uint32_t node, std::uint64_t size) const {
-    return node != 0 && node + size <= bytes_.size();
-}
+bool SkinBlob::fits(std::uint32_t node, std::uint64_t size) const { return node != 0 && node + size <= bytes_.size(); }
 
 std::uint32_t SkinBlob::link(std::uint32_t at, std::uint64_t size) const {
     const auto node = std::uint32_t(word(at));

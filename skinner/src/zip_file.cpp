@@ -28,7 +28,9 @@ struct ZipIndex {
     // its index + 1, 0 where free.
     std::vector<std::uint32_t> slots;
 
-    std::u16string_view name(const Entry& e) const { return std::u16string_view(names).substr(e.name_at, e.name_length); }
+    std::u16string_view name(const Entry& e) const {
+        return std::u16string_view(names).substr(e.name_at, e.name_length);
+    }
     std::u16string_view key(const Entry& e) const { return std::u16string_view(keys).substr(e.key_at, e.key_length); }
 
     // Once every entry is in: the names from their bytes one after another (the code
@@ -68,8 +70,7 @@ constexpr std::uint32_t kHeaderSize = 30;
 constexpr std::uint32_t kBlock = 1 << 16;
 
 std::uint32_t word_at(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 std::uint32_t half_at(const std::uint8_t* p) { return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8; }
 
@@ -134,8 +135,8 @@ std::shared_ptr<const ZipIndex> shared_index(const ZipIndex& wanted) {
     os::Lock lock(shared.lock);
     std::erase_if(shared.live, [](const auto& w) { return w.expired(); });
     for (const auto& w : shared.live)
-        if (auto index = w.lock();
-            index && index->path == wanted.path && index->file_size == wanted.file_size && index->written == wanted.written)
+        if (auto index = w.lock(); index && index->path == wanted.path && index->file_size == wanted.file_size &&
+                                   index->written == wanted.written)
             return index;
     return nullptr;
 }

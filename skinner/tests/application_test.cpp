@@ -79,7 +79,8 @@ TEST_F(Start, SecondCopyHandsOverItsCommandLine) {
         };
         wc.lpszClassName = u"SkinnerClass_copy";
         ce::register_class(&wc);
-        const ce::HWND window = ce::create_window_ex(0, u"SkinnerClass_copy", u"", ce::WS_VISIBLE, 0, 0, 10, 10, 0, 0, 0, nullptr);
+        const ce::HWND window = ce::create_window_ex(0, u"SkinnerClass_copy", u"", ce::WS_VISIBLE, 0, 0, 10, 10, 0, 0,
+                                                     0, nullptr);
         ce::set_window_long(window, ce::GWL_USERDATA, reinterpret_cast<ce::LONG_PTR>(&received));
         // A child of the same class is no running copy.
         ce::create_window_ex(0, u"SkinnerClass_copy", u"", ce::WS_CHILD, 0, 0, 5, 5, window, 0, 0, nullptr);

@@ -6,8 +6,8 @@
 
 #include <sstream>
 
-#include "ce/dialog.h"
 #include "button_behaviours.h"
+#include "ce/dialog.h"
 #include "skinner/keys.h"
 #include "widget_fixture.h"
 
@@ -118,32 +118,25 @@ TEST_F(Buttons, BehaviourByActionAndPlatform) {
         {u"BUTTON_MINIMIZE", 1, {"plain 11", "plain 11", "plain 00"}},
         {u"BUTTON_MAXIMIZE", 1, {"plain 11", "plain 11", "plain 00"}},
         {u"BUTTON_SYSMENU", 1, {"none", "none", "none"}},
-        {u"BUTTON_OK",
-         1,
-         {"Menu5PocketOK 11 '#smartphone_ok#'", "OKPocket 11",
-          "MenuSmartphone 11 '#smartphone_ok#'"}},
+        {u"BUTTON_OK", 1, {"Menu5PocketOK 11 '#smartphone_ok#'", "OKPocket 11", "MenuSmartphone 11 '#smartphone_ok#'"}},
         {u"BUTTON_CANCEL",
          1,
-         {"Menu5Pocket 11 '#smartphone_menu#'", "plain 11",
-          "MenuSmartphone 11 '#smartphone_menu#'"}},
+         {"Menu5Pocket 11 '#smartphone_menu#'", "plain 11", "MenuSmartphone 11 '#smartphone_menu#'"}},
     };
     for (std::size_t p = 0; p < std::size(platforms); ++p) {
         on(platforms[p].platform, platforms[p].os_major);
         std::vector<std::string> got, expected;
-        for (const Case& c : cases)
-            expected.push_back(liba::utf8_encode(c.action) + ": " + c.expected[p]);
+        for (const Case& c : cases) expected.push_back(liba::utf8_encode(c.action) + ": " + c.expected[p]);
         with(widget_archive([&] {
                  std::vector<skinwriter::SkinWriter::Control> all;
                  for (std::size_t i = 0; i < std::size(cases); ++i)
                      all.push_back(widget(numbered(i), u"Auto.Button", {0, std::int32_t(i), 10, 1},
-                                          {{u"Action", cases[i].action}},
-                                          {{u"WantFocus", cases[i].want_focus}}));
+                                          {{u"Action", cases[i].action}}, {{u"WantFocus", cases[i].want_focus}}));
                  return all;
              }()),
              [&](Form& form, Recorder&) {
                  for (std::size_t i = 0; i < std::size(cases); ++i) {
-                     const auto& button =
-                         dynamic_cast<const ControlButton&>(*form.find(numbered(i)));
+                     const auto& button = dynamic_cast<const ControlButton&>(*form.find(numbered(i)));
                      got.push_back(liba::utf8_encode(cases[i].action) + ": " + describe(button));
                      // A focusable behaviour keeps what the skin says; the others never take it.
                      const bool focusable = !button.behaviour() || button.behaviour()->focusable();
@@ -155,8 +148,7 @@ TEST_F(Buttons, BehaviourByActionAndPlatform) {
 }
 
 TEST_F(Buttons, ButtonWithoutBehaviourIsDrawnHitAndFocused) {
-    with(widget_archive(
-             {widget(u"S", u"ButtonSystem", {10, 10, 100, 40}, {{u"Action", u"BUTTON_SYSMENU"}})}),
+    with(widget_archive({widget(u"S", u"ButtonSystem", {10, 10, 100, 40}, {{u"Action", u"BUTTON_SYSMENU"}})}),
          [](Form& form, Recorder& events) {
              auto& button = dynamic_cast<ControlButton&>(*form.find(u"S"));
              EXPECT_EQ(button.behaviour(), nullptr);
@@ -165,8 +157,7 @@ TEST_F(Buttons, ButtonWithoutBehaviourIsDrawnHitAndFocused) {
              button.set_visible(false);
              button.set_visible(true);
              act(form, "D 20 20 U 20 20 K k");
-             EXPECT_EQ(events.take(),
-                       (std::vector<std::string>{"event 0 S 0 20 20", "event 0 S 0 60 30"}));
+             EXPECT_EQ(events.take(), (std::vector<std::string>{"event 0 S 0 20 20", "event 0 S 0 60 30"}));
          });
 }
 
@@ -177,8 +168,7 @@ struct Stubborn : Form {
 };
 
 TEST_F(Buttons, CloseButtonPostsTheCloseTheFormMayRefuse) {
-    with<Stubborn>(widget_archive({widget(u"X", u"Button", {10, 10, 100, 40},
-                                          {{u"Action", u"BUTTON_CLOSE"}})}),
+    with<Stubborn>(widget_archive({widget(u"X", u"Button", {10, 10, 100, 40}, {{u"Action", u"BUTTON_CLOSE"}})}),
                    [](Stubborn& form, Recorder& events) {
                        act(form, "D 20 20 U 20 20 D 20 20 U 20 20");
                        EXPECT_EQ(events.take().size(), 2u);
@@ -189,8 +179,7 @@ TEST_F(Buttons, CloseButtonPostsTheCloseTheFormMayRefuse) {
 }
 
 TEST_F(Buttons, CaptionFollowsTheText) {
-    with(widget_archive({widget(u"C", u"Button", {0, 0, 240, 20},
-                                {{u"Action", u"CAPTION"}, {u"Text", u"Hi"}})}),
+    with(widget_archive({widget(u"C", u"Button", {0, 0, 240, 20}, {{u"Action", u"CAPTION"}, {u"Text", u"Hi"}})}),
          [](Form& form, Recorder&) {
              EXPECT_EQ(ce::get_window_text(form.window()), u"Hi");
              dynamic_cast<ControlButton&>(*form.find(u"C")).set_text(u"Widgets");
@@ -198,68 +187,61 @@ TEST_F(Buttons, CaptionFollowsTheText) {
          });
 }
 
-bool has_title_ok(ce::HWND window) {
-    return ce::get_window_long(window, ce::GWL_EXSTYLE) & ce::WS_EX_CAPTIONOKBTN;
-}
+bool has_title_ok(ce::HWND window) { return ce::get_window_long(window, ce::GWL_EXSTYLE) & ce::WS_EX_CAPTIONOKBTN; }
 
 TEST_F(Buttons, TitleBarOkClicksTheButtonOnce) {
     for (ce::DWORD os : {4u, 5u}) {
         on(P::PocketPC, os);
         // "Ok" is the program's own, so that the test can delete it.
-        with(
-            widget_archive({widget(u"Ok", u"Mine", {10, 56, 60, 24}, {{u"Action", u"BUTTON_OK"}})}),
-            [&](Form& form, Recorder& events) {
-                auto ok = std::make_unique<ControlButton>(form, u"Ok");
-                form.layout();
-                EXPECT_TRUE(has_title_ok(form.window())) << os;
-                ce::send_message(form.window(), ce::WM_COMMAND, ce::IDOK, 0);
-                EXPECT_EQ(events.take(), (std::vector<std::string>{"event 0 Ok 0 40 68"})) << os;
-                ok.reset();
-                EXPECT_FALSE(has_title_ok(form.window())) << os;
-                ce::send_message(form.window(), ce::WM_COMMAND, ce::IDOK, 0);
-                EXPECT_TRUE(events.take().empty());
-            });
+        with(widget_archive({widget(u"Ok", u"Mine", {10, 56, 60, 24}, {{u"Action", u"BUTTON_OK"}})}),
+             [&](Form& form, Recorder& events) {
+                 auto ok = std::make_unique<ControlButton>(form, u"Ok");
+                 form.layout();
+                 EXPECT_TRUE(has_title_ok(form.window())) << os;
+                 ce::send_message(form.window(), ce::WM_COMMAND, ce::IDOK, 0);
+                 EXPECT_EQ(events.take(), (std::vector<std::string>{"event 0 Ok 0 40 68"})) << os;
+                 ok.reset();
+                 EXPECT_FALSE(has_title_ok(form.window())) << os;
+                 ce::send_message(form.window(), ce::WM_COMMAND, ce::IDOK, 0);
+                 EXPECT_TRUE(events.take().empty());
+             });
     }
 }
 
 TEST_F(Buttons, MenuEntriesFollowVisibilityAndLife) {
-    with(
-        widget_archive(
-            {widget(u"Ok", u"Button", {10, 56, 60, 24}, {{u"Action", u"BUTTON_OK"}}),
-             widget(u"Cancel", u"Button", {80, 56, 60, 24}, {{u"Action", u"BUTTON_CANCEL"}}),
-             widget(u"Hidden", u"Button", {0, 0, 9, 9}, {{u"Action", u"BUTTON_CANCEL"}},
-                    {{u"Visible", 0}}),
-             widget(u"Mine", u"Mine", {0, 0, 9, 9}, {{u"Action", u"BUTTON_CANCEL"}})}),
-        [](Form& form, Recorder&) {
-            auto names = [&] {
-                std::vector<std::u16string> all;
-                for (const auto* item : form.menu_items()) all.push_back(item->get_menu_item().id);
-                return all;
-            };
-            EXPECT_EQ(names(), (std::vector<std::u16string>{u"Ok", u"Cancel"}));
-            auto mine = std::make_unique<ControlButton>(form, u"Mine");
-            form.layout();
-            EXPECT_EQ(names(), (std::vector<std::u16string>{u"Ok", u"Cancel", u"Mine"}));
-            form.find(u"Cancel")->set_visible(false);
-            EXPECT_EQ(names(), (std::vector<std::u16string>{u"Ok", u"Mine"}));
-            form.find(u"Cancel")->set_visible(true);
-            form.find(u"Hidden")->set_visible(true);
-            form.set_visible(false);
-            form.set_visible(true);  // shown again: each entry is still held once
-            EXPECT_EQ(names(), (std::vector<std::u16string>{u"Ok", u"Cancel", u"Hidden", u"Mine"}));
-            mine.reset();
-            EXPECT_EQ(names(), (std::vector<std::u16string>{u"Ok", u"Cancel", u"Hidden"}));
-            const auto entry = form.menu_items()[0]->get_menu_item();
-            EXPECT_EQ(entry.owner, form.find(u"Ok"));
-            EXPECT_TRUE(entry.enabled);
-        });
+    with(widget_archive({widget(u"Ok", u"Button", {10, 56, 60, 24}, {{u"Action", u"BUTTON_OK"}}),
+                         widget(u"Cancel", u"Button", {80, 56, 60, 24}, {{u"Action", u"BUTTON_CANCEL"}}),
+                         widget(u"Hidden", u"Button", {0, 0, 9, 9}, {{u"Action", u"BUTTON_CANCEL"}}, {{u"Visible", 0}}),
+                         widget(u"Mine", u"Mine", {0, 0, 9, 9}, {{u"Action", u"BUTTON_CANCEL"}})}),
+         [](Form& form, Recorder&) {
+             auto names = [&] {
+                 std::vector<std::u16string> all;
+                 for (const auto* item : form.menu_items()) all.push_back(item->get_menu_item().id);
+                 return all;
+             };
+             EXPECT_EQ(names(), (std::vector<std::u16string>{u"Ok", u"Cancel"}));
+             auto mine = std::make_unique<ControlButton>(form, u"Mine");
+             form.layout();
+             EXPECT_EQ(names(), (std::vector<std::u16string>{u"Ok", u"Cancel", u"Mine"}));
+             form.find(u"Cancel")->set_visible(false);
+             EXPECT_EQ(names(), (std::vector<std::u16string>{u"Ok", u"Mine"}));
+             form.find(u"Cancel")->set_visible(true);
+             form.find(u"Hidden")->set_visible(true);
+             form.set_visible(false);
+             form.set_visible(true);  // shown again: each entry is still held once
+             EXPECT_EQ(names(), (std::vector<std::u16string>{u"Ok", u"Cancel", u"Hidden", u"Mine"}));
+             mine.reset();
+             EXPECT_EQ(names(), (std::vector<std::u16string>{u"Ok", u"Cancel", u"Hidden"}));
+             const auto entry = form.menu_items()[0]->get_menu_item();
+             EXPECT_EQ(entry.owner, form.find(u"Ok"));
+             EXPECT_TRUE(entry.enabled);
+         });
 }
 
 TEST_F(Buttons, ListenerMayDeleteOrReloadTheButtonDuringItsClick) {
     for (const char* steps : {"D 20 20 U 20 20", "K k"}) {
-        with(widget_archive(
-                 {widget(u"B", u"Mine", {10, 10, 100, 40}, {{u"Action", u"BUTTON_CLOSE"}}),
-                  widget(u"R", u"Button", {10, 60, 100, 40}, {{u"Action", u"BUTTON_OK"}})}),
+        with(widget_archive({widget(u"B", u"Mine", {10, 10, 100, 40}, {{u"Action", u"BUTTON_CLOSE"}}),
+                             widget(u"R", u"Button", {10, 60, 100, 40}, {{u"Action", u"BUTTON_OK"}})}),
              [&](Form& form, Recorder& events) {
                  auto button = std::make_unique<ControlButton>(form, u"B");
                  form.layout();

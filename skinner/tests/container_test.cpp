@@ -8,10 +8,10 @@
 #include "ce/input.h"
 #include "probe.h"
 #include "skinner/keys.h"
+#include "skinwriter/skin_writer.h"
 #include "test_files.h"
 #include "test_skins.h"
 #include "testing/device_fixture.h"
-#include "skinwriter/skin_writer.h"
 
 namespace {
 
@@ -26,11 +26,10 @@ using skintest::skin;
 using skintest::SkinWriter;
 
 class Controls : public kltest::DeviceTest {
-  protected:
+protected:
     // Runs `body` with a container of form "F" holding a probe for each control of the
     // skin, laid out and placed at its design size.
-    void with(const std::string& bytes,
-              const std::function<void(Container&, std::vector<std::string>&)>& body,
+    void with(const std::string& bytes, const std::function<void(Container&, std::vector<std::string>&)>& body,
               skinner::Listener* delegate = nullptr) {
         run([&] {
             skintest::write_file(u"\\s.skin", bytes);
@@ -40,8 +39,7 @@ class Controls : public kltest::DeviceTest {
             std::vector<std::string> seen;
             std::vector<std::unique_ptr<Probe>> probes;
             for (int i = 0; i < properties.get_control_count(u"F"); ++i)
-                probes.push_back(std::make_unique<Probe>(
-                    container, properties.get_control_entry(u"F", i).name, seen));
+                probes.push_back(std::make_unique<Probe>(container, properties.get_control_entry(u"F", i).name, seen));
             container.layout();
             container.set_rect({0, 0}, container.design_size());
             body(container, seen);
@@ -90,9 +88,7 @@ TEST_F(Controls, ASmartphoneFormHasItsOwnDesignSize) {
     for (auto [platform, height] : {std::pair{P::PocketPC, 188}, std::pair{P::Smartphone, 150}}) {
         config_.profile.platform = platform;
         reboot();
-        with(s.bytes(), [&](Container& container, auto&) {
-            EXPECT_EQ(container.design_size(), (Point{240, height}));
-        });
+        with(s.bytes(), [&](Container& container, auto&) { EXPECT_EQ(container.design_size(), (Point{240, height})); });
     }
 }
 
@@ -108,8 +104,7 @@ TEST_F(Controls, PreferredSizeAndUnchangedRectangle) {
 TEST_F(Controls, TabOrderThenZOrderAndWrapping) {
     // B and C share a tab order and go by z-order; D never takes the focus.
     with(skin({control(u"A", {{u"TabOrder", 2}}), control(u"B", {{u"TabOrder", 1}, {u"ZOrder", 2}}),
-               control(u"C", {{u"TabOrder", 1}, {u"ZOrder", 1}}),
-               control(u"D", {{u"WantFocus", 0}})}),
+               control(u"C", {{u"TabOrder", 1}, {u"ZOrder", 1}}), control(u"D", {{u"WantFocus", 0}})}),
          [](Container& container, std::vector<std::string>& seen) {
              container.set_focus(true);
              EXPECT_EQ(container.focused_control()->name(), u"C");
@@ -122,9 +117,9 @@ TEST_F(Controls, TabOrderThenZOrderAndWrapping) {
              EXPECT_EQ(container.focused_control()->name(), u"C");
              EXPECT_FALSE(container.on_key_down(skinner::key::kUp));
              EXPECT_EQ(container.focused_control()->name(), u"A");
-             const std::vector<std::string> expected = {
-                 "C gained", "C key 18", "C lost",   "B gained", "B key 7", "B lost",  "A gained",
-                 "A key 18", "A lost",   "C gained", "C key 6",  "C lost",  "A gained"};
+             const std::vector<std::string> expected = {"C gained", "C key 18", "C lost",   "B gained", "B key 7",
+                                                        "B lost",   "A gained", "A key 18", "A lost",   "C gained",
+                                                        "C key 6",  "C lost",   "A gained"};
              EXPECT_EQ(seen, expected);
          });
 }
@@ -162,8 +157,7 @@ TEST_F(Controls, HiddenFocusedControlPassesTheFocusOn) {
 }
 
 TEST_F(Controls, CaptureHoldsUntilEveryButtonIsUp) {
-    with(skin({control(u"A", {}), control(u"Off", {{u"Enabled", 0}}, {}),
-               control(u"Top", {{u"ZOrder", 1}})}),
+    with(skin({control(u"A", {}), control(u"Off", {{u"Enabled", 0}}, {}), control(u"Top", {{u"ZOrder", 1}})}),
          [](Container& container, std::vector<std::string>& seen) {
              // "Top" lies over the others at the same place.
              container.on_button_down(0, {15, 25}, 0);
@@ -174,8 +168,8 @@ TEST_F(Controls, CaptureHoldsUntilEveryButtonIsUp) {
              container.on_button_up(2, {17, 27}, 0);
              EXPECT_EQ(container.capture_control(), nullptr);
              container.on_button_up(0, {15, 25}, 0);  // nobody holds the pointer now
-             const std::vector<std::string> expected = {"Top down0 15,25", "Top down2 500,500",
-                                                        "Top up0 16,26", "Top up2 17,27"};
+             const std::vector<std::string> expected = {"Top down0 15,25", "Top down2 500,500", "Top up0 16,26",
+                                                        "Top up2 17,27"};
              EXPECT_EQ(seen, expected);
              seen.clear();
              // Disabling the container while a child holds the capture lets go of all
@@ -183,18 +177,17 @@ TEST_F(Controls, CaptureHoldsUntilEveryButtonIsUp) {
              container.on_button_down(1, {15, 25}, 0);
              container.set_enabled(false);
              EXPECT_EQ(container.capture_control(), nullptr);
-             const std::vector<std::string> released = {"Top down1 15,25", "Top up0 15,25",
-                                                        "Top up1 15,25", "Top up2 15,25"};
+             const std::vector<std::string> released = {"Top down1 15,25", "Top up0 15,25", "Top up1 15,25",
+                                                        "Top up2 15,25"};
              EXPECT_EQ(seen, released);
          });
     // A press on a disabled control captures nothing and its release goes nowhere.
-    with(skin({control(u"Off", {{u"Enabled", 0}})}),
-         [](Container& container, std::vector<std::string>& seen) {
-             container.on_button_down(0, {15, 25}, 0);
-             EXPECT_EQ(container.capture_control(), nullptr);
-             container.on_button_up(0, {15, 25}, 0);
-             EXPECT_TRUE(seen.empty());
-         });
+    with(skin({control(u"Off", {{u"Enabled", 0}})}), [](Container& container, std::vector<std::string>& seen) {
+        container.on_button_down(0, {15, 25}, 0);
+        EXPECT_EQ(container.capture_control(), nullptr);
+        container.on_button_up(0, {15, 25}, 0);
+        EXPECT_TRUE(seen.empty());
+    });
 }
 
 TEST_F(Controls, LayoutFollowsTheSkinAndLeavesProgramControlsAlone) {
@@ -231,8 +224,7 @@ TEST_F(Controls, LayoutFollowsTheSkinAndLeavesProgramControlsAlone) {
 TEST_F(Controls, EventsTravelUpToTheDelegate) {
     struct Delegate : skinner::Listener {
         std::vector<int> seen;
-        std::intptr_t on_event(int number, Control& source, std::intptr_t argument,
-                               std::intptr_t) override {
+        std::intptr_t on_event(int number, Control& source, std::intptr_t argument, std::intptr_t) override {
             seen.push_back(number);
             return argument;
         }

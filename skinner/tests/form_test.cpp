@@ -32,10 +32,9 @@ ce::RECT window_rect(ce::HWND window) {
 }
 
 class Forms : public kltest::DeviceTest {
-  protected:
+protected:
     // Runs `body` with form "F" of the skin and a probe for each of its controls.
-    void with(const std::string& bytes,
-              const std::function<void(Form&, std::vector<std::string>&)>& body) {
+    void with(const std::string& bytes, const std::function<void(Form&, std::vector<std::string>&)>& body) {
         run([&] {
             os::Application app(0, u"t");
             skintest::write_file(u"\\s.skin", bytes);
@@ -45,8 +44,7 @@ class Forms : public kltest::DeviceTest {
             std::vector<std::string> seen;
             std::vector<std::unique_ptr<Probe>> probes;
             for (int i = 0; i < properties.get_control_count(u"F"); ++i)
-                probes.push_back(std::make_unique<Probe>(
-                    form, properties.get_control_entry(u"F", i).name, seen));
+                probes.push_back(std::make_unique<Probe>(form, properties.get_control_entry(u"F", i).name, seen));
             body(form, seen);
         });
     }
@@ -62,7 +60,8 @@ TEST_F(Forms, StartPositionPlacesTheWindow) {
     const Case cases[] = {
         {0, {200, 100}, {0, 0, 200, 100}},  // at the skin's "Position", none here
         {1, {200, 100}, {20, 110, 220, 210}},
-        {2, {200, 100}, {20, 110, 220, 210}},  // no owner: centred in the work area
+        {2, {200, 100}, {20, 110, 220, 210}},  // no owner: centred in the work
+                                               // area
         {3, {200, 100}, {0, 26, 240, 294}},
         {4, {200, 100}, {0, 26, 240, 294}},
         {7, {200, 100}, {7, 8, 257, 108}},
@@ -73,9 +72,8 @@ TEST_F(Forms, StartPositionPlacesTheWindow) {
             ce::move_window(form.window(), 7, 8, 250, 50, ce::FALSE);
             form.layout();
             const ce::RECT r = window_rect(form.window());
-            EXPECT_EQ(
-                (std::array{r.left, r.top, r.right, r.bottom}),
-                (std::array{c.expected.left, c.expected.top, c.expected.right, c.expected.bottom}))
+            EXPECT_EQ((std::array{r.left, r.top, r.right, r.bottom}),
+                      (std::array{c.expected.left, c.expected.top, c.expected.right, c.expected.bottom}))
                 << c.mode;
             EXPECT_EQ(form.size(), (Point{r.right - r.left, r.bottom - r.top}));
         });
@@ -98,17 +96,16 @@ TEST_F(Forms, DirtyRectanglesJoinUntilPainted) {
 }
 
 TEST_F(Forms, TimersGoToTheControlThatSetThem) {
-    with(skin({control(u"A", {}), control(u"B", {})}),
-         [](Form& form, std::vector<std::string>& seen) {
-             const std::uint32_t first = form.set_timer(0.25);
-             EXPECT_EQ(form.set_timer(0.25), first + 1);
-             form.kill_timer(first);
-             form.kill_timer(first + 1);
-             form.find(u"A")->set_timer(0.25);
-             form.find(u"B")->set_timer(0.25);
-             ce::send_message(form.window(), ce::WM_TIMER, form.find(u"B")->timer_id(), 0);
-             EXPECT_EQ(seen, (std::vector<std::string>{"B timer"}));
-         });
+    with(skin({control(u"A", {}), control(u"B", {})}), [](Form& form, std::vector<std::string>& seen) {
+        const std::uint32_t first = form.set_timer(0.25);
+        EXPECT_EQ(form.set_timer(0.25), first + 1);
+        form.kill_timer(first);
+        form.kill_timer(first + 1);
+        form.find(u"A")->set_timer(0.25);
+        form.find(u"B")->set_timer(0.25);
+        ce::send_message(form.window(), ce::WM_TIMER, form.find(u"B")->timer_id(), 0);
+        EXPECT_EQ(seen, (std::vector<std::string>{"B timer"}));
+    });
 }
 
 TEST_F(Forms, KeysOnPocketPcAndSmartphone) {
@@ -166,8 +163,7 @@ TEST_F(Forms, StylusCaptureAndItsLoss) {
         ce::send_message(form.window(), ce::WM_LBUTTONDOWN, 0, ce::MAKELPARAM(15, 25));
         ce::release_capture();
         ce::send_message(form.window(), ce::WM_LBUTTONUP, 0, ce::MAKELPARAM(16, 26));
-        const std::vector<std::string> expected = {"A down0 15,25", "A up0 16,26", "A down0 15,25",
-                                                   "A up0 -1,-1"};
+        const std::vector<std::string> expected = {"A down0 15,25", "A up0 16,26", "A down0 15,25", "A up0 -1,-1"};
         EXPECT_EQ(seen, expected);
     });
 }
@@ -182,9 +178,7 @@ TEST_F(Forms, APictureThatDoesNotLoadClosesTheRunningForm) {
     });
     const auto boxes = trace_events("message-box");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("\"Out of memory\" \"name=img/missing\\nscale="),
-              std::string::npos)
-        << boxes[0];
+    EXPECT_NE(boxes[0].find("\"Out of memory\" \"name=img/missing\\nscale="), std::string::npos) << boxes[0];
 }
 
 // The skin's "Background" is the ground under the controls, stretched over the form;
@@ -209,7 +203,9 @@ TEST_F(Forms, TheBackgroundPictureIsPaintedUnderTheForm) {
         form.layout();
         ce::update_window(form.window());
         const ce::HDC dc = ce::get_window_dc(form.window());
-        auto pixels = [&] { return std::array{ce::get_pixel(dc, 0, 0), ce::get_pixel(dc, 4, 4), ce::get_pixel(dc, 50, 30)}; };
+        auto pixels = [&] {
+            return std::array{ce::get_pixel(dc, 0, 0), ce::get_pixel(dc, 4, 4), ce::get_pixel(dc, 50, 30)};
+        };
         constexpr ce::COLORREF kUnpainted = ce::RGB(0, 255, 255);
         EXPECT_EQ(pixels(), (std::array{kUnpainted, ce::RGB(255, 255, 255), ce::RGB(0, 0, 255)}));
         ce::release_dc(form.window(), dc);
@@ -235,8 +231,9 @@ TEST_F(Forms, WorkAreaChangesReachTheFormBeforeItIsPlaced) {
             ce::UINT message;
             ce::WPARAM code;
         };
-        for (const Change c : {Change{ce::WM_SETTINGCHANGE, 0x3002}, Change{skinner::kWorkAreaMessage, 0x2F},
-                               Change{ce::WM_SETTINGCHANGE, skinner::kPlaceAgain}, Change{ce::WM_SETTINGCHANGE, 0x1234}}) {
+        for (const Change c :
+             {Change{ce::WM_SETTINGCHANGE, 0x3002}, Change{skinner::kWorkAreaMessage, 0x2F},
+              Change{ce::WM_SETTINGCHANGE, skinner::kPlaceAgain}, Change{ce::WM_SETTINGCHANGE, 0x1234}}) {
             ce::move_window(form.window(), 0, 5, 10, 10, ce::FALSE);
             ce::send_message(form.window(), c.message, c.code, 0);
         }
@@ -251,9 +248,7 @@ struct Stubborn : Form {
     int refusals = 1;
     std::vector<std::u16string> handed;
     bool can_close() override { return refusals-- <= 0; }
-    void bring_to_front(std::u16string_view command_line) override {
-        handed.emplace_back(command_line);
-    }
+    void bring_to_front(std::u16string_view command_line) override { handed.emplace_back(command_line); }
 };
 
 TEST_F(Forms, CloseRefusedAndHandOver) {

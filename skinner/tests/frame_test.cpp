@@ -5,16 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "skinner/container.h"
+#include "skinwriter/skin_writer.h"
 #include "test_files.h"
 #include "testing/device_fixture.h"
-#include "skinwriter/skin_writer.h"
 #include "utility/codecs.h"
 
 namespace {
 
-using skinwriter::SkinWriter;
 using skinner::ControlFrame;
 using skinner::Point;
+using skinwriter::SkinWriter;
 using Frames = kltest::DeviceTest;
 
 constexpr char16_t kFont[] = u"10 0 0 0 Tahoma";
@@ -40,9 +40,7 @@ void with_label(std::array<int, 4> rect, SkinWriter::Properties properties,
     body(dynamic_cast<ControlFrame&>(*container.find(u"L")));
 }
 
-int width_of(std::u16string_view text) {
-    return skinner::measure_text(skinner::Font(kFont, 1.0), text).x;
-}
+int width_of(std::u16string_view text) { return skinner::measure_text(skinner::Font(kFont, 1.0), text).x; }
 
 TEST_F(Frames, WrapBreaksAtSpacesAndMarks) {
     struct Case {
@@ -54,10 +52,7 @@ TEST_F(Frames, WrapBreaksAtSpacesAndMarks) {
     const Case cases[] = {
         {u"aaa bbb ccc", true, u"aaa bbb", {u"aaa bbb", u"ccc"}},
         {u"aaaa bbbb cccc", true, u"aaaa", {u"aaaa", u"bbbb", u"cccc"}},
-        {u"Extraordinarily long",
-         true,
-         u"Extra",
-         {u"Extraordinarily", u"long"}},  // no earlier space
+        {u"Extraordinarily long", true, u"Extra", {u"Extraordinarily", u"long"}},  // no earlier space
         {u"Extraordinarily", true, u"Extra", {u"Extraordinarily"}},
         {u"one\ntwo", true, u"one two three", {u"one", u"two"}},
         {u"one\\ntwo", true, u"one two three", {u"one", u"two"}},  // the mark, without a stray "n"
@@ -97,8 +92,7 @@ TEST_F(Frames, PreferredSizeIsTheBordersAndWithAutoSizeTheText) {
         p.ints[u"AutoSize"] = 1;
         with_label({0, 0, 80, 40}, p, [](ControlFrame& label) {
             const int line = skinner::measure_text(skinner::Font(kFont, 1.0), u"").y;
-            EXPECT_EQ(label.get_preferred_size(),
-                      (Point{width_of(u"Extraordinarily") + 6, 2 * line + 8}));
+            EXPECT_EQ(label.get_preferred_size(), (Point{width_of(u"Extraordinarily") + 6, 2 * line + 8}));
             label.set_text(u"Hi");
             EXPECT_EQ(label.get_preferred_size(), (Point{width_of(u"Hi") + 6, line + 8}));
         });
@@ -142,26 +136,20 @@ TEST_F(Frames, AlignmentPlacesTheLines) {
         const char16_t* horizontal;
         const char16_t* vertical;
     };
-    const Case cases[] = {
-        {u"LEFT", u"TOP"}, {u"CENTER", u"VCENTER"}, {u"RIGHT", u"BOTTOM"}, {u"", u"?"}};
+    const Case cases[] = {{u"LEFT", u"TOP"}, {u"CENTER", u"VCENTER"}, {u"RIGHT", u"BOTTOM"}, {u"", u"?"}};
     run([&] {
         const int line = skinner::measure_text(skinner::Font(kFont, 1.0), u"").y;
         const int text = width_of(u"Hi");
         for (const Case& c : cases) {
             SkinWriter::Properties p;
-            p.strings = {
-                {u"Text", u"Hi\nHi"}, {u"HAlignment", c.horizontal}, {u"VAlignment", c.vertical}};
+            p.strings = {{u"Text", u"Hi\nHi"}, {u"HAlignment", c.horizontal}, {u"VAlignment", c.vertical}};
             p.ints[u"Wrap"] = 1;
             p.points[u"BorderMin"] = {4, 6};
             p.points[u"BorderMax"] = {8, 0};
             with_label({20, 10, 120, 100}, p, [&](ControlFrame& label) {
                 const std::u16string h = c.horizontal, v = c.vertical;
-                const int left = h == u"LEFT"    ? 24
-                                 : h == u"RIGHT" ? 136 - text
-                                                 : 24 + (112 - text) / 2;
-                const int top = v == u"TOP"      ? 16
-                                : v == u"BOTTOM" ? 110 - 2 * line
-                                                 : 16 + (100 - 2 * line) / 2;
+                const int left = h == u"LEFT" ? 24 : h == u"RIGHT" ? 136 - text : 24 + (112 - text) / 2;
+                const int top = v == u"TOP" ? 16 : v == u"BOTTOM" ? 110 - 2 * line : 16 + (100 - 2 * line) / 2;
                 const Box box = ink(label);
                 const std::string where = liba::utf8_encode(h + u" " + v);
                 EXPECT_GE(box.left, left) << where;

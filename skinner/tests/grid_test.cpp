@@ -20,22 +20,19 @@ namespace key = skinner::key;
 // A grid whose counts, widths, header and indent the test sets, writing down the cells
 // it paints: "COLUMN,ROW" with "s" when selected and "h" when highlighted.
 class TestGrid : public ControlGrid, public skinner::GridSelectionStrategySingleRow {
-  public:
-    TestGrid(skinner::Container& container, std::u16string_view name)
-        : ControlGrid(container, name) {}
+public:
+    TestGrid(skinner::Container& container, std::u16string_view name) : ControlGrid(container, name) {}
 
     std::int32_t get_row_count() override { return rows; }
     std::int32_t get_column_count() override { return std::int32_t(widths.size()); }
-    std::int32_t get_column_width(std::int32_t column) override {
-        return widths[std::size_t(column)];
-    }
+    std::int32_t get_column_width(std::int32_t column) override { return widths[std::size_t(column)]; }
     std::int32_t get_header_height() override { return header; }
     std::int32_t get_indent(std::int32_t) override { return indent; }
     void on_indent_click(const ItemRecord& record) override { indent_clicks.push_back(record.row); }
-    void paint_item(std::int32_t column, std::int32_t row, skinner::Canvas&, Point position,
-                    Point size, bool selected, bool highlighted) override {
-        painted.push_back(std::to_string(column) + "," + std::to_string(row) +
-                          (selected ? "s" : "") + (highlighted ? "h" : ""));
+    void paint_item(std::int32_t column, std::int32_t row, skinner::Canvas&, Point position, Point size, bool selected,
+                    bool highlighted) override {
+        painted.push_back(std::to_string(column) + "," + std::to_string(row) + (selected ? "s" : "") +
+                          (highlighted ? "h" : ""));
     }
 
     std::int32_t rows = 10;
@@ -76,7 +73,7 @@ std::string grid_archive(int width = 116, std::int32_t item_height = 20) {
 }
 
 class Grids : public skintest::WidgetTest {
-  protected:
+protected:
     void with_grid(const std::string& archive, const std::function<void(TestGrid&)>& setup,
                    const std::function<void(Form&, TestGrid&, Recorder&)>& body) {
         with(archive, [&](Form& form, Recorder& events) {
@@ -179,8 +176,7 @@ TEST_F(Grids, SingleRowKeysStopAtTheEdgesAndKeepTheRowInView) {
     with_grid(
         grid_archive(), [](TestGrid& g) { g.rows = 0; },
         [](Form&, TestGrid& grid, Recorder& events) {
-            for (int k : {key::kUp, key::kDown, key::kHome, key::kEnd})
-                EXPECT_FALSE(grid.on_key_down(k));
+            for (int k : {key::kUp, key::kDown, key::kHome, key::kEnd}) EXPECT_FALSE(grid.on_key_down(k));
             grid.select(0, 0);
             EXPECT_EQ(grid.selected_row(), -1);
             grid.painted.clear();
@@ -244,8 +240,7 @@ TEST_F(Grids, PressesInTheHeaderAndOnItemsFireTheirEvents) {
             form.on_button_up(0, {70, 45}, 0);
             EXPECT_TRUE(events.take().empty());
             tap(form, {70, 55});
-            EXPECT_EQ(events.take(),
-                      (std::vector<std::string>{"event 19 G 8192", "event 2 G 1 1"}));
+            EXPECT_EQ(events.take(), (std::vector<std::string>{"event 19 G 8192", "event 2 G 1 1"}));
             // Below the last row: no row is chosen.
             tap(form, {70, 105});
             EXPECT_TRUE(events.take().empty());
@@ -253,8 +248,7 @@ TEST_F(Grids, PressesInTheHeaderAndOnItemsFireTheirEvents) {
             // The secondary button selects on its press and reports on its release.
             tap(form, {20, 75}, 2);
             tap(form, {20, 25}, 2);
-            EXPECT_EQ(events.take(),
-                      (std::vector<std::string>{"event 19 G 8192", "event 4 G 0 2"}));
+            EXPECT_EQ(events.take(), (std::vector<std::string>{"event 19 G 8192", "event 4 G 0 2"}));
             form.on_button_down(2, {20, 75}, 0);
             form.on_button_up(2, {20, 25}, 0);
             EXPECT_EQ(events.take(), (std::vector<std::string>{"event 18 G 0"}));
@@ -262,8 +256,7 @@ TEST_F(Grids, PressesInTheHeaderAndOnItemsFireTheirEvents) {
             form.on_button_down(0, {20, 35}, 0);
             form.on_mouse_move({20, 55});
             form.on_button_up(0, {20, 55}, 0);
-            EXPECT_EQ(events.take(), (std::vector<std::string>{"event 19 G 8192", "event 19 G 8192",
-                                                               "event 2 G 0 1"}));
+            EXPECT_EQ(events.take(), (std::vector<std::string>{"event 19 G 8192", "event 19 G 8192", "event 2 G 0 1"}));
         });
     // A press in a row's indent is the indent's only.
     with_grid(
@@ -304,8 +297,7 @@ TEST_F(Grids, AnInPlaceEditCoversItsCellInViewAndEndsOnEveryWayOut) {
              tap(f, {20, 25});
          },
          1},
-        {"another edit",
-         [](Form&, TestGrid& g) { g.start_inplace_edit(*g.inplace_control(), 0, 0); }, 1},
+        {"another edit", [](Form&, TestGrid& g) { g.start_inplace_edit(*g.inplace_control(), 0, 0); }, 1},
     };
     for (const Case& c : cases) {
         with_grid(
@@ -317,8 +309,7 @@ TEST_F(Grids, AnInPlaceEditCoversItsCellInViewAndEndsOnEveryWayOut) {
                 grid.focus();
                 form.set_focus(true);
                 skintest::Recorder unused;
-                skinner::Control editor(grid.get_panel_container(), u"E",
-                                        skinner::Creation::kNamed);
+                skinner::Control editor(grid.get_panel_container(), u"E", skinner::Creation::kNamed);
                 editor.set_visible(false);
                 grid.start_inplace_edit(editor, 2, 7);
                 // Row 7 and column 2 came into view before the control was placed.
@@ -334,9 +325,7 @@ TEST_F(Grids, AnInPlaceEditCoversItsCellInViewAndEndsOnEveryWayOut) {
                 c.end(form, grid);
                 const std::vector<std::string> seen = events.take();
                 // A press elsewhere selects its row, a new edit scrolls: the end is among them.
-                EXPECT_EQ(std::count(seen.begin(), seen.end(),
-                                     "event 9 G 2 7 " + std::to_string(c.accepted)),
-                          1)
+                EXPECT_EQ(std::count(seen.begin(), seen.end(), "event 9 G 2 7 " + std::to_string(c.accepted)), 1)
                     << c.way;
                 if (std::string(c.way) != "another edit") {
                     EXPECT_EQ(grid.inplace_control(), nullptr) << c.way;
@@ -366,7 +355,7 @@ TEST_F(Grids, ThePageIsAtLeastOneRow) {
 namespace {
 
 class Strings : public skinner::ControlListString, public skinner::GridSelectionStrategySingleRow {
-  public:
+public:
     using ControlListString::ControlListString;
 };
 

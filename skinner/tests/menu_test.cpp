@@ -24,9 +24,9 @@ using P = ce::PlatformProfile::Platform;
 // A program's control with a menu entry; one with `children` opens them as a submenu,
 // filled when it is about to open.
 class Contributor : public skinner::Control, public skinner::MenuManager::Item {
-  public:
-    Contributor(Form& form, std::u16string name, std::u16string category,
-                std::vector<std::u16string> children = {}, std::int32_t image = -1)
+public:
+    Contributor(Form& form, std::u16string name, std::u16string category, std::vector<std::u16string> children = {},
+                std::int32_t image = -1)
         : Control(form, name, skinner::Creation::kNamed),
           form_(form),
           category_(std::move(category)),
@@ -36,8 +36,7 @@ class Contributor : public skinner::Control, public skinner::MenuManager::Item {
     }
     ~Contributor() override { form_.remove_menu_item(*this); }
 
-    std::intptr_t on_event(int number, Control& source, std::intptr_t argument,
-                           std::intptr_t second) override {
+    std::intptr_t on_event(int number, Control& source, std::intptr_t argument, std::intptr_t second) override {
         if (number == 21) {
             auto& record = *reinterpret_cast<VBCollection*>(argument);
             for (const auto& child : children_) record.children.push_back({{}, child, this, child});
@@ -55,7 +54,7 @@ class Contributor : public skinner::Control, public skinner::MenuManager::Item {
     std::u16string get_category() const override { return category_; }
     std::int32_t get_command_id() const override { return id() + 1000000; }
 
-  private:
+private:
     Form& form_;
     std::u16string category_;
     std::vector<std::u16string> children_;
@@ -84,9 +83,7 @@ std::vector<std::string> buttons(Form& form) {
     return all;
 }
 
-void command(Form& form, int number) {
-    ce::send_message(form.window(), ce::WM_COMMAND, ce::WPARAM(number), 0);
-}
+void command(Form& form, int number) { ce::send_message(form.window(), ce::WM_COMMAND, ce::WPARAM(number), 0); }
 
 // Asks the form to fill a popup for the button of `number`; the popup's entry count.
 int open_popup(Form& form, int number) {
@@ -159,13 +156,11 @@ TEST_F(Menus, BarImagesComeFromAStripAtAnyDensity) {
 }
 
 TEST_F(Menus, SoftButtonsCollectTheEntriesByCategory) {
-    const auto archive =
-        widget_archive({widget(u"Ok", u"Button", {10, 56, 60, 24},
-                               {{u"Action", u"BUTTON_OK"}, {u"Text", u"Done"}}),
-                        widget(u"Cancel", u"Button", {80, 56, 60, 24},
-                               {{u"Action", u"BUTTON_CANCEL"}, {u"Text", u"Back"}}),
-                        widget(u"menuSoftButtonOk", u"", {0, 0, 0, 0}, {{u"Action", u"Action"}}),
-                        widget(u"menuSoftButtonMenu", u"", {0, 0, 0, 0}, {{u"Menu", u"Menu"}})});
+    const auto archive = widget_archive(
+        {widget(u"Ok", u"Button", {10, 56, 60, 24}, {{u"Action", u"BUTTON_OK"}, {u"Text", u"Done"}}),
+         widget(u"Cancel", u"Button", {80, 56, 60, 24}, {{u"Action", u"BUTTON_CANCEL"}, {u"Text", u"Back"}}),
+         widget(u"menuSoftButtonOk", u"", {0, 0, 0, 0}, {{u"Action", u"Action"}}),
+         widget(u"menuSoftButtonMenu", u"", {0, 0, 0, 0}, {{u"Menu", u"Menu"}})});
     with(archive, [](Form& form, Recorder& events) {
         Contributor sort(form, u"Sort", u"Tools");
         settle(form);
@@ -179,8 +174,7 @@ TEST_F(Menus, SoftButtonsCollectTheEntriesByCategory) {
         ce::destroy_menu(popup);
         command(form, 102);
         command(form, 103);
-        EXPECT_EQ(events.take(),
-                  (std::vector<std::string>{"event 13 Sort Sort", "event 0 Cancel 0 110 68"}));
+        EXPECT_EQ(events.take(), (std::vector<std::string>{"event 13 Sort Sort", "event 0 Cancel 0 110 68"}));
 
         // A disabled button's key is disabled too, and its command does nothing.
         form.find(u"Ok")->set_enabled(false);
@@ -207,8 +201,7 @@ TEST_F(Menus, SoftButtonsCollectTheEntriesByCategory) {
 TEST_F(Menus, SmartphoneSoftKeys) {
     on(P::Smartphone, 5);
     const auto archive = widget_archive(
-        {widget(u"Ok", u"Button", {10, 56, 60, 24},
-                {{u"Action", u"BUTTON_OK"}, {u"Text", u"Done"}}),
+        {widget(u"Ok", u"Button", {10, 56, 60, 24}, {{u"Action", u"BUTTON_OK"}, {u"Text", u"Done"}}),
          widget(u"Plain", u"Button", {0, 0, 10, 10}, {{u"Text", u"Plain"}}, {{u"WantFocus", 0}}),
          widget(u"menuSoftButtonMenu", u"", {0, 0, 0, 0}, {{u"Menu", u"Menu"}})});
     ce::script_menu_pick(device(), u"Sort");
@@ -231,11 +224,9 @@ TEST_F(Menus, SmartphoneSoftKeys) {
         EXPECT_EQ(key_text(18200), u"Menu");
         command(form, 18201);  // one entry: no popup
         command(form, 18200);  // the scripted pick
-        EXPECT_EQ(events.take(),
-                  (std::vector<std::string>{"event 0 Ok 0 40 68", "event 13 Sort Sort"}));
+        EXPECT_EQ(events.take(), (std::vector<std::string>{"event 0 Ok 0 40 68", "event 13 Sort Sort"}));
     });
-    EXPECT_EQ(trace_events("popup-menu"),
-              (std::vector<std::string>{"popup-menu \"Sort|Tab\" -> \"Sort\""}));
+    EXPECT_EQ(trace_events("popup-menu"), (std::vector<std::string>{"popup-menu \"Sort|Tab\" -> \"Sort\""}));
 }
 
 TEST_F(Menus, SmartphoneBackGoesToAFocusedEditElseToTheForm) {
@@ -245,12 +236,8 @@ TEST_F(Menus, SmartphoneBackGoesToAFocusedEditElseToTheForm) {
         struct Keys : skinner::Control {
             Keys(Form& form, std::vector<std::string>& seen)
                 : Control(form, u"K", skinner::Creation::kNamed), seen(seen) {}
-            bool on_key_down(int key) override {
-                return seen.push_back("down " + std::to_string(key)), true;
-            }
-            bool on_key_up(int key) override {
-                return seen.push_back("up " + std::to_string(key)), true;
-            }
+            bool on_key_down(int key) override { return seen.push_back("down " + std::to_string(key)), true; }
+            bool on_key_up(int key) override { return seen.push_back("up " + std::to_string(key)), true; }
             std::vector<std::string>& seen;
         } keys(form, seen);
         keys.focus();
@@ -259,8 +246,8 @@ TEST_F(Menus, SmartphoneBackGoesToAFocusedEditElseToTheForm) {
         ce::send_message(form.window(), ce::WM_HOTKEY, 0, back_up);
         EXPECT_EQ(seen, (std::vector<std::string>{"down 8", "up 8"}));
 
-        const ce::HWND edit = ce::create_window_ex(0, u"EDIT", u"ab", ce::WS_CHILD | ce::WS_VISIBLE,
-                                                   0, 0, 100, 20, form.window(), 0, 0, nullptr);
+        const ce::HWND edit = ce::create_window_ex(0, u"EDIT", u"ab", ce::WS_CHILD | ce::WS_VISIBLE, 0, 0, 100, 20,
+                                                   form.window(), 0, 0, nullptr);
         ce::set_focus(edit);
         ce::send_message(edit, ce::EM_SETSEL, 2, 2);
         ce::send_message(form.window(), ce::WM_HOTKEY, 0, back);

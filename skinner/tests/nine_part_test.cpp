@@ -14,11 +14,10 @@ struct AxisCase {
 
 TEST(NinePart, BordersShareAShortageTheFarSideGivingTheLargerHalf) {
     const AxisCase cases[] = {
-        {0, 10, 11, 21, 40, 10, 20, 10},  // room: borders keep their sizes
-        {0, 10, 11, 21, 15, 8, 0, 7},     // 5 short: 2 from the left, 3 from the right
-        {0, 10, 11, 21, 16, 8, 0, 8},
-        {0, 0, 5, 15, 4, 0, 0, 4},   // a side below 0 hands its deficit to the other
-        {0, 12, 12, 13, 4, 4, 0, 0},  // and the other way round
+        {0, 10, 11, 21, 40, 10, 20, 10},                             // room: borders keep their sizes
+        {0, 10, 11, 21, 15, 8, 0, 7},                                // 5 short: 2 from the left, 3 from the right
+        {0, 10, 11, 21, 16, 8, 0, 8},    {0, 0, 5, 15, 4, 0, 0, 4},  // a side below 0 hands its deficit to the other
+        {0, 12, 12, 13, 4, 4, 0, 0},                                 // and the other way round
         {0, 10, 11, 21, 0, 0, 0, 0},
     };
     for (const AxisCase& t : cases) {
@@ -43,9 +42,9 @@ TEST(NinePart, PointsMapToTheSourcePixelTheyShow) {
         int x;
         int source;  // -1: none
     } cases[] = {
-        {&stretch, 9, -1}, {&stretch, 26, -1}, {&stretch, 10, 0},  {&stretch, 11, 1}, {&stretch, 12, 2},
-        {&stretch, 15, 3}, {&stretch, 23, 5},  {&stretch, 24, 6},  {&stretch, 25, 7}, {&tiled, 12, 2},
-        {&tiled, 15, 5},   {&tiled, 16, 2},    {&tiled, 23, 5},    {&tiled, 25, 7},
+        {&stretch, 9, -1}, {&stretch, 26, -1}, {&stretch, 10, 0}, {&stretch, 11, 1}, {&stretch, 12, 2},
+        {&stretch, 15, 3}, {&stretch, 23, 5},  {&stretch, 24, 6}, {&stretch, 25, 7}, {&tiled, 12, 2},
+        {&tiled, 15, 5},   {&tiled, 16, 2},    {&tiled, 23, 5},   {&tiled, 25, 7},
     };
     for (const Case& c : cases) {
         const auto p = skinner::map_point(*c.frame, {10, 10}, {16, 16}, {c.x, 12});

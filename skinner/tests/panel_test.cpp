@@ -8,35 +8,31 @@
 
 namespace {
 
-using skinwriter::SkinWriter;
 using skinner::ControlPanel;
 using skinner::Form;
 using skintest::Recorder;
 using skintest::widget;
 using skintest::widget_archive;
+using skinwriter::SkinWriter;
 
 // Form "F": button "A" and panel "P" (100, 50) 80 x 60 over the corner-cut picture,
 // holding form "T": buttons "X" at its top-left corner and "Y" beside it.
 std::string panel_archive(std::u16string template_name = u"T") {
     SkinWriter::Form inner{{u"T", u"", {}}, {}};
     inner.properties.points[u"Size"] = {80, 60};
-    inner.controls = {widget(u"X", u"Button", {0, 0, 20, 20}),
-                      widget(u"Y", u"Button", {30, 0, 20, 20})};
-    return widget_archive(
-        {widget(u"A", u"Button", {10, 10, 40, 20}),
-         widget(u"P", u"Mine", {100, 50, 80, 60}, {{u"FormTemplate", template_name}})},
-        [](SkinWriter::Form& form) {
-            form.controls[1].properties.pictures[u"Background"] =
-                u"0 0 2 2 14 14 16 16 s img/frame";
-        },
-        {inner});
+    inner.controls = {widget(u"X", u"Button", {0, 0, 20, 20}), widget(u"Y", u"Button", {30, 0, 20, 20})};
+    return widget_archive({widget(u"A", u"Button", {10, 10, 40, 20}),
+                           widget(u"P", u"Mine", {100, 50, 80, 60}, {{u"FormTemplate", template_name}})},
+                          [](SkinWriter::Form& form) {
+                              form.controls[1].properties.pictures[u"Background"] = u"0 0 2 2 14 14 16 16 s img/frame";
+                          },
+                          {inner});
 }
 
 class Panels : public skintest::WidgetTest {
-  protected:
+protected:
     // Runs `body` with the panel made and laid out.
-    void with_panel(const std::string& archive,
-                    const std::function<void(Form&, ControlPanel&, Recorder&)>& body) {
+    void with_panel(const std::string& archive, const std::function<void(Form&, ControlPanel&, Recorder&)>& body) {
         with(archive, [&](Form& form, Recorder& events) {
             ControlPanel panel(form, u"P");
             form.layout();

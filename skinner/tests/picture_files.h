@@ -13,8 +13,8 @@
 
 #include "ce/files.h"
 #include "skinwriter/picture_samples.h"
-#include "test_files.h"
 #include "skinwriter/zip_writer.h"
+#include "test_files.h"
 
 namespace skintest {
 
@@ -67,8 +67,9 @@ inline std::string picture_archive() {
     zip.add("img/glow.bmp", bmp24(16, 16, std::vector<std::uint32_t>(256, 0xFF0000)));
     zip.add("img/glow_8.bmp", bmp24(16, 16, glow_alpha()));
     zip.add("img/plain.bmp", bmp24(4, 4, std::vector<std::uint32_t>(16, 0x00FF00)));
-    zip.add("img/png.bmp", as_text(samples::png_file({.width = 2, .height = 2, .samples = {255, 255, 0, 255, 255, 0,
-                                                                                            255, 255, 0, 255, 255, 0}})));
+    zip.add("img/png.bmp",
+            as_text(samples::png_file(
+                {.width = 2, .height = 2, .samples = {255, 255, 0, 255, 255, 0, 255, 255, 0, 255, 255, 0}})));
     return zip.bytes();
 }
 

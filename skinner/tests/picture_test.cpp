@@ -19,7 +19,8 @@ constexpr char16_t kSkin[] = u"\\skins\\s.skin";
 
 Picture picture(std::u16string_view description, double scale = 1.0) {
     Picture p;
-    EXPECT_TRUE(p.set_from_description(description, kSkin, scale)) << std::string(description.begin(), description.end());
+    EXPECT_TRUE(p.set_from_description(description, kSkin, scale))
+        << std::string(description.begin(), description.end());
     return p;
 }
 
@@ -64,14 +65,14 @@ TEST_F(Pictures, MaskedFramesKeepTheBackgroundWhereTransparent) {
         skintest::write_picture_skin();
         Surface s(60, 40, kGreen);
         picture(u"0 0 8 8 9 9 16 16 s img/frame").draw(s.canvas(), {10, 5}, {40, 30});
-        EXPECT_EQ(s.at(9, 5), kGreen);    // outside
-        EXPECT_EQ(s.at(10, 5), kGreen);   // corners are transparent
+        EXPECT_EQ(s.at(9, 5), kGreen);   // outside
+        EXPECT_EQ(s.at(10, 5), kGreen);  // corners are transparent
         EXPECT_EQ(s.at(11, 6), kGreen);
         EXPECT_EQ(s.at(48, 33), kGreen);
         EXPECT_EQ(s.at(12, 7), kWhite);
         EXPECT_EQ(s.at(10, 20), kWhite);  // edges stretched
         EXPECT_EQ(s.at(30, 5), kWhite);
-        EXPECT_EQ(s.at(18, 13), kBlue);   // the one-pixel centre fills the middle
+        EXPECT_EQ(s.at(18, 13), kBlue);  // the one-pixel centre fills the middle
         EXPECT_EQ(s.at(42, 27), kBlue);
         EXPECT_EQ(s.at(43, 28), kWhite);
 
@@ -84,8 +85,8 @@ TEST_F(Pictures, MaskedFramesKeepTheBackgroundWhereTransparent) {
         // Too small for the borders: they share the shortage; nothing of the middle.
         Surface small(20, 20, kGreen);
         picture(u"0 0 8 8 9 9 16 16 s img/frame").draw(small.canvas(), {0, 0}, {15, 15});
-        EXPECT_EQ(small.at(7, 7), kWhite);   // left part is 8 wide...
-        EXPECT_EQ(small.at(8, 8), kWhite);   // ...the right 7, taken from the source's far end
+        EXPECT_EQ(small.at(7, 7), kWhite);  // left part is 8 wide...
+        EXPECT_EQ(small.at(8, 8), kWhite);  // ...the right 7, taken from the source's far end
         EXPECT_EQ(small.at(14, 14), kGreen);
         EXPECT_EQ(small.at(13, 13), kGreen);
         EXPECT_EQ(small.at(12, 12), kWhite);
@@ -118,7 +119,7 @@ TEST_F(Pictures, AlphaMapsBlendByPixel) {
         EXPECT_EQ(s.at(2, 2), kBlue);  // alpha 0
         EXPECT_EQ(s.at(3, 9), kBlue);
         EXPECT_EQ(s.at(4, 9), ce::RGB(128, 0, 126));  // alpha 128
-        EXPECT_EQ(s.at(6, 9), kRed);  // alpha 255: exactly the picture's colour
+        EXPECT_EQ(s.at(6, 9), kRed);                  // alpha 255: exactly the picture's colour
         EXPECT_EQ(s.at(17, 17), kBlue);
 
         EXPECT_TRUE(glow.is_transparent_at({2, 2}, {2, 2}, {16, 16}));
@@ -136,7 +137,8 @@ TEST_F(Pictures, FilesAreFoundByContentInTheArchiveOrBesideTheSkin) {
     run([] {
         skintest::write_picture_skin();
         ce::create_directory(u"\\skins\\img");
-        skintest::write_file(u"\\skins\\img\\loose.bmp", skintest::bmp24(2, 2, {0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000}));
+        skintest::write_file(u"\\skins\\img\\loose.bmp",
+                             skintest::bmp24(2, 2, {0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000}));
         Surface s(4, 1, kWhite);
         picture(u"0 0 0 0 1 1 1 1 s img/png").draw(s.canvas(), {0, 0}, {1, 1});
         picture(u"0 0 0 0 1 1 1 1 s img/loose").draw(s.canvas(), {1, 0}, {1, 1});

@@ -19,8 +19,12 @@ ce::HBITMAP read(const samples::Bytes& bytes) {
 TEST_F(PlainBmp, ReadsWhatTheHeaderSaysAndRefusesTheRest) {
     run([] {
         // Top-down, 8 bits, a colour table of two entries and a gap before the pixels.
-        samples::Bytes good = samples::bmp_file({.width = 3, .height = -2, .bpp = 8, .clr_used = 2,
-                                                 .palette = {0xFF0000, 0x0000FF}, .off_bits = 14 + 40 + 8 + 6},
+        samples::Bytes good = samples::bmp_file({.width = 3,
+                                                 .height = -2,
+                                                 .bpp = 8,
+                                                 .clr_used = 2,
+                                                 .palette = {0xFF0000, 0x0000FF},
+                                                 .off_bits = 14 + 40 + 8 + 6},
                                                 samples::Bytes(6, 0));
         good.insert(good.begin() + 14 + 40 + 8, 6, 0xAA);
         const samples::Bytes rows = samples::bmp_rows({0, 1, 0, 1, 1, 0}, 3, 8, true);

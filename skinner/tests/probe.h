@@ -10,7 +10,7 @@
 namespace skintest {
 
 class Probe : public skinner::Control {
-  public:
+public:
     Probe(skinner::Container& container, std::u16string_view name, std::vector<std::string>& seen,
           bool takes_keys = false)
         : Control(container, name), seen_(seen), takes_keys_(takes_keys) {}
@@ -33,7 +33,7 @@ class Probe : public skinner::Control {
     }
     void on_timer(std::uint32_t id) override { note("timer"); }
 
-  private:
+private:
     void note(const std::string& what) { seen_.push_back(liba::utf8_encode(name()) + " " + what); }
     std::vector<std::string>& seen_;
     bool takes_keys_;

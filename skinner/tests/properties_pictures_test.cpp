@@ -5,13 +5,13 @@
 
 #include "picture_files.h"
 #include "skinner/properties.h"
-#include "testing/device_fixture.h"
 #include "skinwriter/skin_writer.h"
+#include "testing/device_fixture.h"
 
 namespace {
 
-using skinwriter::SkinWriter;
 using skinner::Properties;
+using skinwriter::SkinWriter;
 using Looks = kltest::DeviceTest;
 
 // Form Main with control Tile1 of kind Tile; the archive also holds the test pictures.

@@ -8,17 +8,17 @@
 #include <tuple>
 
 #include "ce/dialog.h"
-#include "test_files.h"
-#include "testing/device_fixture.h"
 #include "skinwriter/skin_writer.h"
 #include "skinwriter/zip_writer.h"
+#include "test_files.h"
+#include "testing/device_fixture.h"
 
 namespace {
 
-using skinwriter::SkinWriter;
 using skinner::Point;
 using skinner::Properties;
 using skintest::write_file;
+using skinwriter::SkinWriter;
 
 // Main (240 × 188) and MainBig (480 × 376) with a kind chain Tile → Base.
 SkinWriter sample() {
@@ -134,7 +134,8 @@ TEST_F(Skin, OverridesFromLanguageFiles) {
     run([] {
         write_file(u"\\s.skin", sample().bytes());
         write_file(u"\\t.lng",
-                   "FORM.Main.Tile1.Text Gr\xFC\xDF" "e\r\n"
+                   "FORM.Main.Tile1.Text Gr\xFC\xDF"
+                   "e\r\n"
                    "form.Main.Caption  caption\r\n"
                    "kind.Base.Text kind text\r\n"
                    "form.Main new property\r\n"

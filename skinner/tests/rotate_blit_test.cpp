@@ -17,10 +17,8 @@ struct Buffer {
     int width, height;
     std::vector<std::uint32_t> block;
     PixelView view;
-    Buffer(int w, int h, std::uint32_t fill)
-        : width(w), height(h), block(std::size_t((w + 2) * (h + 2)), kCanary) {
-        view.attach(reinterpret_cast<agg::int8u*>(block.data() + w + 3), unsigned(w), unsigned(h),
-                    (w + 2) * 4);
+    Buffer(int w, int h, std::uint32_t fill) : width(w), height(h), block(std::size_t((w + 2) * (h + 2)), kCanary) {
+        view.attach(reinterpret_cast<agg::int8u*>(block.data() + w + 3), unsigned(w), unsigned(h), (w + 2) * 4);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) at(x, y) = fill;
     }
@@ -66,11 +64,9 @@ TEST(RotateBlit, TurnsAboutThePivots) {
     // A quarter turn is clockwise: source (i, j) lands at (4 - j, 2 + i).
     const Buffer wide = patterned(4, 2);
     Buffer q(8, 8, 0xFF000000u);
-    skinner::rotate_blit(q.view, wide.view, {4, 4}, {0, 0}, {4, 2}, {2, 1}, std::numbers::pi / 2,
-                         false, false);
+    skinner::rotate_blit(q.view, wide.view, {4, 4}, {0, 0}, {4, 2}, {2, 1}, std::numbers::pi / 2, false, false);
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 2; ++j)
-            EXPECT_PRED2(near, q.at(4 - j, 2 + i), pattern(i, j)) << i << "," << j;
+        for (int j = 0; j < 2; ++j) EXPECT_PRED2(near, q.at(4 - j, 2 + i), pattern(i, j)) << i << "," << j;
     EXPECT_EQ(q.at(2, 2), 0xFF000000u);
     EXPECT_EQ(q.at(4, 6), 0xFF000000u);
     EXPECT_TRUE(d.frame_intact() && q.frame_intact());
@@ -82,17 +78,15 @@ TEST(RotateBlit, ClipsToTheDestination) {
         Point pivot;
         double angle;
     };
-    for (const Case& c : {Case{{0, 0}, 0.3}, Case{{9, 9}, -2.0}, Case{{4, 10}, 1.0},
-                          Case{{-3, 5}, 4.0}, Case{{100, 100}, 0.5}, Case{{5, 5}, 1e9}}) {
+    for (const Case& c : {Case{{0, 0}, 0.3}, Case{{9, 9}, -2.0}, Case{{4, 10}, 1.0}, Case{{-3, 5}, 4.0},
+                          Case{{100, 100}, 0.5}, Case{{5, 5}, 1e9}}) {
         Buffer d(10, 10, 0xFF000000u);
-        skinner::rotate_blit(d.view, source.view, c.pivot, {0, 0}, {16, 16}, {8, 8}, c.angle, true,
-                             true);
+        skinner::rotate_blit(d.view, source.view, c.pivot, {0, 0}, {16, 16}, {8, 8}, c.angle, true, true);
         EXPECT_TRUE(d.frame_intact()) << c.pivot.x << "," << c.angle;
     }
     // Wholly outside: nothing.
     Buffer d(10, 10, 0xFF000000u);
-    skinner::rotate_blit(d.view, source.view, {100, 100}, {0, 0}, {16, 16}, {8, 8}, 0.5, true,
-                         true);
+    skinner::rotate_blit(d.view, source.view, {100, 100}, {0, 0}, {16, 16}, {8, 8}, 0.5, true, true);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x) EXPECT_EQ(d.at(x, y), 0xFF000000u);
 }

@@ -8,13 +8,13 @@
 
 namespace {
 
-using skinwriter::SkinWriter;
 using skinner::ControlPanelAutoScroll;
 using skinner::ControlScrollBar;
 using skinner::Form;
 using skinner::Point;
 using skintest::Recorder;
 using skintest::widget;
+using skinwriter::SkinWriter;
 using Bar = ControlScrollBar;
 
 // Form "F" with bar "S" (10, 20) 100 x 16 (or 16 x 100 when vertical), buttons of 16,
@@ -38,9 +38,8 @@ std::string bar_archive(bool vertical = false, bool track = false) {
 }
 
 class ScrollBars : public skintest::WidgetTest {
-  protected:
-    void with_bar(const std::string& archive,
-                  const std::function<void(Form&, Bar&, Recorder&)>& body) {
+protected:
+    void with_bar(const std::string& archive, const std::function<void(Form&, Bar&, Recorder&)>& body) {
         with(archive, [&](Form& form, Recorder& events) {
             Bar bar(form, u"S");
             form.layout();
@@ -51,8 +50,7 @@ class ScrollBars : public skintest::WidgetTest {
     // Each part's (x, y, w, h) in part order.
     static std::vector<std::array<int, 4>> parts(Bar& bar) {
         std::vector<std::array<int, 4>> rects;
-        for (Bar::Part p :
-             {Bar::kMinButton, Bar::kSpaceBefore, Bar::kTrack, Bar::kSpaceAfter, Bar::kMaxButton}) {
+        for (Bar::Part p : {Bar::kMinButton, Bar::kSpaceBefore, Bar::kTrack, Bar::kSpaceAfter, Bar::kMaxButton}) {
             const auto& part = bar.part(p);
             rects.push_back({part.position().x, part.position().y, part.size().x, part.size().y});
         }
@@ -67,8 +65,8 @@ TEST_F(ScrollBars, PositionsStayWithinTheRangeLessThePage) {
     const Case cases[] = {
         {0, 10, 4, 9, 6, 4},    {0, 10, 4, -3, 0, 4},
         {0, 10, 4, 5, 5, 4},    {0, 10, 20, 5, 0, 10},  // a page beyond the range becomes the range
-        {5, 2, 1, 3, 5, 0},      // a maximum below the minimum becomes the minimum
-        {0, 10, -2, 12, 10, 0},  // a negative page becomes 0
+        {5, 2, 1, 3, 5, 0},                             // a maximum below the minimum becomes the minimum
+        {0, 10, -2, 12, 10, 0},                         // a negative page becomes 0
     };
     for (const Case& c : cases) {
         with_bar(bar_archive(), [&](Form&, Bar& bar, Recorder& events) {
@@ -77,8 +75,7 @@ TEST_F(ScrollBars, PositionsStayWithinTheRangeLessThePage) {
             bar.set_page(c.page);
             events.take();
             bar.set_position(c.wanted);
-            EXPECT_EQ(bar.scroll_position(), c.position)
-                << c.min << " " << c.max << " " << c.page << " " << c.wanted;
+            EXPECT_EQ(bar.scroll_position(), c.position) << c.min << " " << c.max << " " << c.page << " " << c.wanted;
             EXPECT_EQ(bar.page(), c.page_after);
         });
     }
@@ -142,8 +139,7 @@ TEST_F(ScrollBars, PartsActOnPressAndRepeatFromTheSixthTickNeverOnRelease) {
         form.on_button_up(0, {30, 25}, 0);
         form.on_button_down(0, {12, 25}, 0);
         form.on_button_up(0, {12, 25}, 0);
-        EXPECT_EQ(events.take(),
-                  (std::vector<std::string>{"event 12 S 6", "event 12 S 2", "event 12 S 1"}));
+        EXPECT_EQ(events.take(), (std::vector<std::string>{"event 12 S 6", "event 12 S 2", "event 12 S 1"}));
     });
 }
 
@@ -210,14 +206,11 @@ TEST_F(ScrollBars, TheAutoScrollPanelShowsOnlyTheBarsItsContentNeeds) {
     for (const Case& c : cases) {
         with(skintest::widget_archive({panel}), [&](Form& form, Recorder&) {
             ControlPanelAutoScroll scroller(form, u"P");
-            skinner::Control content(scroller.get_panel_container(), u"C",
-                                     skinner::Creation::kNamed);
+            skinner::Control content(scroller.get_panel_container(), u"C", skinner::Creation::kNamed);
             form.layout();
             scroller.place_content(content, c.content);
-            EXPECT_EQ(scroller.vertical_bar().is_visible(), c.vertical)
-                << c.content.x << "," << c.content.y;
-            EXPECT_EQ(scroller.horizontal_bar().is_visible(), c.horizontal)
-                << c.content.x << "," << c.content.y;
+            EXPECT_EQ(scroller.vertical_bar().is_visible(), c.vertical) << c.content.x << "," << c.content.y;
+            EXPECT_EQ(scroller.horizontal_bar().is_visible(), c.horizontal) << c.content.x << "," << c.content.y;
             EXPECT_EQ(content.position(), (Point{21, 31}));
             EXPECT_EQ(content.size(), c.content_size);
             if (c.vertical) {

@@ -19,7 +19,7 @@
 namespace {
 
 class Sample : public kltest::StandardDeviceTest {
-  protected:
+protected:
     Sample() { boot_sample(); }
 
     void boot_sample() {
@@ -35,14 +35,11 @@ class Sample : public kltest::StandardDeviceTest {
         return pid;
     }
 
-    std::vector<std::string> log() {
-        return kltest::program_log(device(), skinsample::kProgramPath);
-    }
+    std::vector<std::string> log() { return kltest::program_log(device(), skinsample::kProgramPath); }
 
     ::testing::AssertionResult logged(const std::string& line) {
         const auto lines = log();
-        if (std::find(lines.begin(), lines.end(), line) != lines.end())
-            return ::testing::AssertionSuccess();
+        if (std::find(lines.begin(), lines.end(), line) != lines.end()) return ::testing::AssertionSuccess();
         auto failure = ::testing::AssertionFailure() << "no \"" << line << "\" in:";
         for (const auto& l : lines) failure << "\n  " << l;
         return failure;
@@ -58,13 +55,11 @@ TEST_F(Sample, FormPaintsFramePicturesTextAndFocus) {
             ce::HostScope scope(device());
             ce::HKEY key = 0;
             ce::reg_create_key_ex(ce::HKEY_CURRENT_USER, u"Software\\KORU", 0, &key);
-            ce::reg_set_value_ex(key, u"Flicker", ce::REG_DWORD,
-                                 reinterpret_cast<const ce::BYTE*>(&flicker), 4);
+            ce::reg_set_value_ex(key, u"Flicker", ce::REG_DWORD, reinterpret_cast<const ce::BYTE*>(&flicker), 4);
             ce::reg_close_key(key);
         }
         const ce::DWORD pid = start();
-        const ce::ScreenCapture screen =
-            shot(flicker ? "skinsample-flicker.png" : "skinsample.png");
+        const ce::ScreenCapture screen = shot(flicker ? "skinsample-flicker.png" : "skinsample.png");
         // The form fills the work area from (0, 26).
         EXPECT_TRUE(near(screen.at(0, 26), 0x00FFFF));     // a see-through corner of the frame
         EXPECT_TRUE(near(screen.at(4, 30), 0xFFFFFF));     // its white border
@@ -78,8 +73,7 @@ TEST_F(Sample, FormPaintsFramePicturesTextAndFocus) {
         EXPECT_FALSE(logged("Error: skin [] failed to load"));
         {
             ce::HostScope scope(device());
-            ce::post_message(ce::find_window(u"SkinnerClass_skinsample", nullptr), ce::WM_CLOSE, 0,
-                             0);
+            ce::post_message(ce::find_window(u"SkinnerClass_skinsample", nullptr), ce::WM_CLOSE, 0, 0);
         }
         EXPECT_EQ(device().wait_process(pid), 0u);
     }

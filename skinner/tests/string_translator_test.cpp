@@ -36,12 +36,9 @@ const char16_t kLines[] =
 
 TEST_F(Translator, ParsesBothEncodingsAlike) {
     const Map expected = {
-        {u"form.Main.Caption", u"replaced"},
-        {u"form.Main.Tile1.Text", u"  two blanks kept  "},
-        {u"kind.Button.Text", u"on the next line"},
-        {u"/", u"slash"},
-        {u"key.x", u"text // not a comment"},
-        {u"last", u""},
+        {u"form.Main.Caption", u"replaced"},        {u"form.Main.Tile1.Text", u"  two blanks kept  "},
+        {u"kind.Button.Text", u"on the next line"}, {u"/", u"slash"},
+        {u"key.x", u"text // not a comment"},       {u"last", u""},
     };
     run([&] {
         write_file(u"\\wide.lng", utf16_file(kLines));

@@ -21,8 +21,7 @@ inline SkinWriter::Control control(std::u16string name, std::map<std::u16string,
 
 // Form "F" of `size` with `controls`, each at (10, 20) sized 30 x 40 unless it says
 // otherwise.
-inline std::string skin(std::vector<SkinWriter::Control> controls,
-                        std::pair<int, int> size = {240, 188},
+inline std::string skin(std::vector<SkinWriter::Control> controls, std::pair<int, int> size = {240, 188},
                         std::map<std::u16string, std::int32_t> form_ints = {}) {
     SkinWriter s;
     s.design_sizes = {{240, 320}};

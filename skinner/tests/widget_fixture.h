@@ -16,8 +16,8 @@
 #include "skinner/form.h"
 #include "skinner/grid.h"
 #include "skinner/menu_manager.h"
-#include "testing/device_fixture.h"
 #include "skinwriter/skin_writer.h"
+#include "testing/device_fixture.h"
 #include "utility/codecs.h"
 
 namespace skintest {
@@ -60,16 +60,13 @@ inline std::string widget_archive(std::vector<SkinWriter::Control> controls,
 // Writes down each event reaching the form but the focus moves: "event N NAME", a click
 // with its record, a command with its id.
 class Recorder : public skinner::Listener {
-  public:
-    std::intptr_t on_event(int number, skinner::Control& source, std::intptr_t argument,
-                           std::intptr_t) override {
+public:
+    std::intptr_t on_event(int number, skinner::Control& source, std::intptr_t argument, std::intptr_t) override {
         if (number == skinner::event::kFocus && !focus_events) return 0;
-        std::string line =
-            "event " + std::to_string(number) + " " + liba::utf8_encode(source.name());
+        std::string line = "event " + std::to_string(number) + " " + liba::utf8_encode(source.name());
         if (number == 0) {
             const auto& r = *reinterpret_cast<const skinner::ClickRecord*>(argument);
-            line += " " + std::to_string(r.flags) + " " + std::to_string(r.x) + " " +
-                    std::to_string(r.y);
+            line += " " + std::to_string(r.flags) + " " + std::to_string(r.x) + " " + std::to_string(r.y);
         }
         if (number == 12 || number == 19) line += " " + std::to_string(argument);
         if (number == 2 || number == 4) {
@@ -82,8 +79,7 @@ class Recorder : public skinner::Listener {
             const auto& r = *reinterpret_cast<const skinner::ControlGrid::EditRecord*>(argument);
             line += " " + std::to_string(r.column) + " " + std::to_string(r.row) + " " + std::to_string(r.accepted);
         }
-        if (number == 13)
-            line += " " + liba::utf8_encode(*reinterpret_cast<const std::u16string*>(argument));
+        if (number == 13) line += " " + liba::utf8_encode(*reinterpret_cast<const std::u16string*>(argument));
         seen.push_back(line);
         if (then) then(number, source);
         return 0;
@@ -99,7 +95,7 @@ class Recorder : public skinner::Listener {
 // menu bars and image strips are the resources of \skinres.dll, which stands for the
 // program's own module.
 class WidgetTest : public kltest::DeviceTest {
-  protected:
+protected:
     WidgetTest() : DeviceTest(true) {}
     using Body = std::function<void(skinner::Form&, Recorder&)>;
 

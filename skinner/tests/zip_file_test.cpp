@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "ce/text.h"
+#include "skinwriter/zip_writer.h"
 #include "test_files.h"
 #include "testing/device_fixture.h"
-#include "skinwriter/zip_writer.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ TEST_F(Zip, WalksStoredEntriesAndReadsThem) {
         w.add("skin/Sample.skin", "0123456789");
         w.add("\xC4rger.txt", "");
         write_file(u"\\a.zip", w.bytes());
-        EXPECT_EQ(walk(u"\\a.zip"), (std::vector<std::u16string>{u"readme.txt", u"skin/Sample.skin", u"\u00C4rger.txt"}));
+        EXPECT_EQ(walk(u"\\a.zip"),
+                  (std::vector<std::u16string>{u"readme.txt", u"skin/Sample.skin", u"\u00C4rger.txt"}));
 
         ZipFile zip(u"\\a.zip");
         ASSERT_TRUE(zip.find_entry(u"SKIN\\sample.skin\\"));

@@ -3,11 +3,11 @@
 #include "ce/files.h"
 #include "ce/kernel.h"
 #include "ce/registry.h"
+#include "engine/macro_recorder.h"
 #include "english_texts.h"
 #include "keyloom/keyloom.h"
 #include "keyloomd/keyloomd.h"
 #include "padkit/padkit.h"
-#include "engine/macro_recorder.h"
 #include "replaykit/replaykit.h"
 #include "setup/klsetup.h"
 #include "setup/starboard.h"
@@ -34,22 +34,18 @@ void AppendUtf16(std::string& bytes, std::u16string_view text) {
 // The user's (or an earlier install's) value wins.
 void SetTextIfMissing(const char16_t* key_path, const char16_t* name, std::u16string_view text) {
     ce::HKEY key = 0;
-    if (ce::reg_create_key_ex(ce::HKEY_LOCAL_MACHINE, key_path, ce::KEY_ALL_ACCESS, &key) !=
-        ce::ERROR_SUCCESS)
-        return;
+    if (ce::reg_create_key_ex(ce::HKEY_LOCAL_MACHINE, key_path, ce::KEY_ALL_ACCESS, &key) != ce::ERROR_SUCCESS) return;
     ce::DWORD size = 0;
     if (ce::reg_query_value_ex(key, name, nullptr, nullptr, &size) == ce::ERROR_FILE_NOT_FOUND) {
         const std::u16string value(text);
-        ce::reg_set_value_ex(key, name, ce::REG_SZ,
-                             reinterpret_cast<const ce::BYTE*>(value.c_str()),
+        ce::reg_set_value_ex(key, name, ce::REG_SZ, reinterpret_cast<const ce::BYTE*>(value.c_str()),
                              ce::DWORD((value.size() + 1) * sizeof(char16_t)));
     }
     ce::reg_close_key(key);
 }
 
 void WriteFile(std::u16string_view path, const std::string& bytes) {
-    const ce::HANDLE file =
-        ce::create_file(path, ce::GENERIC_WRITE, 0, ce::CREATE_ALWAYS, ce::FILE_ATTRIBUTE_NORMAL);
+    const ce::HANDLE file = ce::create_file(path, ce::GENERIC_WRITE, 0, ce::CREATE_ALWAYS, ce::FILE_ATTRIBUTE_NORMAL);
     if (file == ce::INVALID_HANDLE_VALUE) return;
     ce::DWORD written = 0;
     ce::write_file(file, bytes.data(), ce::DWORD(bytes.size()), &written);
@@ -86,8 +82,8 @@ void install(ce::Device& device) {
     padkit::install(device);
     replaykit::install(device);
     klsetup::install(device);
-    install_skinned(device, timeglance::kFolder, timeglance::kProgramPath, timeglance::image(),
-                    timeglance::kSkinFile, timeglance_skin());
+    install_skinned(device, timeglance::kFolder, timeglance::kProgramPath, timeglance::image(), timeglance::kSkinFile,
+                    timeglance_skin());
     install_skinned(device, taskhop::kFolder, taskhop::kProgramPath, taskhop::image(), taskhop::kSkinFile,
                     taskhop_skin());
     ce::HostScope scope(device);

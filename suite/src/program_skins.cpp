@@ -47,8 +47,8 @@ struct ClockForm {
     const char16_t* name;
     const char16_t* devices;  // "P" Pocket PC, "S" Smartphone
     int width, height;
-    int face;             // side of the face's square
-    bool labels_right;    // the labels beside the face rather than below it
+    int face;           // side of the face's square
+    bool labels_right;  // the labels beside the face rather than below it
 };
 constexpr ClockForm kClockForms[] = {
     {u"Main", u"P", 200, 240, 200, false},                    // 240 x 268 and larger work areas
@@ -100,7 +100,8 @@ struct Hand {
     std::uint32_t colour;
     int length(int face) const { return int(std::lround(Face(face).radius * reach)); }
 };
-constexpr Hand kHands[] = {{"img/hour", 5, 0.52, kBlack}, {"img/minute", 3, 0.73, kBlue}, {"img/second", 3, 0.83, kRed}};
+constexpr Hand kHands[] = {
+    {"img/hour", 5, 0.52, kBlack}, {"img/minute", 3, 0.73, kBlue}, {"img/second", 3, 0.83, kRed}};
 // A hand points up and turns about the middle of its width, this far above its tail.
 constexpr int kTail = 6;
 
@@ -108,8 +109,8 @@ constexpr int kTail = 6;
 std::u16string hand_description(const Hand& hand, int face) {
     const int length = hand.length(face), px = hand.width / 2, py = length - kTail;
     std::string d = "0 0 " + std::to_string(px) + " " + std::to_string(py) + " " + std::to_string(px + 1) + " " +
-                    std::to_string(py + 1) + " " + std::to_string(hand.width) + " " + std::to_string(length) +
-                    " s " + sized(hand.file, face);
+                    std::to_string(py + 1) + " " + std::to_string(hand.width) + " " + std::to_string(length) + " s " +
+                    sized(hand.file, face);
     return std::u16string(d.begin(), d.end());
 }
 
@@ -204,7 +205,9 @@ std::uint32_t close_all(int x, int y) {
     return front != kWhite ? front : one_window(x, y, 0, 0);
 }
 
-std::uint32_t close_icon(int x, int y) { return x >= 2 && y >= 2 && x <= 9 && y <= 9 && cross(x - 2, y - 2, 8) ? kRed : kWhite; }
+std::uint32_t close_icon(int x, int y) {
+    return x >= 2 && y >= 2 && x <= 9 && y <= 9 && cross(x - 2, y - 2, 8) ? kRed : kWhite;
+}
 
 // The list over the work area's middle: 200 pixels wide on a Pocket PC, 168 on a
 // Smartphone's narrower screen.
@@ -260,9 +263,8 @@ std::string taskhop_skin() {
     zip.add("img/closeactive.bmp", bmp24(16, 16, draw(16, 16, close_active)));
     zip.add("img/closeall.bmp", bmp24(16, 16, draw(16, 16, close_all)));
     zip.add("img/closeicon.bmp", bmp24(12, 12, draw(12, 12, close_icon)));
-    zip.add("img/closeicon_1.bmp", mask_bmp(12, 12, draw(12, 12, [](int x, int y) -> std::uint32_t {
-                return close_icon(x, y) == kRed;
-            })));
+    zip.add("img/closeicon_1.bmp",
+            mask_bmp(12, 12, draw(12, 12, [](int x, int y) -> std::uint32_t { return close_icon(x, y) == kRed; })));
     zip.add("taskhop.skin", switcher_skin().bytes());
     return zip.bytes();
 }
@@ -278,8 +280,9 @@ std::string timeglance_skin() {
         if (!faces.insert(f.face).second) continue;
         for (const Hand& hand : kHands) {
             const int length = hand.length(f.face);
-            zip.add(sized(hand.file, f.face) + ".bmp",
-                    bmp24(hand.width, length, std::vector<std::uint32_t>(std::size_t(hand.width * length), hand.colour)));
+            zip.add(
+                sized(hand.file, f.face) + ".bmp",
+                bmp24(hand.width, length, std::vector<std::uint32_t>(std::size_t(hand.width * length), hand.colour)));
         }
     }
     zip.add("timeglance.skin", clock_skin().bytes());

@@ -16,12 +16,10 @@ namespace {
 
 std::u16string read_sz(const char16_t* key_path, const char16_t* name) {
     ce::HKEY key = 0;
-    if (ce::reg_open_key_ex(ce::HKEY_LOCAL_MACHINE, key_path, 0, &key) != ce::ERROR_SUCCESS)
-        return u"<no key>";
+    if (ce::reg_open_key_ex(ce::HKEY_LOCAL_MACHINE, key_path, 0, &key) != ce::ERROR_SUCCESS) return u"<no key>";
     char16_t text[300] = {};
     ce::DWORD size = sizeof text - 2;
-    const ce::LONG rc =
-        ce::reg_query_value_ex(key, name, nullptr, reinterpret_cast<ce::BYTE*>(text), &size);
+    const ce::LONG rc = ce::reg_query_value_ex(key, name, nullptr, reinterpret_cast<ce::BYTE*>(text), &size);
     ce::reg_close_key(key);
     return rc == ce::ERROR_SUCCESS ? std::u16string(text) : u"<no value>";
 }
@@ -41,8 +39,7 @@ TEST(EnglishTextsTest, EveryTextSurvivesTheLanguageFileFormat) {
     table.parse(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     EXPECT_EQ(table.size(), suite::EnglishTexts().size());
     for (const suite::LanguageText& entry : suite::EnglishTexts())
-        EXPECT_EQ(std::u16string(table.lookup(entry.key, u"<missing>")), entry.text)
-            << ce::to_utf8(entry.key);
+        EXPECT_EQ(std::u16string(table.lookup(entry.key, u"<missing>")), entry.text) << ce::to_utf8(entry.key);
 }
 
 class SuiteInstallTest : public kltest::StandardDeviceTest {};
@@ -51,15 +48,12 @@ TEST_F(SuiteInstallTest, FreshDeviceGetsProgramsFilesAndValues) {
     suite::install(device());
     ce::HostScope scope(device());
     for (const char16_t* file :
-         {u"\\Program Files\\KORU\\Keyloom\\buttons.exe",
-          u"\\Program Files\\KORU\\Keyloom\\starboard.exe",
+         {u"\\Program Files\\KORU\\Keyloom\\buttons.exe", u"\\Program Files\\KORU\\Keyloom\\starboard.exe",
           u"\\Program Files\\KORU\\Keyloom\\English.lng", u"\\Windows\\padkit.cpl",
           u"\\Program Files\\KORU\\Replaykit\\replaykit.exe"})
         EXPECT_NE(ce::get_file_attributes(file), ce::INVALID_FILE_ATTRIBUTES) << ce::to_utf8(file);
-    EXPECT_EQ(read_sz(u"SOFTWARE\\Apps\\KORU Keyloom", u"InstallDir"),
-              u"\\Program Files\\KORU\\Keyloom");
-    EXPECT_EQ(read_sz(u"SOFTWARE\\Apps\\KORU Replaykit", u"InstallDir"),
-              u"\\Program Files\\KORU\\Replaykit");
+    EXPECT_EQ(read_sz(u"SOFTWARE\\Apps\\KORU Keyloom", u"InstallDir"), u"\\Program Files\\KORU\\Keyloom");
+    EXPECT_EQ(read_sz(u"SOFTWARE\\Apps\\KORU Replaykit", u"InstallDir"), u"\\Program Files\\KORU\\Replaykit");
     EXPECT_EQ(read_sz(u"SOFTWARE\\KORU\\Keyloom", u"Lang"), u"English");
 
     run([] {

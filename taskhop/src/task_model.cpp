@@ -47,8 +47,7 @@ ce::HANDLE open(ce::DWORD access, ce::DWORD process_id) {
 }  // namespace
 
 ClassSets class_sets(bool smartphone) {
-    if (smartphone)
-        return {{u"static", u"SkinnerClass_taskhop", u"Tray", u"Dialog", u"MSStart", u"ActiveSync"}, {}};
+    if (smartphone) return {{u"static", u"SkinnerClass_taskhop", u"Tray", u"Dialog", u"MSStart", u"ActiveSync"}, {}};
     return {{u"SkinnerClass_taskhop", u"Explore", u"MS_SIPBUTTON", u"Dialog", u"MSClog", u"BOOKWIN"},
             {kDesktopClass, u"ActiveSync"}};
 }
@@ -94,8 +93,8 @@ void TaskModel::collect_tasks() {
     log() << u"*********\n";
     for (const TaskEntry& task : tasks)
         log() << u"window_title = '" << task.title << u"' class_name = '" << task.class_name << u"' path ='"
-              << task.executable_path << u"' icon ='" << long(task.icon) << u"' hwnd ='"
-              << long(task.window) << u"' hwnd_parent ='" << long(task.parent) << u"'\n\n";
+              << task.executable_path << u"' icon ='" << long(task.icon) << u"' hwnd ='" << long(task.window)
+              << u"' hwnd_parent ='" << long(task.parent) << u"'\n\n";
     log() << u"*********\n";
     release_icons();
     tasks_ = std::move(tasks);

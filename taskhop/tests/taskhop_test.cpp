@@ -7,12 +7,12 @@
 #include "ce/input.h"
 #include "ce/kernel.h"
 #include "ce/window.h"
+#include "driver/ui_driver.h"
 #include "suite/install.h"
+#include "task_list.h"
 #include "testing/device_fixture.h"
 #include "testing/program_log.h"
 #include "testing/registry_values.h"
-#include "driver/ui_driver.h"
-#include "task_list.h"
 
 namespace {
 
@@ -234,8 +234,8 @@ TEST(RowCounts, TheLargestSkinCountBelowTheScreensRowsLessOne) {
         std::int32_t max;
         std::vector<std::int32_t> fitting;
     };
-    for (const Case& c : {Case{{3, 5, 8}, 8, {3, 5}}, Case{{3, 5, 7}, 10, {3, 5, 7}}, Case{{}, 8, {}},
-                          Case{{7, 9}, 8, {}}})
+    for (const Case& c :
+         {Case{{3, 5, 8}, 8, {3, 5}}, Case{{3, 5, 7}, 10, {3, 5, 7}}, Case{{}, 8, {}}, Case{{7, 9}, 8, {}}})
         EXPECT_EQ(taskhop::fitting_row_counts(c.counts, c.max), c.fitting);
 }
 

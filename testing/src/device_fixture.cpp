@@ -64,9 +64,7 @@ DeviceTest::~DeviceTest() { device_.reset(); }
 
 void DeviceTest::install(std::u16string_view path, std::function<int(std::u16string_view)> body) {
     ce::ProgramImage image;
-    image.entry = [body = std::move(body)](ce::Instance, std::u16string_view cmd, int) {
-        return body(cmd);
-    };
+    image.entry = [body = std::move(body)](ce::Instance, std::u16string_view cmd, int) { return body(cmd); };
     device_->install_program(path, std::move(image));
 }
 

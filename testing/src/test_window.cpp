@@ -40,8 +40,7 @@ ce::LRESULT logging_proc(ce::HWND hwnd, ce::UINT message, ce::WPARAM wparam, ce:
 
 }  // namespace
 
-ce::HWND make_test_window(MessageLog& log, ce::RECT rect, const char16_t* title,
-                          ce::UINT class_style) {
+ce::HWND make_test_window(MessageLog& log, ce::RECT rect, const char16_t* title, ce::UINT class_style) {
     // One class per style, registered once per process.
     std::u16string name = u"KlTestWindow" + std::u16string(1, char16_t(u'A' + (class_style & 0xF)));
     ce::WNDCLASS wc;
@@ -49,9 +48,8 @@ ce::HWND make_test_window(MessageLog& log, ce::RECT rect, const char16_t* title,
     wc.lpfnWndProc = logging_proc;
     wc.lpszClassName = name.c_str();
     ce::register_class(&wc);
-    ce::HWND hwnd =
-        ce::create_window_ex(0, name, title, ce::WS_POPUP, rect.left, rect.top,
-                             rect.right - rect.left, rect.bottom - rect.top, 0, 0, 0, nullptr);
+    ce::HWND hwnd = ce::create_window_ex(0, name, title, ce::WS_POPUP, rect.left, rect.top, rect.right - rect.left,
+                                         rect.bottom - rect.top, 0, 0, 0, nullptr);
     kept_logs->push_back(log);
     ce::set_window_long(hwnd, ce::GWL_USERDATA, reinterpret_cast<ce::LONG_PTR>(&kept_logs->back()));
     ce::show_window(hwnd, ce::SW_SHOW);

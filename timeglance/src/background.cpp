@@ -44,9 +44,7 @@ TransparentBackground::~TransparentBackground() {
     if (snapshot_) ce::delete_object(snapshot_);
 }
 
-bool TransparentBackground::set_rect(Point, Point) {
-    return Control::set_rect({0, 0}, form_.impl().get_window_size());
-}
+bool TransparentBackground::set_rect(Point, Point) { return Control::set_rect({0, 0}, form_.impl().get_window_size()); }
 
 void TransparentBackground::paint(skinner::Canvas& canvas, Point clip_position, Point clip_size) {
     if (!snapshot_) {

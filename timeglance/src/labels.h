@@ -12,7 +12,7 @@ namespace timeglance {
 
 // The labels in the order they are made and filled.
 inline constexpr std::array<std::u16string_view, 12> kLabelNames = {
-    u"Second", u"Minute", u"Hour", u"AmPm", u"Day", u"DayWeek",
+    u"Second", u"Minute", u"Hour", u"AmPm", u"Day",        u"DayWeek",
     u"Month",  u"Year",   u"Time", u"Date", u"TimeSystem", u"DateSystem"};
 
 // A label's options, read afresh on every call.

@@ -48,8 +48,7 @@ MainForm::~MainForm() {
     watch_.reset();
 }
 
-std::intptr_t MainForm::on_event(int number, skinner::Control& source, std::intptr_t argument,
-                                 std::intptr_t second) {
+std::intptr_t MainForm::on_event(int number, skinner::Control& source, std::intptr_t argument, std::intptr_t second) {
     if (number == kActionEvent || number == kCloseEvent) {
         close_once();
         return 0;

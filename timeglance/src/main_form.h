@@ -6,10 +6,10 @@
 #include <array>
 #include <memory>
 
+#include "labels.h"
 #include "skinner/form.h"
 #include "skinner/frame.h"
 #include "skinner/stopwatch.h"
-#include "labels.h"
 #include "watch.h"
 
 namespace timeglance {
@@ -19,8 +19,7 @@ public:
     MainForm(skinner::Properties& properties, const skinner::Stopwatch& stopwatch);
     ~MainForm() override;
 
-    std::intptr_t on_event(int number, skinner::Control& source, std::intptr_t argument,
-                           std::intptr_t second) override;
+    std::intptr_t on_event(int number, skinner::Control& source, std::intptr_t argument, std::intptr_t second) override;
     void set_focus(bool focus) override;
     bool on_key_down(int key) override;
     bool on_key_up(int key) override { return true; }

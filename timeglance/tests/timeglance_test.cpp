@@ -9,11 +9,11 @@
 #include "ce/registry.h"
 #include "ce/time.h"
 #include "ce/window.h"
+#include "driver/ui_driver.h"
 #include "suite/install.h"
 #include "testing/device_fixture.h"
 #include "testing/program_log.h"
 #include "testing/registry_values.h"
-#include "driver/ui_driver.h"
 
 namespace {
 
@@ -87,8 +87,8 @@ TEST_F(Clock, HandsAndTextsOverTheScreenItCovered) {
         int from, to;
         std::uint32_t colour;
     };
-    for (const Along& hand : {Along{hour, 15, 40, 0x000000}, Along{minute, 48, 60, 0x0000FF},
-                              Along{second, 66, 72, 0xFF0000}}) {
+    for (const Along& hand :
+         {Along{hour, 15, 40, 0x000000}, Along{minute, 48, 60, 0x0000FF}, Along{second, 66, 72, 0xFF0000}}) {
         for (int r = hand.from; r <= hand.to; ++r) {
             const int x = int(std::lround(120 + r * std::sin(hand.angle)));
             const int y = int(std::lround(140 - r * std::cos(hand.angle)));
@@ -114,8 +114,8 @@ TEST_F(Clock, HandsAndTextsOverTheScreenItCovered) {
         }
     EXPECT_GT(compared, 1000);
 
-    for (const char* line : {"application create = '", "search skin = '", "load language = '",
-                             "TransparentBackground = '", "paint ='"})
+    for (const char* line :
+         {"application create = '", "search skin = '", "load language = '", "TransparentBackground = '", "paint ='"})
         EXPECT_FALSE(logged(line).empty()) << line;
     const auto language = logged("language = '");
     ASSERT_EQ(language.size(), 1u);

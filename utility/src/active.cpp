@@ -24,7 +24,8 @@ CActiveScheduler* process_scheduler() { return *g_scheduler; }
 CActive::CActive() : scheduler_(process_scheduler()) {}
 
 CActive::~CActive() noexcept(false) {
-    if (active_ && !std::uncaught_exceptions()) os::fatal_error(u"CActive::~CActive()", u"Active object is already active");
+    if (active_ && !std::uncaught_exceptions())
+        os::fatal_error(u"CActive::~CActive()", u"Active object is already active");
 }
 
 void CActive::set_active() { scheduler_->set_active(*this); }
@@ -39,19 +40,18 @@ CActiveScheduler::CActiveScheduler(ce::HINSTANCE instance) {
     wc.hInstance = instance;
     wc.lpszClassName = u"CActiveSchedulerClass";
     ce::register_class(&wc);  // a second scheduler of the process finds it there
-    window_ = ce::create_window_ex(0, u"CActiveSchedulerClass", u"CActiveScheduler", ce::WS_POPUP,
-                                   ce::CW_USEDEFAULT, ce::CW_USEDEFAULT, ce::CW_USEDEFAULT, ce::CW_USEDEFAULT, 0,
-                                   0, instance, nullptr);
+    window_ = ce::create_window_ex(0, u"CActiveSchedulerClass", u"CActiveScheduler", ce::WS_POPUP, ce::CW_USEDEFAULT,
+                                   ce::CW_USEDEFAULT, ce::CW_USEDEFAULT, ce::CW_USEDEFAULT, 0, 0, instance, nullptr);
     ce::set_window_long(window_, ce::GWL_USERDATA, reinterpret_cast<ce::LONG_PTR>(this));
 }
 
 CActiveScheduler::~CActiveScheduler() noexcept(false) {
-    if (!active_.empty() && !std::uncaught_exceptions()) os::fatal_error(u"", u"Some active objects still live while scheduler is terminating");
+    if (!active_.empty() && !std::uncaught_exceptions())
+        os::fatal_error(u"", u"Some active objects still live while scheduler is terminating");
     ce::destroy_window(window_);
 }
 
-ce::LRESULT CActiveScheduler::window_proc(ce::HWND hwnd, ce::UINT message, ce::WPARAM wparam,
-                                          ce::LPARAM lparam) {
+ce::LRESULT CActiveScheduler::window_proc(ce::HWND hwnd, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
     if (message == kCompletion)
         if (auto* self = reinterpret_cast<CActiveScheduler*>(ce::get_window_long(hwnd, ce::GWL_USERDATA)))
             self->process_actives(*reinterpret_cast<CActive*>(wparam));
@@ -72,8 +72,7 @@ void CActiveScheduler::notify(CActive& object) {
 void CActiveScheduler::process_actives(CActive& object) {
     if (!contains(active_, &object))
         os::fatal_error(u"CActiveScheduler::process_actives()", u"Active object is not in active list");
-    if (!object.active_)
-        os::fatal_error(u"CActiveScheduler::process_actives()", u"Active object is not marked active");
+    if (!object.active_) os::fatal_error(u"CActiveScheduler::process_actives()", u"Active object is not marked active");
     retire(object);
     object.RunL();
 }
@@ -95,7 +94,8 @@ void CActiveScheduler::cancel(CActive& object) {
         auto* other = reinterpret_cast<CActive*>(msg.wParam);
         if (other == &object) break;
         if (!other->active_)
-            os::fatal_error(u"CActiveScheduler::cancel", u"Object to be added to pending_actives is not marked as active");
+            os::fatal_error(u"CActiveScheduler::cancel",
+                            u"Object to be added to pending_actives is not marked as active");
         pending_.push_back(other);
     }
     // Whether its completion was queued or not yet posted, the object is done.

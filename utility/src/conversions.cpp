@@ -35,7 +35,9 @@ std::string number_text(double value) {
 std::u16string& append(std::u16string& out, std::u16string_view text) { return out += text; }
 std::u16string& append(std::u16string& out, const char16_t* text) { return text ? out += text : out; }
 std::u16string& append(std::u16string& out, const char* text) { return text ? out += widen(text) : out; }
-std::u16string& append(std::u16string& out, std::int32_t value) { return out += widen(number_text(std::int64_t(value))); }
+std::u16string& append(std::u16string& out, std::int32_t value) {
+    return out += widen(number_text(std::int64_t(value)));
+}
 std::u16string& append(std::u16string& out, long value) { return out += widen(number_text(std::int64_t(value))); }
 std::u16string& append(std::u16string& out, double value) { return out += widen(number_text(value)); }
 std::string& append(std::string& out, std::string_view text) { return out += text; }

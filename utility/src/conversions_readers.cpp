@@ -102,7 +102,8 @@ const Char* parse_double(const Char* first, const Char* last, double& value) {
         std::uint32_t exponent = 0;
         const Char* start = e;
         // Past any double's range the value is 0 or infinity whatever the rest says.
-        for (; e != last && is_digit(*e); ++e) exponent = std::min<std::uint32_t>(exponent * 10 + digit_value(*e), 100000);
+        for (; e != last && is_digit(*e); ++e)
+            exponent = std::min<std::uint32_t>(exponent * 10 + digit_value(*e), 100000);
         if (e != start) {
             scale += minus ? -long(exponent) : long(exponent);
             p = e;
@@ -123,13 +124,13 @@ bool read_point(const Char* first, const Char* last, Point& p) {
     return true;
 }
 
-#define LIBA_READERS(Char)                                                                              \
-    template const Char* skip_space(const Char*, const Char*);                                        \
-    template const Char* read_word(const Char*, const Char*, std::basic_string<Char>&);               \
-    template const Char* read_line(const Char*, const Char*, std::basic_string<Char>&);               \
-    template const Char* parse_int(const Char*, const Char*, std::int32_t&);                          \
-    template const Char* parse_int64(const Char*, const Char*, std::int64_t&);                        \
-    template const Char* parse_double(const Char*, const Char*, double&);                             \
+#define LIBA_READERS(Char)                                                              \
+    template const Char* skip_space(const Char*, const Char*);                          \
+    template const Char* read_word(const Char*, const Char*, std::basic_string<Char>&); \
+    template const Char* read_line(const Char*, const Char*, std::basic_string<Char>&); \
+    template const Char* parse_int(const Char*, const Char*, std::int32_t&);            \
+    template const Char* parse_int64(const Char*, const Char*, std::int64_t&);          \
+    template const Char* parse_double(const Char*, const Char*, double&);               \
     template bool read_point(const Char*, const Char*, Point&);
 LIBA_READERS(char)
 LIBA_READERS(char16_t)

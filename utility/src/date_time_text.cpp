@@ -36,8 +36,7 @@ DateTime compact(std::basic_string_view<Char> text) {
     const auto date = text.substr(0, t);
     const auto time = t == text.npos ? text.substr(text.size()) : text.substr(t + 1);
     int y, mo, d, h = 0, mi = 0, s = 0;
-    if (date.size() != 8 || !digits(date, 0, 4, y) || !digits(date, 4, 2, mo) || !digits(date, 6, 2, d))
-        return {};
+    if (date.size() != 8 || !digits(date, 0, 4, y) || !digits(date, 4, 2, mo) || !digits(date, 6, 2, d)) return {};
     if (!time.empty() && (time.size() != 4 && time.size() != 6)) return {};
     if (!time.empty() && (!digits(time, 0, 2, h) || !digits(time, 2, 2, mi))) return {};
     if (time.size() == 6 && !digits(time, 4, 2, s)) return {};
@@ -80,7 +79,9 @@ std::string DateTime::spaced_text() const {
            two_digits(hour()) + " " + two_digits(minute()) + " " + two_digits(second());
 }
 
-bool DateTime::read_spaced(std::u16string_view text) { return spaced(*this, text) || fail(ce::ERROR_INVALID_PARAMETER); }
+bool DateTime::read_spaced(std::u16string_view text) {
+    return spaced(*this, text) || fail(ce::ERROR_INVALID_PARAMETER);
+}
 bool DateTime::read_spaced(std::string_view text) { return spaced(*this, text) || fail(ce::ERROR_INVALID_PARAMETER); }
 
 std::u16string DateTime::compact_date() const {

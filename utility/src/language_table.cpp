@@ -44,13 +44,9 @@ LanguageTable& LanguageTable::instance() {
     return *module.table;
 }
 
-void LanguageTable::release() {
-    module_table.get() = {};
-}
+void LanguageTable::release() { module_table.get() = {}; }
 
-void LanguageTable::load_on_first_use(std::u16string (*path)()) {
-    module_table.get().pending_path = path;
-}
+void LanguageTable::load_on_first_use(std::u16string (*path)()) { module_table.get().pending_path = path; }
 
 void LanguageTable::clear() {
     pairs_.clear();
@@ -59,8 +55,7 @@ void LanguageTable::clear() {
 
 bool LanguageTable::load(std::u16string_view path) {
     clear();
-    const ce::HANDLE file =
-        ce::create_file(path, ce::GENERIC_READ, 0, ce::OPEN_EXISTING, ce::FILE_ATTRIBUTE_NORMAL);
+    const ce::HANDLE file = ce::create_file(path, ce::GENERIC_READ, 0, ce::OPEN_EXISTING, ce::FILE_ATTRIBUTE_NORMAL);
     if (file == ce::INVALID_HANDLE_VALUE) return false;
     const bool read = parse_file(file, *this);
     ce::close_handle(file);

@@ -82,8 +82,8 @@ void LanguageTable::parse(std::span<const std::uint8_t> bytes) {
         at = next_line(line.stop, end);
         // A value has to begin at least three characters before the end to count.
         if (!line.key || line.value + 2 >= end) continue;
-        pairs_.push_back({std::size_t(line.key - chars), std::size_t(line.key_end - line.key),
-                          std::size_t(line.value - chars)});
+        pairs_.push_back(
+            {std::size_t(line.key - chars), std::size_t(line.key_end - line.key), std::size_t(line.value - chars)});
         chars[line.value_end - chars] = 0;  // the text ends here for lookup
     }
 }

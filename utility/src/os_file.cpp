@@ -89,7 +89,8 @@ std::uint32_t file_crc32(std::u16string_view path) {
     File file(path, File::kRead);
     std::vector<std::uint8_t> block(4096);
     std::uint32_t crc = 0;
-    while (std::uint32_t n = file.read(block.data(), std::uint32_t(block.size()))) crc = liba::crc32(crc, block.data(), n);
+    while (std::uint32_t n = file.read(block.data(), std::uint32_t(block.size())))
+        crc = liba::crc32(crc, block.data(), n);
     return crc;
 }
 
@@ -123,15 +124,14 @@ bool FileEntry::create_folder(std::u16string_view name) { return record(ce::crea
 
 bool FileEntry::set_read_only(bool read_only) {
     if (!exists() || is_read_only() == read_only) return exists();
-    ce::DWORD attributes = read_only ? attributes_ | ce::FILE_ATTRIBUTE_READONLY : attributes_ & ~ce::FILE_ATTRIBUTE_READONLY;
+    ce::DWORD attributes = read_only ? attributes_ | ce::FILE_ATTRIBUTE_READONLY
+                                     : attributes_ & ~ce::FILE_ATTRIBUTE_READONLY;
     if (!record(ce::set_file_attributes(path_, attributes))) return false;
     attributes_ = attributes;
     return true;
 }
 
-bool FileEntry::remove() {
-    return record(is_folder() ? ce::remove_directory(path_) : ce::delete_file(path_));
-}
+bool FileEntry::remove() { return record(is_folder() ? ce::remove_directory(path_) : ce::delete_file(path_)); }
 
 bool FileEntry::copy_to(std::u16string_view target) {
     return record(ce::copy_file(path_, full_path(target), ce::FALSE));

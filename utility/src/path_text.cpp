@@ -35,8 +35,8 @@ SpecialFolderTexts& special_folder_texts() {
     FolderTextsSlot& slot = kFolderTexts.get();
     if (!slot.filled) {
         slot.filled = true;
-        slot.texts = {get_special_folder(ce::CSIDL_PERSONAL), u"\\windows",
-                      get_special_folder(ce::CSIDL_STARTUP),  get_special_folder(ce::CSIDL_PROGRAMS),
+        slot.texts = {get_special_folder(ce::CSIDL_PERSONAL),  u"\\windows",
+                      get_special_folder(ce::CSIDL_STARTUP),   get_special_folder(ce::CSIDL_PROGRAMS),
                       get_special_folder(ce::CSIDL_STARTMENU), u"\\Program Files"};
     }
     return slot.texts;
@@ -94,18 +94,14 @@ std::u16string path_file_name(std::u16string_view path) {
     return std::u16string(sep == std::u16string_view::npos ? path : path.substr(sep + 1));
 }
 
-std::u16string parent_directory(std::u16string_view path) {
-    return path_directory(strip_trailing_separator(path));
-}
+std::u16string parent_directory(std::u16string_view path) { return path_directory(strip_trailing_separator(path)); }
 
 std::u16string path_extension(std::u16string_view path) {
     std::size_t dot = extension_dot(path);
     return dot == std::u16string_view::npos ? std::u16string() : std::u16string(path.substr(dot + 1));
 }
 
-std::u16string strip_extension(std::u16string_view path) {
-    return std::u16string(path.substr(0, extension_dot(path)));
-}
+std::u16string strip_extension(std::u16string_view path) { return std::u16string(path.substr(0, extension_dot(path))); }
 
 std::u16string file_title(std::u16string_view path) { return strip_extension(path_file_name(path)); }
 

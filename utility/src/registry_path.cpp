@@ -41,8 +41,7 @@ private:
 
 // The data of a value of type `wanted`; false for a missing value or another type.
 // The first query's buffer is `probe` bytes long (non-null even when 0).
-bool query(ce::HKEY key, std::u16string_view name, ce::DWORD wanted, ce::DWORD probe,
-           std::vector<std::uint8_t>& data) {
+bool query(ce::HKEY key, std::u16string_view name, ce::DWORD wanted, ce::DWORD probe, std::vector<std::uint8_t>& data) {
     const std::u16string value_name(name);
     std::uint8_t first[1] = {};
     ce::DWORD type = 0, size = probe;
@@ -59,8 +58,7 @@ bool query(ce::HKEY key, std::u16string_view name, ce::DWORD wanted, ce::DWORD p
     return rc == ce::ERROR_SUCCESS && type == wanted;
 }
 
-bool write(std::u16string_view path, std::u16string_view name, ce::DWORD type, const void* data,
-           std::size_t size) {
+bool write(std::u16string_view path, std::u16string_view name, ce::DWORD type, const void* data, std::size_t size) {
     Key key(path, ce::KEY_ALL_ACCESS, true);
     return key && ce::reg_set_value_ex(key.get(), std::u16string(name).c_str(), type,
                                        static_cast<const ce::BYTE*>(data), ce::DWORD(size)) == ce::ERROR_SUCCESS;
@@ -140,8 +138,7 @@ bool write_registry_string(std::u16string_view path, std::u16string_view name, s
     return write(path, name, ce::REG_SZ, bytes.data(), bytes.size());
 }
 
-bool read_registry_binary(std::u16string_view path, std::u16string_view name,
-                          std::vector<std::uint8_t>& data) {
+bool read_registry_binary(std::u16string_view path, std::u16string_view name, std::vector<std::uint8_t>& data) {
     Key key(path, ce::KEY_READ, true);
     std::vector<std::uint8_t> read;
     if (!key || !query(key.get(), name, ce::REG_BINARY, 0, read)) return false;
@@ -149,8 +146,7 @@ bool read_registry_binary(std::u16string_view path, std::u16string_view name,
     return true;
 }
 
-bool write_registry_binary(std::u16string_view path, std::u16string_view name, const void* data,
-                           std::size_t size) {
+bool write_registry_binary(std::u16string_view path, std::u16string_view name, const void* data, std::size_t size) {
     return write(path, name, ce::REG_BINARY, data, size);
 }
 

@@ -10,11 +10,10 @@
 #include "ce/shell.h"
 #include "ce/window.h"
 
-std::optional<std::u16string> ReadRegistryText(ce::HKEY root, std::u16string_view key,
-                                               std::u16string_view value, ce::DWORD limit_bytes) {
+std::optional<std::u16string> ReadRegistryText(ce::HKEY root, std::u16string_view key, std::u16string_view value,
+                                               ce::DWORD limit_bytes) {
     ce::HKEY opened = 0;
-    if (ce::reg_open_key_ex(root, std::u16string(key).c_str(), ce::KEY_READ, &opened) !=
-        ce::ERROR_SUCCESS)
+    if (ce::reg_open_key_ex(root, std::u16string(key).c_str(), ce::KEY_READ, &opened) != ce::ERROR_SUCCESS)
         return std::nullopt;
     std::vector<char16_t> buffer(limit_bytes / 2 + 1, 0);
     ce::DWORD size = limit_bytes;
@@ -27,11 +26,9 @@ std::optional<std::u16string> ReadRegistryText(ce::HKEY root, std::u16string_vie
     return std::u16string(buffer.begin(), std::find(buffer.begin(), units, u'\0'));
 }
 
-std::u16string GetInstalledProgramPath(std::u16string_view product_key,
-                                       std::u16string_view file_name) {
-    const auto folder =
-        ReadRegistryText(ce::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Apps\\" + std::u16string(product_key),
-                         u"InstallDir", kPathValueLimitBytes);
+std::u16string GetInstalledProgramPath(std::u16string_view product_key, std::u16string_view file_name) {
+    const auto folder = ReadRegistryText(ce::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Apps\\" + std::u16string(product_key),
+                                         u"InstallDir", kPathValueLimitBytes);
     if (!folder) return {};
     return *folder + u"\\" + std::u16string(file_name);
 }
@@ -55,8 +52,7 @@ bool StartInstalledProgram(std::u16string_view product_key, std::u16string_view 
 }
 
 std::u16string GetStartupShortcutPath(std::u16string_view name) {
-    return ce::sh_get_special_folder_path(ce::CSIDL_STARTUP) + u"\\" + std::u16string(name) +
-           u".lnk";
+    return ce::sh_get_special_folder_path(ce::CSIDL_STARTUP) + u"\\" + std::u16string(name) + u".lnk";
 }
 
 bool DeleteStartupShortcut(std::u16string_view name) {

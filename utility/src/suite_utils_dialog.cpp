@@ -46,8 +46,7 @@ int GetScreenLayout() {
 
 void RemoveScrollBars(ce::HWND window) {
     const ce::LONG_PTR style = ce::get_window_long(window, ce::GWL_STYLE);
-    ce::set_window_long(window, ce::GWL_STYLE,
-                        style & ~ce::LONG_PTR(ce::WS_HSCROLL | ce::WS_VSCROLL));
+    ce::set_window_long(window, ce::GWL_STYLE, style & ~ce::LONG_PTR(ce::WS_HSCROLL | ce::WS_VSCROLL));
 }
 
 void ApplyLayout(ce::HWND window, LayoutCallback portrait, LayoutCallback landscape) {

@@ -249,11 +249,16 @@ std::u16string XmlNode::name() const {
     if (empty()) return {};
     const pugi::xml_node n = node();
     switch (n.type()) {
-    case pugi::node_document: return u"#document";
-    case pugi::node_pcdata: return u"#text";
-    case pugi::node_cdata: return u"#cdata-section";
-    case pugi::node_comment: return u"#comment";
-    default: return wide(n.name());
+        case pugi::node_document:
+            return u"#document";
+        case pugi::node_pcdata:
+            return u"#text";
+        case pugi::node_cdata:
+            return u"#cdata-section";
+        case pugi::node_comment:
+            return u"#comment";
+        default:
+            return wide(n.name());
     }
 }
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "active.h"
 #include "ce/kernel.h"
 #include "ce/window.h"
 #include "testing/device_fixture.h"
-#include "active.h"
 
 namespace {
 

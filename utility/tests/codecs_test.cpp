@@ -12,8 +12,14 @@ TEST(Base64, RoundTripsTheStandardVectors) {
         const char* plain;
         const char* encoded;
     } cases[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xFB", "-w=="},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {"\xFB", "-w=="},
         {"\xFB\xFF\xBF", "-_-_"},
     };
     for (const auto& c : cases) {
@@ -85,9 +91,11 @@ TEST(Utf8, EncodesAndDecodes) {
         std::u16string out;
     } cases[] = {
         {"a\xC3\xA9\xE2\x82\xAC", u"aé€"},
-        {"ab\xFF" "cd", u"ab"},                // a bad lead stops the text
-        {"a\xC3", u"a"},                       // cut short
-        {"a\xC3(", u"a"},                      // a bad continuation
+        {"ab\xFF"
+         "cd",
+         u"ab"},                                // a bad lead stops the text
+        {"a\xC3", u"a"},                        // cut short
+        {"a\xC3(", u"a"},                       // a bad continuation
         {"\xF0\x9F\x98\x80!", u"\U0001F600!"},  // a pair
         {"x\xF4\x90\x80\x80y", u"x"},           // above U+10FFFF
         {"\xF8\x88\x80\x80\x80", u""},          // five bytes decode, but beyond range
@@ -105,9 +113,9 @@ TEST(BaseN, ConvertsOverAnyAlphabet) {
         std::string_view alphabet;
         std::string_view out;
     } cases[] = {
-        {"\xA5", "01x", "10100101"},       // 3 letters: only the first 2 are used
+        {"\xA5", "01x", "10100101"},  // 3 letters: only the first 2 are used
         {"\xA5\x0F", "0123456789abcdef", "a50f"},
-        {"\xFF", "01234567", "776"},       // 3 bits a letter, the last group filled with zeros
+        {"\xFF", "01234567", "776"},  // 3 bits a letter, the last group filled with zeros
         {"", "01", ""},
     };
     for (const auto& c : cases) {
@@ -119,7 +127,9 @@ TEST(BaseN, ConvertsOverAnyAlphabet) {
     liba::Bytes out;
     EXPECT_FALSE(liba::from_base_n("01x", "01x", out));  // 'x' lies past the 2 letters used
     EXPECT_FALSE(liba::from_base_n("0z", "01", out));
-    EXPECT_EQ(liba::translate_chars("abcab", "ab", "bc"), "cccc" "c");
+    EXPECT_EQ(liba::translate_chars("abcab", "ab", "bc"),
+              "cccc"
+              "c");
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 #include <functional>
 #include <optional>
 
+#include "active.h"
 #include "ce/dialog.h"
 #include "ce/kernel.h"
 #include "testing/device_fixture.h"
-#include "active.h"
 #include "utility/codecs.h"
 #include "utility/octet_stream.h"
 #include "utility/os_file.h"

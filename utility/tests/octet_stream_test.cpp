@@ -39,7 +39,10 @@ TEST(OctetStream, StringPrefixesGrowPast245Bytes) {
         Bytes prefix;
     };
     const Case cases[] = {
-        {0, {0}}, {122, {244}}, {123, {246, 246}}, {200, {247, 0x90, 0x01}},
+        {0, {0}},
+        {122, {244}},
+        {123, {246, 246}},
+        {200, {247, 0x90, 0x01}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.units);
@@ -58,9 +61,9 @@ TEST(OctetStream, StringPrefixesGrowPast245Bytes) {
 
 TEST(OctetStream, AStringLongerThanTheStreamGivesNothing) {
     const Bytes cases[] = {
-        {10, 'a', 0},                    // 10 bytes announced, 2 left
-        {249, 0xFF, 0xFF, 0xFF, 0x7F},   // 2 GiB announced
-        {255},                           // 10-octet length
+        {10, 'a', 0},                   // 10 bytes announced, 2 left
+        {249, 0xFF, 0xFF, 0xFF, 0x7F},  // 2 GiB announced
+        {255},                          // 10-octet length
     };
     for (const Bytes& bytes : cases) {
         MemoryStream in(bytes);

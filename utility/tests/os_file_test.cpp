@@ -75,7 +75,9 @@ TEST_F(Files, Crc32OfWholeFiles) {
 
 TEST_F(Files, WholeFileReadersOverFiles) {
     ce::HostScope scope(device());
-    write_all(u"\\w.txt", std::string("\xFF\xFE" "a\0b\0", 6));
+    write_all(u"\\w.txt", std::string("\xFF\xFE"
+                                      "a\0b\0",
+                                      6));
     write_all(u"\\n.txt", "ab");
     File wide(u"\\w.txt", File::kRead), narrow(u"\\n.txt", File::kRead);
     EXPECT_EQ(liba::read_file_as_wide(wide, 1000), u"ab");

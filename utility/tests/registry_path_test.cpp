@@ -57,8 +57,12 @@ TEST_F(RegistryByPath, DwordReadsSetTheNumberOnlyFromAFourByteDword) {
     set_raw(u"short", ce::REG_DWORD, {9});
     set_raw(u"long", ce::REG_DWORD, {1, 0, 0, 0, 0});
     set_raw(u"empty", ce::REG_DWORD, {});
-    for (auto [name, expected] : {std::pair{u"dword", 0x201u}, {u"text", 42u}, {u"short", 42u}, {u"long", 42u},
-                                  {u"empty", 42u}, {u"missing", 42u}}) {
+    for (auto [name, expected] : {std::pair{u"dword", 0x201u},
+                                  {u"text", 42u},
+                                  {u"short", 42u},
+                                  {u"long", 42u},
+                                  {u"empty", 42u},
+                                  {u"missing", 42u}}) {
         ce::DWORD value = 42;
         EXPECT_TRUE(os::read_registry_dword(kKey, name, value));
         EXPECT_EQ(value, expected);

@@ -21,8 +21,7 @@ constexpr const char16_t* kAppsKey = u"SOFTWARE\\Apps\\KORU Keyloom";
 void set_install_dir(const std::u16string& folder) {
     ce::HKEY key = 0;
     ce::reg_create_key_ex(ce::HKEY_LOCAL_MACHINE, kAppsKey, 0, &key);
-    ce::reg_set_value_ex(key, u"InstallDir", ce::REG_SZ,
-                         reinterpret_cast<const ce::BYTE*>(folder.c_str()),
+    ce::reg_set_value_ex(key, u"InstallDir", ce::REG_SZ, reinterpret_cast<const ce::BYTE*>(folder.c_str()),
                          ce::DWORD((folder.size() + 1) * 2));
     ce::reg_close_key(key);
 }
@@ -54,21 +53,18 @@ TEST_F(SuiteUtils, InstalledProgramPathNeedsAFolderThatFitsTheLimit) {
         if (c.key) {
             ce::HKEY key = 0;
             ce::reg_create_key_ex(ce::HKEY_LOCAL_MACHINE, kAppsKey, 0, &key);
-            ce::reg_set_value_ex(key, c.value_name, ce::REG_SZ,
-                                 reinterpret_cast<const ce::BYTE*>(c.folder.c_str()),
+            ce::reg_set_value_ex(key, c.value_name, ce::REG_SZ, reinterpret_cast<const ce::BYTE*>(c.folder.c_str()),
                                  ce::DWORD((c.folder.size() + 1) * 2));
             ce::reg_close_key(key);
         }
-        EXPECT_EQ(ce::to_utf8(GetInstalledProgramPath(u"KORU Keyloom", u"buttons.exe")),
-                  ce::to_utf8(c.path));
+        EXPECT_EQ(ce::to_utf8(GetInstalledProgramPath(u"KORU Keyloom", u"buttons.exe")), ce::to_utf8(c.path));
     }
 }
 
 TEST_F(SuiteUtils, StartInstalledProgramStartsFromTheInstallFolderOrNothingAtAll) {
     install(u"\\Program Files\\KORU\\Keyloom\\buttons.exe", [](std::u16string_view) { return 0; });
     run([] { EXPECT_FALSE(StartInstalledProgram(u"KORU Keyloom", u"buttons.exe")); });
-    for (const std::string& line : trace_events())
-        EXPECT_EQ(line.find("start-failed"), std::string::npos) << line;
+    for (const std::string& line : trace_events()) EXPECT_EQ(line.find("start-failed"), std::string::npos) << line;
 
     {
         ce::HostScope scope(device());
@@ -77,8 +73,7 @@ TEST_F(SuiteUtils, StartInstalledProgramStartsFromTheInstallFolderOrNothingAtAll
     run([] { EXPECT_TRUE(StartInstalledProgram(u"KORU Keyloom", u"buttons.exe")); });
     device().wait_idle();
     const auto events = trace_events();
-    EXPECT_NE(std::find(events.begin(), events.end(),
-                        "start \\Program Files\\KORU\\Keyloom\\buttons.exe"),
+    EXPECT_NE(std::find(events.begin(), events.end(), "start \\Program Files\\KORU\\Keyloom\\buttons.exe"),
               events.end());
 }
 
@@ -104,17 +99,13 @@ TEST_F(SuiteUtils, LayoutFollowsTheScreenHeightAndDropsScrollBarsOnlyWhenApplied
         int marked;  // which callback ran, 0 none
     };
     const Case cases[] = {
-        {240, 320, kScreenLayoutPortrait, true, true, 1},
-        {320, 240, kScreenLayoutLandscape, true, true, 2},
-        {240, 240, kScreenLayoutLandscape, true, true, 2},
-        {480, 640, kScreenLayoutUnknown, true, true, 0},
-        {640, 480, kScreenLayoutUnknown, true, true, 0},
-        {240, 320, kScreenLayoutPortrait, false, true, 0},
+        {240, 320, kScreenLayoutPortrait, true, true, 1},   {320, 240, kScreenLayoutLandscape, true, true, 2},
+        {240, 240, kScreenLayoutLandscape, true, true, 2},  {480, 640, kScreenLayoutUnknown, true, true, 0},
+        {640, 480, kScreenLayoutUnknown, true, true, 0},    {240, 320, kScreenLayoutPortrait, false, true, 0},
         {320, 240, kScreenLayoutLandscape, true, false, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << c.width << "x" << c.height << " " << c.with_portrait << c.with_landscape);
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " " << c.with_portrait << c.with_landscape);
         config_.profile.screen_width = c.width;
         config_.profile.screen_height = c.height;
         reboot();
@@ -125,8 +116,8 @@ TEST_F(SuiteUtils, LayoutFollowsTheScreenHeightAndDropsScrollBarsOnlyWhenApplied
             wc.lpszClassName = u"LayoutTest";
             ce::register_class(&wc);
             const ce::DWORD scroll = ce::WS_HSCROLL | ce::WS_VSCROLL;
-            const ce::HWND window = ce::create_window_ex(
-                0, u"LayoutTest", u"", ce::WS_POPUP | scroll, 0, 0, 10, 10, 0, 0, 0, nullptr);
+            const ce::HWND window = ce::create_window_ex(0, u"LayoutTest", u"", ce::WS_POPUP | scroll, 0, 0, 10, 10, 0,
+                                                         0, 0, nullptr);
             ApplyLayout(window, c.with_portrait ? &mark_portrait : nullptr,
                         c.with_landscape ? &mark_landscape : nullptr);
             EXPECT_EQ(ce::get_window_long(window, ce::GWL_USERDATA), c.marked);
@@ -144,8 +135,8 @@ TEST_F(SuiteUtils, FullScreenDialogGetsDoneButtonScreenSizeAndPanelDown) {
         wc.lpfnWndProc = &ce::def_window_proc;
         wc.lpszClassName = u"FullScreenTest";
         ce::register_class(&wc);
-        const ce::HWND dialog = ce::create_window_ex(0, u"FullScreenTest", u"", ce::WS_POPUP, 5, 5,
-                                                     10, 10, 0, 0, 0, nullptr);
+        const ce::HWND dialog = ce::create_window_ex(0, u"FullScreenTest", u"", ce::WS_POPUP, 5, 5, 10, 10, 0, 0, 0,
+                                                     nullptr);
         InitFullScreenDialog(dialog);
         EXPECT_TRUE(ce::get_window_long(dialog, ce::GWL_EXSTYLE) & ce::WS_EX_CAPTIONOKBTN);
         ce::RECT rect;

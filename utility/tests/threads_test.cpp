@@ -6,8 +6,8 @@
 
 #include "ce/com.h"
 #include "ce/dialog.h"
-#include "utility/log.h"
 #include "testing/device_fixture.h"
+#include "utility/log.h"
 
 namespace {
 

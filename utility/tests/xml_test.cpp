@@ -31,7 +31,7 @@ TEST(Xml, LoadsTextAndReadsTheTree) {
     EXPECT_EQ(n, 42);
     EXPECT_TRUE(root.get_value(u"ratio", d));
     EXPECT_EQ(d, 25.0);
-    EXPECT_FALSE(root.get_value(u"name", n));     // not a number
+    EXPECT_FALSE(root.get_value(u"name", n));  // not a number
     EXPECT_FALSE(root.get_value(u"missing", n));
 
     std::u16string value;

@@ -1,7 +1,7 @@
 // The platform's native controls as programs use them: class names, styles,
-// messages, notifications and records of BUTTON, STATIC, EDIT and COMBOBOX. The classes are system classes every process can
-// use; each control keeps its own state, notifies its parent with WM_COMMAND and
-// paints itself in the device's look. Common controls are in ce/commctrl.h.
+// messages, notifications and records of BUTTON, STATIC, EDIT and COMBOBOX. The classes are system classes every
+// process can use; each control keeps its own state, notifies its parent with WM_COMMAND and paints itself in the
+// device's look. Common controls are in ce/commctrl.h.
 #pragma once
 
 #include "ce/gdi.h"

@@ -32,7 +32,7 @@ struct PlatformProfile {
     int logical_dpi = 96;
     std::vector<StorageCard> storage_cards = {{u"Storage Card"}};
     std::u16string my_documents = u"\\My Documents";  // CSIDL_PERSONAL; may lie on a card
-    int time_zone_bias_minutes = 0;  // UTC = local + bias, as the platform defines it
+    int time_zone_bias_minutes = 0;                   // UTC = local + bias, as the platform defines it
     std::uint64_t free_space_bytes = 64ull * 1024 * 1024;
     // The user's own date and time pictures; an empty one keeps the locale's.
     struct LocaleFormats {
@@ -46,7 +46,7 @@ struct DeviceConfig {
     // Virtual clock only: when every emulated thread is blocked, jump to the next due
     // sleep, timeout or scheduled event (tests). The host advances time itself instead.
     bool auto_advance = true;
-    std::uint32_t tick_start = 0;              // get_tick_count at boot
+    std::uint32_t tick_start = 0;                        // get_tick_count at boot
     std::int64_t virtual_start_unix_ms = 1798761600000;  // 2027-01-01 00:00 UTC
     // Real clock: every host thread of the device runs on one processor (the first the
     // process may use), so hand-offs between emulated threads never wait for another

@@ -143,13 +143,13 @@ LONG get_dialog_base_units();  // MAKELONG(6, 12)
 // DWL_MSGRESULT (for WM_INITDIALOG, WM_CTLCOLOR* and a few others the return value
 // itself). WM_INITDIALOG returning TRUE gives the focus to the first item with
 // WS_TABSTOP; the dialog is shown after it unless it hid itself or ended.
-INT_PTR dialog_box_indirect_param(HINSTANCE instance, const DialogTemplate* dialog_template,
-                                  HWND owner, DLGPROC proc, LPARAM init_param);
+INT_PTR dialog_box_indirect_param(HINSTANCE instance, const DialogTemplate* dialog_template, HWND owner, DLGPROC proc,
+                                  LPARAM init_param);
 // The same from template bytes: `size` bytes at `dialog_template`. A template that
 // runs past them (or names an unknown predefined class, or is of the extended form)
 // fails with ERROR_BAD_FORMAT.
-INT_PTR dialog_box_indirect_param(HINSTANCE instance, const DLGTEMPLATE* dialog_template,
-                                  std::size_t size, HWND owner, DLGPROC proc, LPARAM init_param);
+INT_PTR dialog_box_indirect_param(HINSTANCE instance, const DLGTEMPLATE* dialog_template, std::size_t size, HWND owner,
+                                  DLGPROC proc, LPARAM init_param);
 // The template is the RT_DIALOG resource `id` of `instance` (0: the program), whose
 // payload is a ce::DialogTemplate.
 INT_PTR dialog_box_param(HINSTANCE instance, int id, HWND owner, DLGPROC proc, LPARAM init_param);
@@ -157,10 +157,10 @@ INT_PTR dialog_box_param(HINSTANCE instance, int id, HWND owner, DLGPROC proc, L
 BOOL end_dialog(HWND dialog, INT_PTR result);
 
 // ---- modeless dialogs: created and shown, run by the caller's message loop
-HWND create_dialog_indirect_param(HINSTANCE instance, const DialogTemplate* dialog_template,
-                                  HWND owner, DLGPROC proc, LPARAM init_param);
-HWND create_dialog_indirect_param(HINSTANCE instance, const DLGTEMPLATE* dialog_template,
-                                  std::size_t size, HWND owner, DLGPROC proc, LPARAM init_param);
+HWND create_dialog_indirect_param(HINSTANCE instance, const DialogTemplate* dialog_template, HWND owner, DLGPROC proc,
+                                  LPARAM init_param);
+HWND create_dialog_indirect_param(HINSTANCE instance, const DLGTEMPLATE* dialog_template, std::size_t size, HWND owner,
+                                  DLGPROC proc, LPARAM init_param);
 HWND create_dialog_param(HINSTANCE instance, int id, HWND owner, DLGPROC proc, LPARAM init_param);
 // Handles a message meant for a dialog or one of its items (TRUE) or leaves it
 // (FALSE). The dialog's keys, as modal loops use them too: Tab and Shift+Tab move over

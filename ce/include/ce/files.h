@@ -16,7 +16,6 @@ namespace ce {
 
 inline constexpr DWORD MAX_PATH = 260;
 
-
 // Access and sharing.
 inline constexpr DWORD GENERIC_READ = 0x80000000;
 inline constexpr DWORD GENERIC_WRITE = 0x40000000;
@@ -51,11 +50,9 @@ inline constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
 // INVALID_HANDLE_VALUE on failure. After CREATE_ALWAYS or OPEN_ALWAYS the last
 // error is ERROR_ALREADY_EXISTS when the file was there, else 0. The attribute bits
 // of flags_and_attributes are given to a file this call creates.
-HANDLE create_file(std::u16string_view path, DWORD access, DWORD share, DWORD disposition,
-                   DWORD flags_and_attributes);
+HANDLE create_file(std::u16string_view path, DWORD access, DWORD share, DWORD disposition, DWORD flags_and_attributes);
 // Reading at or past the end succeeds with 0 bytes. `overlapped` must be null.
-BOOL read_file(HANDLE file, void* buffer, DWORD bytes_to_read, DWORD* bytes_read,
-               void* overlapped = nullptr);
+BOOL read_file(HANDLE file, void* buffer, DWORD bytes_to_read, DWORD* bytes_read, void* overlapped = nullptr);
 // Writes past the end zero-fill the gap. Nothing is written when the device lacks
 // the room for it (ERROR_DISK_FULL).
 BOOL write_file(HANDLE file, const void* buffer, DWORD bytes_to_write, DWORD* bytes_written,
@@ -68,8 +65,7 @@ DWORD get_file_size(HANDLE file, DWORD* size_high);
 BOOL flush_file_buffers(HANDLE file);
 // Null pointers are skipped. Setting needs a handle opened for writing.
 BOOL get_file_time(HANDLE file, FILETIME* creation, FILETIME* last_access, FILETIME* last_write);
-BOOL set_file_time(HANDLE file, const FILETIME* creation, const FILETIME* last_access,
-                   const FILETIME* last_write);
+BOOL set_file_time(HANDLE file, const FILETIME* creation, const FILETIME* last_access, const FILETIME* last_write);
 
 // ---- names
 DWORD get_file_attributes(std::u16string_view path);  // INVALID_FILE_ATTRIBUTES on failure
@@ -86,8 +82,8 @@ inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
 // new one.
 BOOL move_file_ex(std::u16string_view source, std::u16string_view target, DWORD flags);
 // Bytes free and the size of the store holding `folder` (empty: the root).
-BOOL get_disk_free_space_ex(std::u16string_view folder, std::uint64_t* free_to_caller,
-                            std::uint64_t* total_bytes, std::uint64_t* total_free);
+BOOL get_disk_free_space_ex(std::u16string_view folder, std::uint64_t* free_to_caller, std::uint64_t* total_bytes,
+                            std::uint64_t* total_free);
 
 // ---- search
 struct WIN32_FIND_DATA {

@@ -261,7 +261,7 @@ struct IconResource {
 // An icon at 16 and 32 pixels drawn in code: `pixel` gives 0xRRGGBB, or -1 where the
 // icon is transparent.
 IconResource draw_icon_resource(const std::function<long(int x, int y, int size)>& pixel);
-COLORREF get_pixel(HDC dc, int x, int y);  // CLR_INVALID outside the surface or clip
+COLORREF get_pixel(HDC dc, int x, int y);                  // CLR_INVALID outside the surface or clip
 COLORREF set_pixel(HDC dc, int x, int y, COLORREF color);  // the colour set, or -1
 
 // ---- raster operations (ternary codes, as the platform numbers them)
@@ -303,7 +303,7 @@ inline constexpr int TRANSPARENT = 1;
 inline constexpr int OPAQUE = 2;
 int set_bk_mode(HDC dc, int mode);  // previous, 0 on failure
 int get_bk_mode(HDC dc);
-int set_rop2(HDC dc, int mode);     // R2_* mix modes; previous, 0 on failure
+int set_rop2(HDC dc, int mode);  // R2_* mix modes; previous, 0 on failure
 inline constexpr int R2_COPYPEN = 13;
 inline constexpr int R2_XORPEN = 7;
 inline constexpr int R2_NOT = 6;

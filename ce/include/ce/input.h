@@ -181,7 +181,6 @@ std::uint64_t press_button(Device& device, BYTE vk, DWORD hold_ms);
 // The shell's claim on hardware buttons: when a button goes down, `claims(vk)` is asked
 // (on the pressing thread, without locks); a claimed button is posted to `hwnd` as
 // `message` with wParam = vk while the key is already down, and goes nowhere else.
-void set_button_handler(Device& device, HWND hwnd, UINT message,
-                        std::function<bool(BYTE vk)> claims);
+void set_button_handler(Device& device, HWND hwnd, UINT message, std::function<bool(BYTE vk)> claims);
 
 }  // namespace ce

@@ -26,8 +26,7 @@ struct ProcessInformation {
 };
 
 // Starts the program installed at `path` with `command_line` (what the program receives).
-BOOL create_process(std::u16string_view path, std::u16string_view command_line,
-                    ProcessInformation* info);
+BOOL create_process(std::u16string_view path, std::u16string_view command_line, ProcessInformation* info);
 [[noreturn]] void exit_process(UINT exit_code);
 BOOL terminate_process(HANDLE process, UINT exit_code);
 BOOL get_exit_code_process(HANDLE process, DWORD* code);
@@ -78,8 +77,7 @@ inline constexpr DWORD WAIT_ABANDONED = 0x80;
 inline constexpr DWORD WAIT_TIMEOUT = 258;
 inline constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
 DWORD wait_for_single_object(HANDLE handle, DWORD timeout_ms);
-DWORD wait_for_multiple_objects(DWORD count, const HANDLE* handles, BOOL wait_all,
-                                DWORD timeout_ms);
+DWORD wait_for_multiple_objects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD timeout_ms);
 
 // ---- events and mutexes (a name of nullptr or empty: unnamed)
 HANDLE create_event(BOOL manual_reset, BOOL initial_state, const char16_t* name);

@@ -34,12 +34,12 @@ inline constexpr DWORD TIME_FORCE24HOURFORMAT = 8;
 // fails with ERROR_INSUFFICIENT_BUFFER. Fails with ERROR_INVALID_PARAMETER for an
 // unknown locale, fields out of range or a bad buffer, ERROR_INVALID_FLAGS for flags
 // that do not go together.
-int get_date_format(LCID locale, DWORD flags, const SYSTEMTIME* time, const char16_t* picture,
-                    char16_t* buffer, int count);
+int get_date_format(LCID locale, DWORD flags, const SYSTEMTIME* time, const char16_t* picture, char16_t* buffer,
+                    int count);
 // The time fields alone are read; TIME_NOSECONDS and TIME_NOTIMEMARKER drop the
 // element together with the separator in front of it.
-int get_time_format(LCID locale, DWORD flags, const SYSTEMTIME* time, const char16_t* picture,
-                    char16_t* buffer, int count);
+int get_time_format(LCID locale, DWORD flags, const SYSTEMTIME* time, const char16_t* picture, char16_t* buffer,
+                    int count);
 
 // ---- comparing texts
 inline constexpr DWORD NORM_IGNORECASE = 0x00000001;

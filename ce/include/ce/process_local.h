@@ -57,9 +57,7 @@ public:
     ProcessLocal(const ProcessLocal&) = delete;
     ProcessLocal& operator=(const ProcessLocal&) = delete;
 
-    T& get() const {
-        return static_cast<detail::TypedSlot<T>&>(detail::process_local_slot(this, &make)).value;
-    }
+    T& get() const { return static_cast<detail::TypedSlot<T>&>(detail::process_local_slot(this, &make)).value; }
     bool exists() const { return detail::process_local_find(this) != nullptr; }
     T* operator->() const { return &get(); }
     T& operator*() const { return get(); }
@@ -75,9 +73,7 @@ public:
     ModuleLocal(const ModuleLocal&) = delete;
     ModuleLocal& operator=(const ModuleLocal&) = delete;
 
-    T& get() const {
-        return static_cast<detail::TypedSlot<T>&>(detail::module_local_slot(this, &make)).value;
-    }
+    T& get() const { return static_cast<detail::TypedSlot<T>&>(detail::module_local_slot(this, &make)).value; }
     T* operator->() const { return &get(); }
     T& operator*() const { return get(); }
 

@@ -67,7 +67,7 @@ struct PSHNOTIFY {
 };
 
 // ---- messages to the sheet
-inline constexpr UINT PSM_SETCURSEL = WM_USER + 101;  // (index, 0): TRUE when shown
+inline constexpr UINT PSM_SETCURSEL = WM_USER + 101;    // (index, 0): TRUE when shown
 inline constexpr UINT PSM_PRESSBUTTON = WM_USER + 113;  // (PSBTN_*, 0)
 inline constexpr UINT PSM_GETTABCONTROL = WM_USER + 116;
 inline constexpr UINT PSM_GETCURRENTPAGEHWND = WM_USER + 118;

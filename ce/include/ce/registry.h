@@ -46,17 +46,14 @@ inline constexpr DWORD KEY_ALL_ACCESS = 0xF003F;
 // for a handle whose key was deleted, ERROR_FILE_NOT_FOUND for a missing key or value,
 // ERROR_INVALID_PARAMETER for a name over the limits (key names 255 characters, 512
 // levels, value names 16383 characters) or a missing out pointer.
-LONG reg_create_key_ex(HKEY key, const char16_t* sub_key, DWORD access, HKEY* result,
-                       DWORD* disposition = nullptr);
+LONG reg_create_key_ex(HKEY key, const char16_t* sub_key, DWORD access, HKEY* result, DWORD* disposition = nullptr);
 LONG reg_open_key_ex(HKEY key, const char16_t* sub_key, DWORD access, HKEY* result);
 LONG reg_close_key(HKEY key);
 // A value name of nullptr or empty is the key's default value. With data == nullptr
 // only the size is returned. A buffer too small gives ERROR_MORE_DATA, the needed size
 // and an untouched buffer.
-LONG reg_query_value_ex(HKEY key, const char16_t* value_name, DWORD* type, BYTE* data,
-                        DWORD* data_size);
-LONG reg_set_value_ex(HKEY key, const char16_t* value_name, DWORD type, const BYTE* data,
-                      DWORD data_size);
+LONG reg_query_value_ex(HKEY key, const char16_t* value_name, DWORD* type, BYTE* data, DWORD* data_size);
+LONG reg_set_value_ex(HKEY key, const char16_t* value_name, DWORD type, const BYTE* data, DWORD data_size);
 LONG reg_delete_value(HKEY key, const char16_t* value_name);
 // Deletes the key with its whole subtree; open handles to it fail afterwards. An empty
 // `sub_key` deletes `key` itself (a root cannot be deleted: ERROR_ACCESS_DENIED).
@@ -66,18 +63,16 @@ LONG reg_delete_key(HKEY key, const char16_t* sub_key);
 // A name or data buffer too small gives ERROR_MORE_DATA, nothing copied, and the sizes
 // needed (the name's including its NUL, the data's in bytes).
 LONG reg_enum_key_ex(HKEY key, DWORD index, char16_t* name, DWORD* name_size);
-LONG reg_enum_value(HKEY key, DWORD index, char16_t* name, DWORD* name_size, DWORD* type,
-                    BYTE* data, DWORD* data_size);
+LONG reg_enum_value(HKEY key, DWORD index, char16_t* name, DWORD* name_size, DWORD* type, BYTE* data, DWORD* data_size);
 // Lengths of the longest subkey and value names in characters, of the longest data in
 // bytes. Every out pointer may be nullptr.
-LONG reg_query_info_key(HKEY key, DWORD* sub_keys, DWORD* max_sub_key_len, DWORD* values,
-                        DWORD* max_value_name_len, DWORD* max_value_len);
+LONG reg_query_info_key(HKEY key, DWORD* sub_keys, DWORD* max_sub_key_len, DWORD* values, DWORD* max_value_name_len,
+                        DWORD* max_value_len);
 // Writes the whole registry to its file now (atomically; nothing when it is unchanged).
 LONG reg_flush_key(HKEY key);
 // A number that moves with every change of a key or value of the registry, so that a
 // caller who saw the same number before knows that nothing it read has changed since.
 // 0 without a device.
 std::uint64_t reg_change_count();
-
 
 }  // namespace ce

@@ -40,7 +40,6 @@ LONG export_registry_text(HKEY root, std::u16string_view sub_key, std::ostream& 
 // The same into a host file, replaced whole: a temporary file beside it is written and
 // renamed over it, so a crash leaves the old file or the new one, never a part. A
 // missing key leaves the file as it was.
-LONG export_registry_text(HKEY root, std::u16string_view sub_key,
-                          const std::filesystem::path& host_file);
+LONG export_registry_text(HKEY root, std::u16string_view sub_key, const std::filesystem::path& host_file);
 
 }  // namespace ce

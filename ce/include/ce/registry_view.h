@@ -16,7 +16,7 @@
 namespace ce {
 
 class RegistryView {
-  public:
+public:
     using Key = std::uint32_t;
     static constexpr Key kNone = ~Key(0);
 
@@ -41,7 +41,7 @@ class RegistryView {
     // The value of that name ignoring case; false when there is none.
     bool find_value(Key key, std::u16string_view name, Value& out) const;
 
-  private:
+private:
     friend struct RegistryViewBuilder;
     struct KeyRecord {
         const char16_t* name;
@@ -61,14 +61,14 @@ class RegistryView {
     // the copy goes: a copy is dropped once it was read, and its memory must not stay
     // with the process as free heap.
     class PageBlock {
-      public:
+    public:
         explicit PageBlock(std::size_t bytes);
         PageBlock(PageBlock&& other) noexcept : bytes_(other.bytes_), size_(other.size_) { other.bytes_ = nullptr; }
         PageBlock& operator=(PageBlock&&) = delete;
         ~PageBlock();
         std::byte* data() const { return bytes_; }
 
-      private:
+    private:
         std::byte* bytes_;
         std::size_t size_;
     };

@@ -164,18 +164,17 @@ struct SHFILEINFO {
 // attributes. With SHGFI_USEFILEATTRIBUTES the file need not exist and `attributes`
 // stand for its own. Returns the system image list's handle for SHGFI_SYSICONINDEX,
 // otherwise nonzero on success; 0 for a missing file or a record smaller than SHFILEINFO.
-DWORD_PTR sh_get_file_info(std::u16string_view path, DWORD attributes, SHFILEINFO* info,
-                           UINT info_size, UINT flags);
+DWORD_PTR sh_get_file_info(std::u16string_view path, DWORD attributes, SHFILEINFO* info, UINT info_size, UINT flags);
 
 // ---- control-panel applets
 // An applet module (.cpl) exports "CPlApplet"; the control-panel host
 // (\Windows\ctlpnl.exe FILE,INDEX[,PAGE]) calls it with these messages.
-inline constexpr UINT CPL_INIT = 1;        // nonzero: go on
-inline constexpr UINT CPL_GETCOUNT = 2;    // how many applets
+inline constexpr UINT CPL_INIT = 1;      // nonzero: go on
+inline constexpr UINT CPL_GETCOUNT = 2;  // how many applets
 inline constexpr UINT CPL_INQUIRE = 3;
 inline constexpr UINT CPL_SELECT = 4;
-inline constexpr UINT CPL_DBLCLK = 5;      // (index, lData): run it
-inline constexpr UINT CPL_STOP = 6;        // (index, lData)
+inline constexpr UINT CPL_DBLCLK = 5;  // (index, lData): run it
+inline constexpr UINT CPL_STOP = 6;    // (index, lData)
 inline constexpr UINT CPL_EXIT = 7;
 inline constexpr UINT CPL_NEWINQUIRE = 8;  // (index, NEWCPLINFO*): 0 when filled
 inline constexpr UINT CPL_IDNAME = 100;    // (index, text buffer)
@@ -208,7 +207,7 @@ namespace ce {
 struct MenuItemResource {
     std::u16string text;
     UINT id = 0;
-    UINT flags = MF_STRING;                // MF_GRAYED, MF_CHECKED, MF_SEPARATOR
+    UINT flags = MF_STRING;               // MF_GRAYED, MF_CHECKED, MF_SEPARATOR
     std::vector<MenuItemResource> items;  // not empty: a submenu
 };
 struct MenuBarButtonResource {

@@ -192,8 +192,7 @@ static_assert(sizeof(DEVMODE) == 192);
 // WM_SETTINGCHANGE with 0x3002 to every top-level window and traces
 // "display-orientation <degrees>" (nothing when it is already so). With
 // DM_DISPLAYQUERYORIENTATION and CDS_TEST: the orientations supported, or'ed.
-LONG change_display_settings_ex(const char16_t* device_name, DEVMODE* mode, HWND hwnd, DWORD flags,
-                                void* param);
+LONG change_display_settings_ex(const char16_t* device_name, DEVMODE* mode, HWND hwnd, DWORD flags, void* param);
 using ChangeDisplaySettingsExProc = LONG (*)(const char16_t*, DEVMODE*, HWND, DWORD, void*);
 // The wParam of the orientation broadcast.
 inline constexpr WPARAM SETTINGCHANGE_ORIENTATION = 0x3002;
@@ -202,8 +201,7 @@ inline constexpr WPARAM SETTINGCHANGE_ORIENTATION = 0x3002;
 inline constexpr DWORD IOCTL_HAL_REBOOT = 0x0101003C;
 // IOCTL_HAL_REBOOT is traced "soft-reset" and answered TRUE; the device keeps running.
 // Anything else: FALSE with ERROR_NOT_SUPPORTED.
-BOOL kernel_io_control(DWORD code, void* in, DWORD in_size, void* out, DWORD out_size,
-                       DWORD* returned);
+BOOL kernel_io_control(DWORD code, void* in, DWORD in_size, void* out, DWORD out_size, DWORD* returned);
 
 // ---- device side (the device host, tests and other areas)
 struct ScreenInfo {

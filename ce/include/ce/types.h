@@ -33,5 +33,4 @@ inline constexpr BOOL FALSE = 0;
 inline constexpr HANDLE INVALID_HANDLE_VALUE = 0xFFFFFFFFu;
 inline constexpr DWORD INFINITE = 0xFFFFFFFFu;
 
-
 }  // namespace ce

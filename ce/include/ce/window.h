@@ -36,12 +36,8 @@ constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0
 constexpr DWORD MAKELONG(WORD lo, WORD hi) { return DWORD(lo) | (DWORD(hi) << 16); }
 constexpr WPARAM MAKEWPARAM(WORD lo, WORD hi) { return MAKELONG(lo, hi); }
 constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) { return static_cast<LPARAM>(MAKELONG(lo, hi)); }
-constexpr int GET_X_LPARAM(LPARAM l) {
-    return static_cast<short>(LOWORD(static_cast<std::uintptr_t>(l)));
-}
-constexpr int GET_Y_LPARAM(LPARAM l) {
-    return static_cast<short>(HIWORD(static_cast<std::uintptr_t>(l)));
-}
+constexpr int GET_X_LPARAM(LPARAM l) { return static_cast<short>(LOWORD(static_cast<std::uintptr_t>(l))); }
+constexpr int GET_Y_LPARAM(LPARAM l) { return static_cast<short>(HIWORD(static_cast<std::uintptr_t>(l))); }
 
 // ---- structures (field names as the platform's)
 struct POINT {
@@ -348,9 +344,8 @@ std::u16string get_class_name(HWND hwnd);
 // ---- windows
 // WM_CREATE carries a CREATESTRUCT whose lpCreateParams is `param`; a WM_CREATE
 // result of -1 destroys the window and fails the call. For a child, `menu` is its id.
-HWND create_window_ex(DWORD ex_style, std::u16string_view class_name, std::u16string_view title,
-                      DWORD style, int x, int y, int width, int height, HWND parent, HMENU menu,
-                      HINSTANCE instance, void* param);
+HWND create_window_ex(DWORD ex_style, std::u16string_view class_name, std::u16string_view title, DWORD style, int x,
+                      int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
 // Destroys the window, its children and the windows it owns (WM_DESTROY to each).
 BOOL destroy_window(HWND hwnd);
 BOOL is_window(HWND hwnd);
@@ -437,8 +432,8 @@ BOOL post_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT send_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 // Nonzero on success with the result in *result; 0 on timeout (ERROR_TIMEOUT) or a bad
 // window. A result that arrives after the timeout is dropped.
-LRESULT send_message_timeout(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT flags,
-                             UINT timeout_ms, DWORD* result);
+LRESULT send_message_timeout(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT flags, UINT timeout_ms,
+                             DWORD* result);
 // Queued like a sent message but the caller does not wait for the result.
 BOOL send_notify_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 BOOL post_thread_message(DWORD thread_id, UINT message, WPARAM wparam, LPARAM lparam);
@@ -452,8 +447,8 @@ void post_quit_message(int exit_code);
 BOOL wait_message();
 // WAIT_OBJECT_0 + i for a signalled object, WAIT_OBJECT_0 + count when input of
 // `wake_mask` is in the queue, WAIT_TIMEOUT, WAIT_FAILED.
-DWORD msg_wait_for_multiple_objects(DWORD count, const HANDLE* handles, BOOL wait_all,
-                                    DWORD timeout_ms, DWORD wake_mask);
+DWORD msg_wait_for_multiple_objects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD timeout_ms,
+                                    DWORD wake_mask);
 // High word: QS_* kinds in the queue now; low word: kinds added since the last call.
 DWORD get_queue_status(UINT flags);
 BOOL in_send_message();

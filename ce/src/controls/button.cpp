@@ -20,9 +20,7 @@ struct ButtonState : ControlState {
 
 DWORD kind(HWND hwnd) { return DWORD(get_window_long(hwnd, GWL_STYLE)) & BS_TYPEMASK; }
 
-bool is_check(DWORD k) {
-    return k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_3STATE || k == BS_AUTO3STATE;
-}
+bool is_check(DWORD k) { return k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_3STATE || k == BS_AUTO3STATE; }
 bool is_radio(DWORD k) { return k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON; }
 
 void set_pushed(HWND hwnd, ButtonState& s, bool pushed) {
@@ -97,14 +95,25 @@ std::u16string label_of(HWND hwnd) {
 UINT text_format(DWORD style, UINT horizontal_default) {
     UINT f = (style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE;
     switch (style & BS_CENTER) {
-        case BS_LEFT: f |= DT_LEFT; break;
-        case BS_RIGHT: f |= DT_RIGHT; break;
-        case BS_CENTER: f |= DT_CENTER; break;
-        default: f |= horizontal_default; break;
+        case BS_LEFT:
+            f |= DT_LEFT;
+            break;
+        case BS_RIGHT:
+            f |= DT_RIGHT;
+            break;
+        case BS_CENTER:
+            f |= DT_CENTER;
+            break;
+        default:
+            f |= horizontal_default;
+            break;
     }
-    if ((style & BS_VCENTER) == BS_TOP) f |= DT_TOP;
-    else if ((style & BS_VCENTER) == BS_BOTTOM) f |= DT_BOTTOM;
-    else f |= DT_VCENTER;
+    if ((style & BS_VCENTER) == BS_TOP)
+        f |= DT_TOP;
+    else if ((style & BS_VCENTER) == BS_BOTTOM)
+        f |= DT_BOTTOM;
+    else
+        f |= DT_VCENTER;
     return f;
 }
 
@@ -116,8 +125,7 @@ void paint_push(HWND hwnd, HDC dc, const ButtonState& s, DWORD style, const RECT
     if ((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
         style::frame(dc, RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, edge);
     if (s.focus && !s.pushed)
-        style::frame(dc, RECT{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3},
-                     get_sys_color(COLOR_BTNSHADOW));
+        style::frame(dc, RECT{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3}, get_sys_color(COLOR_BTNSHADOW));
     const COLORREF ink = !enabled   ? get_sys_color(COLOR_GRAYTEXT)
                          : s.pushed ? get_sys_color(COLOR_HIGHLIGHTTEXT)
                                     : get_sys_color(COLOR_BTNTEXT);
@@ -150,8 +158,7 @@ void paint_mark(HDC dc, const ButtonState& s, bool radio, RECT box, bool enabled
         return;
     }
     if (s.check == BST_INDETERMINATE) {
-        style::fill(dc, RECT{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3},
-                    get_sys_color(COLOR_GRAYTEXT));
+        style::fill(dc, RECT{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3}, get_sys_color(COLOR_GRAYTEXT));
         return;
     }
     style::tick(dc, box, ink);
@@ -165,8 +172,7 @@ void paint_check(HWND hwnd, HDC dc, const ButtonState& s, DWORD style, const REC
     const COLORREF ink = enabled ? get_text_color(dc) : get_sys_color(COLOR_GRAYTEXT);
     const int m = style::kMarkSize, top = (r.top + r.bottom - m) / 2;
     const bool left_text = (style & BS_LEFTTEXT) != 0;
-    const RECT box = left_text ? RECT{r.right - m, top, r.right, top + m}
-                               : RECT{r.left, top, r.left + m, top + m};
+    const RECT box = left_text ? RECT{r.right - m, top, r.right, top + m} : RECT{r.left, top, r.left + m, top + m};
     paint_mark(dc, s, is_radio(style & BS_TYPEMASK), box, enabled);
     RECT text = left_text ? RECT{r.left, r.top, box.left - style::kGap, r.bottom}
                           : RECT{box.right + style::kGap, r.top, r.right, r.bottom};
@@ -191,8 +197,7 @@ void paint_group(HWND hwnd, HDC dc, const ButtonState& s, const RECT& r) {
     select_object(dc, old);
     style::fill(dc, RECT{band.left - 2, band.top, std::min(measure.right + 2, band.right), band.bottom},
                 get_sys_color(COLOR_STATIC));
-    style::draw_label(dc, text, band, DT_LEFT | DT_TOP | DT_SINGLELINE, get_sys_color(COLOR_STATICTEXT),
-                      font_of(s));
+    style::draw_label(dc, text, band, DT_LEFT | DT_TOP | DT_SINGLELINE, get_sys_color(COLOR_STATICTEXT), font_of(s));
 }
 
 // Owner draw: the parent paints the button in WM_DRAWITEM.
@@ -317,14 +322,14 @@ void inspect(HWND hwnd, Inspection& out) {
     if ((state & 3) == BST_CHECKED) out.words.push_back("checked");
     if ((state & 3) == BST_INDETERMINATE) out.words.push_back("indeterminate");
     if (state & BST_PUSHED) out.words.push_back("pushed");
-    if ((get_window_long(hwnd, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
-        out.words.push_back("default");
+    if ((get_window_long(hwnd, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) out.words.push_back("default");
 }
 
 }  // namespace
 
 const ControlClass& button_class() {
-    static const ControlClass c{WC_BUTTON, kButtonAtom, control_proc<ButtonState, handle>, make_state<ButtonState>, inspect};
+    static const ControlClass c{WC_BUTTON, kButtonAtom, control_proc<ButtonState, handle>, make_state<ButtonState>,
+                                inspect};
     return c;
 }
 

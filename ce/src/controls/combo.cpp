@@ -17,9 +17,7 @@ namespace {
 
 constexpr int kEditId = 1001;  // the text field's id, as the platform numbers it
 
-bool editable(HWND hwnd) {
-    return (get_window_long(hwnd, GWL_STYLE) & CBS_DROPDOWNLIST) != CBS_DROPDOWNLIST;
-}
+bool editable(HWND hwnd) { return (get_window_long(hwnd, GWL_STYLE) & CBS_DROPDOWNLIST) != CBS_DROPDOWNLIST; }
 
 bool same_text(std::u16string_view a, std::u16string_view b) {
     return compare_string(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a, b) == CSTR_EQUAL;
@@ -72,9 +70,10 @@ LRESULT insert(ComboState& s, int index, const char16_t* text) {
 // it or equal to it.
 int add_position(HWND hwnd, const ComboState& s, std::u16string_view text) {
     if (!(get_window_long(hwnd, GWL_STYLE) & CBS_SORT)) return int(s.entries.size());
-    const auto at = std::upper_bound(s.entries.begin(), s.entries.end(), text, [](std::u16string_view t, const ComboEntry& e) {
-        return compare_string(LOCALE_USER_DEFAULT, NORM_IGNORECASE, t, e.text) == CSTR_LESS_THAN;
-    });
+    const auto at = std::upper_bound(
+        s.entries.begin(), s.entries.end(), text, [](std::u16string_view t, const ComboEntry& e) {
+            return compare_string(LOCALE_USER_DEFAULT, NORM_IGNORECASE, t, e.text) == CSTR_LESS_THAN;
+        });
     return int(at - s.entries.begin());
 }
 
@@ -83,8 +82,10 @@ LRESULT remove(HWND hwnd, ComboState& s, WPARAM index) {
     const int i = int(index);
     s.entries.erase(s.entries.begin() + i);
     if (s.hot >= i) --s.hot;
-    if (s.selected == i) set_selection(hwnd, s, -1);
-    else if (s.selected > i) --s.selected;
+    if (s.selected == i)
+        set_selection(hwnd, s, -1);
+    else if (s.selected > i)
+        --s.selected;
     s.top = std::clamp(s.top, 0, std::max(0, int(s.entries.size()) - rows_shown(s)));
     if (s.list) invalidate_rect(s.list, nullptr, FALSE);
     return LRESULT(s.entries.size());
@@ -105,7 +106,9 @@ LRESULT find(const ComboState& s, WPARAM start, Match match) {
 LRESULT find_prefix(const ComboState& s, WPARAM start, const char16_t* text) {
     if (!text) return CB_ERR;
     const std::u16string_view want = text;
-    return find(s, start, [&](std::u16string_view t) { return t.size() >= want.size() && same_text(t.substr(0, want.size()), want); });
+    return find(s, start, [&](std::u16string_view t) {
+        return t.size() >= want.size() && same_text(t.substr(0, want.size()), want);
+    });
 }
 
 // ---- focus: the combo and its text field count as one
@@ -137,8 +140,10 @@ bool on_key(HWND hwnd, WPARAM key) {
     if (!s->edit && key == VK_LEFT) key = VK_UP;
     if (!s->edit && key == VK_RIGHT) key = VK_DOWN;
     if (key == VK_F4 || (alt && (key == VK_DOWN || key == VK_UP))) {
-        if (dropped) close_up(hwnd, -1);
-        else drop(hwnd);
+        if (dropped)
+            close_up(hwnd, -1);
+        else
+            drop(hwnd);
         return true;
     }
     if (key == VK_UP || key == VK_DOWN) {
@@ -242,7 +247,8 @@ void create(HWND hwnd, ComboState& s, const CREATESTRUCT* cs) {
     if (!editable(hwnd)) return;
     // Inside the combo's frame, left of the arrow.
     const HWND edit = create_window_ex(0, WC_EDIT, u"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 1, 1,
-                                       std::max(cs->cx - kComboButton - 1, 0), kField - 2, hwnd, HMENU(kEditId), 0, nullptr);
+                                       std::max(cs->cx - kComboButton - 1, 0), kField - 2, hwnd, HMENU(kEditId), 0,
+                                       nullptr);
     if (ComboState* now = state_of<ComboState>(hwnd); now && edit) {
         now->edit = edit;
         set_window_long(edit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&edit_proc));
@@ -284,8 +290,7 @@ void paint(HWND hwnd, HDC dc) {
     // A small arrow pointing down.
     const int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2 - 1;
     const COLORREF ink = get_sys_color(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
-    for (int row = 0; row < 4; ++row)
-        style::fill(dc, RECT{cx - 3 + row, cy + row, cx + 4 - row, cy + row + 1}, ink);
+    for (int row = 0; row < 4; ++row) style::fill(dc, RECT{cx - 3 + row, cy + row, cx + 4 - row, cy + row + 1}, ink);
 }
 
 // ---- the procedure
@@ -312,8 +317,10 @@ LRESULT handle(HWND hwnd, ComboState& s, UINT message, WPARAM wparam, LPARAM lpa
         case WM_GETDLGCODE:
             return dialog_code(hwnd, 0);
         case WM_SETFOCUS:
-            if (s.edit) set_focus(s.edit);
-            else focus_in(hwnd);
+            if (s.edit)
+                set_focus(s.edit);
+            else
+                focus_in(hwnd);
             return 0;
         case WM_KILLFOCUS:
             focus_out(hwnd, HWND(wparam));
@@ -322,8 +329,10 @@ LRESULT handle(HWND hwnd, ComboState& s, UINT message, WPARAM wparam, LPARAM lpa
         case WM_LBUTTONDBLCLK:
             set_focus(hwnd);
             if (ComboState* now = state_of<ComboState>(hwnd)) {
-                if (now->list) close_up(hwnd, -1);
-                else drop(hwnd);
+                if (now->list)
+                    close_up(hwnd, -1);
+                else
+                    drop(hwnd);
             }
             return 0;
         case WM_KEYDOWN:
@@ -408,14 +417,17 @@ LRESULT handle(HWND hwnd, ComboState& s, UINT message, WPARAM wparam, LPARAM lpa
             return found;
         }
         case CB_SHOWDROPDOWN:
-            if (wparam && !s.list) drop(hwnd);
-            else if (!wparam && s.list) close_up(hwnd, -1);
+            if (wparam && !s.list)
+                drop(hwnd);
+            else if (!wparam && s.list)
+                close_up(hwnd, -1);
             return TRUE;
         case CB_GETDROPPEDSTATE:
             return s.list ? TRUE : FALSE;
         case CB_GETDROPPEDCONTROLRECT:
             if (!lparam) return CB_ERR;
-            if (s.list) get_window_rect(s.list, reinterpret_cast<RECT*>(lparam));
+            if (s.list)
+                get_window_rect(s.list, reinterpret_cast<RECT*>(lparam));
             else {
                 RECT r;
                 get_window_rect(hwnd, &r);
@@ -450,9 +462,11 @@ void inspect(HWND hwnd, Inspection& out) {
     const int count = int(send_message(hwnd, CB_GETCOUNT, 0, 0));
     const int selected = int(send_message(hwnd, CB_GETCURSEL, 0, 0));
     for (int i = 0; i < count; ++i) {
-        std::u16string text(std::size_t(std::max<LRESULT>(send_message(hwnd, CB_GETLBTEXTLEN, WPARAM(i), 0), 0)), u'\0');
+        std::u16string text(std::size_t(std::max<LRESULT>(send_message(hwnd, CB_GETLBTEXTLEN, WPARAM(i), 0), 0)),
+                            u'\0');
         send_message(hwnd, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text.data()));
-        out.lines.push_back("entry " + std::to_string(i) + " " + quoted(text.c_str()) + (i == selected ? " selected" : ""));
+        out.lines.push_back("entry " + std::to_string(i) + " " + quoted(text.c_str()) +
+                            (i == selected ? " selected" : ""));
     }
 }
 
@@ -465,8 +479,10 @@ int rows_shown(const ComboState& s) {
 
 void scroll_to(ComboState& s, int index) {
     const int rows = rows_shown(s);
-    if (index < s.top) s.top = index;
-    else if (index >= s.top + rows) s.top = index - rows + 1;
+    if (index < s.top)
+        s.top = index;
+    else if (index >= s.top + rows)
+        s.top = index - rows + 1;
     s.top = std::clamp(s.top, 0, std::max(0, int(s.entries.size()) - rows));
 }
 
@@ -475,7 +491,8 @@ void scroll_to(ComboState& s, int index) {
 RECT list_place(const RECT& combo, int height) {
     const int screen = get_system_metrics(SM_CYSCREEN);
     const int below = screen - combo.bottom, above = combo.top;
-    if (height <= below || below >= above) return RECT{combo.left, combo.bottom, combo.right, combo.bottom + std::min(height, below)};
+    if (height <= below || below >= above)
+        return RECT{combo.left, combo.bottom, combo.right, combo.bottom + std::min(height, below)};
     return RECT{combo.left, combo.top - std::min(height, above), combo.right, combo.top};
 }
 
@@ -512,7 +529,8 @@ void close_up(HWND combo, int pick) {
 }
 
 const ControlClass& combo_class() {
-    static const ControlClass c{WC_COMBOBOX, kComboBoxAtom, control_proc<ComboState, handle>, make_state<ComboState>, inspect};
+    static const ControlClass c{WC_COMBOBOX, kComboBoxAtom, control_proc<ComboState, handle>, make_state<ComboState>,
+                                inspect};
     return c;
 }
 

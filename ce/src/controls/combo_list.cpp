@@ -51,7 +51,8 @@ void paint(HWND list, HDC dc) {
         const int i = s->top + row;
         const RECT line{r.left + 1, r.top + 1 + row * kComboRow, right, r.top + 1 + (row + 1) * kComboRow};
         if (i == s->hot) style::fill(dc, line, get_sys_color(COLOR_HIGHLIGHT));
-        style::draw_label(dc, s->entries[std::size_t(i)].text, RECT{line.left + 3, line.top, line.right - 2, line.bottom},
+        style::draw_label(dc, s->entries[std::size_t(i)].text,
+                          RECT{line.left + 3, line.top, line.right - 2, line.bottom},
                           DT_LEFT | DT_VCENTER | DT_SINGLELINE,
                           get_sys_color(i == s->hot ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT), font_of(*s));
     }
@@ -64,7 +65,8 @@ LRESULT handle(HWND list, ListState& l, UINT message, WPARAM wparam, LPARAM lpar
     ComboState* s = state_of<ComboState>(l.combo);
     switch (message) {
         case WM_CREATE:
-            l.combo = HWND(reinterpret_cast<std::uintptr_t>(reinterpret_cast<const CREATESTRUCT*>(lparam)->lpCreateParams));
+            l.combo = HWND(
+                reinterpret_cast<std::uintptr_t>(reinterpret_cast<const CREATESTRUCT*>(lparam)->lpCreateParams));
             return 0;
         case WM_PAINT:
             style::paint_window(list, paint);

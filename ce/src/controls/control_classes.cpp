@@ -10,16 +10,8 @@ namespace controls {
 
 const std::vector<const ControlClass*>& all_classes() {
     static const std::vector<const ControlClass*> classes = {
-        &button_class(),
-        &edit_class(),
-        &static_class(),
-        &combo_class(),
-        &combo_list_class(),
-        &popup_menu_class(),
-        &menu_bar_class(),
-        &tab_class(),
-        &tree_class(),
-        &list_view_class(),
+        &button_class(),     &edit_class(),     &static_class(), &combo_class(), &combo_list_class(),
+        &popup_menu_class(), &menu_bar_class(), &tab_class(),    &tree_class(),  &list_view_class(),
     };
     return classes;
 }

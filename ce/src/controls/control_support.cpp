@@ -8,8 +8,7 @@
 
 namespace ce::controls {
 
-bool handle_common(ControlState& s, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
-                   LRESULT& result) {
+bool handle_common(ControlState& s, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
     result = 0;
     switch (message) {
         case WM_GETFONT:

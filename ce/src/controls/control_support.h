@@ -18,8 +18,7 @@ struct ControlState : WindowState {
 
 // What every control answers alike: WM_SETFONT, WM_GETFONT, WM_ERASEBKGND (painting
 // covers every pixel) and WM_ENABLE (drawn again); false for other messages.
-bool handle_common(ControlState& s, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
-                   LRESULT& result);
+bool handle_common(ControlState& s, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result);
 HFONT font_of(const ControlState& s);
 
 // A control's window procedure: `Handle` gets the control's state, after what every

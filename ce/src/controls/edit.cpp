@@ -32,9 +32,7 @@ struct EditState : ControlState {
 
 DWORD style_of(HWND hwnd) { return DWORD(get_window_long(hwnd, GWL_STYLE)); }
 
-std::pair<int, int> selection(const EditState& s) {
-    return {std::min(s.anchor, s.caret), std::max(s.anchor, s.caret)};
-}
+std::pair<int, int> selection(const EditState& s) { return {std::min(s.anchor, s.caret), std::max(s.anchor, s.caret)}; }
 
 // The text as shown: dots for a password.
 std::u16string shown(HWND hwnd) {
@@ -57,8 +55,7 @@ void keep_caret_shown(HWND hwnd, EditState& s) {
     if (s.caret < s.scroll) s.scroll = s.caret;
     const int room = inner_width(hwnd);
     while (s.scroll < s.caret &&
-           style::text_width(std::u16string_view(text).substr(std::size_t(s.scroll),
-                                                              std::size_t(s.caret - s.scroll)),
+           style::text_width(std::u16string_view(text).substr(std::size_t(s.scroll), std::size_t(s.caret - s.scroll)),
                              font) > room)
         ++s.scroll;
 }
@@ -116,9 +113,7 @@ void replace_selection(HWND hwnd, EditState& s, std::u16string_view text, bool t
 bool shift_down() { return get_key_state(VK_SHIFT) & 0x8000; }
 
 // Moves the caret to `to`; with Shift the anchor stays, so the selection stretches.
-void move_caret(HWND hwnd, EditState& s, int to, bool stretch) {
-    set_selection(hwnd, s, stretch ? s.anchor : to, to);
-}
+void move_caret(HWND hwnd, EditState& s, int to, bool stretch) { set_selection(hwnd, s, stretch ? s.anchor : to, to); }
 
 void on_key(HWND hwnd, EditState& s, WPARAM vk) {
     const int n = get_window_text_length(hwnd);
@@ -201,8 +196,7 @@ void paint(HWND hwnd, HDC dc) {
     const RECT line{r.left + kMargin, r.top, r.right - kMargin, r.bottom};
     style::draw_label(dc, text, line, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP, ink, font);
     auto x_of = [&](int i) {
-        return int(line.left) +
-               style::text_width(text.substr(0, std::size_t(std::max(i - s->scroll, 0))), font);
+        return int(line.left) + style::text_width(text.substr(0, std::size_t(std::max(i - s->scroll, 0))), font);
     };
     const int top = (r.top + r.bottom - style::kTextHeight) / 2 - 1;
     const int bottom = top + style::kTextHeight + 3;
@@ -212,8 +206,8 @@ void paint(HWND hwnd, HDC dc) {
         const RECT band{x_of(begin), top, std::min(x_of(to), int(line.right)), bottom};
         style::fill(dc, band, get_sys_color(COLOR_HIGHLIGHT));
         style::draw_label(dc, text.substr(std::size_t(begin - s->scroll), std::size_t(to - begin)),
-                          RECT{band.left, r.top, band.right, r.bottom},
-                          DT_LEFT | DT_VCENTER | DT_SINGLELINE, get_sys_color(COLOR_HIGHLIGHTTEXT), font);
+                          RECT{band.left, r.top, band.right, r.bottom}, DT_LEFT | DT_VCENTER | DT_SINGLELINE,
+                          get_sys_color(COLOR_HIGHLIGHTTEXT), font);
     }
     if (s->focus) {
         const int x = x_of(s->caret);
@@ -286,8 +280,7 @@ LRESULT handle(HWND hwnd, EditState& state, UINT message, WPARAM wparam, LPARAM 
             return 0;
         case EM_SETREADONLY: {
             const DWORD style = style_of(hwnd);
-            set_window_long(hwnd, GWL_STYLE,
-                            LONG_PTR(wparam ? style | ES_READONLY : style & ~ES_READONLY));
+            set_window_long(hwnd, GWL_STYLE, LONG_PTR(wparam ? style | ES_READONLY : style & ~ES_READONLY));
             invalidate_rect(hwnd, nullptr, TRUE);
             return TRUE;
         }
@@ -315,8 +308,7 @@ void inspect(HWND hwnd, Inspection& out) {
 }  // namespace
 
 const ControlClass& edit_class() {
-    static const ControlClass c{WC_EDIT, kEditAtom, control_proc<EditState, handle>,
-                                make_state<EditState>, inspect};
+    static const ControlClass c{WC_EDIT, kEditAtom, control_proc<EditState, handle>, make_state<EditState>, inspect};
     return c;
 }
 

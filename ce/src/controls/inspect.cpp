@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "controls/control_class.h"
 #include "ce/text.h"
+#include "controls/control_class.h"
 #include "controls/control_support.h"
 
 namespace ce {
@@ -29,10 +29,10 @@ void add(WindowArea& a, const Window& w, int depth, std::vector<Row>& rows) {
     r.hwnd = w.hwnd;
     r.depth = depth;
     char pos[64];
-    std::snprintf(pos, sizeof pos, " %d,%d %dx%d", int(w.rect.left), int(w.rect.top),
-                  int(w.rect.right - w.rect.left), int(w.rect.bottom - w.rect.top));
-    r.head = hex(w.hwnd) + " " + std::to_string(w.id) + " " + to_utf8(w.cls->name) + " " +
-             controls::quoted(w.text) + pos;
+    std::snprintf(pos, sizeof pos, " %d,%d %dx%d", int(w.rect.left), int(w.rect.top), int(w.rect.right - w.rect.left),
+                  int(w.rect.bottom - w.rect.top));
+    r.head = hex(w.hwnd) + " " + std::to_string(w.id) + " " + to_utf8(w.cls->name) + " " + controls::quoted(w.text) +
+             pos;
     if (!w.visible()) r.words.push_back("hidden");
     if (!w.enabled()) r.words.push_back("disabled");
     if (has_focus(a, w)) r.words.push_back("focus");
@@ -62,8 +62,7 @@ std::vector<std::string> dump_windows(Device& device, HWND top) {
         if (!t) return {};
         add(a, *t, 0, rows);
         for (HWND h : a.top)
-            if (const Window* o = a.find(h); o && o->owner == t->hwnd && o->visible())
-                add(a, *o, 0, rows);
+            if (const Window* o = a.find(h); o && o->owner == t->hwnd && o->visible()) add(a, *o, 0, rows);
     }
     std::vector<std::string> out;
     for (Row& r : rows) {

@@ -58,8 +58,7 @@ bool set_state(HWND hwnd, int index, UINT state, UINT mask) {
         const ListState* s = state_of<ListState>(hwnd);
         if (!s) return false;
         if (i >= int(s->rows.size())) break;
-        if (i != index && (s->rows[std::size_t(i)].state & unique) && !apply_state(hwnd, i, 0, unique))
-            return false;
+        if (i != index && (s->rows[std::size_t(i)].state & unique) && !apply_state(hwnd, i, 0, unique)) return false;
     }
     return apply_state(hwnd, index, state, mask);
 }
@@ -267,8 +266,10 @@ LRESULT ensure_visible(HWND hwnd, ListState& s, int index) {
     if (!in_range(s, index)) return FALSE;
     const Layout l = layout_of(hwnd, s);
     int top = s.top;
-    if (index < top) top = index;
-    else if (index >= top + l.per_page) top = (index / l.across + 1) * l.across - l.per_page;
+    if (index < top)
+        top = index;
+    else if (index >= top + l.per_page)
+        top = (index / l.across + 1) * l.across - l.per_page;
     top = clamp_top(l, s, top);
     if (top != s.top) {
         s.top = top;
@@ -332,8 +333,7 @@ bool select_only(HWND hwnd, int index) {
         if (!s) return false;
         if (i >= int(s->rows.size())) break;
         const UINT others = LVIS_SELECTED | LVIS_FOCUSED;
-        if (i != index && (s->rows[std::size_t(i)].state & others) && !apply_state(hwnd, i, 0, others))
-            return false;
+        if (i != index && (s->rows[std::size_t(i)].state & others) && !apply_state(hwnd, i, 0, others)) return false;
     }
     if (index < 0) return true;
     return set_state(hwnd, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
@@ -345,8 +345,7 @@ void tap(HWND hwnd, LPARAM lparam, bool twice) {
     if (!s) return;
     const POINT p{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
     const Layout l = layout_of(hwnd, *s);
-    if (p.x >= l.bar.left && p.x < l.bar.right && p.y >= l.bar.top && p.y < l.bar.bottom)
-        return press_bar(hwnd, *s, p);
+    if (p.x >= l.bar.left && p.x < l.bar.right && p.y >= l.bar.top && p.y < l.bar.bottom) return press_bar(hwnd, *s, p);
     UINT flags = 0;
     const int index = hit_test(hwnd, *s, p, flags);
     if (flags == LVHT_ONITEMSTATEICON) {
@@ -371,19 +370,28 @@ void key(HWND hwnd, const ListState& s, WPARAM vk) {
     const int focus = int(next_item(s, -1, LVNI_FOCUSED));
     const Layout l = layout_of(hwnd, s);
     switch (vk) {
-        case VK_UP: return key_to(hwnd, focus - l.across);
-        case VK_DOWN: return key_to(hwnd, focus + l.across);
+        case VK_UP:
+            return key_to(hwnd, focus - l.across);
+        case VK_DOWN:
+            return key_to(hwnd, focus + l.across);
         case VK_LEFT:
         case VK_RIGHT:
             if (l.across > 1) key_to(hwnd, focus + (vk == VK_LEFT ? -1 : 1));
             return;
-        case VK_PRIOR: return key_to(hwnd, focus - l.per_page);
-        case VK_NEXT: return key_to(hwnd, focus + l.per_page);
-        case VK_HOME: return key_to(hwnd, 0);
-        case VK_END: return key_to(hwnd, int(s.rows.size()) - 1);
-        case VK_SPACE: return flip_check(hwnd, focus);
-        case VK_RETURN: return activate(hwnd, focus, POINT{});
-        default: return;
+        case VK_PRIOR:
+            return key_to(hwnd, focus - l.per_page);
+        case VK_NEXT:
+            return key_to(hwnd, focus + l.per_page);
+        case VK_HOME:
+            return key_to(hwnd, 0);
+        case VK_END:
+            return key_to(hwnd, int(s.rows.size()) - 1);
+        case VK_SPACE:
+            return flip_check(hwnd, focus);
+        case VK_RETURN:
+            return activate(hwnd, focus, POINT{});
+        default:
+            return;
     }
 }
 
@@ -589,8 +597,10 @@ std::optional<std::u16string> cell_text(HWND hwnd, int row, int subitem) {
     NMLVDISPINFO info;
     if (!ask_parent(hwnd, row, subitem, LVIF_TEXT, info, buffer)) return std::nullopt;
     std::u16string text;
-    if (info.item.pszText == buffer) text.assign(buffer, std::find(buffer, buffer + kCallbackText - 1, u'\0'));
-    else if (info.item.pszText && info.item.pszText != LPSTR_TEXTCALLBACK) text = info.item.pszText;
+    if (info.item.pszText == buffer)
+        text.assign(buffer, std::find(buffer, buffer + kCallbackText - 1, u'\0'));
+    else if (info.item.pszText && info.item.pszText != LPSTR_TEXTCALLBACK)
+        text = info.item.pszText;
     if (Row* kept = kept_row(hwnd, row, info)) set_cell(*kept, subitem, Cell{text, false});
     return text;
 }

@@ -33,10 +33,10 @@ struct Column {
 struct ListState : ControlState {
     std::vector<Row> rows;
     std::vector<Column> columns;
-    DWORD extended = 0;      // LVS_EX_*
-    HIMAGELIST images[3] = {};  // by LVSIL_*
-    int top = 0;             // the first row shown
-    int grab = -1;           // while the stylus drags the scroll box: its offset in the box
+    DWORD extended = 0;           // LVS_EX_*
+    HIMAGELIST images[3] = {};    // by LVSIL_*
+    int top = 0;                  // the first row shown
+    int grab = -1;                // while the stylus drags the scroll box: its offset in the box
     bool redraw_pending = false;  // the whole list is to be painted already
 };
 
@@ -49,13 +49,13 @@ inline constexpr int kSmallIconLabel = 64;  // a small-icon item's room for its 
 
 // Where things are, in client coordinates, for the rows as they are now.
 struct Layout {
-    RECT client;       // inside the border
-    RECT header;       // empty without one
-    RECT rows;         // where rows are drawn, left of the scroll bar
-    RECT bar;          // empty when every row fits
-    int across = 1;    // items side by side on a line: 1 but in small-icon view
-    int cell = 0;      // an item's width on its line
-    int per_page = 0;  // items on the whole lines that fit
+    RECT client;           // inside the border
+    RECT header;           // empty without one
+    RECT rows;             // where rows are drawn, left of the scroll bar
+    RECT bar;              // empty when every row fits
+    int across = 1;        // items side by side on a line: 1 but in small-icon view
+    int cell = 0;          // an item's width on its line
+    int per_page = 0;      // items on the whole lines that fit
     int row = kRowHeight;  // a line's height: the text's, or the tallest image's and one
     int icon = 0;          // the small icon's width: its image list's, 0 without one
     bool report = false;

@@ -88,8 +88,8 @@ void paint_header(HDC dc, const Layout& l, const ListState& s, HFONT font) {
     style::fill(dc, l.header, get_sys_color(COLOR_BTNFACE));
     int x = l.header.left;
     for (const Column& c : s.columns) {
-        style::draw_label(dc, c.text, RECT{x + 4, l.header.top, x + c.width - 4, l.header.bottom},
-                          align(c.format), get_sys_color(COLOR_BTNTEXT), font);
+        style::draw_label(dc, c.text, RECT{x + 4, l.header.top, x + c.width - 4, l.header.bottom}, align(c.format),
+                          get_sys_color(COLOR_BTNTEXT), font);
         x += c.width;
         style::fill(dc, RECT{x - 1, l.header.top + 2, x, l.header.bottom - 2}, shadow);
     }
@@ -125,7 +125,8 @@ void paint_row(HWND hwnd, HDC dc, const Layout& l, const ListState& s, int index
     const bool full_row = s.extended & LVS_EX_FULLROWSELECT;
     const HFONT font = font_of(s);
 
-    if (selected && full_row) style::fill(dc, RECT{bounds.left, bounds.top, std::min(bounds.right, l.rows.right), bounds.bottom}, mark);
+    if (selected && full_row)
+        style::fill(dc, RECT{bounds.left, bounds.top, std::min(bounds.right, l.rows.right), bounds.bottom}, mark);
     const RECT icon = item_rect(l, s, index, LVIR_ICON);
     if (s.extended & LVS_EX_CHECKBOXES)
         paint_state_box(dc, s, RECT{icon.left - kSlot, bounds.top, icon.left, bounds.bottom}, row.state, enabled);
@@ -140,7 +141,8 @@ void paint_row(HWND hwnd, HDC dc, const Layout& l, const ListState& s, int index
         COLORREF text_ink = selected && full_row ? mark_ink : ink;
         if (c == 0 && selected && !full_row) {
             const int w = style::text_width(row.texts[0], font) + 4;
-            style::fill(dc, RECT{cell.left, cell.top + 1, std::min<LONG>(cell.right, cell.left + w), cell.bottom - 1}, mark);
+            style::fill(dc, RECT{cell.left, cell.top + 1, std::min<LONG>(cell.right, cell.left + w), cell.bottom - 1},
+                        mark);
             text_ink = mark_ink;
         }
         if (c == 0) cell.left += 2;
@@ -174,8 +176,7 @@ Layout layout_of(HWND hwnd, const ListState& s) {
     const int lines = std::max<int>(1, (c.bottom - top) / l.row);
     const int count = int(s.rows.size());
     // Items side by side in `width`: one for a report, as many cells as fit otherwise.
-    const int item = kMargin + ((s.extended & LVS_EX_CHECKBOXES) ? kSlot : 0) +
-                     l.icon + kSmallIconLabel;
+    const int item = kMargin + ((s.extended & LVS_EX_CHECKBOXES) ? kSlot : 0) + l.icon + kSmallIconLabel;
     auto lay = [&](LONG right) {
         const int width = std::max<int>(0, right - c.left);
         l.across = l.report ? 1 : std::max(1, width / item);

@@ -219,8 +219,8 @@ void open_dropdown(HWND hwnd, std::size_t index) {
     const bool right_half = r.left + r.right > client.right;
     const UINT align = (right_half ? TPM_RIGHTALIGN : TPM_LEFTALIGN) | TPM_BOTTOMALIGN | TPM_RETURNCMD;
     set_pressed(hwnd, int(index));
-    const int chosen = track_popup_menu_ex(popup, align, bar.left + (right_half ? r.right : r.left), bar.top,
-                                           owner, nullptr);
+    const int chosen = track_popup_menu_ex(popup, align, bar.left + (right_half ? r.right : r.left), bar.top, owner,
+                                           nullptr);
     set_pressed(hwnd, -1);
     if (chosen) send_message(owner, WM_COMMAND, MAKEWPARAM(WORD(chosen), 0), 0);
 }
@@ -306,8 +306,7 @@ LRESULT bar_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_KEYUP:
             if (wparam == kBack && s->back_to_owner) {
                 post_message(s->owner, WM_HOTKEY, 0, MAKELPARAM(message == WM_KEYUP ? 0x1000 : 0, kBack));
-            } else if (message == WM_KEYDOWN && !(lparam & (1 << 30)) &&
-                       (wparam == VK_TSOFT1 || wparam == VK_TSOFT2)) {
+            } else if (message == WM_KEYDOWN && !(lparam & (1 << 30)) && (wparam == VK_TSOFT1 || wparam == VK_TSOFT2)) {
                 // The key works as a tap on the button would: a drop-down opens, a plain
                 // button acts.
                 if (int i = soft_key_button(*s, BYTE(wparam)); i >= 0) {
@@ -423,8 +422,10 @@ BOOL sh_create_menu_bar(SHMENUBARINFO* info) {
     // A dialog making its bar in WM_INITDIALOG shows it when it shows itself; a hidden
     // owner shows it when it shows.
     if (!(info->dwFlags & SHCMBF_HIDDEN) && !show_with_dialog(info->hwndParent, bar)) {
-        if (is_window_visible(info->hwndParent)) show_window(bar, SW_SHOWNA);
-        else controls::wait_for_owner(bar);
+        if (is_window_visible(info->hwndParent))
+            show_window(bar, SW_SHOWNA);
+        else
+            controls::wait_for_owner(bar);
     }
     info->hwndMB = bar;
     return TRUE;

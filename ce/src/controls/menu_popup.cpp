@@ -126,8 +126,7 @@ LRESULT popup_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
 void inspect_popup(HWND hwnd, Inspection& out) { send_message(hwnd, kInspect, 0, LPARAM(&out)); }
 
 // Every enabled command of `v` with its path ("Parent>Child"), depth first.
-void name_commands(const MenuView& v, const std::u16string& prefix,
-                   std::vector<std::pair<int, std::u16string>>& out) {
+void name_commands(const MenuView& v, const std::u16string& prefix, std::vector<std::pair<int, std::u16string>>& out) {
     for (const Item& i : v.items) {
         if (i.sub)
             name_commands(*i.sub, prefix + item_name(i.text) + u">", out);
@@ -200,8 +199,8 @@ private:
     bool add_level(std::shared_ptr<const MenuView> view, int x, int y, SIZE size) {
         x = std::clamp(x, 0, std::max(0, int(screen_.cx - size.cx)));
         y = std::clamp(y, 0, std::max(0, int(screen_.cy - size.cy)));
-        const HWND hwnd = create_window_ex(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kPopupClass,
-                                           u"", WS_POPUP, x, y, size.cx, size.cy, owner_, 0, 0, nullptr);
+        const HWND hwnd = create_window_ex(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kPopupClass, u"",
+                                           WS_POPUP, x, y, size.cx, size.cy, owner_, 0, 0, nullptr);
         PopupState* s = state_of<PopupState>(hwnd);
         if (!s) return false;
         s->view = view;
@@ -286,8 +285,7 @@ private:
                 }
                 while (int(levels_.size()) > level + 1) close_last();
                 set_hot(std::size_t(level), index);
-                if (index >= 0 && levels_.back().view->items[std::size_t(index)].sub)
-                    open_sub(std::size_t(index));
+                if (index >= 0 && levels_.back().view->items[std::size_t(index)].sub) open_sub(std::size_t(index));
                 return;
             case WM_MOUSEMOVE:
                 if (down_ && level >= 0 && level + 1 == int(levels_.size())) set_hot(std::size_t(level), index);

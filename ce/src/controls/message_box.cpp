@@ -26,14 +26,22 @@ struct BoxInfo {
 
 const char16_t* button_text(int id) {
     switch (id) {
-        case IDOK: return u"OK";
-        case IDCANCEL: return u"Cancel";
-        case IDABORT: return u"Abort";
-        case IDRETRY: return u"Retry";
-        case IDIGNORE: return u"Ignore";
-        case IDYES: return u"Yes";
-        case IDNO: return u"No";
-        default: return u"";
+        case IDOK:
+            return u"OK";
+        case IDCANCEL:
+            return u"Cancel";
+        case IDABORT:
+            return u"Abort";
+        case IDRETRY:
+            return u"Retry";
+        case IDIGNORE:
+            return u"Ignore";
+        case IDYES:
+            return u"Yes";
+        case IDNO:
+            return u"No";
+        default:
+            return u"";
     }
 }
 
@@ -76,8 +84,8 @@ DialogTemplate box_template(const BoxInfo& info, int screen_width, int screen_he
     const int text_top = kCaptionDlu + margin;
     const int room = screen_height * 8 / 12 - text_top - button_height - 2 * margin;
     const int text_height = text_height_dlu(info.text, text_width, room);
-    t.items.push_back(DialogItem{WC_STATIC, info.text, 0xFFFF, WS_CHILD | WS_VISIBLE | SS_LEFT, 0,
-                                 8, text_top, text_width, text_height});
+    t.items.push_back(DialogItem{WC_STATIC, info.text, 0xFFFF, WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 8, text_top,
+                                 text_width, text_height});
     const int buttons_top = text_top + text_height + margin;
     t.cy = buttons_top + button_height + margin;
     const auto buttons = message_box_buttons(info.style);
@@ -86,10 +94,9 @@ DialogTemplate box_template(const BoxInfo& info, int screen_width, int screen_he
     int x = (t.cx - (n * width + (n - 1) * gap)) / 2;
     for (int i = 0; i < n; ++i) {
         const DWORD kind = i == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-        t.items.push_back(DialogItem{WC_BUTTON, button_text(buttons[std::size_t(i)]),
-                                     buttons[std::size_t(i)],
-                                     WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind | (i ? 0 : WS_GROUP), 0,
-                                     x, buttons_top, width, button_height});
+        t.items.push_back(DialogItem{WC_BUTTON, button_text(buttons[std::size_t(i)]), buttons[std::size_t(i)],
+                                     WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind | (i ? 0 : WS_GROUP), 0, x, buttons_top,
+                                     width, button_height});
         x += width + gap;
     }
     return t;
@@ -118,9 +125,7 @@ void finish(HWND box, const BoxInfo& info, int id) {
     if (auto c = current_ctx()) {
         Lock lk(c->core.mu);
         close_waiting(*c, box,
-                      "\"" + trace_text(info.caption) + "\" \"" + trace_text(info.text) + "\" " +
-                          hex(info.style),
-                      id);
+                      "\"" + trace_text(info.caption) + "\" \"" + trace_text(info.text) + "\" " + hex(info.style), id);
     }
     end_dialog(box, id);
 }
@@ -136,8 +141,8 @@ void paint_box(HWND hwnd, HDC dc) {
     style::fill(dc, RECT{r.left, r.top + band, r.right, r.bottom}, get_sys_color(COLOR_STATIC));
     style::frame(dc, r, caption);
     style::draw_label(dc, get_window_text(hwnd), RECT{r.left + 6, r.top, r.right - 6, r.top + band},
-                      DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS,
-                      get_sys_color(COLOR_CAPTIONTEXT), style::bold_font());
+                      DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS, get_sys_color(COLOR_CAPTIONTEXT),
+                      style::bold_font());
 }
 
 BOOL box_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -191,8 +196,7 @@ int message_box(HWND owner, std::u16string_view text, std::u16string_view captio
         }
         owner = o->hwnd;
     }
-    HWND box =
-        create_dialog_locked(*c, lk, 0, t, owner, box_proc, reinterpret_cast<LPARAM>(&info), true);
+    HWND box = create_dialog_locked(*c, lk, 0, t, owner, box_proc, reinterpret_cast<LPARAM>(&info), true);
     if (!box) return 0;
     const Window* w = c->area.find(box);
     const RECT where = w ? c->area.screen_rect(*w) : RECT{};

@@ -108,8 +108,7 @@ BOOL CPropertyPage::page_proc(HWND hwnd, UINT message, WPARAM, LPARAM lparam) {
 
 // ---- property sheets
 
-CPropertySheet::CPropertySheet(std::u16string caption, HWND parent, UINT select_page)
-    : caption_(std::move(caption)) {
+CPropertySheet::CPropertySheet(std::u16string caption, HWND parent, UINT select_page) : caption_(std::move(caption)) {
     m_psh.dwFlags = PSH_PROPSHEETPAGE | PSH_USECALLBACK;
     m_psh.hwndParent = parent;
     m_psh.hInstance = get_module_handle(nullptr);

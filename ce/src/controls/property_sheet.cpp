@@ -81,8 +81,7 @@ bool show_page(HWND hwnd, Sheet& s, int index) {
     if (index < 0 || index >= int(s.pages.size())) return false;
     Page& p = s.pages[std::size_t(index)];
     if (!p.hwnd) {
-        p.hwnd = create_dialog_indirect_param(p.record.hInstance, &p.dialog, hwnd,
-                                              p.record.pfnDlgProc,
+        p.hwnd = create_dialog_indirect_param(p.record.hInstance, &p.dialog, hwnd, p.record.pfnDlgProc,
                                               reinterpret_cast<LPARAM>(&p.record));
         if (!p.hwnd || !sheet_of(hwnd)) return false;
         const RECT area = page_area(hwnd);
@@ -131,8 +130,7 @@ void give_bar(HWND sheet) {
     enum_windows(
         [](HWND h, LPARAM l) -> BOOL {
             auto* s = reinterpret_cast<Search*>(l);
-            if (get_window(h, GW_OWNER) == s->owner && equal_no_case(get_class_name(h), kMenuBarClass))
-                s->found = true;
+            if (get_window(h, GW_OWNER) == s->owner && equal_no_case(get_class_name(h), kMenuBarClass)) s->found = true;
             return !s->found;
         },
         reinterpret_cast<LPARAM>(&search));
@@ -148,8 +146,8 @@ BOOL start(HWND hwnd, Sheet& s) {
     SHINITDLGINFO full{SHIDIM_FLAGS, hwnd, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN};
     sh_init_dialog(&full);
     // A stop for Tab: from the page's last item the keyboard goes on to the tabs.
-    s.tab = create_window_ex(0, WC_TABCONTROL, u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | TCS_BOTTOM, 0, 0, 0, 0,
-                             hwnd, HMENU(kTabId), s.header->hInstance, nullptr);
+    s.tab = create_window_ex(0, WC_TABCONTROL, u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | TCS_BOTTOM, 0, 0, 0, 0, hwnd,
+                             HMENU(kTabId), s.header->hInstance, nullptr);
     for (const Page& p : s.pages) {
         TCITEM item;
         item.mask = TCIF_TEXT;
@@ -174,15 +172,16 @@ BOOL sheet_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     if (!s) return FALSE;
     switch (message) {
         case WM_COMMAND:
-            if (LOWORD(wparam) == IDOK) apply(hwnd, *s);
-            else if (LOWORD(wparam) == IDCANCEL) reset(hwnd, *s);
+            if (LOWORD(wparam) == IDOK)
+                apply(hwnd, *s);
+            else if (LOWORD(wparam) == IDCANCEL)
+                reset(hwnd, *s);
             return TRUE;
         case WM_NOTIFY: {
             const auto* n = reinterpret_cast<const NMHDR*>(lparam);
             if (!n || n->hwndFrom != s->tab) return FALSE;
             if (n->code == TCN_SELCHANGING) return answer(hwnd, leave_current(hwnd, *s) ? FALSE : TRUE);
-            if (n->code == TCN_SELCHANGE)
-                show_page(hwnd, *s, int(send_message(s->tab, TCM_GETCURSEL, 0, 0)));
+            if (n->code == TCN_SELCHANGE) show_page(hwnd, *s, int(send_message(s->tab, TCM_GETCURSEL, 0, 0)));
             return TRUE;
         }
         case WM_ACTIVATE: {
@@ -230,8 +229,8 @@ BOOL sheet_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
 }  // namespace
 
 INT_PTR property_sheet(const PROPSHEETHEADER* header) {
-    if (!header || header->dwSize != sizeof(PROPSHEETHEADER) ||
-        !(header->dwFlags & PSH_PROPSHEETPAGE) || !header->ppsp || header->nPages == 0) {
+    if (!header || header->dwSize != sizeof(PROPSHEETHEADER) || !(header->dwFlags & PSH_PROPSHEETPAGE) ||
+        !header->ppsp || header->nPages == 0) {
         set_last_error(ERROR_INVALID_PARAMETER);
         return -1;
     }

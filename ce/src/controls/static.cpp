@@ -18,11 +18,15 @@ int border(HWND hwnd) { return (get_window_long(hwnd, GWL_STYLE) & WS_BORDER) ? 
 
 UINT text_format(DWORD style) {
     switch (style & SS_TYPEMASK) {
-        case SS_CENTER: return DT_CENTER | DT_WORDBREAK;
-        case SS_RIGHT: return DT_RIGHT | DT_WORDBREAK;
+        case SS_CENTER:
+            return DT_CENTER | DT_WORDBREAK;
+        case SS_RIGHT:
+            return DT_RIGHT | DT_WORDBREAK;
         case SS_SIMPLE:
-        case SS_LEFTNOWORDWRAP: return DT_LEFT | DT_SINGLELINE;
-        default: return DT_LEFT | DT_WORDBREAK;
+        case SS_LEFTNOWORDWRAP:
+            return DT_LEFT | DT_SINGLELINE;
+        default:
+            return DT_LEFT | DT_WORDBREAK;
     }
 }
 
@@ -42,8 +46,7 @@ LRESULT set_image(HWND hwnd, StaticState& s, WPARAM type, LPARAM image) {
     const SIZE size = bitmap_size(s.image);
     const int edge = 2 * border(hwnd);
     if (size.cx > 0 && size.cy > 0)
-        set_window_pos(hwnd, 0, 0, 0, size.cx + edge, size.cy + edge,
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        set_window_pos(hwnd, 0, 0, 0, size.cx + edge, size.cy + edge, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     invalidate_rect(hwnd, nullptr, TRUE);
     return LRESULT(old);
 }
@@ -63,8 +66,7 @@ void paint(HWND hwnd, HDC dc) {
     const DWORD style = DWORD(get_window_long(hwnd, GWL_STYLE));
     set_text_color(dc, get_sys_color(COLOR_STATICTEXT));
     set_bk_color(dc, get_sys_color(COLOR_STATIC));
-    const HBRUSH back =
-        parent_brush(hwnd, dc, WM_CTLCOLORSTATIC, get_sys_color_brush(COLOR_STATIC));
+    const HBRUSH back = parent_brush(hwnd, dc, WM_CTLCOLORSTATIC, get_sys_color_brush(COLOR_STATIC));
     fill_rect(dc, &r, back);
     const int edge = border(hwnd);
     if (edge) style::frame(dc, r, get_sys_color(COLOR_WINDOWFRAME));
@@ -72,11 +74,10 @@ void paint(HWND hwnd, HDC dc) {
         if ((style & SS_TYPEMASK) == SS_BITMAP) {
             if (s->image) paint_bitmap(dc, s->image, edge);
         } else {
-            const COLORREF ink =
-                (style & WS_DISABLED) ? get_sys_color(COLOR_GRAYTEXT) : get_text_color(dc);
+            const COLORREF ink = (style & WS_DISABLED) ? get_sys_color(COLOR_GRAYTEXT) : get_text_color(dc);
             style::draw_label(dc, get_window_text(hwnd),
-                              RECT{r.left + edge, r.top + edge, r.right - edge, r.bottom - edge},
-                              text_format(style), ink, font_of(*s));
+                              RECT{r.left + edge, r.top + edge, r.right - edge, r.bottom - edge}, text_format(style),
+                              ink, font_of(*s));
         }
     }
 }
@@ -109,7 +110,8 @@ LRESULT handle(HWND hwnd, StaticState& state, UINT message, WPARAM wparam, LPARA
 }  // namespace
 
 const ControlClass& static_class() {
-    static const ControlClass c{WC_STATIC, kStaticAtom, control_proc<StaticState, handle>, make_state<StaticState>, nullptr};
+    static const ControlClass c{WC_STATIC, kStaticAtom, control_proc<StaticState, handle>, make_state<StaticState>,
+                                nullptr};
     return c;
 }
 

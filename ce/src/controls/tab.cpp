@@ -11,10 +11,10 @@
 namespace ce::controls {
 namespace {
 
-constexpr int kStrip = 20;   // the tabs' band
-constexpr int kPad = 6;      // room either side of a tab's text
-constexpr int kMargin = 2;   // before the first tab
-constexpr int kRaise = 2;    // how far the selected tab stands out of the row
+constexpr int kStrip = 20;  // the tabs' band
+constexpr int kPad = 6;     // room either side of a tab's text
+constexpr int kMargin = 2;  // before the first tab
+constexpr int kRaise = 2;   // how far the selected tab stands out of the row
 
 struct Tab {
     std::u16string text;
@@ -34,8 +34,10 @@ bool bottom(HWND hwnd) { return get_window_long(hwnd, GWL_STYLE) & TCS_BOTTOM; }
 RECT strip(HWND hwnd) {
     RECT r;
     get_client_rect(hwnd, &r);
-    if (bottom(hwnd)) r.top = std::max(r.top, r.bottom - kStrip);
-    else r.bottom = std::min(r.bottom, r.top + kStrip);
+    if (bottom(hwnd))
+        r.top = std::max(r.top, r.bottom - kStrip);
+    else
+        r.bottom = std::min(r.bottom, r.top + kStrip);
     return r;
 }
 
@@ -109,8 +111,10 @@ LRESULT set_item(HWND hwnd, TabState& s, int index, const TCITEM* item) {
 LRESULT remove(HWND hwnd, TabState& s, int index) {
     if (index < 0 || index >= int(s.tabs.size())) return FALSE;
     s.tabs.erase(s.tabs.begin() + index);
-    if (s.current == index) s.current = -1;
-    else if (s.current > index) --s.current;
+    if (s.current == index)
+        s.current = -1;
+    else if (s.current > index)
+        --s.current;
     invalidate_rect(hwnd, nullptr, TRUE);
     return TRUE;
 }
@@ -142,8 +146,10 @@ void paint(HWND hwnd, HDC dc) {
     // The page area (when the control has one), then the band with its edge on the page side.
     style::fill(dc, all, get_sys_color(COLOR_STATIC));
     if (all.bottom - all.top > kStrip)
-        style::frame(dc, low ? RECT{all.left, all.top, all.right, band.top + 1}
-                             : RECT{all.left, band.bottom - 1, all.right, all.bottom}, edge);
+        style::frame(dc,
+                     low ? RECT{all.left, all.top, all.right, band.top + 1}
+                         : RECT{all.left, band.bottom - 1, all.right, all.bottom},
+                     edge);
     style::fill(dc, band, get_sys_color(COLOR_BTNFACE));
     const int seam = low ? band.top : band.bottom - 1;
     style::fill(dc, RECT{band.left, seam, band.right, seam + 1}, edge);
@@ -157,8 +163,9 @@ void paint(HWND hwnd, HDC dc) {
                     : RECT{r.left - 1, r.top - kRaise, r.right + 1, band.bottom};
             style::fill(dc, r, get_sys_color(COLOR_WINDOW));
             style::frame(dc, r, edge);
-            style::fill(dc, low ? RECT{r.left + 1, r.top, r.right - 1, r.top + 1}
-                                : RECT{r.left + 1, r.bottom - 1, r.right - 1, r.bottom},
+            style::fill(dc,
+                        low ? RECT{r.left + 1, r.top, r.right - 1, r.top + 1}
+                            : RECT{r.left + 1, r.bottom - 1, r.right - 1, r.bottom},
                         get_sys_color(COLOR_WINDOW));
         } else {
             style::frame(dc, r, get_sys_color(COLOR_BTNSHADOW));

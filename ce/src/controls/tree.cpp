@@ -114,7 +114,8 @@ bool expand(HWND tree, HTREEITEM h, WPARAM how) {
     if (tell(tree, TVN_ITEMEXPANDING, UINT(action), nullptr, h)) return false;
     // The parent may have changed the tree, or destroyed it.
     if (!(s = state_of<TreeState>(tree)) || !(n = s->find(h))) return false;
-    n->state = action == TVE_EXPAND ? (n->state | TVIS_EXPANDED | TVIS_EXPANDEDONCE) : (n->state & ~UINT(TVIS_EXPANDED));
+    n->state = action == TVE_EXPAND ? (n->state | TVIS_EXPANDED | TVIS_EXPANDEDONCE)
+                                    : (n->state & ~UINT(TVIS_EXPANDED));
     if (action == TVE_COLLAPSE && s->selected)
         for (HTREEITEM a = s->nodes.at(s->selected).parent; a; a = s->nodes.at(a).parent)
             if (a == h) {  // a hidden selection moves up to the node closed
@@ -180,7 +181,9 @@ LRESULT next_item(HWND tree, const TreeState& s, WPARAM how, HTREEITEM h) {
     };
     HTREEITEM out = nullptr;
     switch (how) {
-        case TVGN_ROOT: out = s.roots.empty() ? nullptr : s.roots.front(); break;
+        case TVGN_ROOT:
+            out = s.roots.empty() ? nullptr : s.roots.front();
+            break;
         case TVGN_CHILD: {
             if (h == TVI_ROOT) h = nullptr;
             if (h && !s.nodes.count(h)) break;
@@ -188,18 +191,31 @@ LRESULT next_item(HWND tree, const TreeState& s, WPARAM how, HTREEITEM h) {
             out = c.empty() ? nullptr : c.front();
             break;
         }
-        case TVGN_NEXT: out = sibling(1); break;
-        case TVGN_PREVIOUS: out = sibling(-1); break;
-        case TVGN_PARENT: out = s.nodes.count(h) ? s.nodes.at(h).parent : nullptr; break;
-        case TVGN_CARET: out = s.selected; break;
+        case TVGN_NEXT:
+            out = sibling(1);
+            break;
+        case TVGN_PREVIOUS:
+            out = sibling(-1);
+            break;
+        case TVGN_PARENT:
+            out = s.nodes.count(h) ? s.nodes.at(h).parent : nullptr;
+            break;
+        case TVGN_CARET:
+            out = s.selected;
+            break;
         case TVGN_FIRSTVISIBLE: {
             const auto rows = rows_of(s);
             out = s.top < int(rows.size()) ? rows[std::size_t(s.top)].node : nullptr;
             break;
         }
-        case TVGN_NEXTVISIBLE: out = visible(1); break;
-        case TVGN_PREVIOUSVISIBLE: out = visible(-1); break;
-        default: break;
+        case TVGN_NEXTVISIBLE:
+            out = visible(1);
+            break;
+        case TVGN_PREVIOUSVISIBLE:
+            out = visible(-1);
+            break;
+        default:
+            break;
     }
     return reinterpret_cast<LRESULT>(out);
 }
@@ -244,8 +260,10 @@ void on_tap(HWND tree, POINT p) {
     }
     UINT flags = 0;
     const HTREEITEM h = hit(tree, *s, p, &flags);
-    if (flags == TVHT_ONITEMBUTTON) expand(tree, h, TVE_TOGGLE);
-    else if (flags & TVHT_ONITEM) select(tree, h, TVC_BYMOUSE);
+    if (flags == TVHT_ONITEMBUTTON)
+        expand(tree, h, TVE_TOGGLE);
+    else if (flags & TVHT_ONITEM)
+        select(tree, h, TVC_BYMOUSE);
 }
 
 void on_key(HWND tree, TreeState& s, WPARAM key) {
@@ -254,17 +272,22 @@ void on_key(HWND tree, TreeState& s, WPARAM key) {
     switch (key) {
         case VK_UP:
         case VK_DOWN: {
-            const auto next = reinterpret_cast<HTREEITEM>(next_item(tree, s, key == VK_UP ? TVGN_PREVIOUSVISIBLE : TVGN_NEXTVISIBLE, h));
+            const auto next = reinterpret_cast<HTREEITEM>(
+                next_item(tree, s, key == VK_UP ? TVGN_PREVIOUSVISIBLE : TVGN_NEXTVISIBLE, h));
             if (next || !h) select(tree, next ? next : (s.roots.empty() ? nullptr : s.roots.front()), TVC_BYKEYBOARD);
             break;
         }
         case VK_RIGHT:
-            if (n && !(n->state & TVIS_EXPANDED)) expand(tree, h, TVE_EXPAND);
-            else if (n && !n->children.empty()) select(tree, n->children.front(), TVC_BYKEYBOARD);
+            if (n && !(n->state & TVIS_EXPANDED))
+                expand(tree, h, TVE_EXPAND);
+            else if (n && !n->children.empty())
+                select(tree, n->children.front(), TVC_BYKEYBOARD);
             break;
         case VK_LEFT:
-            if (n && (n->state & TVIS_EXPANDED)) expand(tree, h, TVE_COLLAPSE);
-            else if (n && n->parent) select(tree, n->parent, TVC_BYKEYBOARD);
+            if (n && (n->state & TVIS_EXPANDED))
+                expand(tree, h, TVE_COLLAPSE);
+            else if (n && n->parent)
+                select(tree, n->parent, TVC_BYKEYBOARD);
             break;
         default:
             break;
@@ -342,8 +365,10 @@ LRESULT handle(HWND tree, TreeState& s, UINT message, WPARAM wparam, LPARAM lpar
 
 // Each shown node by its path, with its state.
 void inspect_nodes(HWND tree, HTREEITEM parent, const std::u16string& path, Inspection& out) {
-    for (auto h = reinterpret_cast<HTREEITEM>(send_message(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(parent)));
-         h; h = reinterpret_cast<HTREEITEM>(send_message(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(h)))) {
+    for (auto h = reinterpret_cast<HTREEITEM>(
+             send_message(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(parent)));
+         h;
+         h = reinterpret_cast<HTREEITEM>(send_message(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(h)))) {
         char16_t text[260] = {};
         TVITEM item;
         item.mask = TVIF_TEXT | TVIF_STATE;

@@ -16,7 +16,7 @@ struct TreeNode {
     int image = 0;
     int selected_image = 0;
     LPARAM param = 0;
-    UINT state = 0;  // TVIS_*
+    UINT state = 0;                 // TVIS_*
     bool children_to_come = false;  // cChildren 1: a button before any child exists
     HTREEITEM parent = nullptr;
     std::vector<HTREEITEM> children;

@@ -80,9 +80,9 @@ HTREEITEM hit(HWND tree, const TreeState& s, POINT p, UINT* flags) {
         return nullptr;
     const TreeRowGeometry g = geometry(tree, s, rows[std::size_t(index)], index);
     auto in = [&](const RECT& r) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; };
-    *flags = in(g.button) ? TVHT_ONITEMBUTTON
-             : in(g.icon) ? TVHT_ONITEMICON
-             : in(g.label) ? TVHT_ONITEMLABEL
+    *flags = in(g.button)           ? TVHT_ONITEMBUTTON
+             : in(g.icon)           ? TVHT_ONITEMICON
+             : in(g.label)          ? TVHT_ONITEMLABEL
              : p.x >= g.label.right ? TVHT_ONITEMRIGHT
                                     : TVHT_ONITEMINDENT;
     return rows[std::size_t(index)].node;
@@ -90,8 +90,10 @@ HTREEITEM hit(HWND tree, const TreeState& s, POINT p, UINT* flags) {
 
 void scroll_to_row(HWND tree, TreeState& s, int index) {
     const int fit = rows_fitting(tree, s);
-    if (index < s.top) s.top = index;
-    else if (index >= s.top + fit) s.top = index - fit + 1;
+    if (index < s.top)
+        s.top = index;
+    else if (index >= s.top + fit)
+        s.top = index - fit + 1;
     s.top = std::clamp(s.top, 0, std::max(0, int(rows_of(s).size()) - fit));
 }
 
@@ -134,11 +136,13 @@ void paint_tree(HWND tree, HDC dc) {
             style::frame(dc, g.button, line);
             const int cx = (g.button.left + g.button.right) / 2, cy = (g.button.top + g.button.bottom) / 2;
             style::fill(dc, RECT{g.button.left + 2, cy, g.button.right - 2, cy + 1}, ink);
-            if (!(n.state & TVIS_EXPANDED)) style::fill(dc, RECT{cx, g.button.top + 2, cx + 1, g.button.bottom - 2}, ink);
+            if (!(n.state & TVIS_EXPANDED))
+                style::fill(dc, RECT{cx, g.button.top + 2, cx + 1, g.button.bottom - 2}, ink);
         }
         const bool selected = row.node == s->selected;
         if (s->images)
-            image_list_draw(s->images, selected ? n.selected_image : n.image, dc, g.icon.left, g.icon.top, ILD_TRANSPARENT);
+            image_list_draw(s->images, selected ? n.selected_image : n.image, dc, g.icon.left, g.icon.top,
+                            ILD_TRANSPARENT);
         const bool marked = selected && (s->focus || (style & TVS_SHOWSELALWAYS));
         if (marked) style::fill(dc, g.label, get_sys_color(s->focus ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
         style::draw_label(dc, n.text, RECT{g.label.left + 2, g.label.top, g.label.right, g.label.bottom},

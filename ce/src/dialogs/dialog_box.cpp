@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "ui/expose.h"
 #include "dialogs/dialog_manager.h"
+#include "ui/expose.h"
 
 namespace ce {
 namespace {
@@ -42,8 +42,8 @@ const DialogTemplate* template_resource(HINSTANCE instance, int id) {
 
 }  // namespace
 
-HWND create_dialog_locked(Ctx& c, Lock& lk, HINSTANCE instance, const DialogTemplate& t, HWND owner,
-                          DLGPROC proc, LPARAM param, bool modal) {
+HWND create_dialog_locked(Ctx& c, Lock& lk, HINSTANCE instance, const DialogTemplate& t, HWND owner, DLGPROC proc,
+                          LPARAM param, bool modal) {
     WindowArea& a = c.area;
     if (owner == a.desktop) owner = 0;
     Window* o = owner ? a.find(owner) : nullptr;
@@ -71,8 +71,8 @@ HWND create_dialog_locked(Ctx& c, Lock& lk, HINSTANCE instance, const DialogTemp
     }
     auto data = std::make_unique<DialogData>();
     data->modal = modal;
-    const HWND h = create_locked(c, lk, t.ex_style, cls, t.title, t.style & ~WS_VISIBLE, x, y, cx,
-                                 cy, owner, 0, instance, nullptr, std::move(data));
+    const HWND h = create_locked(c, lk, t.ex_style, cls, t.title, t.style & ~WS_VISIBLE, x, y, cx, cy, owner, 0,
+                                 instance, nullptr, std::move(data));
     if (!h) return 0;
     for (const DialogItem& item : t.items) {
         auto item_class = a.find_class(p, item.class_name);
@@ -82,9 +82,9 @@ HWND create_dialog_locked(Ctx& c, Lock& lk, HINSTANCE instance, const DialogTemp
             fail(ERROR_CANNOT_FIND_WND_CLASS);
             return 0;
         }
-        HWND ih = create_locked(c, lk, item.ex_style, std::move(item_class), item.text,
-                                item.style | WS_CHILD, dlu_x(item.x), dlu_y(item.y), dlu_x(item.cx),
-                                dlu_y(item.cy), h, HMENU(item.id), instance, nullptr, nullptr);
+        HWND ih = create_locked(c, lk, item.ex_style, std::move(item_class), item.text, item.style | WS_CHILD,
+                                dlu_x(item.x), dlu_y(item.y), dlu_x(item.cx), dlu_y(item.cy), h, HMENU(item.id),
+                                instance, nullptr, nullptr);
         if (!ih || !a.find(h)) {
             if (a.find(h)) destroy_locked(c, lk, h, true);
             return 0;
@@ -106,8 +106,7 @@ HWND create_dialog_locked(Ctx& c, Lock& lk, HINSTANCE instance, const DialogTemp
         // The procedure set the focus itself: the dialog keeps it when it activates.
         w->dialog()->saved_focus = chosen;
     }
-    if (!modal && (w = a.find(h)) && (t.style & WS_VISIBLE) && !w->dialog()->hid_itself &&
-        !w->dialog()->ended)
+    if (!modal && (w = a.find(h)) && (t.style & WS_VISIBLE) && !w->dialog()->hid_itself && !w->dialog()->ended)
         show_dialog(c, lk, h);
     return a.find(h) ? h : 0;
 }
@@ -179,8 +178,8 @@ INT_PTR run_modal(Ctx& c, Lock& lk, HWND dialog, HWND) {
     return result;
 }
 
-INT_PTR dialog_box_indirect_param(HINSTANCE instance, const DialogTemplate* dialog_template,
-                                  HWND owner, DLGPROC proc, LPARAM init_param) {
+INT_PTR dialog_box_indirect_param(HINSTANCE instance, const DialogTemplate* dialog_template, HWND owner, DLGPROC proc,
+                                  LPARAM init_param) {
     auto c = thread_ctx();
     if (!c) return -1;
     if (!dialog_template) {
@@ -188,13 +187,12 @@ INT_PTR dialog_box_indirect_param(HINSTANCE instance, const DialogTemplate* dial
         return -1;
     }
     Lock lk(c->core.mu);
-    HWND h =
-        create_dialog_locked(*c, lk, instance, *dialog_template, owner, proc, init_param, true);
+    HWND h = create_dialog_locked(*c, lk, instance, *dialog_template, owner, proc, init_param, true);
     return h ? run_modal(*c, lk, h, owner) : -1;
 }
 
-INT_PTR dialog_box_indirect_param(HINSTANCE instance, const DLGTEMPLATE* dialog_template,
-                                  std::size_t size, HWND owner, DLGPROC proc, LPARAM init_param) {
+INT_PTR dialog_box_indirect_param(HINSTANCE instance, const DLGTEMPLATE* dialog_template, std::size_t size, HWND owner,
+                                  DLGPROC proc, LPARAM init_param) {
     auto t = read_dialog_template(dialog_template, size);
     if (!t) {
         fail(ERROR_BAD_FORMAT);
@@ -208,8 +206,8 @@ INT_PTR dialog_box_param(HINSTANCE instance, int id, HWND owner, DLGPROC proc, L
     return t ? dialog_box_indirect_param(instance, t, owner, proc, init_param) : -1;
 }
 
-HWND create_dialog_indirect_param(HINSTANCE instance, const DialogTemplate* dialog_template,
-                                  HWND owner, DLGPROC proc, LPARAM init_param) {
+HWND create_dialog_indirect_param(HINSTANCE instance, const DialogTemplate* dialog_template, HWND owner, DLGPROC proc,
+                                  LPARAM init_param) {
     auto c = thread_ctx();
     if (!c) return 0;
     if (!dialog_template) {
@@ -220,8 +218,8 @@ HWND create_dialog_indirect_param(HINSTANCE instance, const DialogTemplate* dial
     return create_dialog_locked(*c, lk, instance, *dialog_template, owner, proc, init_param, false);
 }
 
-HWND create_dialog_indirect_param(HINSTANCE instance, const DLGTEMPLATE* dialog_template,
-                                  std::size_t size, HWND owner, DLGPROC proc, LPARAM init_param) {
+HWND create_dialog_indirect_param(HINSTANCE instance, const DLGTEMPLATE* dialog_template, std::size_t size, HWND owner,
+                                  DLGPROC proc, LPARAM init_param) {
     auto t = read_dialog_template(dialog_template, size);
     if (!t) {
         fail(ERROR_BAD_FORMAT);

@@ -75,8 +75,7 @@ UINT get_dlg_item_int(HWND dialog, int id, BOOL* translated, BOOL is_signed) {
 }
 
 BOOL set_dlg_item_int(HWND dialog, int id, UINT value, BOOL is_signed) {
-    std::string s =
-        is_signed ? std::to_string(static_cast<std::int32_t>(value)) : std::to_string(value);
+    std::string s = is_signed ? std::to_string(static_cast<std::int32_t>(value)) : std::to_string(value);
     return set_dlg_item_text(dialog, id, std::u16string(s.begin(), s.end()));
 }
 

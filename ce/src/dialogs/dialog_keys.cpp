@@ -81,9 +81,7 @@ BOOL is_dialog_message(HWND dialog, MSG* msg) {
     if (!c || !msg) return FALSE;
     {
         Lock lk(c->core.mu);
-        if (!c->area.find(dialog) ||
-            (msg->hwnd != dialog && !c->area.is_descendant(dialog, msg->hwnd)))
-            return FALSE;
+        if (!c->area.find(dialog) || (msg->hwnd != dialog && !c->area.is_descendant(dialog, msg->hwnd))) return FALSE;
     }
     if (msg->message == WM_KEYDOWN && dialog_key(dialog, msg)) return TRUE;
     translate_message(msg);

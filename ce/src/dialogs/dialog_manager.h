@@ -26,8 +26,8 @@ std::vector<HWND> dialog_group(WindowArea& a, HWND dialog, HWND item);
 // The next (previous) usable window of `ring` after `from` having the style bits
 // `needs`, wrapping around; 0 when none.
 HWND next_in(WindowArea& a, const std::vector<HWND>& ring, HWND from, bool previous, DWORD needs);
-HWND create_dialog_locked(Ctx& c, Lock& lk, HINSTANCE instance, const DialogTemplate& t, HWND owner,
-                          DLGPROC proc, LPARAM param, bool modal);
+HWND create_dialog_locked(Ctx& c, Lock& lk, HINSTANCE instance, const DialogTemplate& t, HWND owner, DLGPROC proc,
+                          LPARAM param, bool modal);
 INT_PTR run_modal(Ctx& c, Lock& lk, HWND dialog, HWND owner);
 // The platform's template bytes; nullopt when they run past `size` or name an
 // unknown predefined class (dialog_template.cpp).

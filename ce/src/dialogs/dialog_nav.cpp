@@ -53,13 +53,11 @@ std::vector<HWND> dialog_group(WindowArea& a, HWND dialog, HWND item) {
     std::size_t first = at;
     while (first > 0 && !(a.find(all[first])->style & WS_GROUP)) --first;
     std::vector<HWND> group{all[first]};
-    for (std::size_t i = first + 1; i < all.size() && !(a.find(all[i])->style & WS_GROUP); ++i)
-        group.push_back(all[i]);
+    for (std::size_t i = first + 1; i < all.size() && !(a.find(all[i])->style & WS_GROUP); ++i) group.push_back(all[i]);
     return group;
 }
 
-HWND next_in(WindowArea& a, const std::vector<HWND>& ring, HWND from, bool previous,
-             DWORD needs) {
+HWND next_in(WindowArea& a, const std::vector<HWND>& ring, HWND from, bool previous, DWORD needs) {
     const std::size_t n = ring.size();
     std::size_t at = 0;
     while (at < n && ring[at] != from) ++at;

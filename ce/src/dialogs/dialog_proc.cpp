@@ -40,8 +40,7 @@ LRESULT default_dialog(Ctx& c, Lock& lk, HWND hwnd, UINT message, WPARAM wparam,
                 return 0;
             }
             if (message == WM_ACTIVATE && a.foreground != hwnd) return 0;  // a late one
-            HWND target =
-                a.is_descendant(hwnd, dp->saved_focus) ? dp->saved_focus : first_tab_stop(a, hwnd);
+            HWND target = a.is_descendant(hwnd, dp->saved_focus) ? dp->saved_focus : first_tab_stop(a, hwnd);
             set_focus_locked(c, lk, target ? target : hwnd);
             return 0;
         }
@@ -74,16 +73,14 @@ LRESULT default_dialog(Ctx& c, Lock& lk, HWND hwnd, UINT message, WPARAM wparam,
             Window* cancel = nullptr;
             for (HWND h : w->children)
                 if (a.find(h)->id == IDCANCEL) cancel = a.find(h);
-            post_locked(c, hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0),
-                        LPARAM(cancel ? cancel->hwnd : 0));
+            post_locked(c, hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), LPARAM(cancel ? cancel->hwnd : 0));
             return 0;
         }
         case DM_GETDEFID: {
             // Set by DM_SETDEFID, else the template's default push button, else IDOK.
             WORD id = dp->def_id;
             for (HWND h : w->children)
-                if (const Window* item = a.find(h); !id && push_kind(*item) == BS_DEFPUSHBUTTON)
-                    id = WORD(item->id);
+                if (const Window* item = a.find(h); !id && push_kind(*item) == BS_DEFPUSHBUTTON) id = WORD(item->id);
             return MAKELONG(id ? id : WORD(IDOK), DC_HASDEFID);
         }
         case DM_SETDEFID: {
@@ -141,8 +138,7 @@ LRESULT dialog_window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
     }
     w = c->area.find(hwnd);
     if (!w || !w->dialog()) return handled;
-    if (!handled && !returns_value(message))
-        return default_dialog(*c, lk, hwnd, message, wparam, lparam);
+    if (!handled && !returns_value(message)) return default_dialog(*c, lk, hwnd, message, wparam, lparam);
     return returns_value(message) ? handled : w->dialog()->msg_result;
 }
 

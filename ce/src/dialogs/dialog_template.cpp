@@ -14,20 +14,26 @@ namespace {
 // The predefined classes a template names by atom.
 const char16_t* atom_class(WORD atom) {
     switch (atom) {
-        case 0x80: return u"BUTTON";
-        case 0x81: return u"EDIT";
-        case 0x82: return u"STATIC";
-        case 0x83: return u"LISTBOX";
-        case 0x84: return u"SCROLLBAR";
-        case 0x85: return u"COMBOBOX";
-        default: return nullptr;
+        case 0x80:
+            return u"BUTTON";
+        case 0x81:
+            return u"EDIT";
+        case 0x82:
+            return u"STATIC";
+        case 0x83:
+            return u"LISTBOX";
+        case 0x84:
+            return u"SCROLLBAR";
+        case 0x85:
+            return u"COMBOBOX";
+        default:
+            return nullptr;
     }
 }
 
 class Reader {
 public:
-    Reader(const void* data, std::size_t size)
-        : base_(static_cast<const unsigned char*>(data)), size_(size) {}
+    Reader(const void* data, std::size_t size) : base_(static_cast<const unsigned char*>(data)), size_(size) {}
 
     std::optional<WORD> word() {
         if (size_ - at_ < 2) return std::nullopt;

@@ -13,9 +13,8 @@ namespace ce {
 namespace {
 
 constexpr std::pair<int, const char*> kWords[] = {
-    {IDOK, "OK"},       {IDCANCEL, "Cancel"}, {IDABORT, "Abort"},
-    {IDRETRY, "Retry"}, {IDIGNORE, "Ignore"}, {IDYES, "Yes"},
-    {IDNO, "No"},       {IDCLOSE, "Close"},   {IDHELP, "Help"},
+    {IDOK, "OK"},   {IDCANCEL, "Cancel"}, {IDABORT, "Abort"}, {IDRETRY, "Retry"}, {IDIGNORE, "Ignore"},
+    {IDYES, "Yes"}, {IDNO, "No"},         {IDCLOSE, "Close"}, {IDHELP, "Help"},
 };
 
 // The id of the choice `word` names; nullopt when none.

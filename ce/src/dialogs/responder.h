@@ -32,7 +32,7 @@ struct Waiting {
 // The device's one responder: what waits, oldest first, and the scripted answers. It
 // forgets what waited in a window when the window goes or its process ends.
 class Responder : public DeviceArea {
-  public:
+public:
     explicit Responder(Device& device);
     void on_process_end(Process& p) override;
 

@@ -14,9 +14,7 @@ namespace {
 constexpr off_t kMaxKeptSize = 1 << 20;
 constexpr std::size_t kMaxKept = 64;
 
-bool same_time(const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
+bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 Contents read_whole(int fd, off_t size) {
     auto bytes = std::make_shared<std::vector<std::byte>>(std::size_t(size));
@@ -45,8 +43,7 @@ Contents ContentsCache::read(const std::u16string& key, int fd) {
     {
         std::lock_guard lk(mu_);
         auto it = entries_.find(key);
-        if (it != entries_.end() && it->second.stamp == stamp && !writers_.contains(key))
-            return it->second.bytes;
+        if (it != entries_.end() && it->second.stamp == stamp && !writers_.contains(key)) return it->second.bytes;
     }
     Contents bytes = read_whole(fd, st.st_size);
     std::lock_guard lk(mu_);

@@ -165,9 +165,9 @@ BOOL move_file_ex(std::u16string_view source, std::u16string_view target, DWORD 
     if (a->busy(from.key) || (replace && a->busy(to.key))) return fail(ERROR_SHARING_VIOLATION);
     const std::uint64_t replaced = replace ? host_size(to.host) : 0;
     // A replaced file keeps its host name; a new name is made as the caller spells it.
-    const fs::path host_target =
-        replace ? fs::path(to.host)
-                : fs::path(to.host).parent_path() / to_utf8(to.device.substr(to.device.rfind(u'\\') + 1));
+    const fs::path host_target = replace ? fs::path(to.host)
+                                         : fs::path(to.host).parent_path() /
+                                               to_utf8(to.device.substr(to.device.rfind(u'\\') + 1));
     std::error_code ec;
     fs::rename(from.host, host_target, ec);
     if (ec) return fail(ERROR_ACCESS_DENIED);
@@ -179,8 +179,8 @@ BOOL move_file_ex(std::u16string_view source, std::u16string_view target, DWORD 
     return TRUE;
 }
 
-BOOL get_disk_free_space_ex(std::u16string_view folder, std::uint64_t* free_to_caller,
-                            std::uint64_t* total_bytes, std::uint64_t* total_free) {
+BOOL get_disk_free_space_ex(std::u16string_view folder, std::uint64_t* free_to_caller, std::uint64_t* total_bytes,
+                            std::uint64_t* total_free) {
     FilesArea* a = FilesArea::current();
     if (!a) return FALSE;
     std::lock_guard lk(a->mu);
@@ -221,9 +221,8 @@ HANDLE find_first_file(std::u16string_view pattern, WIN32_FIND_DATA* data) {
         a->fill_find_data(entry, name, search->entries.emplace_back());
     }
     if (search->entries.empty()) return no_search(ERROR_FILE_NOT_FOUND);
-    std::sort(search->entries.begin(), search->entries.end(), [](const auto& x, const auto& y) {
-        return compare_no_case(x.cFileName, y.cFileName) < 0;
-    });
+    std::sort(search->entries.begin(), search->entries.end(),
+              [](const auto& x, const auto& y) { return compare_no_case(x.cFileName, y.cFileName) < 0; });
     *data = search->entries[0];
     search->next = 1;
     return a->add_handle(std::move(search));

@@ -30,9 +30,7 @@ void stamp_write(FilesArea& a, int fd) {
     ::futimens(fd, times);
 }
 
-std::uint64_t file_time_value(const FILETIME& ft) {
-    return std::uint64_t(ft.dwHighDateTime) << 32 | ft.dwLowDateTime;
-}
+std::uint64_t file_time_value(const FILETIME& ft) { return std::uint64_t(ft.dwHighDateTime) << 32 | ft.dwLowDateTime; }
 
 FILETIME file_time_of(std::uint64_t v) { return FILETIME{DWORD(v), DWORD(v >> 32)}; }
 
@@ -47,8 +45,7 @@ DWORD resize(FilesArea& a, FileObject& f, std::uint64_t size) {
 
 }  // namespace
 
-HANDLE create_file(std::u16string_view path, DWORD access, DWORD share, DWORD disposition,
-                   DWORD flags_and_attributes) {
+HANDLE create_file(std::u16string_view path, DWORD access, DWORD share, DWORD disposition, DWORD flags_and_attributes) {
     FilesArea* a = FilesArea::current();
     if (!a) return INVALID_HANDLE_VALUE;
     std::lock_guard lk(a->mu);
@@ -113,8 +110,7 @@ BOOL read_file(HANDLE file, void* buffer, DWORD bytes_to_read, DWORD* bytes_read
     if (!(f->access & GENERIC_READ)) return fail(ERROR_ACCESS_DENIED, FALSE);
     DWORD got = 0;
     while (got < bytes_to_read && f->position + got < kMaxPosition) {
-        ssize_t n = ::pread(f->fd, static_cast<char*>(buffer) + got, bytes_to_read - got,
-                            off_t(f->position + got));
+        ssize_t n = ::pread(f->fd, static_cast<char*>(buffer) + got, bytes_to_read - got, off_t(f->position + got));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return fail(ERROR_ACCESS_DENIED, FALSE);
         if (n == 0) break;
@@ -125,8 +121,7 @@ BOOL read_file(HANDLE file, void* buffer, DWORD bytes_to_read, DWORD* bytes_read
     return TRUE;
 }
 
-BOOL write_file(HANDLE file, const void* buffer, DWORD bytes_to_write, DWORD* bytes_written,
-                void* overlapped) {
+BOOL write_file(HANDLE file, const void* buffer, DWORD bytes_to_write, DWORD* bytes_written, void* overlapped) {
     FilesArea* a = FilesArea::current();
     if (!a) return FALSE;
     if (bytes_written) *bytes_written = 0;
@@ -162,15 +157,22 @@ DWORD set_file_pointer(HANDLE file, LONG distance, LONG* distance_high, DWORD me
     std::lock_guard lk(a->mu);
     auto f = a->object<FileObject>(file);
     if (!f) return fail(ERROR_INVALID_HANDLE, INVALID_SET_FILE_POINTER);
-    std::int64_t move = distance_high ? std::int64_t(std::uint64_t(std::uint32_t(*distance_high)) << 32 |
-                                                     std::uint32_t(distance))
-                                      : std::int64_t(distance);
+    std::int64_t move = distance_high
+                            ? std::int64_t(std::uint64_t(std::uint32_t(*distance_high)) << 32 | std::uint32_t(distance))
+                            : std::int64_t(distance);
     std::int64_t base;
     switch (method) {
-        case FILE_BEGIN: base = 0; break;
-        case FILE_CURRENT: base = std::int64_t(f->position); break;
-        case FILE_END: base = std::int64_t(host_size(*f)); break;
-        default: return fail(ERROR_INVALID_PARAMETER, INVALID_SET_FILE_POINTER);
+        case FILE_BEGIN:
+            base = 0;
+            break;
+        case FILE_CURRENT:
+            base = std::int64_t(f->position);
+            break;
+        case FILE_END:
+            base = std::int64_t(host_size(*f));
+            break;
+        default:
+            return fail(ERROR_INVALID_PARAMETER, INVALID_SET_FILE_POINTER);
     }
     if (move < 0 ? base < -move : std::uint64_t(move) > kMaxPosition - std::uint64_t(base))
         return fail(move < 0 ? ERROR_NEGATIVE_SEEK : ERROR_INVALID_PARAMETER, INVALID_SET_FILE_POINTER);
@@ -228,8 +230,7 @@ BOOL get_file_time(HANDLE file, FILETIME* creation, FILETIME* last_access, FILET
     return TRUE;
 }
 
-BOOL set_file_time(HANDLE file, const FILETIME* creation, const FILETIME* last_access,
-                   const FILETIME* last_write) {
+BOOL set_file_time(HANDLE file, const FILETIME* creation, const FILETIME* last_access, const FILETIME* last_write) {
     FilesArea* a = FilesArea::current();
     if (!a) return FALSE;
     std::lock_guard lk(a->mu);

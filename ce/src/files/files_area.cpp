@@ -21,11 +21,18 @@ constexpr std::int64_t kTicksPerSecond = 10'000'000;
 
 DWORD error_from_errno(int e) {
     switch (e) {
-        case ENOENT: case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-        case EEXIST: return ERROR_FILE_EXISTS;
-        case ENOSPC: case EDQUOT: return ERROR_DISK_FULL;
-        case ENAMETOOLONG: return ERROR_INVALID_NAME;
-        default: return ERROR_ACCESS_DENIED;
+        case ENOENT:
+        case ENOTDIR:
+            return ERROR_PATH_NOT_FOUND;
+        case EEXIST:
+            return ERROR_FILE_EXISTS;
+        case ENOSPC:
+        case EDQUOT:
+            return ERROR_DISK_FULL;
+        case ENAMETOOLONG:
+            return ERROR_INVALID_NAME;
+        default:
+            return ERROR_ACCESS_DENIED;
     }
 }
 
@@ -108,8 +115,7 @@ FilesArea::FilesArea(Device& device)
         Resolved r;
         std::u16string path = u"\\" + card.name;
         // A card is a folder of the root; a name that is not one is ignored.
-        if (resolve(path, r) == ERROR_SUCCESS && !r.is_root() && r.device.rfind(u'\\') == 0)
-            make_folders(r.device);
+        if (resolve(path, r) == ERROR_SUCCESS && !r.is_root() && r.device.rfind(u'\\') == 0) make_folders(r.device);
     }
 }
 
@@ -156,8 +162,7 @@ void FilesArea::save() {
     dirty_ = error != 0;
     if (error && !failing_)
         device_.report("attributes-save-failed",
-                       store_file_.string() + " could not be written: " + durable::error_text(error),
-                       true);
+                       store_file_.string() + " could not be written: " + durable::error_text(error), true);
     failing_ = error != 0;
 }
 
@@ -262,9 +267,7 @@ void FilesArea::rename_meta(std::u16string_view from, std::u16string_view to) {
         dirty_ = true;
 }
 
-std::uint64_t FilesArea::now() {
-    return std::uint64_t(device_.unix_time_ms() * 10'000 + kUnixEpochAsFileTime);
-}
+std::uint64_t FilesArea::now() { return std::uint64_t(device_.unix_time_ms() * 10'000 + kUnixEpochAsFileTime); }
 
 bool FilesArea::share_conflict(std::u16string_view key, DWORD access, DWORD share) {
     if (!(access & kReadWrite)) return false;

@@ -25,9 +25,8 @@
 
 namespace ce::files {
 
-inline constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
-                                         FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                                         FILE_ATTRIBUTE_TEMPORARY;
+inline constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                         FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_TEMPORARY;
 inline constexpr DWORD kReadWrite = GENERIC_READ | GENERIC_WRITE;
 
 // FILETIME (100 ns since 1601) <-> host time.
@@ -135,7 +134,7 @@ private:
     std::filesystem::path store_file_;
     MetaMap meta_;
     std::atomic<bool> dirty_ = false;  // read without `mu` at idle points
-    bool failing_ = false;              // the last save failed and was reported
+    bool failing_ = false;             // the last save failed and was reported
     std::multimap<std::u16string, std::weak_ptr<FileObject>, std::less<>> open_;
 };
 

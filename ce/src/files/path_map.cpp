@@ -19,9 +19,14 @@ bool valid_name(std::u16string_view name, bool wildcards) {
     for (char16_t c : name) {
         if (c < 0x20) return false;
         switch (c) {
-            case u'<': case u'>': case u':': case u'"': case u'|':
+            case u'<':
+            case u'>':
+            case u':':
+            case u'"':
+            case u'|':
                 return false;
-            case u'*': case u'?':
+            case u'*':
+            case u'?':
                 if (!wildcards) return false;
                 break;
             default:
@@ -131,8 +136,7 @@ bool matches_pattern(std::u16string_view pattern, std::u16string_view name) {
         if (p < pattern.size() && pattern[p] == u'*') {
             star = p++;
             resume = n;
-        } else if (p < pattern.size() &&
-                   (pattern[p] == u'?' || to_lower(pattern[p]) == to_lower(name[n]))) {
+        } else if (p < pattern.size() && (pattern[p] == u'?' || to_lower(pattern[p]) == to_lower(name[n]))) {
             ++p;
             ++n;
         } else if (star != std::u16string_view::npos) {

@@ -17,10 +17,10 @@ namespace ce::files {
 struct Resolved {
     enum class State { NoParent, Missing, File, Directory };
     State state = State::NoParent;
-    std::u16string device;        // normalized device path, "\" for the root
-    std::u16string key;           // folded device path, for maps
-    std::string host;             // host path (UTF-8); existing components in their host case
-    struct stat host_stat {};     // what the host said of it when it exists
+    std::u16string device;     // normalized device path, "\" for the root
+    std::u16string key;        // folded device path, for maps
+    std::string host;          // host path (UTF-8); existing components in their host case
+    struct stat host_stat {};  // what the host said of it when it exists
     bool is_root() const { return device.size() == 1; }
     bool exists() const { return state == State::File || state == State::Directory; }
 };
@@ -28,8 +28,7 @@ struct Resolved {
 // ERROR_SUCCESS, ERROR_PATH_NOT_FOUND for an empty path, ERROR_INVALID_NAME for a
 // name with characters the device forbids (wildcards allowed in the last component
 // when `wildcards`).
-DWORD resolve(const std::filesystem::path& files_root, std::u16string_view path, Resolved& out,
-              bool wildcards = false);
+DWORD resolve(const std::filesystem::path& files_root, std::u16string_view path, Resolved& out, bool wildcards = false);
 
 // The platform's error for a path that is not there.
 inline DWORD not_found_error(const Resolved& r) {

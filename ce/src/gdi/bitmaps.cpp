@@ -20,7 +20,9 @@ namespace {
 constexpr std::int64_t kMaxPixels = std::int64_t(1) << 24;
 constexpr int kMaxSide = 1 << 15;
 
-bool size_ok(std::int64_t w, std::int64_t h) { return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels; }
+bool size_ok(std::int64_t w, std::int64_t h) {
+    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
+}
 
 HBITMAP add_bitmap(GdiArea& a, int w, int h, gfx::Format format, bool top_down, std::vector<gfx::Pixel> palette,
                    bool dib, void** bits) {
@@ -100,7 +102,9 @@ HBITMAP create_dib_section(HDC, const BITMAPINFO* info, UINT usage, void** bits,
         case 4:
         case 8: {
             if (fields) return fail(ERROR_INVALID_PARAMETER);
-            format = hd.biBitCount == 1 ? gfx::Format::mono1 : hd.biBitCount == 4 ? gfx::Format::index4 : gfx::Format::index8;
+            format = hd.biBitCount == 1   ? gfx::Format::mono1
+                     : hd.biBitCount == 4 ? gfx::Format::index4
+                                          : gfx::Format::index8;
             const DWORD most = 1u << hd.biBitCount;
             const DWORD n = hd.biClrUsed && hd.biClrUsed < most ? hd.biClrUsed : most;
             const auto* table = reinterpret_cast<const RGBQUAD*>(extra);
@@ -125,7 +129,8 @@ HBITMAP create_dib_section(HDC, const BITMAPINFO* info, UINT usage, void** bits,
                 return fail(ERROR_INVALID_PARAMETER);
             format = gfx::Format::argb32;
             break;
-        default: return fail(ERROR_INVALID_PARAMETER);
+        default:
+            return fail(ERROR_INVALID_PARAMETER);
     }
     return add_bitmap(*a, hd.biWidth, int(height), format, hd.biHeight < 0, std::move(palette), true, bits);
 }

@@ -72,18 +72,29 @@ int get_device_caps(HDC h, int index) {
     const PlatformProfile& prof = a->device.profile();
     auto mm = [&](int px) { return px * 254 / (prof.logical_dpi * 10); };
     switch (index) {
-        case TECHNOLOGY: return DT_RASDISPLAY;
-        case HORZSIZE: return mm(s.width);
-        case VERTSIZE: return mm(s.height);
-        case HORZRES: return s.width;
-        case VERTRES: return s.height;
-        case BITSPIXEL: return prof.bits_per_pixel;
-        case PLANES: return 1;
-        case NUMCOLORS: return prof.bits_per_pixel <= 8 ? 1 << prof.bits_per_pixel : -1;
-        case RASTERCAPS: return 0x0001 | 0x0008 | 0x0800;  // RC_BITBLT | RC_BITMAP64 | RC_STRETCHBLT
+        case TECHNOLOGY:
+            return DT_RASDISPLAY;
+        case HORZSIZE:
+            return mm(s.width);
+        case VERTSIZE:
+            return mm(s.height);
+        case HORZRES:
+            return s.width;
+        case VERTRES:
+            return s.height;
+        case BITSPIXEL:
+            return prof.bits_per_pixel;
+        case PLANES:
+            return 1;
+        case NUMCOLORS:
+            return prof.bits_per_pixel <= 8 ? 1 << prof.bits_per_pixel : -1;
+        case RASTERCAPS:
+            return 0x0001 | 0x0008 | 0x0800;  // RC_BITBLT | RC_BITMAP64 | RC_STRETCHBLT
         case LOGPIXELSX:
-        case LOGPIXELSY: return prof.logical_dpi;
-        default: return 0;
+        case LOGPIXELSY:
+            return prof.logical_dpi;
+        default:
+            return 0;
     }
 }
 
@@ -157,9 +168,12 @@ HGDIOBJ select_object(HDC h, HGDIOBJ object) {
         return old;
     };
     switch (o.kind) {
-        case Kind::pen: return swap(dc->st.pen, object);
-        case Kind::brush: return swap(dc->st.brush, object);
-        case Kind::font: return swap(dc->st.font, object);
+        case Kind::pen:
+            return swap(dc->st.pen, object);
+        case Kind::brush:
+            return swap(dc->st.brush, object);
+        case Kind::font:
+            return swap(dc->st.font, object);
         case Kind::region:
             dc->st.clip = o.region;
             return HGDIOBJ(gdi::region_type(o.region));
@@ -183,11 +197,16 @@ HGDIOBJ get_current_object(HDC h, UINT type) {
     const Dc* dc = a->find_dc(h);
     if (!dc) return 0;
     switch (type) {
-        case OBJ_PEN: return dc->st.pen;
-        case OBJ_BRUSH: return dc->st.brush;
-        case OBJ_FONT: return dc->st.font;
-        case OBJ_BITMAP: return dc->st.bitmap;
-        default: return 0;
+        case OBJ_PEN:
+            return dc->st.pen;
+        case OBJ_BRUSH:
+            return dc->st.brush;
+        case OBJ_FONT:
+            return dc->st.font;
+        case OBJ_BITMAP:
+            return dc->st.bitmap;
+        default:
+            return 0;
     }
 }
 
@@ -237,8 +256,11 @@ int get_object(HGDIOBJ object, int size, void* out) {
             bm.bmBits = o.bitmap->dib ? s.bits() : nullptr;
             return give(bm);
         }
-        case Kind::font: return give(o.logfont);
-        default: set_last_error(ERROR_INVALID_PARAMETER); return 0;
+        case Kind::font:
+            return give(o.logfont);
+        default:
+            set_last_error(ERROR_INVALID_PARAMETER);
+            return 0;
     }
 }
 

@@ -39,8 +39,8 @@ BOOL stretch_blt(HDC dst, int x, int y, int width, int height, HDC src, int sx, 
     if (!s) return FALSE;
     const gfx::Point d = s.t.to_surface(x, y);
     const gfx::Point so = uses_src ? s.s.to_surface(sx, sy) : gfx::Point{};
-    return gfx::stretch_blt(*s.t.surface, d.x, d.y, width, height, uses_src ? s.s.surface : nullptr, so.x, so.y, sw,
-                            sh, rop, s.ctx)
+    return gfx::stretch_blt(*s.t.surface, d.x, d.y, width, height, uses_src ? s.s.surface : nullptr, so.x, so.y, sw, sh,
+                            rop, s.ctx)
                ? TRUE
                : FALSE;
 }

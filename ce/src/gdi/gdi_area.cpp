@@ -87,9 +87,9 @@ GdiArea::GdiArea(Device& d) : device(d) {
     mono.bitmap->surface = gfx::Surface(mono.bitmap->storage.data(), 1, 1, gfx::Format::mono1);
 
     const std::pair<int, Object> table[] = {
-        {WHITE_BRUSH, brush(0xFFFFFF)}, {LTGRAY_BRUSH, brush(0xC0C0C0)}, {GRAY_BRUSH, brush(0x808080)},
-        {DKGRAY_BRUSH, brush(0x404040)}, {BLACK_BRUSH, brush(0)},        {NULL_BRUSH, null_brush},
-        {WHITE_PEN, pen(0xFFFFFF, false)}, {BLACK_PEN, pen(0, false)},  {NULL_PEN, pen(0, true)},
+        {WHITE_BRUSH, brush(0xFFFFFF)},    {LTGRAY_BRUSH, brush(0xC0C0C0)}, {GRAY_BRUSH, brush(0x808080)},
+        {DKGRAY_BRUSH, brush(0x404040)},   {BLACK_BRUSH, brush(0)},         {NULL_BRUSH, null_brush},
+        {WHITE_PEN, pen(0xFFFFFF, false)}, {BLACK_PEN, pen(0, false)},      {NULL_PEN, pen(0, true)},
     };
     for (std::size_t i = 0; i < std::size(table); ++i) {
         stock[std::size_t(table[i].first)] = handles[i];
@@ -153,11 +153,20 @@ bool GdiArea::in_use(HGDIOBJ h) const {
 const Object& GdiArea::selected(const Dc& dc, Kind kind) {
     HGDIOBJ h = 0, fallback = 0;
     switch (kind) {
-        case Kind::pen: h = dc.st.pen, fallback = stock[BLACK_PEN]; break;
-        case Kind::brush: h = dc.st.brush, fallback = stock[WHITE_BRUSH]; break;
-        case Kind::font: h = dc.st.font, fallback = stock[SYSTEM_FONT]; break;
-        case Kind::bitmap: h = dc.st.bitmap, fallback = stock_bitmap; break;
-        case Kind::region: break;
+        case Kind::pen:
+            h = dc.st.pen, fallback = stock[BLACK_PEN];
+            break;
+        case Kind::brush:
+            h = dc.st.brush, fallback = stock[WHITE_BRUSH];
+            break;
+        case Kind::font:
+            h = dc.st.font, fallback = stock[SYSTEM_FONT];
+            break;
+        case Kind::bitmap:
+            h = dc.st.bitmap, fallback = stock_bitmap;
+            break;
+        case Kind::region:
+            break;
     }
     if (Object* o = find(h, kind)) return *o;
     return objects.at(fallback);

@@ -92,8 +92,8 @@ struct Update {
 // Where a window is and what of it shows, read under the device lock.
 struct WindowView {
     bool exists = false;
-    gfx::Rect rect;         // screen coordinates
-    gfx::Region visible;    // screen coordinates
+    gfx::Rect rect;       // screen coordinates
+    gfx::Region visible;  // screen coordinates
 };
 // The window's place and visible part (no lock held on entry).
 WindowView window_view(Device& device, HWND hwnd, bool with_visible = true);

@@ -51,10 +51,9 @@ gfx::Pixel kind_color(std::u16string_view kind, int index) {
 std::u16string icon_kind(const std::u16string& source) {
     const std::u16string lower = to_lower(source);
     const auto dot = lower.rfind(u'.');
-    const std::u16string ext =
-        dot == std::u16string::npos || lower.find(u'\\', dot) != std::u16string::npos
-            ? std::u16string()
-            : lower.substr(dot);
+    const std::u16string ext = dot == std::u16string::npos || lower.find(u'\\', dot) != std::u16string::npos
+                                   ? std::u16string()
+                                   : lower.substr(dot);
     if (ext == u".exe" || ext == u".dll" || ext == u".lnk" || source.empty()) return lower;
     return ext.empty() ? u"<none>" : ext;
 }
@@ -70,8 +69,7 @@ std::optional<IconImage> decode_icon(const IconResource::Image& src) {
     gfx::PictureResult mask;
     if (!src.mask.empty()) {
         mask = gfx::read_bmp(src.mask, kIconLimits);
-        if (!mask || mask.image.width != color.image.width ||
-            mask.image.height != color.image.height)
+        if (!mask || mask.image.width != color.image.width || mask.image.height != color.image.height)
             return std::nullopt;
     }
     const int w = color.image.width, h = color.image.height;
@@ -150,8 +148,8 @@ IconImage placeholder_icon(std::u16string_view kind, int index, int size) {
         for (int x = 0; x < size; ++x) {
             const bool edge = x == 0 || y == 0 || x == size - 1 || y == size - 1;
             const bool corner = (x == 0 || x == size - 1) && (y == 0 || y == size - 1);
-            const bool in_mark = x > mx + size / 8 && x < mx + half - size / 8 &&
-                                 y > my + size / 8 && y < my + half - size / 8;
+            const bool in_mark = x > mx + size / 8 && x < mx + half - size / 8 && y > my + size / 8 &&
+                                 y < my + half - size / 8;
             if (corner)
                 img.mask.at(x, y) = kTransparent;
             else
@@ -190,12 +188,9 @@ bool draw_icon_image(HDC dc, IconImage img, int x, int y, int cx, int cy, UINT f
     const int w = img.color.width, h = img.color.height;
     const gfx::Point p = s.t.to_surface(x, y);
     if ((flags & DI_NORMAL) == DI_IMAGE)
-        return gfx::stretch_blt(*s.t.surface, p.x, p.y, cx, cy, &color, 0, 0, w, h, gfx::SRCCOPY,
-                                s.ctx);
-    if (flags & DI_MASK)
-        gfx::stretch_blt(*s.t.surface, p.x, p.y, cx, cy, &mask, 0, 0, w, h, gfx::SRCAND, s.ctx);
-    if (flags & DI_IMAGE)
-        gfx::stretch_blt(*s.t.surface, p.x, p.y, cx, cy, &color, 0, 0, w, h, gfx::SRCINVERT, s.ctx);
+        return gfx::stretch_blt(*s.t.surface, p.x, p.y, cx, cy, &color, 0, 0, w, h, gfx::SRCCOPY, s.ctx);
+    if (flags & DI_MASK) gfx::stretch_blt(*s.t.surface, p.x, p.y, cx, cy, &mask, 0, 0, w, h, gfx::SRCAND, s.ctx);
+    if (flags & DI_IMAGE) gfx::stretch_blt(*s.t.surface, p.x, p.y, cx, cy, &color, 0, 0, w, h, gfx::SRCINVERT, s.ctx);
     return true;
 }
 
@@ -224,20 +219,17 @@ HICON create_icon_indirect(const ICONINFO* info) {
             const int h = mask.height / 2;
             img.color = gfx::Image(mask.width, h);
             std::copy(mask.pixels.begin() + std::ptrdiff_t(h) * mask.width,
-                      mask.pixels.begin() + std::ptrdiff_t(2 * h) * mask.width,
-                      img.color.pixels.begin());
+                      mask.pixels.begin() + std::ptrdiff_t(2 * h) * mask.width, img.color.pixels.begin());
             mask.height = h;
             mask.pixels.resize(std::size_t(h) * std::size_t(mask.width));
         }
-        if (mask.width != img.color.width || mask.height != img.color.height ||
-            img.color.pixels.empty()) {
+        if (mask.width != img.color.width || mask.height != img.color.height || img.color.pixels.empty()) {
             set_last_error(ERROR_INVALID_PARAMETER);
             return 0;
         }
         img.mask = std::move(mask);
     }
-    return gdi::add_icon(*a, gdi::IconRecord{u"", 0, false, gdi::caller_pid(), false},
-                         std::move(img));
+    return gdi::add_icon(*a, gdi::IconRecord{u"", 0, false, gdi::caller_pid(), false}, std::move(img));
 }
 
 BOOL draw_icon_ex(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT, HBRUSH, UINT flags) {
@@ -250,9 +242,7 @@ BOOL draw_icon_ex(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT, HBRUSH
     }
     if (cx <= 0) cx = img->color.width;
     if (cy <= 0) cy = img->color.height;
-    return gdi::draw_icon_image(dc, std::move(*img), x, y, cx, cy, flags ? flags : DI_NORMAL)
-               ? TRUE
-               : FALSE;
+    return gdi::draw_icon_image(dc, std::move(*img), x, y, cx, cy, flags ? flags : DI_NORMAL) ? TRUE : FALSE;
 }
 
 }  // namespace ce

@@ -19,7 +19,8 @@ ScreenCapture capture_screen(Device& device) {
     out.pixels.resize(std::size_t(out.width) * std::size_t(out.height));
     for (int y = 0; y < out.height; ++y) {
         const gfx::Pixel* row = s.row32(y);
-        for (int x = 0; x < out.width; ++x) out.pixels[std::size_t(y) * std::size_t(out.width) + std::size_t(x)] = row[x] & 0x00FFFFFF;
+        for (int x = 0; x < out.width; ++x)
+            out.pixels[std::size_t(y) * std::size_t(out.width) + std::size_t(x)] = row[x] & 0x00FFFFFF;
     }
     return out;
 }

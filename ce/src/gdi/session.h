@@ -11,7 +11,7 @@ namespace ce::gdi {
 
 struct Target {
     gfx::Surface* surface = nullptr;
-    gfx::Point origin;  // DC (0, 0) on the surface
+    gfx::Point origin;                // DC (0, 0) on the surface
     std::optional<gfx::Region> clip;  // surface coordinates; none: the whole surface
 
     gfx::Rect to_surface(const gfx::Rect& r) const { return gfx::bounded(r).offset(origin.x, origin.y); }

@@ -126,8 +126,7 @@ void frame(HDC dc, const RECT& r, COLORREF color) {
     fill(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, color);
 }
 
-void draw_label(HDC dc, std::u16string_view text, RECT rect, UINT format, COLORREF color,
-                HFONT font) {
+void draw_label(HDC dc, std::u16string_view text, RECT rect, UINT format, COLORREF color, HFONT font) {
     const HGDIOBJ old = select_object(dc, font ? font : dialog_font());
     set_text_color(dc, color);
     set_bk_mode(dc, TRANSPARENT);

@@ -34,8 +34,7 @@ void fill(HDC dc, const RECT& rect, COLORREF color);
 void frame(HDC dc, const RECT& rect, COLORREF color);
 // `text` inside `rect` with `format` (DT_*, never prefix-processed), in `color`,
 // over what is there already, with `font` (0: the dialog font).
-void draw_label(HDC dc, std::u16string_view text, RECT rect, UINT format, COLORREF color,
-                HFONT font = 0);
+void draw_label(HDC dc, std::u16string_view text, RECT rect, UINT format, COLORREF color, HFONT font = 0);
 // The tick of a checked box, two strokes two pixels thick, in a kMarkSize square.
 void tick(HDC dc, const RECT& box, COLORREF color);
 // The band along the top of `client` that names a page or program: `title` in bold on

@@ -124,7 +124,8 @@ private:
                 src_.read(sx, sy, n, out);
                 for (int i = 0; i < n; ++i) out[i] = widen_bit((out[i] & 0x00FFFFFF) == source_background_);
                 break;
-            default: src_.read(sx, sy, n, out);
+            default:
+                src_.read(sx, sy, n, out);
         }
         return out;
     }

@@ -48,7 +48,7 @@ struct Font::Face {
 
 namespace {
 
-constexpr int kSystemHeight = 13;   // cell height of the system font
+constexpr int kSystemHeight = 13;  // cell height of the system font
 constexpr int kLargestHeight = 1024;
 
 enum class Family { sans, mono, serif };
@@ -56,11 +56,11 @@ enum class Family { sans, mono, serif };
 Family family_of(std::u16string_view face) {
     std::string name;
     for (char16_t c : face) name += c < 0x80 ? char(c >= 'A' && c <= 'Z' ? c + 32 : c) : '?';
-    static constexpr std::array<std::string_view, 9> kMono = {
-        "courier new", "courier", "lucida console", "terminal", "fixedsys", "consolas", "dejavu sans mono",
-        "monospace", "fixed"};
-    static constexpr std::array<std::string_view, 7> kSerif = {"times new roman", "times",   "georgia", "ms serif",
-                                                                 "serif",           "dejavu serif", "bookman old style"};
+    static constexpr std::array<std::string_view, 9> kMono = {"courier new",      "courier",   "lucida console",
+                                                              "terminal",         "fixedsys",  "consolas",
+                                                              "dejavu sans mono", "monospace", "fixed"};
+    static constexpr std::array<std::string_view, 7> kSerif = {
+        "times new roman", "times", "georgia", "ms serif", "serif", "dejavu serif", "bookman old style"};
     if (std::find(kMono.begin(), kMono.end(), name) != kMono.end()) return Family::mono;
     if (std::find(kSerif.begin(), kSerif.end(), name) != kSerif.end()) return Family::serif;
     return Family::sans;  // Tahoma, System, Arial, MS Sans Serif, ... and every unknown face

@@ -34,8 +34,7 @@ struct Rect {
 
 // The common part of two rectangles; empty (all zero) when they do not meet.
 inline Rect intersect(const Rect& a, const Rect& b) {
-    Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
+    Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
     return r.empty() ? Rect{} : r;
 }
 

@@ -10,8 +10,7 @@ namespace ce::gfx {
 
 using Pixel = std::uint32_t;
 
-inline constexpr Pixel make_pixel(std::uint8_t r, std::uint8_t g, std::uint8_t b,
-                                  std::uint8_t a = 0xFF) {
+inline constexpr Pixel make_pixel(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 0xFF) {
     return (Pixel(a) << 24) | (Pixel(r) << 16) | (Pixel(g) << 8) | Pixel(b);
 }
 inline constexpr std::uint8_t red(Pixel p) { return std::uint8_t(p >> 16); }

@@ -15,18 +15,20 @@ void each(Pixel* d, const Pixel* s, const Pixel* p, int n, F f) {
 // One of the four functions of a single bit, from a 2-bit truth table over it.
 inline Pixel unary(unsigned table, Pixel v) {
     switch (table & 3) {
-        case 0: return 0;
-        case 1: return ~v;
-        case 2: return v;
-        default: return ~0u;
+        case 0:
+            return 0;
+        case 1:
+            return ~v;
+        case 2:
+            return v;
+        default:
+            return ~0u;
     }
 }
 
 // Any truth table, by expanding it on the pattern, then the source bit.
 Pixel generic(std::uint8_t code, Pixel p, Pixel s, Pixel d) {
-    auto by_source = [&](unsigned nibble) {
-        return (s & unary(nibble >> 2, d)) | (~s & unary(nibble, d));
-    };
+    auto by_source = [&](unsigned nibble) { return (s & unary(nibble >> 2, d)) | (~s & unary(nibble, d)); };
     return (p & by_source(code >> 4)) | (~p & by_source(code & 15));
 }
 
@@ -37,30 +39,65 @@ void apply_rop(std::uint8_t code, Pixel* d, const Pixel* s, const Pixel* p, int 
     if (!s) s = d;  // the code does not read it
     if (!p) p = d;
     switch (code) {
-        case 0x00: std::fill_n(d, n, 0u); return;
-        case 0xFF: std::fill_n(d, n, ~0u); return;
-        case 0xAA: return;
-        case 0xCC: if (d != s) std::memmove(d, s, std::size_t(n) * 4); return;
-        case 0xF0: if (d != p) std::memmove(d, p, std::size_t(n) * 4); return;
-        case 0xEE: each(d, s, p, n, [](Pixel, Pixel S, Pixel D) { return S | D; }); return;
-        case 0x88: each(d, s, p, n, [](Pixel, Pixel S, Pixel D) { return S & D; }); return;
-        case 0x66: each(d, s, p, n, [](Pixel, Pixel S, Pixel D) { return S ^ D; }); return;
-        case 0x44: each(d, s, p, n, [](Pixel, Pixel S, Pixel D) { return S & ~D; }); return;
-        case 0x33: each(d, s, p, n, [](Pixel, Pixel S, Pixel) { return ~S; }); return;
-        case 0x11: each(d, s, p, n, [](Pixel, Pixel S, Pixel D) { return ~(S | D); }); return;
-        case 0xC0: each(d, s, p, n, [](Pixel P, Pixel S, Pixel) { return P & S; }); return;
-        case 0xBB: each(d, s, p, n, [](Pixel, Pixel S, Pixel D) { return ~S | D; }); return;
-        case 0xFB: each(d, s, p, n, [](Pixel P, Pixel S, Pixel D) { return P | ~S | D; }); return;
-        case 0x5A: each(d, s, p, n, [](Pixel P, Pixel, Pixel D) { return P ^ D; }); return;
-        case 0x55: each(d, s, p, n, [](Pixel, Pixel, Pixel D) { return ~D; }); return;
-        case 0xA0: each(d, s, p, n, [](Pixel P, Pixel, Pixel D) { return P & D; }); return;
-        case 0xFA: each(d, s, p, n, [](Pixel P, Pixel, Pixel D) { return P | D; }); return;
-        default: each(d, s, p, n, [code](Pixel P, Pixel S, Pixel D) { return generic(code, P, S, D); });
+        case 0x00:
+            std::fill_n(d, n, 0u);
+            return;
+        case 0xFF:
+            std::fill_n(d, n, ~0u);
+            return;
+        case 0xAA:
+            return;
+        case 0xCC:
+            if (d != s) std::memmove(d, s, std::size_t(n) * 4);
+            return;
+        case 0xF0:
+            if (d != p) std::memmove(d, p, std::size_t(n) * 4);
+            return;
+        case 0xEE:
+            each(d, s, p, n, [](Pixel, Pixel S, Pixel D) { return S | D; });
+            return;
+        case 0x88:
+            each(d, s, p, n, [](Pixel, Pixel S, Pixel D) { return S & D; });
+            return;
+        case 0x66:
+            each(d, s, p, n, [](Pixel, Pixel S, Pixel D) { return S ^ D; });
+            return;
+        case 0x44:
+            each(d, s, p, n, [](Pixel, Pixel S, Pixel D) { return S & ~D; });
+            return;
+        case 0x33:
+            each(d, s, p, n, [](Pixel, Pixel S, Pixel) { return ~S; });
+            return;
+        case 0x11:
+            each(d, s, p, n, [](Pixel, Pixel S, Pixel D) { return ~(S | D); });
+            return;
+        case 0xC0:
+            each(d, s, p, n, [](Pixel P, Pixel S, Pixel) { return P & S; });
+            return;
+        case 0xBB:
+            each(d, s, p, n, [](Pixel, Pixel S, Pixel D) { return ~S | D; });
+            return;
+        case 0xFB:
+            each(d, s, p, n, [](Pixel P, Pixel S, Pixel D) { return P | ~S | D; });
+            return;
+        case 0x5A:
+            each(d, s, p, n, [](Pixel P, Pixel, Pixel D) { return P ^ D; });
+            return;
+        case 0x55:
+            each(d, s, p, n, [](Pixel, Pixel, Pixel D) { return ~D; });
+            return;
+        case 0xA0:
+            each(d, s, p, n, [](Pixel P, Pixel, Pixel D) { return P & D; });
+            return;
+        case 0xFA:
+            each(d, s, p, n, [](Pixel P, Pixel, Pixel D) { return P | D; });
+            return;
+        default:
+            each(d, s, p, n, [code](Pixel P, Pixel S, Pixel D) { return generic(code, P, S, D); });
     }
 }
 
-BrushRows::BrushRows(const Surface& dst, const Brush& brush, Point origin)
-    : dst_(dst), brush_(brush), origin_(origin) {
+BrushRows::BrushRows(const Surface& dst, const Brush& brush, Point origin) : dst_(dst), brush_(brush), origin_(origin) {
     const Image* picture = brush.pattern.get();
     solid_only_ = brush.style != Brush::Style::pattern || !picture || picture->width <= 0 || picture->height <= 0;
     solid_ = brush.color & 0x00FFFFFF;

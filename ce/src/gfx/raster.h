@@ -66,12 +66,8 @@ inline constexpr std::uint8_t rop2_code(int rop2) {
     return code;
 }
 
-inline constexpr Pixel from_colorref(std::uint32_t c) {
-    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
-inline constexpr std::uint32_t to_colorref(Pixel p) {
-    return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
-}
+inline constexpr Pixel from_colorref(std::uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+inline constexpr std::uint32_t to_colorref(Pixel p) { return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16); }
 
 struct Brush {
     enum class Style { null, solid, pattern };

@@ -20,8 +20,8 @@ void band_spans(const std::vector<Rect>& rects, int y, std::vector<Span>& out) {
 }
 
 template <class Keep>
-void combine_spans(const std::vector<Span>& a, const std::vector<Span>& b, Keep keep,
-                   std::vector<int>& edges, std::vector<Span>& out) {
+void combine_spans(const std::vector<Span>& a, const std::vector<Span>& b, Keep keep, std::vector<int>& edges,
+                   std::vector<Span>& out) {
     out.clear();
     edges.clear();
     for (const Span& s : a) edges.insert(edges.end(), {s.first, s.second});
@@ -82,10 +82,14 @@ Region Region::exclusive_or(const Region& other) const { return combine(*this, o
 Region Region::combine(const Region& a, const Region& b, Op op) {
     auto keep = [op](bool in_a, bool in_b) {
         switch (op) {
-            case Op::intersect: return in_a && in_b;
-            case Op::subtract: return in_a && !in_b;
-            case Op::unite: return in_a || in_b;
-            case Op::exclusive_or: return in_a != in_b;
+            case Op::intersect:
+                return in_a && in_b;
+            case Op::subtract:
+                return in_a && !in_b;
+            case Op::unite:
+                return in_a || in_b;
+            case Op::exclusive_or:
+                return in_a != in_b;
         }
         return false;
     };

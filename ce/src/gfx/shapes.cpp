@@ -132,7 +132,8 @@ void polyline(Surface& dst, std::span<const Point> points, const DrawContext& ct
             run = {x, x + 1};
             run_y = y;
         };
-        for (std::size_t i = 1; i < points.size(); ++i) rasterize(bounded(points[i - 1]), bounded(points[i]), area, 0, plot);
+        for (std::size_t i = 1; i < points.size(); ++i)
+            rasterize(bounded(points[i - 1]), bounded(points[i]), area, 0, plot);
         if (!run.empty()) painter.span(run_y, run.x0, run.x1);
         return;
     }
@@ -144,7 +145,8 @@ void polyline(Surface& dst, std::span<const Point> points, const DrawContext& ct
         for (int row = std::max(disc.top, area.top); row < std::min(disc.bottom, area.bottom); ++row)
             spans.add(row, ellipse_row(disc, row));
     };
-    for (std::size_t i = 1; i < points.size(); ++i) rasterize(bounded(points[i - 1]), bounded(points[i]), area, width, stamp);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        rasterize(bounded(points[i - 1]), bounded(points[i]), area, width, stamp);
     spans.paint(painter);
 }
 

@@ -30,18 +30,17 @@ Pixel from555(std::uint16_t v) {
     return make_pixel(std::uint8_t((r << 3) | (r >> 2)), std::uint8_t((g << 3) | (g >> 2)),
                       std::uint8_t((b << 3) | (b >> 2)), 0);
 }
-std::uint16_t to565(Pixel p) {
-    return std::uint16_t(((red(p) >> 3) << 11) | ((green(p) >> 2) << 5) | (blue(p) >> 3));
-}
-std::uint16_t to555(Pixel p) {
-    return std::uint16_t(((red(p) >> 3) << 10) | ((green(p) >> 3) << 5) | (blue(p) >> 3));
-}
+std::uint16_t to565(Pixel p) { return std::uint16_t(((red(p) >> 3) << 11) | ((green(p) >> 2) << 5) | (blue(p) >> 3)); }
+std::uint16_t to555(Pixel p) { return std::uint16_t(((red(p) >> 3) << 10) | ((green(p) >> 3) << 5) | (blue(p) >> 3)); }
 
 unsigned raw_index(const std::uint8_t* row, Format format, int x) {
     switch (format) {
-        case Format::mono1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-        case Format::index4: return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
-        default: return row[x];
+        case Format::mono1:
+            return (row[x >> 3] >> (7 - (x & 7))) & 1;
+        case Format::index4:
+            return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
+        default:
+            return row[x];
     }
 }
 void store_index(std::uint8_t* row, Format format, int x, unsigned index) {
@@ -56,7 +55,8 @@ void store_index(std::uint8_t* row, Format format, int x, unsigned index) {
             row[x >> 1] = std::uint8_t((row[x >> 1] & ~(15 << shift)) | ((index & 15) << shift));
             break;
         }
-        default: row[x] = std::uint8_t(index);
+        default:
+            row[x] = std::uint8_t(index);
     }
 }
 
@@ -64,13 +64,19 @@ void store_index(std::uint8_t* row, Format format, int x, unsigned index) {
 
 int bits_per_pixel(Format format) {
     switch (format) {
-        case Format::mono1: return 1;
-        case Format::index4: return 4;
-        case Format::index8: return 8;
+        case Format::mono1:
+            return 1;
+        case Format::index4:
+            return 4;
+        case Format::index8:
+            return 8;
         case Format::rgb555:
-        case Format::rgb565: return 16;
-        case Format::rgb24: return 24;
-        case Format::argb32: return 32;
+        case Format::rgb565:
+            return 16;
+        case Format::rgb24:
+            return 24;
+        case Format::argb32:
+            return 32;
     }
     return 32;
 }
@@ -114,7 +120,9 @@ void Surface::set(int x, int y, Pixel p) {
 void Surface::read(int x, int y, int n, Pixel* out) const {
     const std::uint8_t* r = row(y);
     switch (format_) {
-        case Format::argb32: std::memcpy(out, r + std::size_t(x) * 4, std::size_t(n) * 4); break;
+        case Format::argb32:
+            std::memcpy(out, r + std::size_t(x) * 4, std::size_t(n) * 4);
+            break;
         case Format::rgb24:
             for (int i = 0; i < n; ++i) {
                 const std::uint8_t* p = r + std::size_t(x + i) * 3;
@@ -135,7 +143,9 @@ void Surface::read(int x, int y, int n, Pixel* out) const {
 void Surface::write(int x, int y, int n, const Pixel* in) {
     std::uint8_t* r = row(y);
     switch (format_) {
-        case Format::argb32: std::memcpy(r + std::size_t(x) * 4, in, std::size_t(n) * 4); break;
+        case Format::argb32:
+            std::memcpy(r + std::size_t(x) * 4, in, std::size_t(n) * 4);
+            break;
         case Format::rgb24:
             for (int i = 0; i < n; ++i) {
                 std::uint8_t* p = r + std::size_t(x + i) * 3;
@@ -194,11 +204,16 @@ unsigned Surface::nearest_index(Pixel p) const {
 
 Pixel Surface::quantize(Pixel p) const {
     switch (format_) {
-        case Format::argb32: return p;
-        case Format::rgb24: return p & kRgb;
-        case Format::rgb565: return from565(to565(p));
-        case Format::rgb555: return from555(to555(p));
-        default: return palette_entry(nearest_index(p));
+        case Format::argb32:
+            return p;
+        case Format::rgb24:
+            return p & kRgb;
+        case Format::rgb565:
+            return from565(to565(p));
+        case Format::rgb555:
+            return from555(to555(p));
+        default:
+            return palette_entry(nearest_index(p));
     }
 }
 

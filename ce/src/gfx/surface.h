@@ -35,10 +35,11 @@ public:
     // `bits` is the first row in memory: the top row when top_down, else the bottom
     // row. The memory must hold height * row_bytes(format, width) bytes and outlive
     // the view. Colour-table entries are 0x00RRGGBB (the top byte is ignored).
-    Surface(void* bits, int width, int height, Format format, bool top_down = true,
-            std::vector<Pixel> palette = {});
+    Surface(void* bits, int width, int height, Format format, bool top_down = true, std::vector<Pixel> palette = {});
     // A 32-bit top-down view of a picture's pixels.
-    static Surface over(Image& image) { return Surface(image.pixels.data(), image.width, image.height, Format::argb32); }
+    static Surface over(Image& image) {
+        return Surface(image.pixels.data(), image.width, image.height, Format::argb32);
+    }
 
     int width() const { return width_; }
     int height() const { return height_; }

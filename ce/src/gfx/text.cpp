@@ -8,8 +8,8 @@ TextLayout draw_text(Surface& dst, std::u16string_view text, const Rect& rect, u
                      const DrawContext& ctx) {
     const TextMetrics& m = font.metrics();
     int line_height = m.height + ((format & DT_EXTERNALLEADING) ? m.external_leading : 0);
-    TextLayout layout =
-        layout_text(text, rect, format, line_height, [&font](std::u16string_view s) { return font.measure(s).cx; });
+    TextLayout layout = layout_text(text, rect, format, line_height,
+                                    [&font](std::u16string_view s) { return font.measure(s).cx; });
     if (format & DT_CALCRECT) return layout;
 
     Region clip;

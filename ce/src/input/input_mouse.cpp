@@ -56,14 +56,12 @@ void button_down(InputArea& a, Ctx& c, Lock& lk, HWND under, POINT p, int slop) 
     Window* t = w.find(target);
     const std::uint64_t now = c.core.now_locked();
     bool dbl = (t->cls && (t->cls->wc.style & CS_DBLCLKS)) && a.last_click == target &&
-               now - a.last_click_ms <= input::kDoubleClickMs &&
-               std::abs(p.x - a.last_click_at.x) <= slop &&
+               now - a.last_click_ms <= input::kDoubleClickMs && std::abs(p.x - a.last_click_at.x) <= slop &&
                std::abs(p.y - a.last_click_at.y) <= slop;
     a.last_click = dbl ? 0 : target;
     a.last_click_ms = now;
     a.last_click_at = p;
-    post_locked(c, target, dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, MK_LBUTTON,
-                client_point(w, target, p));
+    post_locked(c, target, dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, MK_LBUTTON, client_point(w, target, p));
 }
 
 void stylus(InputArea& a, DWORD flags, std::int64_t dx, std::int64_t dy) {
@@ -102,8 +100,7 @@ void stylus(InputArea& a, DWORD flags, std::int64_t dx, std::int64_t dy) {
         a.left_down = false;
         c.core.trace_locked(c.pid(), "mouse-up", point_text(p));
         const bool taken = std::exchange(a.touch_taken, false);
-        if (HWND t = stylus_target(w, under); t && !taken)
-            post_locked(c, t, WM_LBUTTONUP, 0, client_point(w, t, p));
+        if (HWND t = stylus_target(w, under); t && !taken) post_locked(c, t, WM_LBUTTONUP, 0, client_point(w, t, p));
     }
 }
 
@@ -161,7 +158,8 @@ HCURSOR load_cursor(HINSTANCE instance, int id) {
     if (!a) return 0;
     // The standard cursors: arrow to cross, and the sizing to help ones (no cursor
     // stands between size-all and no).
-    const bool standard = (id >= IDC_ARROW && id <= IDC_CROSS) || (id >= IDC_SIZENWSE && id <= IDC_HELP && id != IDC_SIZEALL + 1);
+    const bool standard = (id >= IDC_ARROW && id <= IDC_CROSS) ||
+                          (id >= IDC_SIZENWSE && id <= IDC_HELP && id != IDC_SIZEALL + 1);
     if (instance || !standard) {
         set_last_error(ERROR_RESOURCE_NAME_NOT_FOUND);
         return 0;

@@ -11,9 +11,9 @@
 #include "ce/system.h"
 #include "ce/text.h"
 #include "ce/touch.h"
+#include "input/touch_fit.h"
 #include "kernel/core.h"
 #include "system/system_area.h"
-#include "input/touch_fit.h"
 
 namespace ce {
 
@@ -66,18 +66,16 @@ TouchArea& area() { return this_core().device.area<TouchArea>(); }
 // The device's own calibration as pairs: raw units at the default portrait points.
 std::optional<std::vector<PointD>> stored_raw_points() {
     HKEY key = 0;
-    if (reg_open_key_ex(HKEY_LOCAL_MACHINE, u"HARDWARE\\DEVICEMAP\\TOUCH", 0, &key) != 0)
-        return std::nullopt;
+    if (reg_open_key_ex(HKEY_LOCAL_MACHINE, u"HARDWARE\\DEVICEMAP\\TOUCH", 0, &key) != 0) return std::nullopt;
     char16_t text[256] = {};
     DWORD type = 0, size = sizeof text - sizeof(char16_t);
-    const LONG status = reg_query_value_ex(key, u"CalibrationData", &type,
-                                           reinterpret_cast<BYTE*>(text), &size);
+    const LONG status = reg_query_value_ex(key, u"CalibrationData", &type, reinterpret_cast<BYTE*>(text), &size);
     reg_close_key(key);
     if (status != 0 || type != REG_SZ) return std::nullopt;
     const std::string narrow = to_utf8(text);
     int v[10];
-    if (std::sscanf(narrow.c_str(), "%d,%d %d,%d %d,%d %d,%d %d,%d", &v[0], &v[1], &v[2], &v[3],
-                    &v[4], &v[5], &v[6], &v[7], &v[8], &v[9]) != 10)
+    if (std::sscanf(narrow.c_str(), "%d,%d %d,%d %d,%d %d,%d %d,%d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6],
+                    &v[7], &v[8], &v[9]) != 10)
         return std::nullopt;
     std::vector<PointD> raw;
     for (int i = 0; i < 5; ++i) raw.push_back({double(v[2 * i]), double(v[2 * i + 1])});
@@ -96,10 +94,17 @@ std::vector<PointD> default_quarter_points() {
 PointD panel_point(int x, int y, const ScreenInfo& s) {
     int px = x, py = y;
     switch (s.orientation) {
-        case DMDO_90: px = y, py = s.width - 1 - x; break;
-        case DMDO_180: px = s.width - 1 - x, py = s.height - 1 - y; break;
-        case DMDO_270: px = s.height - 1 - y, py = x; break;
-        default: break;
+        case DMDO_90:
+            px = y, py = s.width - 1 - x;
+            break;
+        case DMDO_180:
+            px = s.width - 1 - x, py = s.height - 1 - y;
+            break;
+        case DMDO_270:
+            px = s.height - 1 - y, py = x;
+            break;
+        default:
+            break;
     }
     return {4.0 * px + 2, 4.0 * py + 2};
 }
@@ -137,8 +142,7 @@ void hand(DWORD mouse_flag, int x, int y) {
         to_screen = touch::fit(*raw_points, pixels);
     }
     const PointD screen = to_screen ? (*to_screen)(raw) : PointD{raw.x / 4, raw.y / 4};
-    const Sample sample{mouse_flag == MOUSEEVENTF_LEFTUP ? TOUCH_SAMPLE_VALID
-                                                         : TOUCH_SAMPLE_VALID | TOUCH_SAMPLE_DOWN,
+    const Sample sample{mouse_flag == MOUSEEVENTF_LEFTUP ? TOUCH_SAMPLE_VALID : TOUCH_SAMPLE_VALID | TOUCH_SAMPLE_DOWN,
                         int(std::lround(screen.x * 4)), int(std::lround(screen.y * 4))};
     a.pen_down = sample.flags & TOUCH_SAMPLE_DOWN;
     a.pen = sample;
@@ -154,7 +158,8 @@ DWORD driver_thread(std::uint64_t generation) {
     std::unique_lock lk(c.mu);
     for (;;) {
         const std::uint64_t deadline = a.pen_down ? a.next_repeat : kNoDeadline;
-        c.block(lk, t, [&] { return a.generation != generation || !a.samples.empty(); }, deadline);
+        c.block(
+            lk, t, [&] { return a.generation != generation || !a.samples.empty(); }, deadline);
         if (a.generation != generation) return 0;
         Sample s;
         if (!a.samples.empty()) {
@@ -167,8 +172,7 @@ DWORD driver_thread(std::uint64_t generation) {
             continue;
         }
         c.trace_locked(t.process->pid, "touch-sample",
-                       std::to_string(s.flags) + " " + std::to_string(s.x) + " " +
-                           std::to_string(s.y));
+                       std::to_string(s.flags) + " " + std::to_string(s.x) + " " + std::to_string(s.y));
         const TouchSampleProc callback = a.callback;
         lk.unlock();
         callback(s.flags, s.x, s.y);
@@ -206,8 +210,8 @@ BOOL touch_panel_set_calibration(int count, int* sx, int* sy, int* tx, int* ty) 
         raw.push_back({double(tx[i]), double(ty[i])});
         screen.push_back({double(sx[i]), double(sy[i])});
         if (i) pairs += ' ';
-        pairs += std::to_string(sx[i]) + "," + std::to_string(sy[i]) + "=" + std::to_string(tx[i]) +
-                 "," + std::to_string(ty[i]);
+        pairs += std::to_string(sx[i]) + "," + std::to_string(sy[i]) + "=" + std::to_string(tx[i]) + "," +
+                 std::to_string(ty[i]);
     }
     const auto fitted = touch::fit(raw, screen);
     DeviceCore& c = this_core();

@@ -7,8 +7,8 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -79,9 +79,9 @@ struct LoadedModule {
 // are joined only when the device shuts down, never on the way of a start.
 struct HostWorker {
     std::condition_variable cv;
-    std::function<void()> job;  // the next emulated thread; set under the device lock
+    std::function<void()> job;        // the next emulated thread; set under the device lock
     std::atomic<bool> handed{false};  // set with job, read by the parked thread while it spins
-    int missed_spins = 0;  // real clock: parks in a row that spinning did not end (own use)
+    int missed_spins = 0;             // real clock: parks in a row that spinning did not end (own use)
     std::thread host;
 };
 
@@ -96,7 +96,7 @@ public:
     Process* process = nullptr;
     DeviceCore* core = nullptr;
     std::shared_ptr<KernelObject> object;  // the thread's waitable object
-    std::condition_variable cv;  // virtual clock: its waits and its turn
+    std::condition_variable cv;            // virtual clock: its waits and its turn
 
     // Wait state, under the device lock.
     bool blocked = false;
@@ -112,8 +112,8 @@ public:
     std::vector<WaitList*> waits_on;  // what the wait is for; empty: any change may end it
 
     DWORD last_error = 0;
-    HMODULE module = 0;  // the DLL whose code runs (ModuleScope); 0: the program
-    int cleanup_depth = 0;  // > 0 while the ending process cleans up: waits do not throw
+    HMODULE module = 0;            // the DLL whose code runs (ModuleScope); 0: the program
+    int cleanup_depth = 0;         // > 0 while the ending process cleans up: waits do not throw
     HostWorker* worker = nullptr;  // the host thread running it
     // Process-local slots this thread has found, kept while its process's locals_epoch
     // is still locals_seen (own use, so a lookup of a made slot takes no lock).
@@ -131,10 +131,10 @@ public:
     std::u16string command_line;
     const ProgramImage* image = nullptr;
     HMODULE module = 0;
-    DWORD primary_tid = 0;  // the program's first thread: when it returns, the process ends
-    std::vector<LoadedModule> modules;  // DLLs in load order
-    std::vector<Thread*> threads;  // in creation order
-    WaitList waiting_on_anything;  // blocked threads whose wait names nothing
+    DWORD primary_tid = 0;                 // the program's first thread: when it returns, the process ends
+    std::vector<LoadedModule> modules;     // DLLs in load order
+    std::vector<Thread*> threads;          // in creation order
+    WaitList waiting_on_anything;          // blocked threads whose wait names nothing
     std::shared_ptr<KernelObject> object;  // the process's waitable object
     bool ending = false;
     DWORD exit_code = STILL_ACTIVE;
@@ -176,15 +176,15 @@ struct DeviceCore {
     std::uint64_t virtual_now = 0;
 
     // Threads and processes.
-    int running = 0;  // emulated threads not blocked
+    int running = 0;                                      // emulated threads not blocked
     std::map<DWORD, std::shared_ptr<Process>> processes;  // running ones
     // Every process's exit code, by pid from kFirstPid, for the host (a running one's is
     // not read): small, as a device may start millions of processes over its life.
     std::vector<DWORD> exit_codes;
-    std::vector<Thread*> threads;  // in creation order
-    WaitList waiting_on_anything;  // blocked threads whose wait names nothing
+    std::vector<Thread*> threads;                      // in creation order
+    WaitList waiting_on_anything;                      // blocked threads whose wait names nothing
     std::vector<std::unique_ptr<HostWorker>> workers;  // every host thread made
-    std::vector<HostWorker*> parked;                    // those free for a new thread
+    std::vector<HostWorker*> parked;                   // those free for a new thread
     static constexpr DWORD kFirstPid = 100;
     DWORD next_pid = kFirstPid;
     DWORD next_tid = 1000;
@@ -235,11 +235,17 @@ struct DeviceCore {
     void place_host_thread() const;
 
     // ---- all below: device lock held unless said otherwise
-    std::uint32_t new_handle_value() { std::uint32_t h = next_handle; next_handle += 4; return h; }
+    std::uint32_t new_handle_value() {
+        std::uint32_t h = next_handle;
+        next_handle += 4;
+        return h;
+    }
     HANDLE add_handle(std::shared_ptr<KernelObject> object, DWORD owner_pid);
     std::shared_ptr<KernelObject> object_of(HANDLE h);  // nullptr when unknown
     template <class T>
-    std::shared_ptr<T> object_as(HANDLE h) { return std::dynamic_pointer_cast<T>(object_of(h)); }
+    std::shared_ptr<T> object_as(HANDLE h) {
+        return std::dynamic_pointer_cast<T>(object_of(h));
+    }
 
     std::uint64_t now_locked() const;
     void trace_locked(DWORD pid, std::string_view event, std::string_view details);
@@ -250,8 +256,8 @@ struct DeviceCore {
     // already unwinding). `on` names everything
     // whose change may make ready() hold (then only changed() or changed(one of them)
     // re-checks it); empty, any change re-checks it.
-    bool block(std::unique_lock<std::mutex>& lk, Thread& t, std::function<bool()> ready,
-               std::uint64_t deadline, std::span<WaitList* const> on = {});
+    bool block(std::unique_lock<std::mutex>& lk, Thread& t, std::function<bool()> ready, std::uint64_t deadline,
+               std::span<WaitList* const> on = {});
     // Holds a suspended thread until it is resumed (or its process ends).
     void hold_while_suspended(std::unique_lock<std::mutex>& lk, Thread& t);
     // block without the suspension holds.
@@ -286,8 +292,8 @@ struct DeviceCore {
 
     // Turn-taking on the virtual clock (no-ops on the real clock).
     bool one_at_a_time() const { return config.virtual_clock; }
-    void make_runnable(Thread& t);   // t may run: queue it for its turn
-    void give_up_turn(Thread& t);    // t stops running: the next queued thread runs
+    void make_runnable(Thread& t);  // t may run: queue it for its turn
+    void give_up_turn(Thread& t);   // t stops running: the next queued thread runs
     void wait_for_turn(std::unique_lock<std::mutex>& lk, Thread& t);
 };
 
@@ -365,7 +371,7 @@ ProgramMatch match_program_locked(DeviceCore& c, std::u16string_view name);
 std::u16string resolve_program_locked(DeviceCore& c, std::u16string_view name);
 
 // Starts a process; caller_pid names who asked (0: the host). Lock not held.
-DWORD start_process(DeviceCore& c, std::u16string_view path, std::u16string_view command_line,
-                    DWORD caller_pid, ProcessInformation* info);
+DWORD start_process(DeviceCore& c, std::u16string_view path, std::u16string_view command_line, DWORD caller_pid,
+                    ProcessInformation* info);
 
 }  // namespace ce

@@ -46,10 +46,9 @@ void DeviceCore::start_scheduler() {
                 c->scheduler_cv.wait(lk);
                 continue;
             }
-            auto it = std::min_element(c->scheduled.begin(), c->scheduled.end(),
-                                       [](const auto& a, const auto& b) {
-                                           return a.at != b.at ? a.at < b.at : a.seq < b.seq;
-                                       });
+            auto it = std::min_element(c->scheduled.begin(), c->scheduled.end(), [](const auto& a, const auto& b) {
+                return a.at != b.at ? a.at < b.at : a.seq < b.seq;
+            });
             if (it->at > c->now_locked()) {
                 c->scheduler_cv.wait_until(lk, c->boot_time + std::chrono::milliseconds(it->at));
                 continue;
@@ -136,8 +135,7 @@ std::int64_t Device::unix_time_ms() {
         std::lock_guard lk(c.mu);
         return c.config.virtual_start_unix_ms + std::int64_t(c.virtual_now);
     }
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -190,10 +188,9 @@ void Device::advance(std::uint64_t ms) {
         // In slices, so that what programs change meanwhile reaches the disk at the idle
         // points between.
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        for (auto now = std::chrono::steady_clock::now(); now < end;
-             now = std::chrono::steady_clock::now()) {
-            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-                end - now, std::chrono::milliseconds(50)));
+        for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
+            std::this_thread::sleep_for(
+                std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(50)));
             std::vector<std::function<void()>> writes;
             {
                 std::lock_guard lk(c.mu);

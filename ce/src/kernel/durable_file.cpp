@@ -46,7 +46,8 @@ int read_file(const std::filesystem::path& file, std::string& bytes) {
 }
 
 int write_atomically(const std::filesystem::path& file, std::string_view bytes, bool sync) {
-    return write_atomically(file, [bytes](const auto& write) { return write(bytes); }, sync);
+    return write_atomically(
+        file, [bytes](const auto& write) { return write(bytes); }, sync);
 }
 
 int write_atomically(const std::filesystem::path& file, const Pieces& produce, bool sync) {
@@ -97,9 +98,7 @@ std::filesystem::path set_aside(const std::filesystem::path& file) {
     return {};
 }
 
-void remove_leftover(const std::filesystem::path& file) {
-    ::unlink(with_suffix(file, ".tmp").c_str());
-}
+void remove_leftover(const std::filesystem::path& file) { ::unlink(with_suffix(file, ".tmp").c_str()); }
 
 std::string error_text(int e) { return std::strerror(e); }
 

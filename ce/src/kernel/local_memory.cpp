@@ -50,8 +50,8 @@ HLOCAL local_alloc(UINT flags, std::size_t bytes) {
         return nullptr;
     }
     // A zero-byte block still gets an address of its own.
-    std::unique_ptr<std::byte[]> memory(
-        bytes > kLargestBlock ? nullptr : new (std::nothrow) std::byte[bytes ? bytes : 1]);
+    std::unique_ptr<std::byte[]> memory(bytes > kLargestBlock ? nullptr
+                                                              : new (std::nothrow) std::byte[bytes ? bytes : 1]);
     if (!memory) {
         set_last_error(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;

@@ -210,12 +210,15 @@ void CriticalSection::enter() {
     Thread& t = this_thread();
     DeviceCore& c = *t.core;
     std::unique_lock lk(c.mu);
-    c.block(lk, t, [&] {
-        if (owner_ && owner_ != &t) return false;
-        owner_ = &t;
-        ++count_;
-        return true;
-    }, kNoDeadline);
+    c.block(
+        lk, t,
+        [&] {
+            if (owner_ && owner_ != &t) return false;
+            owner_ = &t;
+            ++count_;
+            return true;
+        },
+        kNoDeadline);
 }
 
 bool CriticalSection::try_enter() {

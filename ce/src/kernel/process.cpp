@@ -176,8 +176,8 @@ std::u16string resolve_program_locked(DeviceCore& c, std::u16string_view name) {
     return match_program_locked(c, name).path;
 }
 
-DWORD start_process(DeviceCore& c, std::u16string_view path, std::u16string_view command_line,
-                    DWORD caller_pid, ProcessInformation* info) {
+DWORD start_process(DeviceCore& c, std::u16string_view path, std::u16string_view command_line, DWORD caller_pid,
+                    ProcessInformation* info) {
     std::unique_lock lk(c.mu);
     auto fail = [&](DWORD error) {
         c.trace_locked(caller_pid, "start-failed",
@@ -226,8 +226,7 @@ DWORD start_process(DeviceCore& c, std::u16string_view path, std::u16string_view
     return p->pid;
 }
 
-BOOL create_process(std::u16string_view path, std::u16string_view command_line,
-                    ProcessInformation* info) {
+BOOL create_process(std::u16string_view path, std::u16string_view command_line, ProcessInformation* info) {
     DeviceCore& c = this_core();
     return start_process(c, path, command_line, this_process().pid, info) ? TRUE : FALSE;
 }

@@ -12,12 +12,15 @@ LocalsLock::LocalsLock(Process& p) : p_(p) {
     DeviceCore& c = *t.core;
     std::unique_lock lk(c.mu);
     ++t.cleanup_depth;  // taking the table's lock never unwinds the thread
-    c.block(lk, t, [&] {
-        if (p_.locals_owner && p_.locals_owner != &t) return false;
-        p_.locals_owner = &t;
-        ++p_.locals_depth;
-        return true;
-    }, kNoDeadline);
+    c.block(
+        lk, t,
+        [&] {
+            if (p_.locals_owner && p_.locals_owner != &t) return false;
+            p_.locals_owner = &t;
+            ++p_.locals_depth;
+            return true;
+        },
+        kNoDeadline);
     --t.cleanup_depth;
 }
 

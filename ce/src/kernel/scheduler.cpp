@@ -11,9 +11,8 @@ namespace ce {
 
 std::uint64_t DeviceCore::now_locked() const {
     if (config.virtual_clock) return virtual_now;
-    return std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::steady_clock::now() - boot_time)
-                             .count());
+    return std::uint64_t(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - boot_time).count());
 }
 
 bool DeviceCore::ending(const Thread& t) const { return t.process->ending && t.cleanup_depth == 0; }
@@ -95,8 +94,8 @@ void DeviceCore::release(Thread& t, bool ready) {
     make_runnable(t);
 }
 
-bool DeviceCore::block(std::unique_lock<std::mutex>& lk, Thread& t, std::function<bool()> ready,
-                       std::uint64_t deadline, std::span<WaitList* const> on) {
+bool DeviceCore::block(std::unique_lock<std::mutex>& lk, Thread& t, std::function<bool()> ready, std::uint64_t deadline,
+                       std::span<WaitList* const> on) {
     hold_while_suspended(lk, t);
     bool satisfied = wait_until_ready(lk, t, std::move(ready), deadline, on);
     hold_while_suspended(lk, t);
@@ -106,7 +105,8 @@ bool DeviceCore::block(std::unique_lock<std::mutex>& lk, Thread& t, std::functio
 void DeviceCore::hold_while_suspended(std::unique_lock<std::mutex>& lk, Thread& t) {
     const auto& self = static_cast<const ThreadObject&>(*t.object);
     if (self.suspend_count != 0 && t.cleanup_depth == 0)
-        wait_until_ready(lk, t, [&self] { return self.suspend_count == 0; }, kNoDeadline);
+        wait_until_ready(
+            lk, t, [&self] { return self.suspend_count == 0; }, kNoDeadline);
 }
 
 namespace {
@@ -137,9 +137,8 @@ void DeviceCore::lock_soon(std::unique_lock<std::mutex>& lk, const Thread& t) {
     if (!spinning_pays(t.missed_spins) || spin([&lk] { return lk.try_lock(); }) == Spun::missed) lk.lock();
 }
 
-bool DeviceCore::wait_until_ready(std::unique_lock<std::mutex>& lk, Thread& t,
-                                  std::function<bool()> ready, std::uint64_t deadline,
-                                  std::span<WaitList* const> on) {
+bool DeviceCore::wait_until_ready(std::unique_lock<std::mutex>& lk, Thread& t, std::function<bool()> ready,
+                                  std::uint64_t deadline, std::span<WaitList* const> on) {
     throw_if_ending(t);
     if (ready()) return true;
     if (ending(t)) return false;  // unwinding: what is not there at once never comes
@@ -247,9 +246,8 @@ void DeviceCore::advance_to(std::uint64_t target) {
         if (next > target) break;
         virtual_now = std::max(virtual_now, next);
         // Scheduled events first, in time then submission order.
-        std::sort(scheduled.begin(), scheduled.end(), [](const auto& a, const auto& b) {
-            return a.at != b.at ? a.at < b.at : a.seq < b.seq;
-        });
+        std::sort(scheduled.begin(), scheduled.end(),
+                  [](const auto& a, const auto& b) { return a.at != b.at ? a.at < b.at : a.seq < b.seq; });
         while (!scheduled.empty() && scheduled.front().at <= virtual_now) {
             auto fn = std::move(scheduled.front().fn);
             scheduled.erase(scheduled.begin());
@@ -281,7 +279,8 @@ void sleep(DWORD ms) {
         c.hold_while_suspended(lk, t);
         return;
     }
-    c.block(lk, t, [] { return false; }, deadline);
+    c.block(
+        lk, t, [] { return false; }, deadline);
 }
 
 }  // namespace ce

@@ -21,14 +21,12 @@ LONG reg_close_key(HKEY key) {
     return r ? r->close_key(key) : LONG(ERROR_INVALID_HANDLE);
 }
 
-LONG reg_query_value_ex(HKEY key, const char16_t* value_name, DWORD* type, BYTE* data,
-                        DWORD* data_size) {
+LONG reg_query_value_ex(HKEY key, const char16_t* value_name, DWORD* type, BYTE* data, DWORD* data_size) {
     RegistryArea* r = current_registry();
     return r ? r->query_value(key, value_name, type, data, data_size) : LONG(ERROR_INVALID_HANDLE);
 }
 
-LONG reg_set_value_ex(HKEY key, const char16_t* value_name, DWORD type, const BYTE* data,
-                      DWORD data_size) {
+LONG reg_set_value_ex(HKEY key, const char16_t* value_name, DWORD type, const BYTE* data, DWORD data_size) {
     RegistryArea* r = current_registry();
     if (!r) return ERROR_INVALID_HANDLE;
     const LONG rc = r->set_value(key, value_name, type, data, data_size);
@@ -57,18 +55,16 @@ LONG reg_enum_key_ex(HKEY key, DWORD index, char16_t* name, DWORD* name_size) {
     return r ? r->enum_key(key, index, name, name_size) : LONG(ERROR_INVALID_HANDLE);
 }
 
-LONG reg_enum_value(HKEY key, DWORD index, char16_t* name, DWORD* name_size, DWORD* type,
-                    BYTE* data, DWORD* data_size) {
+LONG reg_enum_value(HKEY key, DWORD index, char16_t* name, DWORD* name_size, DWORD* type, BYTE* data,
+                    DWORD* data_size) {
     RegistryArea* r = current_registry();
-    return r ? r->enum_value(key, index, name, name_size, type, data, data_size)
-             : LONG(ERROR_INVALID_HANDLE);
+    return r ? r->enum_value(key, index, name, name_size, type, data, data_size) : LONG(ERROR_INVALID_HANDLE);
 }
 
-LONG reg_query_info_key(HKEY key, DWORD* sub_keys, DWORD* max_sub_key_len, DWORD* values,
-                        DWORD* max_value_name_len, DWORD* max_value_len) {
+LONG reg_query_info_key(HKEY key, DWORD* sub_keys, DWORD* max_sub_key_len, DWORD* values, DWORD* max_value_name_len,
+                        DWORD* max_value_len) {
     RegistryArea* r = current_registry();
-    return r ? r->query_info(key, sub_keys, max_sub_key_len, values, max_value_name_len,
-                             max_value_len)
+    return r ? r->query_info(key, sub_keys, max_sub_key_len, values, max_value_name_len, max_value_len)
              : LONG(ERROR_INVALID_HANDLE);
 }
 

@@ -17,8 +17,7 @@ DWORD current_pid() {
 
 }  // namespace
 
-RegistryArea::RegistryArea(Device& device)
-    : device_(device), store_(device, device.config().root) {}
+RegistryArea::RegistryArea(Device& device) : device_(device), store_(device, device.config().root) {}
 
 void RegistryArea::boot() {
     std::call_once(booted_, [this] {
@@ -80,8 +79,7 @@ void RegistryArea::note_write(int error) {
     } else if (!failing_) {
         failing_ = true;
         device_.report("registry-save-failed",
-                       "registry changes could not be written to " +
-                           store_.file().parent_path().string() + ": " +
+                       "registry changes could not be written to " + store_.file().parent_path().string() + ": " +
                            durable::error_text(error),
                        true);
     }

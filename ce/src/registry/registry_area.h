@@ -21,7 +21,7 @@
 namespace ce {
 
 class RegistryArea : public DeviceArea {
-  public:
+public:
     explicit RegistryArea(Device& device);
 
     // Loads registry.dat and its journal the first time it is called; later calls
@@ -44,17 +44,15 @@ class RegistryArea : public DeviceArea {
     LONG delete_value(HKEY key, const char16_t* name);
     LONG delete_key(HKEY key, const char16_t* sub_key);
     LONG enum_key(HKEY key, DWORD index, char16_t* name, DWORD* name_size);
-    LONG enum_value(HKEY key, DWORD index, char16_t* name, DWORD* name_size, DWORD* type,
-                    BYTE* data, DWORD* data_size);
-    LONG query_info(HKEY key, DWORD* sub_keys, DWORD* max_sub_key_len, DWORD* values,
-                    DWORD* max_value_name_len, DWORD* max_value_len);
+    LONG enum_value(HKEY key, DWORD index, char16_t* name, DWORD* name_size, DWORD* type, BYTE* data, DWORD* data_size);
+    LONG query_info(HKEY key, DWORD* sub_keys, DWORD* max_sub_key_len, DWORD* values, DWORD* max_value_name_len,
+                    DWORD* max_value_len);
     // Puts every change so far on disk.
     LONG flush(HKEY key);
 
     // Calls fn with the key `sub_key` under `key`, the registry locked (exports, device
     // services that read a setting). ERROR_FILE_NOT_FOUND when there is no such key.
-    LONG visit(HKEY key, std::u16string_view sub_key,
-               const std::function<void(const RegNode&)>& fn);
+    LONG visit(HKEY key, std::u16string_view sub_key, const std::function<void(const RegNode&)>& fn);
 
     std::size_t open_handle_count();
 
@@ -69,7 +67,7 @@ class RegistryArea : public DeviceArea {
     // Moves with every change of the tree (see reg_change_count).
     std::uint64_t change_count() const { return changes_.load(std::memory_order_acquire); }
 
-  private:
+private:
     // All below with mu_ held.
     LONG resolve(HKEY key, RegNode*& node);
     void forget_last_key();
@@ -92,8 +90,8 @@ class RegistryArea : public DeviceArea {
 
     Device& device_;
     std::once_flag booted_;
-    std::mutex save_mu_;  // orders the writes; taken before mu_
-    RegistryStore store_;  // under save_mu_ once booted
+    std::mutex save_mu_;    // orders the writes; taken before mu_
+    RegistryStore store_;   // under save_mu_ once booted
     bool failing_ = false;  // under save_mu_: the last write failed and was reported
 
     std::mutex mu_;

@@ -14,8 +14,7 @@ namespace {
 constexpr char kHex[] = "0123456789abcdef";
 
 bool needs_escape(char16_t c) {
-    return c < 0x20 || c == 0x7F || c == u'%' || c == u'"' || c == u'\\' ||
-           (c >= 0xD800 && c <= 0xDFFF);
+    return c < 0x20 || c == 0x7F || c == u'%' || c == u'"' || c == u'\\' || (c >= 0xD800 && c <= 0xDFFF);
 }
 
 void append_name(std::string& out, std::u16string_view name) {
@@ -94,8 +93,8 @@ void append_path(std::string& out, const RegNode& node) {
 struct TextOut {
     static constexpr std::size_t kPiece = 64 * 1024;
     std::string text;
-    const TextSink* put = nullptr;  // nullptr: the whole text stays in `text`
-    int error = 0;                  // the first the sink returned; nothing is handed on after it
+    const TextSink* put = nullptr;                // nullptr: the whole text stays in `text`
+    int error = 0;                                // the first the sink returned; nothing is handed on after it
     std::uint64_t sum = durable::kChecksumStart;  // of the text handed on
 
     void flush() {
@@ -129,7 +128,7 @@ void format_key(TextOut& out, const RegNode& node, std::string& path) {
 }
 
 class Parser {
-  public:
+public:
     Parser(RegistryTree& tree, bool removals) : tree_(tree), removals_(removals) {}
 
     // Returns an empty string when the line was understood, else what is wrong.
@@ -153,7 +152,7 @@ class Parser {
         block_.clear();
     }
 
-  private:
+private:
     // Walks "[root\path]" from its root, making the keys that are missing when `make`;
     // `node` is nullptr when a key is missing and not made.
     const char* walk(std::string_view s, bool make, RegNode*& node) {
@@ -168,8 +167,8 @@ class Parser {
         while (cut != std::string_view::npos) {
             s.remove_prefix(cut + 1);
             cut = s.find('\\');
-            if (!parse_name(s.substr(0, cut), name_) || name_.empty() ||
-                name_.size() > kMaxKeyNameLength || name_.find(u'\\') != std::u16string::npos)
+            if (!parse_name(s.substr(0, cut), name_) || name_.empty() || name_.size() > kMaxKeyNameLength ||
+                name_.find(u'\\') != std::u16string::npos)
                 return "bad key name";
             if (!node) continue;  // the rest is still checked
             if (node->depth() >= kMaxKeyDepth) return "keys nested too deep";
@@ -186,7 +185,6 @@ class Parser {
         if (!*problem) current_ = node;
         return problem;
     }
-
 
     const char* key_removal(std::string_view s) {
         RegNode* node;
@@ -236,8 +234,7 @@ class Parser {
         std::string_view rest = s.substr(eq + 1);
         DWORD type = 0;
         auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), type);
-        if (ec != std::errc() || end == rest.data() || end == rest.data() + rest.size() ||
-            *end != ':')
+        if (ec != std::errc() || end == rest.data() || end == rest.data() + rest.size() || *end != ':')
             return "bad value type";
         std::string_view hex = rest.substr(std::size_t(end - rest.data()) + 1);
         if (hex.size() % 2) return "bad value data";

@@ -127,8 +127,7 @@ JournalReplay replay_journal(std::string_view bytes, const JournalHeader& header
         ++r.records;
         r.good = start = pos;
     }
-    if (start < bytes.size())
-        r.problem = "record " + std::to_string(r.records + 1) + " cut short";
+    if (start < bytes.size()) r.problem = "record " + std::to_string(r.records + 1) + " cut short";
     return r;
 }
 

@@ -31,7 +31,7 @@ namespace ce {
 // happen (a flag on the changed key and value) and written out as journal lines only
 // when taken.
 class ChangeLog {
-  public:
+public:
     void key_added(RegNode& node);
     void value_set(RegNode& node, RegValue& value);
     // Called before the removal, while `node` still holds the value or subkey.
@@ -45,7 +45,7 @@ class ChangeLog {
     std::string take();
     void clear();
 
-  private:
+private:
     void mark(RegNode& node);
 
     std::string removals_;
@@ -67,9 +67,9 @@ struct JournalHeader {
 JournalHeader read_journal_header(std::string_view bytes);
 
 struct JournalReplay {
-    std::size_t good = 0;     // bytes of the header and the whole records applied
-    std::size_t records = 0;  // whole records applied
-    std::string problem;      // why replay stopped early: the record cut short or damaged
+    std::size_t good = 0;       // bytes of the header and the whole records applied
+    std::size_t records = 0;    // whole records applied
+    std::string problem;        // why replay stopped early: the record cut short or damaged
     bool part_applied = false;  // a record that checked out failed halfway: reload and
                                 // replay only the `good` bytes
 };

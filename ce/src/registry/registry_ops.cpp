@@ -73,8 +73,7 @@ LONG RegistryArea::close_key(HKEY key) {
     return ERROR_SUCCESS;
 }
 
-LONG RegistryArea::query_value(HKEY key, const char16_t* name, DWORD* type, BYTE* data,
-                               DWORD* size) {
+LONG RegistryArea::query_value(HKEY key, const char16_t* name, DWORD* type, BYTE* data, DWORD* size) {
     if (data && !size) return ERROR_INVALID_PARAMETER;
     std::lock_guard lk(mu_);
     RegNode* node;
@@ -92,8 +91,7 @@ LONG RegistryArea::query_value(HKEY key, const char16_t* name, DWORD* type, BYTE
     return ERROR_SUCCESS;
 }
 
-LONG RegistryArea::set_value(HKEY key, const char16_t* name, DWORD type, const BYTE* data,
-                             DWORD size) {
+LONG RegistryArea::set_value(HKEY key, const char16_t* name, DWORD type, const BYTE* data, DWORD size) {
     if (!data && size) return ERROR_INVALID_PARAMETER;
     const HashedName n = hashed(name);
     if (n.text.size() > kMaxValueNameLength) return ERROR_INVALID_PARAMETER;
@@ -151,8 +149,8 @@ LONG RegistryArea::enum_key(HKEY key, DWORD index, char16_t* name, DWORD* name_s
     return ERROR_SUCCESS;
 }
 
-LONG RegistryArea::enum_value(HKEY key, DWORD index, char16_t* name, DWORD* name_size, DWORD* type,
-                              BYTE* data, DWORD* data_size) {
+LONG RegistryArea::enum_value(HKEY key, DWORD index, char16_t* name, DWORD* name_size, DWORD* type, BYTE* data,
+                              DWORD* data_size) {
     if (!name || !name_size || (data && !data_size)) return ERROR_INVALID_PARAMETER;
     std::lock_guard lk(mu_);
     RegNode* node;
@@ -204,8 +202,7 @@ LONG RegistryArea::flush(HKEY key) {
     return error == ENOSPC || error == EDQUOT ? LONG(ERROR_DISK_FULL) : LONG(ERROR_ACCESS_DENIED);
 }
 
-LONG RegistryArea::visit(HKEY key, std::u16string_view sub_key,
-                         const std::function<void(const RegNode&)>& fn) {
+LONG RegistryArea::visit(HKEY key, std::u16string_view sub_key, const std::function<void(const RegNode&)>& fn) {
     std::vector<std::u16string_view> names;
     if (!split_key_path(sub_key, names)) return ERROR_FILE_NOT_FOUND;
     std::lock_guard lk(mu_);

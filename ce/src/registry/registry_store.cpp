@@ -19,8 +19,7 @@ constexpr std::size_t kJournalFloor = 256 * 1024;
 // cut short.
 bool has_whole_commit_line(std::string_view rest) {
     for (std::size_t at = 0; (at = rest.find("commit ", at)) != std::string_view::npos; ++at)
-        if ((at == 0 || rest[at - 1] == '\n') && rest.find('\n', at) != std::string_view::npos)
-            return true;
+        if ((at == 0 || rest[at - 1] == '\n') && rest.find('\n', at) != std::string_view::npos) return true;
     return false;
 }
 
@@ -41,19 +40,17 @@ void RegistryStore::load(RegistryTree& tree) {
     for (const auto* file : {&file_, &journal_, &previous_}) durable::remove_leftover(*file);
     std::string base, journal;
     int error = durable::read_file(file_, base);
-    if (error && error != ENOENT)
-        throw BootError(file_.string() + " cannot be read: " + durable::error_text(error));
+    if (error && error != ENOENT) throw BootError(file_.string() + " cannot be read: " + durable::error_text(error));
     base_exists_ = !error;
     error = durable::read_file(journal_, journal);
-    if (error && error != ENOENT)
-        throw BootError(journal_.string() + " cannot be read: " + durable::error_text(error));
+    if (error && error != ENOENT) throw BootError(journal_.string() + " cannot be read: " + durable::error_text(error));
     const bool has_journal = !error && !journal.empty();  // an empty one holds nothing
 
     RegistryFileRead read;
-    std::string earlier;              // registry.dat.prev's bytes, when `tree` came from them
+    std::string earlier;             // registry.dat.prev's bytes, when `tree` came from them
     std::string_view source = base;  // what `tree` was read from (a copy of a large file
                                      // would stay with the device as free heap)
-    std::string damage;         // what was kept aside and what recovered, when anything was
+    std::string damage;              // what was kept aside and what recovered, when anything was
     if (base_exists_) {
         read = read_registry_file(base, tree);
         if (!read.whole) {
@@ -195,9 +192,7 @@ int RegistryStore::restart_journal() {
 
 bool RegistryStore::behind() const { return !base_exists_ || journal_size_ > header_size_; }
 
-bool RegistryStore::outgrown() const {
-    return journal_size_ > std::max<std::size_t>(base_size_, kJournalFloor);
-}
+bool RegistryStore::outgrown() const { return journal_size_ > std::max<std::size_t>(base_size_, kJournalFloor); }
 
 std::size_t RegistryStore::expected_size() const {
     const std::size_t journal = journal_size_;
@@ -224,8 +219,7 @@ int RegistryStore::compact(std::string_view base) {
 
 int RegistryStore::compact(const RegistryTree& tree) {
     const std::uint64_t generation = new_generation();
-    return write_base(generation,
-                      [&](const auto& write) { return write_registry_file(tree, generation, write); });
+    return write_base(generation, [&](const auto& write) { return write_registry_file(tree, generation, write); });
 }
 
 int RegistryStore::write_base(std::uint64_t generation, const durable::Pieces& produce) {

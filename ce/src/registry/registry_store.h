@@ -21,7 +21,7 @@
 namespace ce {
 
 class RegistryStore {
-  public:
+public:
     RegistryStore(Device& device, const std::filesystem::path& root);
     ~RegistryStore();
     RegistryStore(const RegistryStore&) = delete;
@@ -60,7 +60,7 @@ class RegistryStore {
 
     const std::filesystem::path& file() const { return file_; }
 
-  private:
+private:
     int write_base(std::uint64_t generation, const durable::Pieces& produce);
     // What can be recovered of a damaged registry.dat (`read` from it into `tree`): its
     // keys read whole, else registry.dat.prev (its bytes read into `earlier`), else
@@ -68,8 +68,7 @@ class RegistryStore {
     std::string recover(RegistryFileRead& read, std::string& earlier, std::string_view& source, RegistryTree& tree);
     // Replays the journal over `tree` (read from `source`), reports records that do not
     // count, and returns the bytes of it that go on.
-    std::size_t replay(std::string_view source, std::string& journal, const JournalHeader& header,
-                       RegistryTree& tree);
+    std::size_t replay(std::string_view source, std::string& journal, const JournalHeader& header, RegistryTree& tree);
     int restart_journal();
     int open_journal();
 

@@ -125,8 +125,7 @@ LONG export_registry_text(HKEY root, std::u16string_view sub_key, std::ostream& 
     });
 }
 
-LONG export_registry_text(HKEY root, std::u16string_view sub_key,
-                          const std::filesystem::path& host_file) {
+LONG export_registry_text(HKEY root, std::u16string_view sub_key, const std::filesystem::path& host_file) {
     std::ostringstream out;
     if (LONG rc = export_registry_text(root, sub_key, out); rc != ERROR_SUCCESS) return rc;
     return durable::write_atomically(host_file, out.view(), true) ? LONG(ERROR_ACCESS_DENIED) : LONG(ERROR_SUCCESS);

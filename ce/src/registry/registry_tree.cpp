@@ -51,8 +51,11 @@ RegValue::RegValue(std::u16string_view name, std::uint32_t hash)
 }
 
 RegValue::RegValue(RegValue&& other) noexcept
-    : type(other.type), folded_hash(other.folded_hash), data_size_(other.data_size_),
-      name_size_(other.name_size_), logged(other.logged) {
+    : type(other.type),
+      folded_hash(other.folded_hash),
+      data_size_(other.data_size_),
+      name_size_(other.name_size_),
+      logged(other.logged) {
     std::memcpy(inline_, other.inline_, kInlineBytes);  // the bytes, or the heap block's address
     other.data_size_ = 0;
     other.name_size_ = 0;
@@ -84,9 +87,7 @@ void RegValue::assign(DWORD new_type, const BYTE* data, std::size_t size) {
     const std::size_t total = name_bytes + size;
     const BYTE* old = storage();
     BYTE* old_block = on_heap() ? heap_ : nullptr;
-    BYTE* to = total <= kInlineBytes               ? inline_
-               : old_block && total == bytes() ? old_block
-                                                 : new BYTE[total];
+    BYTE* to = total <= kInlineBytes ? inline_ : old_block && total == bytes() ? old_block : new BYTE[total];
     // The name moves first: when it moves into the value, `data` (in the old block) is
     // still there to be read.
     if (to != old) std::memmove(to, old, name_bytes);
@@ -186,8 +187,7 @@ bool is_root_key(HKEY key) { return key >= HKEY_CLASSES_ROOT && key <= HKEY_USER
 
 RegistryTree::RegistryTree() {
     for (HKEY k = HKEY_CLASSES_ROOT; k <= HKEY_USERS; ++k)
-        roots_[k - HKEY_CLASSES_ROOT] =
-            std::make_shared<RegNode>(std::u16string(registry_root_name(k)), nullptr);
+        roots_[k - HKEY_CLASSES_ROOT] = std::make_shared<RegNode>(std::u16string(registry_root_name(k)), nullptr);
 }
 
 RegNode* RegistryTree::root(HKEY key) const {

@@ -26,7 +26,7 @@ inline constexpr int kMaxKeyDepth = 512;                   // levels below a roo
 // they take at most kInlineBytes (a short name with a DWORD or a short string), else
 // in one heap block, so a tree of small values is read without chasing pointers.
 class RegValue {
-  public:
+public:
     static constexpr std::size_t kInlineBytes = 48;
 
     // `name` is at most kMaxValueNameLength characters; the data starts empty.
@@ -35,23 +35,21 @@ class RegValue {
     RegValue& operator=(RegValue&& other) noexcept;
     ~RegValue();
 
-    std::u16string_view name() const {
-        return {reinterpret_cast<const char16_t*>(storage()), name_size_};
-    }
+    std::u16string_view name() const { return {reinterpret_cast<const char16_t*>(storage()), name_size_}; }
     std::span<const BYTE> data() const { return {storage() + name_size_ * 2, data_size_}; }
     // `data` may lie in this value's own data.
     void assign(DWORD new_type, const BYTE* data, std::size_t size);
 
     DWORD type = REG_NONE;
     std::uint32_t folded_hash;  // of the name with its case folded (FoldedHash)
-  private:
+private:
     std::uint32_t data_size_ = 0;
     std::uint16_t name_size_;
 
-  public:
+public:
     bool logged = false;  // changed since the change log was last taken
 
-  private:
+private:
     std::size_t bytes() const { return name_size_ * 2 + std::size_t(data_size_); }
     bool on_heap() const { return bytes() > kInlineBytes; }
     const BYTE* storage() const { return on_heap() ? heap_ : inline_; }
@@ -85,7 +83,7 @@ HashedName hashed(const char16_t* name);
 // are searched by comparing their hashes in turn; past kScanned, an open-addressed table
 // of positions, at most half full, finds them.
 class HashedPositions {
-  public:
+public:
     static constexpr std::uint32_t kNone = UINT32_MAX;
     static constexpr std::size_t kScanned = 16;
 
@@ -127,7 +125,7 @@ class HashedPositions {
         mask_ = 0;
     }
 
-  private:
+private:
     void place(std::uint32_t position, std::uint32_t hash) {
         std::size_t s = hash & mask_;
         while (slots_[s] != kNone) s = (s + 1) & mask_;
@@ -138,7 +136,7 @@ class HashedPositions {
 };
 
 class RegNode : public std::enable_shared_from_this<RegNode> {
-  public:
+public:
     RegNode(std::u16string name, RegNode* parent);
     RegNode(const RegNode&) = delete;
     RegNode& operator=(const RegNode&) = delete;
@@ -180,7 +178,7 @@ class RegNode : public std::enable_shared_from_this<RegNode> {
     // has built the tree value by value).
     void shrink_to_fit();
 
-  private:
+private:
     void mark_deleted();
     std::uint32_t key_position(std::u16string_view name, std::uint32_t folded_hash) const;
     std::uint32_t value_position(std::u16string_view name, std::uint32_t folded_hash) const;
@@ -207,7 +205,7 @@ class RegNode : public std::enable_shared_from_this<RegNode> {
 };
 
 class RegistryTree {
-  public:
+public:
     RegistryTree();
     // The root for a predefined key (HKEY_CLASSES_ROOT .. HKEY_USERS), else nullptr.
     RegNode* root(HKEY key) const;
@@ -215,13 +213,13 @@ class RegistryTree {
     bool empty() const;
     void shrink_to_fit();
 
-  private:
+private:
     std::array<std::shared_ptr<RegNode>, 4> roots_;
 };
 
 // Predefined roots in the order the file and exports list them.
-inline constexpr std::array<HKEY, 4> kRootOrder = {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER,
-                                                   HKEY_CLASSES_ROOT, HKEY_USERS};
+inline constexpr std::array<HKEY, 4> kRootOrder = {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT,
+                                                   HKEY_USERS};
 bool is_root_key(HKEY key);
 
 // Splits a sub-key path at "\" into its names, dropping empty ones ("A\\B\" is A, B).

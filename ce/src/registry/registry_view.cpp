@@ -149,7 +149,8 @@ bool RegistryView::find_value(Key key, std::u16string_view wanted, Value& out) c
         const auto* name = reinterpret_cast<const char16_t*>(at + sizeof header);
         // The registry's own comparison: the same names match as in the tree.
         if (FoldedEqual{}({name, header.name_size}, wanted)) {
-            out = {{name, header.name_size}, header.type,
+            out = {{name, header.name_size},
+                   header.type,
                    {reinterpret_cast<const BYTE*>(name + header.name_size), header.data_size}};
             return true;
         }

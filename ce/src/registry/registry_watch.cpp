@@ -42,8 +42,7 @@ void RegistryArea::watch(HKEY root, std::u16string_view sub_key, std::function<v
         log_.key_added(*node);
         changes_.fetch_add(1, std::memory_order_release);
     }
-    watches_.push_back(
-        {node->shared_from_this(), std::make_shared<std::function<void()>>(std::move(on_change))});
+    watches_.push_back({node->shared_from_this(), std::make_shared<std::function<void()>>(std::move(on_change))});
 }
 
 }  // namespace ce

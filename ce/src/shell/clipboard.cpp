@@ -27,7 +27,7 @@ public:
     Device& device;
     DWORD holder = 0;  // the thread holding it open
     std::map<UINT, std::vector<std::byte>> data;
-    std::vector<HLOCAL> lent;  // blocks get_clipboard_data gave the holder
+    std::vector<HLOCAL> lent;                // blocks get_clipboard_data gave the holder
     std::map<std::u16string, UINT> formats;  // by lower-case name
     UINT next_format = 0xC000;
 };

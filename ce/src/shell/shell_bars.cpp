@@ -2,8 +2,8 @@
 // button, full screen, and the Back key handed to the focus.
 #include "ce/gdi.h"
 #include "ce/input.h"
-#include "ce/text.h"
 #include "ce/shell.h"
+#include "ce/text.h"
 #include "shell/shell_area.h"
 #include "ui/window_area.h"
 

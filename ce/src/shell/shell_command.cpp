@@ -22,8 +22,7 @@ bool installed(DeviceCore& c, std::u16string_view path) {
 }
 
 bool names_something(DeviceCore& c, std::u16string_view text) {
-    return installed(c, resolve_program(c, text)) ||
-           get_file_attributes(text) != INVALID_FILE_ATTRIBUTES;
+    return installed(c, resolve_program(c, text)) || get_file_attributes(text) != INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace
@@ -38,12 +37,10 @@ Command split_command(std::u16string_view text) {
     if (!text.empty() && text.front() == u'"') {
         auto close = text.find(u'"', 1);
         if (close == std::u16string_view::npos) return {std::u16string(trim(text.substr(1))), {}};
-        return {std::u16string(trim(text.substr(1, close - 1))),
-                std::u16string(trim(text.substr(close + 1)))};
+        return {std::u16string(trim(text.substr(1, close - 1))), std::u16string(trim(text.substr(close + 1)))};
     }
     if (DeviceCore* c = Device::current() ? &Device::current()->core() : nullptr) {
-        for (auto blank = text.find(u' '); blank != std::u16string_view::npos;
-             blank = text.find(u' ', blank + 1)) {
+        for (auto blank = text.find(u' '); blank != std::u16string_view::npos; blank = text.find(u' ', blank + 1)) {
             auto head = trim(text.substr(0, blank));
             if (!head.empty() && names_something(*c, head))
                 return {std::u16string(head), std::u16string(trim(text.substr(blank)))};

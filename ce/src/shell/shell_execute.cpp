@@ -49,15 +49,13 @@ BOOL shell_execute_ex(SHELLEXECUTEINFO* info) {
         if (!target.empty()) {
             shell::Command cmd = shell::split_command(target);
             file = cmd.program;
-            if (!cmd.arguments.empty())
-                params = params.empty() ? cmd.arguments : cmd.arguments + u" " + params;
+            if (!cmd.arguments.empty()) params = params.empty() ? cmd.arguments : cmd.arguments + u" " + params;
         }
         // An unreadable shortcut is started as it is, which fails and is traced.
     }
     const bool keep = info->fMask & SEE_MASK_NOCLOSEPROCESS;
     ProcessInformation pi;
-    DWORD pid = start_process(c, shell::resolve_program(c, file), params, sys::caller_pid(),
-                              keep ? &pi : nullptr);
+    DWORD pid = start_process(c, shell::resolve_program(c, file), params, sys::caller_pid(), keep ? &pi : nullptr);
     if (!pid) return FALSE;
     if (keep) {
         std::shared_ptr<KernelObject> thread;  // released after the lock
@@ -75,14 +73,12 @@ BOOL shell_execute_ex(SHELLEXECUTEINFO* info) {
 BOOL sh_init_dialog(SHINITDLGINFO* info) {
     Device* d = Device::current();
     if (!d) return FALSE;
-    if (!info || !(info->dwMask & SHIDIM_FLAGS) || !is_window(info->hDlg))
-        return fail(ERROR_INVALID_PARAMETER);
+    if (!info || !(info->dwMask & SHIDIM_FLAGS) || !is_window(info->hDlg)) return fail(ERROR_INVALID_PARAMETER);
     const DWORD f = info->dwFlags;
     const HWND dlg = info->hDlg;
     if (f & SHIDIF_SIPDOWN) sip_show_im(SIPF_OFF);
     if (f & SHIDIF_DONEBUTTON)
-        set_window_long(dlg, GWL_EXSTYLE,
-                        get_window_long(dlg, GWL_EXSTYLE) | LONG_PTR(WS_EX_CAPTIONOKBTN));
+        set_window_long(dlg, GWL_EXSTYLE, get_window_long(dlg, GWL_EXSTYLE) | LONG_PTR(WS_EX_CAPTIONOKBTN));
     std::optional<RECT> r;
     if (f & SHIDIF_FULLSCREENNOMENUBAR) {
         r = work_area(*d, false);

@@ -24,8 +24,7 @@ namespace {
 
 // The RT_GROUP_ICON resources of the installed module at `path` by id, in id order
 // (lock held). nullopt when the path is no installed module.
-std::optional<std::vector<std::pair<int, const std::any*>>> module_icons(DeviceCore& c,
-                                                                         std::u16string_view path) {
+std::optional<std::vector<std::pair<int, const std::any*>>> module_icons(DeviceCore& c, std::u16string_view path) {
     const ResourceTable* table = nullptr;
     auto key = device_path_key(path);
     if (auto p = c.programs.find(key); p != c.programs.end()) table = &p->second.second.resources;
@@ -62,8 +61,7 @@ HICON module_icon(IconTable& a, const IconRecord& rec, const std::any* payload, 
 // The bitmap stretched to cx x cy (either 0: as it is); `bitmap` is used up.
 HBITMAP stretched(HBITMAP bitmap, int cx, int cy) {
     BITMAP bm;
-    if (cx <= 0 || cy <= 0 || !get_object(bitmap, sizeof bm, &bm) ||
-        (bm.bmWidth == cx && bm.bmHeight == cy))
+    if (cx <= 0 || cy <= 0 || !get_object(bitmap, sizeof bm, &bm) || (bm.bmWidth == cx && bm.bmHeight == cy))
         return bitmap;
     HBITMAP out = create_bitmap(cx, cy, 1, 32, nullptr);
     HDC from = create_compatible_dc(0), to = create_compatible_dc(0);
@@ -120,8 +118,7 @@ HANDLE load_image(HINSTANCE instance, int id, UINT type, int cx, int cy, UINT fl
     }
     if (!instance) return load_icon(0, id);
     IconTable* a = gdi::current_icon_table();
-    const std::any* res =
-        a && this_thread_or_null() ? find_resource(instance, RT_GROUP_ICON, id) : nullptr;
+    const std::any* res = a && this_thread_or_null() ? find_resource(instance, RT_GROUP_ICON, id) : nullptr;
     if (!res) {
         set_last_error(ERROR_RESOURCE_NAME_NOT_FOUND);
         return 0;
@@ -131,9 +128,8 @@ HANDLE load_image(HINSTANCE instance, int id, UINT type, int cx, int cy, UINT fl
         if (cy <= 0) cy = icon_size(false);  // icons are square
     }
     const bool small = cx > 0 && cx <= icon_size(true);
-    return module_icon(
-        *a, IconRecord{get_module_file_name(instance), -id, small, sys::caller_pid(), false}, res,
-        cx, cy);
+    return module_icon(*a, IconRecord{get_module_file_name(instance), -id, small, sys::caller_pid(), false}, res, cx,
+                       cy);
 }
 
 BOOL destroy_icon(HICON icon) {
@@ -161,8 +157,8 @@ UINT extract_icon_ex(std::u16string_view file, int index, HICON* large, HICON* s
     IconTable* a = gdi::current_icon_table();
     // A bare module name is looked for where the loader finds modules: \Windows.
     const bool bare = !file.empty() && file.find_first_of(u"\\/") == std::u16string_view::npos;
-    const std::u16string path =
-        normalize_device_path(bare ? u"\\Windows\\" + std::u16string(file) : std::u16string(file));
+    const std::u16string path = normalize_device_path(bare ? u"\\Windows\\" + std::u16string(file)
+                                                           : std::u16string(file));
     if (!a || get_file_attributes(path) == INVALID_FILE_ATTRIBUTES) return 0;
     // The icons asked for: (index or -id, resource payload), copied so that the
     // pictures are decoded without the device lock.
@@ -188,14 +184,13 @@ UINT extract_icon_ex(std::u16string_view file, int index, HICON* large, HICON* s
     UINT made = 0;
     for (std::size_t i = 0; i < wanted.size(); ++i) {
         const auto& [which, payload] = wanted[i];
-        const HICON l = large ? module_icon(*a, IconRecord{path, which, false, pid, false},
-                                            &payload, icon_size(false), icon_size(false))
+        const HICON l = large ? module_icon(*a, IconRecord{path, which, false, pid, false}, &payload, icon_size(false),
+                                            icon_size(false))
                               : 0;
         // A resource that does not decode at one size decodes at none.
-        const HICON s = small && (l || !large)
-                            ? module_icon(*a, IconRecord{path, which, true, pid, false}, &payload,
-                                          icon_size(true), icon_size(true))
-                            : 0;
+        const HICON s = small && (l || !large) ? module_icon(*a, IconRecord{path, which, true, pid, false}, &payload,
+                                                             icon_size(true), icon_size(true))
+                                               : 0;
         if (large) large[i] = l;
         if (small) small[i] = s;
         if (l || s) ++made;
@@ -203,8 +198,7 @@ UINT extract_icon_ex(std::u16string_view file, int index, HICON* large, HICON* s
     return made;
 }
 
-DWORD_PTR sh_get_file_info(std::u16string_view path, DWORD attributes, SHFILEINFO* info,
-                           UINT info_size, UINT flags) {
+DWORD_PTR sh_get_file_info(std::u16string_view path, DWORD attributes, SHFILEINFO* info, UINT info_size, UINT flags) {
     IconTable* a = gdi::current_icon_table();
     if (!a) return 0;
     if (!info || info_size < sizeof(SHFILEINFO)) {
@@ -222,9 +216,7 @@ DWORD_PTR sh_get_file_info(std::u16string_view path, DWORD attributes, SHFILEINF
     const bool folder = attrs & FILE_ATTRIBUTE_DIRECTORY;
 
     std::u16string kind = folder ? u"<folder>" : u"." + ext;
-    std::u16string type = folder        ? u"File Folder"
-                          : ext.empty() ? u"File"
-                                        : to_upper(ext) + u" File";
+    std::u16string type = folder ? u"File Folder" : ext.empty() ? u"File" : to_upper(ext) + u" File";
     if (!folder && ext == u"exe") {
         kind = device_path_key(full);  // each program has its own icon
         type = u"Application";
@@ -239,12 +231,11 @@ DWORD_PTR sh_get_file_info(std::u16string_view path, DWORD attributes, SHFILEINF
         std::any first;
         {
             std::lock_guard lk(c.mu);
-            if (auto icons = module_icons(c, full); icons && !icons->empty())
-                first = *icons->front().second;
+            if (auto icons = module_icons(c, full); icons && !icons->empty()) first = *icons->front().second;
         }
         const bool small = flags & SHGFI_SMALLICON;
-        info->hIcon = module_icon(*a, IconRecord{full, 0, small, sys::caller_pid(), false}, &first,
-                                  icon_size(small), icon_size(small));
+        info->hIcon = module_icon(*a, IconRecord{full, 0, small, sys::caller_pid(), false}, &first, icon_size(small),
+                                  icon_size(small));
     }
     std::lock_guard lk(c.mu);
     DWORD_PTR result = 1;
@@ -254,9 +245,8 @@ DWORD_PTR sh_get_file_info(std::u16string_view path, DWORD attributes, SHFILEINF
         result = a->image_list;
     }
     if (flags & SHGFI_DISPLAYNAME)
-        copy_into(info->szDisplayName, ext == u"lnk"
-                                           ? std::u16string_view(name).substr(0, name.size() - 4)
-                                           : std::u16string_view(name));
+        copy_into(info->szDisplayName,
+                  ext == u"lnk" ? std::u16string_view(name).substr(0, name.size() - 4) : std::u16string_view(name));
     if (flags & SHGFI_TYPENAME) copy_into(info->szTypeName, type);
     if (flags & SHGFI_ATTRIBUTES) info->dwAttributes = attrs;
     return result;

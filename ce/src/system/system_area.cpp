@@ -43,9 +43,7 @@ DWORD caller_pid() {
     return t ? t->process->pid : 0;
 }
 
-void broadcast_setting_change(WPARAM wparam) {
-    send_notify_message(HWND_BROADCAST, WM_SETTINGCHANGE, wparam, 0);
-}
+void broadcast_setting_change(WPARAM wparam) { send_notify_message(HWND_BROADCAST, WM_SETTINGCHANGE, wparam, 0); }
 
 bool copy_text(std::u16string_view text, void* buffer, UINT bytes) {
     if (!buffer || text.size() + 1 > bytes / sizeof(char16_t)) return false;

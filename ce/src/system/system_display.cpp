@@ -24,9 +24,7 @@ int degrees(DWORD orientation) {
     }
 }
 
-bool valid_orientation(DWORD o) {
-    return o == DMDO_0 || o == DMDO_90 || o == DMDO_180 || o == DMDO_270;
-}
+bool valid_orientation(DWORD o) { return o == DMDO_0 || o == DMDO_90 || o == DMDO_180 || o == DMDO_270; }
 
 // Sets the orientation; traces and broadcasts a change. Lock not held.
 void apply_orientation(SystemArea& a, DWORD orientation) {
@@ -34,8 +32,7 @@ void apply_orientation(SystemArea& a, DWORD orientation) {
         std::lock_guard lk(a.device.core().mu);
         if (a.orientation == orientation) return;
         a.orientation = orientation;
-        a.device.core().trace_locked(sys::caller_pid(), "display-orientation",
-                                     std::to_string(degrees(orientation)));
+        a.device.core().trace_locked(sys::caller_pid(), "display-orientation", std::to_string(degrees(orientation)));
     }
     sys::broadcast_setting_change(SETTINGCHANGE_ORIENTATION);
 }
@@ -109,8 +106,7 @@ int ext_escape(HDC dc, int escape, int in_size, const void* in, int out_size, vo
         case QUERYESCSUPPORT: {
             if (!in || in_size < int(sizeof(int))) return -1;
             int asked = *static_cast<const int*>(in);
-            return asked == QUERYESCSUPPORT || asked == SETPOWERMANAGEMENT ||
-                   asked == GETPOWERMANAGEMENT;
+            return asked == QUERYESCSUPPORT || asked == SETPOWERMANAGEMENT || asked == GETPOWERMANAGEMENT;
         }
         case SETPOWERMANAGEMENT: {
             if (!in || in_size < int(sizeof(VIDEO_POWER_MANAGEMENT))) return -1;

@@ -47,8 +47,7 @@ BOOL sip_info(SystemArea& a, UINT action, void* pv) {
 BOOL get_version_ex(OSVERSIONINFO* info) {
     SystemArea* a = sys::current_area();
     if (!a) return FALSE;
-    if (!info || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFO))
-        return fail(ERROR_INSUFFICIENT_BUFFER);
+    if (!info || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFO)) return fail(ERROR_INSUFFICIENT_BUFFER);
     const PlatformProfile& prof = a->device.profile();
     info->dwMajorVersion = prof.os_major;
     info->dwMinorVersion = prof.os_minor;
@@ -64,13 +63,11 @@ BOOL system_parameters_info(UINT action, UINT param, void* pv, UINT) {
     const PlatformProfile& prof = a->device.profile();
     switch (action) {
         case SPI_GETOEMINFO:
-            return sys::copy_text(prof.oem_info, pv, param) ? TRUE
-                                                            : fail(ERROR_INSUFFICIENT_BUFFER);
+            return sys::copy_text(prof.oem_info, pv, param) ? TRUE : fail(ERROR_INSUFFICIENT_BUFFER);
         case SPI_GETPLATFORMTYPE: {
             bool ppc = prof.platform == PlatformProfile::Platform::PocketPC;
-            return sys::copy_text(ppc ? u"PocketPC" : u"SmartPhone", pv, param)
-                       ? TRUE
-                       : fail(ERROR_INSUFFICIENT_BUFFER);
+            return sys::copy_text(ppc ? u"PocketPC" : u"SmartPhone", pv, param) ? TRUE
+                                                                                : fail(ERROR_INSUFFICIENT_BUFFER);
         }
         case SPI_GETSIPINFO:
             // A Smartphone has no input panel to tell of.

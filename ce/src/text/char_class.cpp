@@ -74,9 +74,7 @@ bool is_lower(char16_t c) { return class_bits(c) & text_tables::kLower; }
 bool is_alpha(char16_t c) { return class_bits(c) & text_tables::kAlpha; }
 // Decimal digits are ASCII only: callers take a digit's value as c - '0'.
 bool is_digit(char16_t c) { return c >= u'0' && c <= u'9'; }
-bool is_xdigit(char16_t c) {
-    return is_digit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
+bool is_xdigit(char16_t c) { return is_digit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
 bool is_space(char16_t c) { return class_bits(c) & text_tables::kSpace; }
 bool is_punct(char16_t c) { return class_bits(c) & text_tables::kPunct; }
 bool is_alnum(char16_t c) { return is_alpha(c) || is_digit(c); }

@@ -47,9 +47,7 @@ std::u16string normalize_device_path(std::u16string_view path) {
     return out.empty() ? std::u16string(u"\\") : out;
 }
 
-std::u16string device_path_key(std::u16string_view path) {
-    return to_lower(normalize_device_path(path));
-}
+std::u16string device_path_key(std::u16string_view path) { return to_lower(normalize_device_path(path)); }
 
 std::u16string device_path_folder(std::u16string_view path) {
     std::u16string p = normalize_device_path(path);

@@ -13,8 +13,7 @@ namespace {
 
 std::int64_t unix_now_ms() {
     if (Device* d = Device::current()) return d->unix_time_ms();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 

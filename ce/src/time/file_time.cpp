@@ -61,15 +61,13 @@ std::uint64_t file_time_value(const FILETIME& ft) {
     return (std::uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
 }
 
-FILETIME file_time_from_value(std::uint64_t v) {
-    return FILETIME{static_cast<DWORD>(v), static_cast<DWORD>(v >> 32)};
-}
+FILETIME file_time_from_value(std::uint64_t v) { return FILETIME{static_cast<DWORD>(v), static_cast<DWORD>(v >> 32)}; }
 
 BOOL system_time_to_file_time(const SYSTEMTIME* st, FILETIME* ft) {
     if (!st || !ft || !valid(*st)) return fail();
     const std::int64_t days = days_from_civil(st->wYear, st->wMonth, st->wDay);
-    const std::int64_t ms =
-        ((days * 24 + st->wHour) * 60 + st->wMinute) * 60000 + st->wSecond * 1000 + st->wMilliseconds;
+    const std::int64_t ms = ((days * 24 + st->wHour) * 60 + st->wMinute) * 60000 + st->wSecond * 1000 +
+                            st->wMilliseconds;
     *ft = file_time_from_value(std::uint64_t(ms) * kFileTimeUnitsPerMs);
     return TRUE;
 }

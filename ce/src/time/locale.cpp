@@ -24,14 +24,12 @@ int fail(DWORD error) {
 }
 
 bool known_locale(LCID locale) {
-    return locale == LOCALE_USER_DEFAULT || locale == LOCALE_SYSTEM_DEFAULT ||
-           locale == LOCALE_EN_US;
+    return locale == LOCALE_USER_DEFAULT || locale == LOCALE_SYSTEM_DEFAULT || locale == LOCALE_EN_US;
 }
 
 bool valid_date(const SYSTEMTIME& t) {
     static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (t.wYear < 1601 || t.wYear > 30827 || t.wMonth < 1 || t.wMonth > 12 || t.wDay < 1)
-        return false;
+    if (t.wYear < 1601 || t.wYear > 30827 || t.wMonth < 1 || t.wMonth > 12 || t.wDay < 1) return false;
     const bool leap = (t.wYear % 4 == 0 && t.wYear % 100 != 0) || t.wYear % 400 == 0;
     return t.wDay <= days[t.wMonth - 1] + (t.wMonth == 2 && leap ? 1 : 0);
 }
@@ -43,8 +41,7 @@ bool valid_time(const SYSTEMTIME& t) {
 // The picture given, else the locale's format or the user's from the profile (copied
 // into `keep`) unless told to ignore it.
 std::u16string_view chosen_picture(const char16_t* picture, DWORD flags, std::u16string_view own,
-                                   std::u16string PlatformProfile::LocaleFormats::*user,
-                                   std::u16string& keep) {
+                                   std::u16string PlatformProfile::LocaleFormats::*user, std::u16string& keep) {
     if (picture) return picture;
     if (!(flags & LOCALE_NOUSEROVERRIDE))
         if (Device* d = Device::current(); d && !(d->profile().locale_formats.*user).empty())
@@ -70,10 +67,8 @@ int finish(const locale::TextSink& out, char16_t* buffer, int count) {
 }
 
 // Checks shared by both formatters; fills `when` with the time to format.
-bool common_checks(LCID locale, const SYSTEMTIME* time, char16_t* buffer, int count,
-                   SYSTEMTIME& when) {
-    if (count < 0 || (count > 0 && !buffer) || !known_locale(locale))
-        return fail(ERROR_INVALID_PARAMETER);
+bool common_checks(LCID locale, const SYSTEMTIME* time, char16_t* buffer, int count, SYSTEMTIME& when) {
+    if (count < 0 || (count > 0 && !buffer) || !known_locale(locale)) return fail(ERROR_INVALID_PARAMETER);
     if (time)
         when = *time;
     else
@@ -112,8 +107,7 @@ int compare_string(LCID locale, DWORD flags, std::u16string_view a, std::u16stri
         }
         const std::uint32_t x = weight(a[i]), y = weight(b[j]);
         if (x != y) return x < y ? CSTR_LESS_THAN : CSTR_GREATER_THAN;
-        if (case_order == CSTR_EQUAL)
-            case_order = is_lower(a[i]) ? CSTR_LESS_THAN : CSTR_GREATER_THAN;
+        if (case_order == CSTR_EQUAL) case_order = is_lower(a[i]) ? CSTR_LESS_THAN : CSTR_GREATER_THAN;
         ++i, ++j;
     }
     if (i < a.size()) return CSTR_GREATER_THAN;
@@ -121,8 +115,8 @@ int compare_string(LCID locale, DWORD flags, std::u16string_view a, std::u16stri
     return (flags & NORM_IGNORECASE) ? CSTR_EQUAL : case_order;
 }
 
-int get_date_format(LCID locale, DWORD flags, const SYSTEMTIME* time, const char16_t* picture,
-                    char16_t* buffer, int count) {
+int get_date_format(LCID locale, DWORD flags, const SYSTEMTIME* time, const char16_t* picture, char16_t* buffer,
+                    int count) {
     SYSTEMTIME when;
     if (!common_checks(locale, time, buffer, count, when)) return 0;
     const DWORD shape = flags & (DATE_SHORTDATE | DATE_LONGDATE);
@@ -131,28 +125,27 @@ int get_date_format(LCID locale, DWORD flags, const SYSTEMTIME* time, const char
         return fail(ERROR_INVALID_FLAGS);
     if (!valid_date(when)) return fail(ERROR_INVALID_PARAMETER);
     std::u16string keep;
-    const std::u16string_view format =
-        shape == DATE_LONGDATE ? chosen_picture(picture, flags, kLongDate,
-                                                &PlatformProfile::LocaleFormats::long_date, keep)
-                               : chosen_picture(picture, flags, kShortDate,
-                                                &PlatformProfile::LocaleFormats::short_date, keep);
+    const std::u16string_view format = shape == DATE_LONGDATE
+                                           ? chosen_picture(picture, flags, kLongDate,
+                                                            &PlatformProfile::LocaleFormats::long_date, keep)
+                                           : chosen_picture(picture, flags, kShortDate,
+                                                            &PlatformProfile::LocaleFormats::short_date, keep);
     locale::TextSink out(buffer, std::size_t(count));
     locale::format_date(format, when, out);
     return finish(out, buffer, count);
 }
 
-int get_time_format(LCID locale, DWORD flags, const SYSTEMTIME* time, const char16_t* picture,
-                    char16_t* buffer, int count) {
+int get_time_format(LCID locale, DWORD flags, const SYSTEMTIME* time, const char16_t* picture, char16_t* buffer,
+                    int count) {
     SYSTEMTIME when;
     if (!common_checks(locale, time, buffer, count, when)) return 0;
-    constexpr DWORD kKnown = TIME_NOMINUTESORSECONDS | TIME_NOSECONDS | TIME_NOTIMEMARKER |
-                             TIME_FORCE24HOURFORMAT | LOCALE_NOUSEROVERRIDE;
-    if ((flags & ~kKnown) || (picture && (flags & LOCALE_NOUSEROVERRIDE)))
-        return fail(ERROR_INVALID_FLAGS);
+    constexpr DWORD kKnown = TIME_NOMINUTESORSECONDS | TIME_NOSECONDS | TIME_NOTIMEMARKER | TIME_FORCE24HOURFORMAT |
+                             LOCALE_NOUSEROVERRIDE;
+    if ((flags & ~kKnown) || (picture && (flags & LOCALE_NOUSEROVERRIDE))) return fail(ERROR_INVALID_FLAGS);
     if (!valid_time(when)) return fail(ERROR_INVALID_PARAMETER);
     std::u16string keep;
-    const std::u16string_view format =
-        chosen_picture(picture, flags, kTime, &PlatformProfile::LocaleFormats::time, keep);
+    const std::u16string_view format = chosen_picture(picture, flags, kTime, &PlatformProfile::LocaleFormats::time,
+                                                      keep);
     locale::TextSink out(buffer, std::size_t(count));
     locale::format_time(format, when, flags, out);
     return finish(out, buffer, count);

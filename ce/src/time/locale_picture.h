@@ -15,21 +15,20 @@ namespace ce::locale {
 // Where formatted text goes: a buffer of `capacity` units that keeps what fits, while
 // size() counts the whole text, so one pass both sizes and writes.
 class TextSink {
-  public:
+public:
     TextSink(char16_t* buffer, std::size_t capacity) : buffer_(buffer), capacity_(capacity) {}
     void put(char16_t c) {
         if (size_ < capacity_) buffer_[size_] = c;
         ++size_;
     }
     void put(std::u16string_view text) {
-        if (size_ < capacity_)
-            std::copy_n(text.data(), std::min(text.size(), capacity_ - size_), buffer_ + size_);
+        if (size_ < capacity_) std::copy_n(text.data(), std::min(text.size(), capacity_ - size_), buffer_ + size_);
         size_ += text.size();
     }
     std::size_t size() const { return size_; }
     void truncate(std::size_t size) { size_ = size; }  // to a size it had before
 
-  private:
+private:
     char16_t* buffer_;
     std::size_t capacity_;
     std::size_t size_ = 0;

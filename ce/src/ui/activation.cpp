@@ -16,8 +16,8 @@ std::string image_of(DeviceCore& core, DWORD pid) {
 }  // namespace
 
 bool can_activate(WindowArea& a, const Window& w) {
-    return !w.is_child() && w.visible() && w.enabled() && !w.destroying &&
-           !(w.ex_style & WS_EX_NOACTIVATE) && !a.queue_of(w).dead;
+    return !w.is_child() && w.visible() && w.enabled() && !w.destroying && !(w.ex_style & WS_EX_NOACTIVATE) &&
+           !a.queue_of(w).dead;
 }
 
 void activate(Ctx& c, Lock& lk, HWND hwnd, WORD how) {
@@ -47,8 +47,7 @@ void activate(Ctx& c, Lock& lk, HWND hwnd, WORD how) {
     if (n) a.queue_of(*n).active = hwnd;
     if (o) deliver(c, lk, old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), LPARAM(hwnd));
     if (killed) deliver(c, lk, killed, WM_KILLFOCUS, hwnd, 0);
-    if (n && a.foreground == hwnd)
-        deliver(c, lk, hwnd, WM_ACTIVATE, MAKEWPARAM(how, 0), LPARAM(old));
+    if (n && a.foreground == hwnd) deliver(c, lk, hwnd, WM_ACTIVATE, MAKEWPARAM(how, 0), LPARAM(old));
 }
 
 void activate_next(Ctx& c, Lock& lk, HWND leaving) {
@@ -77,8 +76,7 @@ HWND set_focus_locked(Ctx& c, Lock& lk, HWND hwnd) {
         }
         // Focus inside an inactive visible window activates it first.
         Window* top = a.top_level_of(w);
-        if (top->hwnd != a.foreground && can_activate(a, *top))
-            activate(c, lk, top->hwnd, WA_ACTIVE);
+        if (top->hwnd != a.foreground && can_activate(a, *top)) activate(c, lk, top->hwnd, WA_ACTIVE);
         if (!a.find(hwnd)) return 0;
     }
     const HWND old = q.focus;

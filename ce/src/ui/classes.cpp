@@ -21,9 +21,7 @@ std::shared_ptr<WindowClass> make_class(const WNDCLASS& wc, DWORD pid) {
     return cls;
 }
 
-bool valid(const WNDCLASS* wc) {
-    return wc && wc->lpszClassName && wc->lpszClassName[0] && wc->lpfnWndProc;
-}
+bool valid(const WNDCLASS* wc) { return wc && wc->lpszClassName && wc->lpszClassName[0] && wc->lpfnWndProc; }
 
 }  // namespace
 
@@ -35,8 +33,7 @@ int copy_text(std::u16string_view text, char16_t* buffer, int max) {
     return n;
 }
 
-bool register_system_class(WindowArea& a, const WNDCLASS& wc, ATOM atom,
-                           std::unique_ptr<WindowState> (*make_state)()) {
+bool register_system_class(WindowArea& a, const WNDCLASS& wc, ATOM atom, std::unique_ptr<WindowState> (*make_state)()) {
     if (!valid(&wc)) return false;
     auto key = to_lower(wc.lpszClassName);
     if (a.system_classes.count(key)) return false;

@@ -2,15 +2,13 @@
 // frames: a window's client area is the whole window.
 #include <algorithm>
 
-#include "ui/window_area.h"
 #include "ui/expose.h"
+#include "ui/window_area.h"
 
 namespace ce {
 namespace {
 
-bool contains(const RECT& r, POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
+bool contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 // Screen origin of a window's client area; the desktop's is (0, 0).
 bool origin(WindowArea& a, HWND hwnd, POINT* p) {
@@ -29,8 +27,7 @@ bool origin(WindowArea& a, HWND hwnd, POINT* p) {
 HWND deepest(WindowArea& a, Window& w, POINT pt) {
     for (HWND h : w.children) {
         Window* ch = a.find(h);
-        if (ch->visible() && ch->enabled() && contains(a.screen_rect(*ch), pt))
-            return deepest(a, *ch, pt);
+        if (ch->visible() && ch->enabled() && contains(a.screen_rect(*ch), pt)) return deepest(a, *ch, pt);
     }
     return w.hwnd;
 }
@@ -39,8 +36,7 @@ void set_rect(Ctx& c, Lock& lk, Window& w, int x, int y, int cx, int cy, UINT fl
     const HWND hwnd = w.hwnd;
     const RECT old = w.rect;
     RECT r = old;
-    if (!(flags & SWP_NOMOVE))
-        r = RECT{x, y, x + (old.right - old.left), y + (old.bottom - old.top)};
+    if (!(flags & SWP_NOMOVE)) r = RECT{x, y, x + (old.right - old.left), y + (old.bottom - old.top)};
     if (!(flags & SWP_NOSIZE)) {
         r.right = r.left + std::max(cx, 0);
         r.bottom = r.top + std::max(cy, 0);
@@ -49,8 +45,7 @@ void set_rect(Ctx& c, Lock& lk, Window& w, int x, int y, int cx, int cy, UINT fl
     const int width = r.right - r.left, height = r.bottom - r.top;
     if (width != old.right - old.left || height != old.bottom - old.top)
         deliver(c, lk, hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(WORD(width), WORD(height)));
-    if (r.left != old.left || r.top != old.top)
-        deliver(c, lk, hwnd, WM_MOVE, 0, MAKELPARAM(WORD(r.left), WORD(r.top)));
+    if (r.left != old.left || r.top != old.top) deliver(c, lk, hwnd, WM_MOVE, 0, MAKELPARAM(WORD(r.left), WORD(r.top)));
 }
 
 }  // namespace
@@ -120,14 +115,11 @@ BOOL set_window_pos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, 
     if (flags & SWP_SHOWWINDOW) show_locked(*c, lk, hwnd, SW_SHOWNA);
     // Without SWP_NOACTIVATE a visible top-level window is activated, as on the platform.
     w = a.find(hwnd);
-    if (w && !(flags & SWP_NOACTIVATE) && w->visible() && can_activate(a, *w))
-        activate(*c, lk, hwnd, WA_ACTIVE);
+    if (w && !(flags & SWP_NOACTIVATE) && w->visible() && can_activate(a, *w)) activate(*c, lk, hwnd, WA_ACTIVE);
     return TRUE;
 }
 
-BOOL bring_window_to_top(HWND hwnd) {
-    return set_window_pos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
+BOOL bring_window_to_top(HWND hwnd) { return set_window_pos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
 BOOL client_to_screen(HWND hwnd, POINT* point) {
     auto c = current_ctx();

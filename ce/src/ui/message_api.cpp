@@ -6,13 +6,10 @@
 namespace ce {
 namespace {
 
-std::uint64_t deadline_after(DeviceCore& c, DWORD ms) {
-    return ms == INFINITE ? kNoDeadline : c.now_locked() + ms;
-}
+std::uint64_t deadline_after(DeviceCore& c, DWORD ms) { return ms == INFINITE ? kNoDeadline : c.now_locked() + ms; }
 
 void trace_broadcast(Ctx& c, UINT message, WPARAM wparam, LPARAM lparam) {
-    c.core.trace_locked(c.pid(), "broadcast",
-                        hex(message) + " " + hex(wparam) + " " + hex(std::uint64_t(lparam)));
+    c.core.trace_locked(c.pid(), "broadcast", hex(message) + " " + hex(wparam) + " " + hex(std::uint64_t(lparam)));
 }
 
 bool timer_due(Ctx& c, ThreadQueue& q) {
@@ -40,8 +37,8 @@ BOOL post_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     return post_locked(*c, hwnd, message, wparam, lparam) ? TRUE : FALSE;
 }
 
-LRESULT send_message_timeout(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT,
-                             UINT timeout_ms, DWORD* result) {
+LRESULT send_message_timeout(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT, UINT timeout_ms,
+                             DWORD* result) {
     auto c = current_ctx();
     if (!c) return 0;
     Lock lk(c->core.mu);
@@ -66,8 +63,7 @@ LRESULT send_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     if (hwnd == HWND_BROADCAST) {
         trace_broadcast(*c, message, wparam, lparam);
         for (HWND h : std::vector<HWND>(c->area.top))
-            if (c->area.find(h))
-                send_locked(*c, lk, h, message, wparam, lparam, kNoDeadline, nullptr);
+            if (c->area.find(h)) send_locked(*c, lk, h, message, wparam, lparam, kNoDeadline, nullptr);
         return 0;
     }
     LRESULT r = 0;
@@ -102,9 +98,8 @@ BOOL post_thread_message(DWORD thread_id, UINT message, WPARAM wparam, LPARAM lp
         return FALSE;
     }
     ThreadQueue& q = c->area.queue(*t);
-    q.posted.push_back(MSG{0, message, wparam, lparam,
-                           DWORD(c->core.config.tick_start + c->core.now_locked()),
-                           c->area.cursor});
+    q.posted.push_back(
+        MSG{0, message, wparam, lparam, DWORD(c->core.config.tick_start + c->core.now_locked()), c->area.cursor});
     q.new_bits |= QS_POSTMESSAGE;
     c->area.wake(q);
     return TRUE;
@@ -174,13 +169,12 @@ BOOL wait_message() {
         if (handle_one_sent(*c, lk)) return TRUE;
         if (input()) return TRUE;
         c->core.block(
-            lk, *c->thread, [&] { return !q.sent.empty() || input(); },
-            next_timer_due(*c, q, 0, 0, 0), on);
+            lk, *c->thread, [&] { return !q.sent.empty() || input(); }, next_timer_due(*c, q, 0, 0, 0), on);
     }
 }
 
-DWORD msg_wait_for_multiple_objects(DWORD count, const HANDLE* handles, BOOL wait_all,
-                                    DWORD timeout_ms, DWORD wake_mask) {
+DWORD msg_wait_for_multiple_objects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD timeout_ms,
+                                    DWORD wake_mask) {
     auto c = thread_ctx();
     if (!c) return WAIT_FAILED;
     Lock lk(c->core.mu);
@@ -204,8 +198,7 @@ DWORD msg_wait_for_multiple_objects(DWORD count, const HANDLE* handles, BOOL wai
     auto check = [&] {
         if (!q.sent.empty()) return true;
         if (!objects.empty() && wait_all) {
-            bool all = std::all_of(objects.begin(), objects.end(),
-                                   [&](auto& o) { return o->signaled(t); });
+            bool all = std::all_of(objects.begin(), objects.end(), [&](auto& o) { return o->signaled(t); });
             if (all) {
                 bool abandoned = false;
                 for (auto& o : objects) abandoned |= o->acquire(t);
@@ -219,8 +212,7 @@ DWORD msg_wait_for_multiple_objects(DWORD count, const HANDLE* handles, BOOL wai
                     return got = true;
                 }
         }
-        if ((q.new_bits & wake_mask & ~QS_SENDMESSAGE) ||
-            ((wake_mask & QS_TIMER) && timer_due(*c, q))) {
+        if ((q.new_bits & wake_mask & ~QS_SENDMESSAGE) || ((wake_mask & QS_TIMER) && timer_due(*c, q))) {
             result = WAIT_OBJECT_0 + count;
             return got = true;
         }
@@ -232,8 +224,7 @@ DWORD msg_wait_for_multiple_objects(DWORD count, const HANDLE* handles, BOOL wai
         if (wake_mask & QS_TIMER) until = std::min(until, next_timer_due(*c, q, 0, 0, 0));
         bool woke = c->core.block(lk, t, check, until, on);
         if (got) return result;
-        if (!woke && deadline != kNoDeadline && c->core.now_locked() >= deadline)
-            return WAIT_TIMEOUT;
+        if (!woke && deadline != kNoDeadline && c->core.now_locked() >= deadline) return WAIT_TIMEOUT;
     }
 }
 
@@ -288,8 +279,7 @@ LRESULT dispatch_message(const MSG* msg) {
     if (msg->message == WM_TIMER && msg->lParam) {
         // Only a callback this thread's timer really has is called.
         for (const Timer& t : c->area.queue(*c->thread).timers) {
-            if (t.hwnd == msg->hwnd && t.id == msg->wParam &&
-                reinterpret_cast<LPARAM>(t.proc) == msg->lParam) {
+            if (t.hwnd == msg->hwnd && t.id == msg->wParam && reinterpret_cast<LPARAM>(t.proc) == msg->lParam) {
                 TIMERPROC proc = t.proc;
                 lk.unlock();
                 proc(msg->hwnd, WM_TIMER, msg->wParam, msg->time);

@@ -19,9 +19,7 @@ DWORD kind_bits(UINT m) {
 
 DWORD tick(const DeviceCore& c) { return DWORD(c.config.tick_start + c.now_locked()); }
 
-bool in_range(UINT m, UINT min, UINT max) {
-    return (min == 0 && max == 0) || (m >= min && m <= max);
-}
+bool in_range(UINT m, UINT min, UINT max) { return (min == 0 && max == 0) || (m >= min && m <= max); }
 
 }  // namespace
 
@@ -55,13 +53,10 @@ bool post_locked(Ctx& c, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
 }
 
 bool take_message(Ctx& c, ThreadQueue& q, MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
-    auto for_filter = [&](HWND h) {
-        return filter == 0 || h == filter || c.area.is_descendant(filter, h);
-    };
+    auto for_filter = [&](HWND h) { return filter == 0 || h == filter || c.area.is_descendant(filter, h); };
     for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
         // WM_QUIT passes every filter.
-        if (it->message != WM_QUIT && (!for_filter(it->hwnd) || !in_range(it->message, min, max)))
-            continue;
+        if (it->message != WM_QUIT && (!for_filter(it->hwnd) || !in_range(it->message, min, max))) continue;
         if (msg) *msg = *it;
         if (remove) q.posted.erase(it);
         return true;
@@ -73,8 +68,7 @@ bool take_message(Ctx& c, ThreadQueue& q, MSG* msg, HWND filter, UINT min, UINT 
         if (t.due <= now && for_filter(t.hwnd) && (!best || t.due < best->due)) best = &t;
     if (!best) return false;
     if (msg)
-        *msg = MSG{best->hwnd,   WM_TIMER,     best->id, reinterpret_cast<LPARAM>(best->proc),
-                   tick(c.core), c.area.cursor};
+        *msg = MSG{best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), tick(c.core), c.area.cursor};
     if (remove) best->due = now + best->elapse;
     return true;
 }
@@ -87,8 +81,7 @@ std::uint64_t next_timer_due(Ctx& c, ThreadQueue& q, HWND filter, UINT min, UINT
     std::uint64_t next = kNoDeadline;
     if (!in_range(WM_TIMER, min, max)) return next;
     for (const Timer& t : q.timers)
-        if (filter == 0 || t.hwnd == filter || c.area.is_descendant(filter, t.hwnd))
-            next = std::min(next, t.due);
+        if (filter == 0 || t.hwnd == filter || c.area.is_descendant(filter, t.hwnd)) next = std::min(next, t.due);
     return next;
 }
 

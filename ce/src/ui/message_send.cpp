@@ -119,8 +119,8 @@ void drop_sent(WindowArea& a, ThreadQueue& q) {
     a.wake();
 }
 
-bool send_locked(Ctx& c, Lock& lk, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
-                 std::uint64_t deadline, LRESULT* result) {
+bool send_locked(Ctx& c, Lock& lk, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, std::uint64_t deadline,
+                 LRESULT* result) {
     Window* w = c.area.find_or_fail(hwnd);
     if (!w) return false;
     const bool cross = w->thread != c.thread;

@@ -2,8 +2,8 @@
 // activation to its owner or the next window in z-order that can take it.
 #include "ce/shell.h"
 #include "ce/text.h"
-#include "ui/window_area.h"
 #include "ui/expose.h"
+#include "ui/window_area.h"
 
 namespace ce {
 namespace {

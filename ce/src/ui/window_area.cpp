@@ -2,8 +2,8 @@
 // thread's windows die with it, and nothing waits on a queue that no longer runs.
 #include "ui/window_area.h"
 
-#include "ui/expose.h"
 #include "system/system_area.h"
+#include "ui/expose.h"
 
 #include <cstdio>
 
@@ -43,8 +43,7 @@ bool WindowArea::is_descendant(HWND ancestor, HWND h) const {
 
 RECT WindowArea::screen_rect(const Window& w) const {
     RECT r = w.rect;
-    for (const Window* p = w.is_child() ? find(w.parent) : nullptr; p;
-         p = p->is_child() ? find(p->parent) : nullptr) {
+    for (const Window* p = w.is_child() ? find(w.parent) : nullptr; p; p = p->is_child() ? find(p->parent) : nullptr) {
         r.left += p->rect.left;
         r.right += p->rect.left;
         r.top += p->rect.top;

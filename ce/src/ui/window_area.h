@@ -52,8 +52,8 @@ struct DialogData : WindowState {
     bool hid_itself = false;
     bool ended = false;
     INT_PTR result = 0;
-    HWND saved_focus = 0;  // the item that gets the focus when the dialog activates
-    WORD def_id = 0;       // DM_SETDEFID; 0: IDOK
+    HWND saved_focus = 0;          // the item that gets the focus when the dialog activates
+    WORD def_id = 0;               // DM_SETDEFID; 0: IDOK
     std::vector<HWND> shown_with;  // owned windows made in WM_INITDIALOG, shown with it
 };
 
@@ -137,7 +137,7 @@ struct ThreadQueue : WaitList {
 };
 
 class WindowArea : public DeviceArea {
-  public:
+public:
     explicit WindowArea(Device& device);
     void on_thread_end(Thread& t) override;
     void on_process_end(Process& p) override;
@@ -223,8 +223,8 @@ void fail(DWORD error);  // set_last_error
 LRESULT invoke(Ctx& c, Lock& lk, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 // Sends on the caller's behalf: direct call on the owning thread, otherwise queued
 // and waited for. deadline: kNoDeadline or device ms. False on failure/timeout.
-bool send_locked(Ctx& c, Lock& lk, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
-                 std::uint64_t deadline, LRESULT* result);
+bool send_locked(Ctx& c, Lock& lk, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, std::uint64_t deadline,
+                 LRESULT* result);
 // Direct call on the owning thread, otherwise queued without waiting.
 void deliver(Ctx& c, Lock& lk, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 bool post_locked(Ctx& c, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
@@ -239,9 +239,8 @@ bool has_message(Ctx& c, ThreadQueue& q, HWND filter, UINT min, UINT max);
 std::uint64_t next_timer_due(Ctx& c, ThreadQueue& q, HWND filter, UINT min, UINT max);
 
 // ---- windows (window_create.cpp, window_destroy.cpp)
-HWND create_locked(Ctx& c, Lock& lk, DWORD ex_style, std::shared_ptr<WindowClass> cls,
-                   std::u16string_view title, DWORD style, int x, int y, int cx, int cy,
-                   HWND parent, HMENU menu, HINSTANCE instance, void* param,
+HWND create_locked(Ctx& c, Lock& lk, DWORD ex_style, std::shared_ptr<WindowClass> cls, std::u16string_view title,
+                   DWORD style, int x, int y, int cx, int cy, HWND parent, HMENU menu, HINSTANCE instance, void* param,
                    std::unique_ptr<WindowState> state);
 // Destroys the window and what it owns. messages=false: silently (a dying process).
 void destroy_locked(Ctx& c, Lock& lk, HWND hwnd, bool messages);

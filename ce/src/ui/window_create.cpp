@@ -7,9 +7,8 @@
 
 namespace ce {
 
-HWND create_locked(Ctx& c, Lock& lk, DWORD ex_style, std::shared_ptr<WindowClass> cls,
-                   std::u16string_view title, DWORD style, int x, int y, int cx, int cy,
-                   HWND parent, HMENU menu, HINSTANCE instance, void* param,
+HWND create_locked(Ctx& c, Lock& lk, DWORD ex_style, std::shared_ptr<WindowClass> cls, std::u16string_view title,
+                   DWORD style, int x, int y, int cx, int cy, HWND parent, HMENU menu, HINSTANCE instance, void* param,
                    std::unique_ptr<WindowState> state) {
     WindowArea& a = c.area;
     const bool child = (style & WS_CHILD) != 0;
@@ -78,9 +77,8 @@ HWND create_locked(Ctx& c, Lock& lk, DWORD ex_style, std::shared_ptr<WindowClass
     return a.find(hwnd) ? hwnd : 0;
 }
 
-HWND create_window_ex(DWORD ex_style, std::u16string_view class_name, std::u16string_view title,
-                      DWORD style, int x, int y, int width, int height, HWND parent, HMENU menu,
-                      HINSTANCE instance, void* param) {
+HWND create_window_ex(DWORD ex_style, std::u16string_view class_name, std::u16string_view title, DWORD style, int x,
+                      int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
     auto c = thread_ctx();
     if (!c) return 0;
     Lock lk(c->core.mu);
@@ -89,8 +87,8 @@ HWND create_window_ex(DWORD ex_style, std::u16string_view class_name, std::u16st
         fail(ERROR_CANNOT_FIND_WND_CLASS);
         return 0;
     }
-    const HWND h = create_locked(*c, lk, ex_style, std::move(cls), title, style, x, y, width,
-                                 height, parent, menu, instance, param, nullptr);
+    const HWND h = create_locked(*c, lk, ex_style, std::move(cls), title, style, x, y, width, height, parent, menu,
+                                 instance, param, nullptr);
     lk.unlock();
     // A window made visible paints itself: it may show over others at once.
     if (h && is_window_visible(h)) invalidate_rect(h, nullptr, TRUE);

@@ -1,8 +1,8 @@
 // Destroying windows: the window leaves the screen (activation passes on), the
 // windows it owns go first, then WM_DESTROY reaches it and, after it, its children;
 // only then are the handles invalid. Queued messages and timers go with them.
-#include "ui/window_area.h"
 #include "ui/expose.h"
+#include "ui/window_area.h"
 
 namespace ce {
 namespace {

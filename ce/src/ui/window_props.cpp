@@ -177,8 +177,7 @@ LRESULT def_window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_ACTIVATE:
             // A late activation (another window came to the front since it was sent)
             // takes no focus: that would pull the activation back.
-            if (LOWORD(wparam) != WA_INACTIVE && c->thread && w->thread == c->thread &&
-                c->area.foreground == hwnd)
+            if (LOWORD(wparam) != WA_INACTIVE && c->thread && w->thread == c->thread && c->area.foreground == hwnd)
                 set_focus_locked(*c, lk, hwnd);
             return 0;
         default:
@@ -198,9 +197,7 @@ BOOL set_window_text(HWND hwnd, std::u16string_view text) {
         return TRUE;
     }
     LRESULT r = 0;
-    return send_locked(*c, lk, hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(copy.c_str()),
-                       kNoDeadline, &r) &&
-                   r
+    return send_locked(*c, lk, hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(copy.c_str()), kNoDeadline, &r) && r
                ? TRUE
                : FALSE;
 }
@@ -219,8 +216,7 @@ int get_window_text(HWND hwnd, char16_t* buffer, int max) {
     if (w->pid != c->pid()) return copy_text(w->text, buffer, max);
     LRESULT r = 0;
     buffer[0] = 0;
-    send_locked(*c, lk, hwnd, WM_GETTEXT, WPARAM(max), reinterpret_cast<LPARAM>(buffer),
-                kNoDeadline, &r);
+    send_locked(*c, lk, hwnd, WM_GETTEXT, WPARAM(max), reinterpret_cast<LPARAM>(buffer), kNoDeadline, &r);
     return int(r);
 }
 

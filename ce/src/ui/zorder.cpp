@@ -34,8 +34,7 @@ void restack(WindowArea& a, Window& w, HWND after) {
     if (!w.is_child() && (after == HWND_TOP || after == HWND_BOTTOM)) {
         // The band's first (top) or last (bottom) place.
         const bool mine = w.ex_style & WS_EX_TOPMOST;
-        auto band_end =
-            std::find_if(list.begin(), list.end(), [&](HWND h) { return !topmost(a, h); });
+        auto band_end = std::find_if(list.begin(), list.end(), [&](HWND h) { return !topmost(a, h); });
         if (after == HWND_TOP)
             pos = mine ? list.begin() : band_end;
         else

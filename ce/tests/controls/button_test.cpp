@@ -33,15 +33,11 @@ TEST_F(ControlsTest, ATapClicksEachKindOfButtonAndChecksWhatIsAutomatic) {
         std::vector<int> checks;  // BM_GETCHECK of 11..17 after the tap
     };
     const Case cases[] = {
-        {10, {0, 0, 0, 0, 0, 0, 0}},
-        {11, {1, 0, 0, 0, 0, 0, 0}},
-        {12, {1, 1, 0, 0, 0, 0, 0}},
-        {12, {1, 2, 0, 0, 0, 0, 0}},
-        {13, {1, 2, 1, 0, 0, 0, 0}},
-        {14, {1, 2, 0, 1, 0, 0, 0}},  // one checked per group...
-        {16, {1, 2, 0, 1, 0, 1, 0}},  // ...and the next group keeps its own
-        {11, {0, 2, 0, 1, 0, 1, 0}},
-        {17, {0, 2, 0, 1, 0, 1, 0}},  // not automatic: its dialog decides
+        {10, {0, 0, 0, 0, 0, 0, 0}}, {11, {1, 0, 0, 0, 0, 0, 0}},
+        {12, {1, 1, 0, 0, 0, 0, 0}}, {12, {1, 2, 0, 0, 0, 0, 0}},
+        {13, {1, 2, 1, 0, 0, 0, 0}}, {14, {1, 2, 0, 1, 0, 0, 0}},  // one checked per group...
+        {16, {1, 2, 0, 1, 0, 1, 0}},                               // ...and the next group keeps its own
+        {11, {0, 2, 0, 1, 0, 1, 0}}, {17, {0, 2, 0, 1, 0, 1, 0}},  // not automatic: its dialog decides
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -127,9 +123,8 @@ TEST_F(ControlsTest, ANotifyingButtonTellsItsFocusComingAndGoing) {
     open(buttons());
     ui_driver::click(device(), item(19));
     ui_driver::click(device(), item(10));
-    EXPECT_EQ(notes("command"),
-              (std::vector<std::string>{"command 19 " + std::to_string(BN_SETFOCUS), clicked(19),
-                                        "command 19 " + std::to_string(BN_KILLFOCUS), clicked(10)}));
+    EXPECT_EQ(notes("command"), (std::vector<std::string>{"command 19 " + std::to_string(BN_SETFOCUS), clicked(19),
+                                                          "command 19 " + std::to_string(BN_KILLFOCUS), clicked(10)}));
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ int pixels_of(Device& device, const ScreenCapture& s, const RECT& r, int index) 
 }
 
 class ChoiceLookTest : public ControlsTest {
-  protected:
+protected:
     void SetUp() override {
         ControlsTest::SetUp();
         DialogTemplate t;
@@ -57,7 +57,8 @@ class ChoiceLookTest : public ControlsTest {
                 in.hParent = parent;
                 in.item.mask = TVIF_TEXT;
                 in.item.pszText = const_cast<char16_t*>(text);
-                return reinterpret_cast<HTREEITEM>(send_message(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&in)));
+                return reinterpret_cast<HTREEITEM>(
+                    send_message(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&in)));
             };
             const HTREEITEM documents = add(nullptr, u"My Documents");
             add(add(documents, u"Notes"), u"Drafts");

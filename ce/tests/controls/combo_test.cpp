@@ -6,9 +6,9 @@
 namespace ctltest {
 namespace {
 
-constexpr int kName = 20;  // an edit before the combos
-constexpr int kList = 21;  // sorted drop-down list
-constexpr int kTyped = 22; // editable drop-down, no type bits
+constexpr int kName = 20;   // an edit before the combos
+constexpr int kList = 21;   // sorted drop-down list
+constexpr int kTyped = 22;  // editable drop-down, no type bits
 
 // The first line holding `part`; past the end when none.
 std::size_t line_of(const std::vector<std::string>& lines, const std::string& part) {
@@ -20,7 +20,7 @@ std::size_t line_of(const std::vector<std::string>& lines, const std::string& pa
 std::string said(int id, WORD code) { return "command " + std::to_string(id) + " " + std::to_string(code); }
 
 class ComboTest : public ControlsTest {
-  protected:
+protected:
     void SetUp() override {
         ControlsTest::SetUp();
         DialogTemplate t;
@@ -64,7 +64,7 @@ TEST_F(ComboTest, SortedEntriesKeepTheirItemDataAndAreFoundWithoutCase) {
     add(kList, u"0 start", 5);
     EXPECT_EQ(entries(kList), (std::vector<std::string>{"*Notes=2", "0 start=5", "apps=3", "Calendar=4", "Notes=1"}));
     EXPECT_EQ(send(kList, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(u"notes")), 4);
-    EXPECT_EQ(send(kList, CB_FINDSTRINGEXACT, 4, LPARAM(u"notes")), 4);   // after the start, wrapping
+    EXPECT_EQ(send(kList, CB_FINDSTRINGEXACT, 4, LPARAM(u"notes")), 4);  // after the start, wrapping
     EXPECT_EQ(send(kList, CB_FINDSTRINGEXACT, 1, LPARAM(u"*NOTES")), 0);
     EXPECT_EQ(send(kList, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(u"note")), CB_ERR);
     EXPECT_EQ(send(kList, CB_FINDSTRING, WPARAM(-1), LPARAM(u"CAL")), 3);
@@ -159,7 +159,8 @@ TEST_F(ComboTest, ATapOutsideOrEscapeClosesWithoutAPick) {
             key(VK_ESCAPE);  // the list's, not the dialog's Cancel
         else
             ui_driver::tap(device(), notes_.dialog, POINT{200, 280});
-        EXPECT_EQ(notes("command"), (std::vector<std::string>{said(kList, CBN_SELENDCANCEL), said(kList, CBN_CLOSEUP)}));
+        EXPECT_EQ(notes("command"),
+                  (std::vector<std::string>{said(kList, CBN_SELENDCANCEL), said(kList, CBN_CLOSEUP)}));
         EXPECT_EQ(send(kList, CB_GETDROPPEDSTATE), FALSE);
         EXPECT_EQ(selected(kList), 0);
     }
@@ -193,7 +194,10 @@ TEST_F(ComboTest, TypedTextSelectsNoEntry) {
 
 TEST_F(ComboTest, TheTextFieldFollowsItsCombo) {
     const HWND field = ui_driver::find_control(device(), item(kTyped), u"EDIT");
-    const HFONT bold = [&] { HostScope scope(device()); return style::bold_font(); }();
+    const HFONT bold = [&] {
+        HostScope scope(device());
+        return style::bold_font();
+    }();
     // At once, with no paint in between: the combo itself hears the change.
     send(kTyped, WM_SETFONT, WPARAM(bold), FALSE);
     {

@@ -17,10 +17,10 @@
 #include "ce/kernel.h"
 #include "ce/screenshot.h"
 #include "ce/text.h"
+#include "driver/ui_driver.h"
 #include "gdi/style.h"
 #include "testing/device_fixture.h"
 #include "testing/lines.h"
-#include "driver/ui_driver.h"
 
 namespace ctltest {
 
@@ -31,14 +31,14 @@ using namespace ce;
 // action after it) and
 // "draw <id> <itemState>" for WM_DRAWITEM.
 class Notes {
-  public:
+public:
     void add(std::string line) { lines_.add(std::move(line)); }
     std::vector<std::string> take() { return lines_.take(); }
     HWND dialog = 0;
-    UINT refuse = 0;       // a WM_NOTIFY code the dialog answers with TRUE
-    int destroy_on = -1;   // a WM_COMMAND code on which the dialog destroys the control
+    UINT refuse = 0;      // a WM_NOTIFY code the dialog answers with TRUE
+    int destroy_on = -1;  // a WM_COMMAND code on which the dialog destroys the control
 
-  private:
+private:
     kltest::Lines lines_;
 };
 
@@ -53,8 +53,7 @@ inline BOOL noting_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_COMMAND) {
         notes->add("command " + std::to_string(LOWORD(w)) + " " + std::to_string(HIWORD(w)));
         if (int(HIWORD(w)) == notes->destroy_on) destroy_window(HWND(l));
-        if (HIWORD(w) == BN_CLICKED && (LOWORD(w) == IDOK || LOWORD(w) == IDCANCEL))
-            end_dialog(h, LOWORD(w));
+        if (HIWORD(w) == BN_CLICKED && (LOWORD(w) == IDOK || LOWORD(w) == IDCANCEL)) end_dialog(h, LOWORD(w));
         return TRUE;
     }
     if (m == WM_NOTIFY) {
@@ -76,7 +75,7 @@ inline BOOL noting_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }
 
 class ControlsTest : public kltest::DeviceTest {
-  protected:
+protected:
     // Opens `t` as a modal dialog in a new process and waits until it shows;
     // `proc` (noting_proc or one that hands it what it does not handle) gets the notes.
     HWND open(const DialogTemplate& t, DLGPROC proc = noting_proc) {
@@ -163,8 +162,8 @@ class ControlsTest : public kltest::DeviceTest {
     DWORD pid_ = 0;
 };
 
-inline DialogItem item_of(const char16_t* cls, const char16_t* text, int id, DWORD style, int y,
-                          int cx = 80, int cy = 12) {
+inline DialogItem item_of(const char16_t* cls, const char16_t* text, int id, DWORD style, int y, int cx = 80,
+                          int cy = 12) {
     return DialogItem{cls, text, id, WS_CHILD | WS_VISIBLE | style, 0, 4, y, cx, cy};
 }
 

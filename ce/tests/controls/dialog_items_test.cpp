@@ -45,8 +45,7 @@ TEST_F(ControlsTest, TheScreenReadsBackAsOneLinePerControl) {
     t.cx = 120;
     t.cy = 60;
     t.items = {item_of(WC_BUTTON, u"Keep", 3, BS_AUTOCHECKBOX | WS_TABSTOP, 4),
-               item_of(WC_BUTTON, u"OK", IDOK, BS_DEFPUSHBUTTON, 20),
-               item_of(WC_STATIC, u"Off", 5, WS_DISABLED, 36)};
+               item_of(WC_BUTTON, u"OK", IDOK, BS_DEFPUSHBUTTON, 20), item_of(WC_STATIC, u"Off", 5, WS_DISABLED, 36)};
     const HWND dialog = open(t);
     ui_driver::click(device(), item(3));
     const auto lines = ui_driver::dump(device());

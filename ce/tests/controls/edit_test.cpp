@@ -20,7 +20,6 @@ DialogTemplate edits() {
     return t;
 }
 
-
 TEST_F(ControlsTest, TypingAndTheEditingKeysChangeTheTextAroundTheCaret) {
     open(edits());
     ASSERT_EQ(focus(), item(kEdit));
@@ -37,12 +36,9 @@ TEST_F(ControlsTest, TypingAndTheEditingKeysChangeTheTextAroundTheCaret) {
         DWORD from, to;
     };
     const Step steps[] = {
-        {VK_LEFT, true, nullptr, "abcd", 3, 4},
-        {VK_LEFT, true, nullptr, "abcd", 2, 4},
-        {0, false, u"X", "abX", 3, 3},
-        {VK_HOME, false, nullptr, "abX", 0, 0},
-        {VK_DELETE, false, nullptr, "bX", 0, 0},
-        {VK_END, true, nullptr, "bX", 0, 2},
+        {VK_LEFT, true, nullptr, "abcd", 3, 4},  {VK_LEFT, true, nullptr, "abcd", 2, 4},
+        {0, false, u"X", "abX", 3, 3},           {VK_HOME, false, nullptr, "abX", 0, 0},
+        {VK_DELETE, false, nullptr, "bX", 0, 0}, {VK_END, true, nullptr, "bX", 0, 2},
         {VK_RIGHT, false, nullptr, "bX", 2, 2},  // Right ends the selection at its end
         {VK_BACK, false, nullptr, "b", 1, 1},
     };
@@ -102,9 +98,9 @@ TEST_F(ControlsTest, LeavingTheEditTellsItsLossBeforeTheNextControlTellsItsGain)
     open(t);
     notes();
     ui_driver::click(device(), item(54));
-    EXPECT_EQ(notes("command"), (std::vector<std::string>{"command 50 " + std::to_string(EN_KILLFOCUS),
-                                                          "command 54 " + std::to_string(BN_SETFOCUS),
-                                                          "command 54 0"}));
+    EXPECT_EQ(notes("command"),
+              (std::vector<std::string>{"command 50 " + std::to_string(EN_KILLFOCUS),
+                                        "command 54 " + std::to_string(BN_SETFOCUS), "command 54 0"}));
 }
 
 TEST_F(ControlsTest, DraggingTheStylusSelects) {

@@ -87,8 +87,8 @@ TEST_F(ControlsTest, SpaceEnterAndEscapeAnswerAsTheFocusedItemAndTheDefaultSay) 
     };
     const Case cases[] = {
         {kCheck, VK_SPACE, "command 41 0"},
-        {kEdit, VK_RETURN, "command 45 0"},       // the default push button
-        {kApply, VK_RETURN, "command 46 0"},      // a focused push button is the default
+        {kEdit, VK_RETURN, "command 45 0"},   // the default push button
+        {kApply, VK_RETURN, "command 46 0"},  // a focused push button is the default
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
@@ -109,12 +109,11 @@ TEST_F(ControlsTest, SpaceEnterAndEscapeAnswerAsTheFocusedItemAndTheDefaultSay) 
 // label, Cancel and the edit, of which Cancel and the edit are tab stops.
 BOOL naming_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_INITDIALOG) {
-        create_window_ex(0, WC_STATIC, u"Enter new macros name here:", WS_CHILD | WS_VISIBLE, 20, 20,
-                         200, 20, h, 0, 0, nullptr);
-        create_window_ex(0, WC_BUTTON, u"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 160, 70, 60,
-                         20, h, 1001, 0, nullptr);
-        const HWND edit = create_window_ex(0, WC_EDIT, u"New macros", 0x50810080, 20, 40, 200, 20,
-                                           h, 1000, 0, nullptr);
+        create_window_ex(0, WC_STATIC, u"Enter new macros name here:", WS_CHILD | WS_VISIBLE, 20, 20, 200, 20, h, 0, 0,
+                         nullptr);
+        create_window_ex(0, WC_BUTTON, u"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 160, 70, 60, 20, h, 1001, 0,
+                         nullptr);
+        const HWND edit = create_window_ex(0, WC_EDIT, u"New macros", 0x50810080, 20, 40, 200, 20, h, 1000, 0, nullptr);
         set_focus(edit);
     }
     return noting_proc(h, m, w, l) && m != WM_INITDIALOG;
@@ -153,7 +152,7 @@ TEST_F(ControlsTest, AMessageBoxAnswersEnterTabAndEscapeWithItsButtons) {
         int answer;
     };
     const Case cases[] = {
-        {MB_YESNOCANCEL | MB_DEFBUTTON2, {VK_RETURN}, IDNO},   // the default button has the focus
+        {MB_YESNOCANCEL | MB_DEFBUTTON2, {VK_RETURN}, IDNO},  // the default button has the focus
         {MB_YESNOCANCEL | MB_DEFBUTTON2, {VK_TAB, VK_RETURN}, IDCANCEL},
         {MB_YESNO, {VK_TAB, VK_SPACE}, IDNO},
         {MB_OKCANCEL, {VK_ESCAPE}, IDCANCEL},
@@ -161,7 +160,8 @@ TEST_F(ControlsTest, AMessageBoxAnswersEnterTabAndEscapeWithItsButtons) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.style << " answer " << c.answer);
-        const DWORD pid = spawn([style = c.style] { exit_process(UINT(message_box(0, u"Sure?", u"Question", style))); });
+        const DWORD pid = spawn(
+            [style = c.style] { exit_process(UINT(message_box(0, u"Sure?", u"Question", style))); });
         device().wait_idle();
         for (BYTE vk : c.keys) key(vk);
         EXPECT_EQ(device().wait_process(pid), DWORD(c.answer));

@@ -37,7 +37,7 @@ BOOL list_parent_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }
 
 class ListTest : public ControlsTest {
-  protected:
+protected:
     // A dialog with one list view of `style` and `extended` styles, two columns.
     void open_list(DWORD style, DWORD extended, int rows = 0) {
         DialogTemplate t;
@@ -143,13 +143,13 @@ TEST_F(ListTest, ACheckBoxFlipsOnATapAndOnSpaceAndTheScreenReadsItBack) {
     add(u"Calendar", u"12 K", 0);
     add(u"Notes", u"3 K", 1);
     notes();
-    EXPECT_EQ(rows(), (std::vector<std::string>{"column 0 \"Name\" 120", "column 1 \"Size\" 60",
-                                                "row 0 \"Calendar\" \"12 K\" unchecked",
-                                                "row 1 \"Notes\" \"3 K\" unchecked"}));
+    EXPECT_EQ(rows(),
+              (std::vector<std::string>{"column 0 \"Name\" 120", "column 1 \"Size\" 60",
+                                        "row 0 \"Calendar\" \"12 K\" unchecked", "row 1 \"Notes\" \"3 K\" unchecked"}));
     ASSERT_TRUE(ui_driver::set_row_check(device(), item(kList), u"Notes", true));
     EXPECT_EQ(notes("notify"), std::vector<std::string>{kChanged});
     EXPECT_EQ(state(1, LVIS_STATEIMAGEMASK | LVIS_SELECTED), INDEXTOSTATEIMAGEMASK(2));  // a box tap selects nothing
-    EXPECT_TRUE(ui_driver::set_row_check(device(), item(kList), u"1", true));                // already on
+    EXPECT_TRUE(ui_driver::set_row_check(device(), item(kList), u"1", true));            // already on
     EXPECT_TRUE(notes("notify").empty());
 
     ASSERT_TRUE(ui_driver::select_row(device(), item(kList), 1));
@@ -296,8 +296,8 @@ TEST_F(ListTest, SortedInsertsFindingAndSortingGoByTheLocalesOrder) {
         {LVFI_STRING, u"notes", 0, -1, 3},
         {LVFI_STRING, u"NOTE", 0, -1, -1},
         {LVFI_PARTIAL | LVFI_STRING, u"AP", 0, -1, 2},
-        {LVFI_STRING, u"*notes", 0, 0, -1},               // the search starts after `start`
-        {LVFI_STRING | LVFI_WRAP, u"*notes", 0, 0, 0},    // ... and comes round with LVFI_WRAP
+        {LVFI_STRING, u"*notes", 0, 0, -1},             // the search starts after `start`
+        {LVFI_STRING | LVFI_WRAP, u"*notes", 0, 0, 0},  // ... and comes round with LVFI_WRAP
         {LVFI_PARAM, nullptr, 3, -1, 2},
     };
     for (const auto& f : finds) {
@@ -347,7 +347,7 @@ TEST_F(ListTest, CallbacksAreAskedAndAListDestroyedInItsNotificationIsLeftAloneW
     ui_driver::select_row(device(), list, 1);
     auto told = notes("notify");
     std::erase(told, "notify 40 " + std::to_string(int(LVN_GETDISPINFO)));  // painting asks too
-    EXPECT_EQ(told, std::vector<std::string>{kChanged});  // nothing after the first change
+    EXPECT_EQ(told, std::vector<std::string>{kChanged});                    // nothing after the first change
     HostScope scope(device());
     EXPECT_FALSE(is_window(list));
     EXPECT_FALSE(image_list_get_icon_size(icons, nullptr, nullptr));  // not shared: gone with the list

@@ -43,7 +43,7 @@ int dark_pixels(const ScreenCapture& s, const RECT& r) {
 }
 
 class LookTest : public ControlsTest {
-  protected:
+protected:
     RECT rect(int id) {
         HostScope scope(device());
         RECT r;

@@ -20,8 +20,8 @@ constexpr UINT kBarId = 117;
 
 // A 32 x 16 24-bit BMP file: two 16-pixel images.
 std::vector<std::uint8_t> strip_bmp() {
-    std::vector<std::uint8_t> f = {'B', 'M', 0x36, 6, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,
-                                   40,  0,   0,    0, 32, 0, 0, 0, 16, 0, 0, 0, 1, 0, 24, 0};
+    std::vector<std::uint8_t> f = {'B', 'M', 0x36, 6,  0, 0, 0, 0,  0, 0, 54, 0, 0, 0,  40,
+                                   0,   0,   0,    32, 0, 0, 0, 16, 0, 0, 0,  1, 0, 24, 0};
     f.resize(54, 0);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 32; ++x) {
@@ -37,7 +37,11 @@ DllImage resources() {
     MenuBarResource bar;
     bar.buttons = {
         {I_IMAGENONE, kGo, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, u"Go", {}},
-        {I_IMAGENONE, kMenu, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE | TBSTYLE_DROPDOWN, u"Menu",
+        {I_IMAGENONE,
+         kMenu,
+         TBSTATE_ENABLED,
+         TBSTYLE_AUTOSIZE | TBSTYLE_DROPDOWN,
+         u"Menu",
          {{u"One", UINT(kOne), MF_STRING, {}}, {u"More", 0, MF_STRING, {{u"Two", UINT(kTwo), MF_STRING, {}}}}}},
     };
     DllImage image;
@@ -52,8 +56,7 @@ LRESULT noting_window(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
     auto* notes = reinterpret_cast<Notes*>(get_window_long(hwnd, GWL_USERDATA));
     if (notes && m == WM_COMMAND && !l) notes->add("command " + std::to_string(LOWORD(w)));
     if (notes && m == WM_INITMENUPOPUP)
-        notes->add("initmenupopup " + std::to_string(get_menu_item_count(HMENU(w))) + " " +
-                   std::to_string(LOWORD(l)));
+        notes->add("initmenupopup " + std::to_string(get_menu_item_count(HMENU(w))) + " " + std::to_string(LOWORD(l)));
     if (notes && m == WM_HOTKEY) {
         notes->add("hotkey " + std::to_string(HIWORD(l)) + " " + std::to_string(LOWORD(l)));
         sh_send_back_to_focus_window(m, w, l);
@@ -63,7 +66,7 @@ LRESULT noting_window(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
 }
 
 class MenuBarTest : public ControlsTest {
-  protected:
+protected:
     // Opens a program window with a bar made by `make` (given the window and the
     // resources' module) in a process of its own.
     void open(std::function<void(HWND, HMODULE)> make) {
@@ -74,8 +77,8 @@ class MenuBarTest : public ControlsTest {
             wc.lpszClassName = u"Noting";
             wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
             register_class(&wc);
-            const HWND hwnd = create_window_ex(0, u"Noting", u"Program", WS_POPUP | WS_VISIBLE, 0, 26, 240,
-                                               268, 0, 0, 0, nullptr);
+            const HWND hwnd = create_window_ex(0, u"Noting", u"Program", WS_POPUP | WS_VISIBLE, 0, 26, 240, 268, 0, 0,
+                                               0, nullptr);
             set_window_long(hwnd, GWL_USERDATA, LONG_PTR(&notes_));
             set_foreground_window(hwnd);
             make(hwnd, load_library(u"barres.dll"));
@@ -130,9 +133,7 @@ TEST_F(MenuBarTest, SoftKeysAndTapsPressTheButtonsAndADropDownOpensItsPopupAbove
              EXPECT_FALSE(screen_info(d).sip_shown);
          },
          {}},
-        {"Go lifted elsewhere",
-         [](Device& d) { ui_driver::drag(d, 50, 307, 50, 200, 40); },
-         {}},
+        {"Go lifted elsewhere", [](Device& d) { ui_driver::drag(d, 50, 307, 50, 200, 40); }, {}},
         {"tap on Menu, then on One",
          [](Device& d) {
              ui_driver::hold(d, 200, 307, 50);  // the lift leaves it open
@@ -188,8 +189,13 @@ TEST_F(MenuBarTest, AProgramRebuildsItsButtonsByMessagesAndTheDumpShowsThem) {
         while (send_message(bar, TB_BUTTONCOUNT, 0, 0) > 0) send_message(bar, TB_DELETEBUTTON, 0, 0);
         TBBUTTON file{I_IMAGENONE, 40000, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, {}, 0, INT_PTR(u"File")};
         TBBUTTON sep{I_IMAGENONE, 0, 0, TBSTYLE_SEP, {}, 0, 0};
-        TBBUTTON edit{1, 40001, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE | TBSTYLE_DROPDOWN | BTNS_WHOLEDROPDOWN, {},
-                      create_popup_menu(), INT_PTR(u"Edit")};
+        TBBUTTON edit{1,
+                      40001,
+                      TBSTATE_ENABLED,
+                      TBSTYLE_AUTOSIZE | TBSTYLE_DROPDOWN | BTNS_WHOLEDROPDOWN,
+                      {},
+                      create_popup_menu(),
+                      INT_PTR(u"Edit")};
         send_message(bar, TB_INSERTBUTTON, 0, LPARAM(&file));
         send_message(bar, TB_INSERTBUTTON, 1, LPARAM(&sep));
         send_message(bar, TB_INSERTBUTTON, 9, LPARAM(&edit));
@@ -302,7 +308,7 @@ TEST_F(MenuBarTest, AnEmptyBarShowsAndHidesWithItsDialogsActivationWithoutTaking
 }
 
 class SmartphoneBarTest : public kltest::DeviceTest {
-  protected:
+protected:
     SmartphoneBarTest() : DeviceTest(true) {
         config_.profile.platform = PlatformProfile::Platform::Smartphone;
         reboot();
@@ -318,8 +324,8 @@ TEST_F(SmartphoneBarTest, TheSoftKeysAreTheShellsBarAndBackReachesTheOwnerAndThe
         wc.lpszClassName = u"Noting";
         wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
         register_class(&wc);
-        const HWND hwnd =
-            create_window_ex(0, u"Noting", u"Phone", WS_POPUP | WS_VISIBLE, 0, 26, 240, 268, 0, 0, 0, nullptr);
+        const HWND hwnd = create_window_ex(0, u"Noting", u"Phone", WS_POPUP | WS_VISIBLE, 0, 26, 240, 268, 0, 0, 0,
+                                           nullptr);
         set_window_long(hwnd, GWL_USERDATA, LONG_PTR(&notes_));
         set_foreground_window(hwnd);
         const HMODULE tapres = load_library(u"tapres.dll");

@@ -33,7 +33,7 @@ HMENU make_menu() {
 constexpr int kRowTop[] = {1, 21, 0, 48, 68};
 
 class MenuTest : public ControlsTest {
-  public:  // the cases below act through these
+public:  // the cases below act through these
     using ControlsTest::device;
     // Tracks make_menu() from a window of a process of its own and waits until it shows.
     void open(UINT flags, int x = 20, int y = 100) {
@@ -95,9 +95,12 @@ TEST_F(MenuTest, APopupStaysOnTheScreenNearEveryEdge) {
         UINT flags;
     };
     const Case cases[] = {
-        {0, 0, TPM_LEFTALIGN | TPM_TOPALIGN},       {239, 0, TPM_LEFTALIGN},
-        {0, 319, TPM_TOPALIGN},                     {239, 319, TPM_RIGHTALIGN | TPM_BOTTOMALIGN},
-        {120, 160, TPM_CENTERALIGN | TPM_VCENTERALIGN}, {5, 5, TPM_RIGHTALIGN | TPM_BOTTOMALIGN},
+        {0, 0, TPM_LEFTALIGN | TPM_TOPALIGN},
+        {239, 0, TPM_LEFTALIGN},
+        {0, 319, TPM_TOPALIGN},
+        {239, 319, TPM_RIGHTALIGN | TPM_BOTTOMALIGN},
+        {120, 160, TPM_CENTERALIGN | TPM_VCENTERALIGN},
+        {5, 5, TPM_RIGHTALIGN | TPM_BOTTOMALIGN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
@@ -154,8 +157,8 @@ TEST_F(MenuTest, TapsKeysAndTheResponderChooseAndTheTraceSaysWhat) {
              for (BYTE vk : {VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}) t.key(vk);
          },
          kRight, "\"Align>Right\""},
-        {"responder", [](MenuTest& t) { EXPECT_TRUE(ui_driver::pick_menu(t.device(), u"align>LEFT")); },
-         kLeft, "\"Align>Left\""},
+        {"responder", [](MenuTest& t) { EXPECT_TRUE(ui_driver::pick_menu(t.device(), u"align>LEFT")); }, kLeft,
+         "\"Align>Left\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -21,11 +21,16 @@ struct PageSpy {
 
 std::string code_word(UINT code) {
     switch (code) {
-        case PSN_SETACTIVE: return "setactive";
-        case PSN_KILLACTIVE: return "killactive";
-        case PSN_APPLY: return "apply";
-        case PSN_RESET: return "reset";
-        default: return std::to_string(int(code));
+        case PSN_SETACTIVE:
+            return "setactive";
+        case PSN_KILLACTIVE:
+            return "killactive";
+        case PSN_APPLY:
+            return "apply";
+        case PSN_RESET:
+            return "reset";
+        default:
+            return std::to_string(int(code));
     }
 }
 
@@ -40,9 +45,10 @@ BOOL spy_page_proc(HWND h, UINT m, WPARAM, LPARAM l) {
     if (!spy || m != WM_NOTIFY) return FALSE;
     const UINT code = reinterpret_cast<const NMHDR*>(l)->code;
     spy->notes->add(spy->name + " " + code_word(code));
-    set_window_long(h, DWL_MSGRESULT, code == PSN_KILLACTIVE ? spy->kill_answer
-                                      : code == PSN_APPLY    ? spy->apply_answer
-                                                             : 0);
+    set_window_long(h, DWL_MSGRESULT,
+                    code == PSN_KILLACTIVE ? spy->kill_answer
+                    : code == PSN_APPLY    ? spy->apply_answer
+                                           : 0);
     return TRUE;
 }
 
@@ -126,24 +132,21 @@ protected:
 
 TEST_F(PropertySheetTest, OkAppliesThePagesMadeSoFarInPageOrder) {
     open_sheet();
-    EXPECT_EQ(notes(), (std::vector<std::string>{"sheet initialized", "first init",
-                                                 "first setactive"}));
+    EXPECT_EQ(notes(), (std::vector<std::string>{"sheet initialized", "first init", "first setactive"}));
     EXPECT_EQ(to_sheet(PSM_INDEXTOHWND, 1), 0);  // not made before it shows
     ASSERT_TRUE(ui_driver::press_ok(device()));
     EXPECT_EQ(finish(), 1);
-    EXPECT_EQ(notes(), (std::vector<std::string>{"sheet command 1", "first killactive",
-                                                 "first apply"}));
+    EXPECT_EQ(notes(), (std::vector<std::string>{"sheet command 1", "first killactive", "first apply"}));
 
     open_sheet();
     notes();
     ASSERT_TRUE(ui_driver::choose_tab(device(), tabs(), 1));
-    EXPECT_EQ(notes(), (std::vector<std::string>{"first killactive", "second init",
-                                                 "second setactive"}));
+    EXPECT_EQ(notes(), (std::vector<std::string>{"first killactive", "second init", "second setactive"}));
     EXPECT_EQ(HWND(to_sheet(PSM_GETCURRENTPAGEHWND)), HWND(to_sheet(PSM_INDEXTOHWND, 1)));
     ASSERT_TRUE(ui_driver::press_ok(device()));
     EXPECT_EQ(finish(), 1);
-    EXPECT_EQ(notes(), (std::vector<std::string>{"sheet command 1", "second killactive",
-                                                 "first apply", "second apply"}));
+    EXPECT_EQ(notes(),
+              (std::vector<std::string>{"sheet command 1", "second killactive", "first apply", "second apply"}));
 }
 
 TEST_F(PropertySheetTest, PagesThatRefuseKeepTheirTabOrTheSheetOpen) {
@@ -163,14 +166,12 @@ TEST_F(PropertySheetTest, PagesThatRefuseKeepTheirTabOrTheSheetOpen) {
     notes();
     ASSERT_TRUE(ui_driver::press_ok(device()));
     EXPECT_TRUE(device().is_running(pid_));
-    EXPECT_EQ(notes(), (std::vector<std::string>{"sheet command 1", "second killactive",
-                                                 "first apply", "second apply",
+    EXPECT_EQ(notes(), (std::vector<std::string>{"sheet command 1", "second killactive", "first apply", "second apply",
                                                  "second setactive"}));
     // Escape: every page made is reset, and the sheet gives 0.
     key(VK_ESCAPE);
     EXPECT_EQ(finish(), 0);
-    EXPECT_EQ(notes(), (std::vector<std::string>{"sheet command 2", "first reset",
-                                                 "second reset"}));
+    EXPECT_EQ(notes(), (std::vector<std::string>{"sheet command 2", "first reset", "second reset"}));
 }
 
 TEST_F(PropertySheetTest, TabGoesOverThePageInFrontAndOnToTheTabs) {
@@ -226,8 +227,7 @@ TEST_F(PropertySheetTest, TheSheetFillsTheScreenAboveItsBottomTabsAndTurnsWithIt
         set_display_orientation(device(), DMDO_90);
     }
     device().wait_idle();
-    EXPECT_EQ(notes(), std::vector<std::string>{"sheet settingchange " +
-                                                std::to_string(SETTINGCHANGE_ORIENTATION)});
+    EXPECT_EQ(notes(), std::vector<std::string>{"sheet settingchange " + std::to_string(SETTINGCHANGE_ORIENTATION)});
     HostScope scope(device());
     RECT t;
     get_window_rect(tabs(), &t);
@@ -242,14 +242,13 @@ constexpr int kMainTemplate = 134, kMoreTemplate = 138, kSwitch = 1001;
 
 class NotingPage : public CPropertyPage {
 public:
-    NotingPage(UINT id, std::string name, Notes& notes)
-        : CPropertyPage(id), name_(std::move(name)), notes_(notes) {}
+    NotingPage(UINT id, std::string name, Notes& notes) : CPropertyPage(id), name_(std::move(name)), notes_(notes) {}
 
     BOOL OnInitDialog() override {
         CPropertyPage::OnInitDialog();
         // Controls made here, as the configuration program's pages make theirs.
-        create_window_ex(0, WC_BUTTON, u"Turn on " + from_utf8(name_), WS_CHILD | WS_VISIBLE, 45,
-                         150, 150, 20, m_hWnd, HMENU(kSwitch), 0, nullptr);
+        create_window_ex(0, WC_BUTTON, u"Turn on " + from_utf8(name_), WS_CHILD | WS_VISIBLE, 45, 150, 150, 20, m_hWnd,
+                         HMENU(kSwitch), 0, nullptr);
         notes_.add(name_ + " init");
         return TRUE;
     }
@@ -319,8 +318,7 @@ TEST_F(PropertySheetTest, MfcPagesAndSheetHearTheirMessagesInOrder) {
         page = HWND(send_message(get_foreground_window(), PSM_GETCURRENTPAGEHWND, 0, 0));
     }
     ASSERT_TRUE(ui_driver::tap(device(), page, POINT{220, 130}));
-    EXPECT_EQ(notes(), (std::vector<std::string>{"main command " + std::to_string(kSwitch),
-                                                 "main tap 220,130"}));
+    EXPECT_EQ(notes(), (std::vector<std::string>{"main command " + std::to_string(kSwitch), "main tap 220,130"}));
 
     ASSERT_TRUE(ui_driver::choose_tab(device(), tabs(), 1));
     EXPECT_NE(ui_driver::find_control(device(), 0, u"Turn on languages"), 0u);
@@ -330,12 +328,11 @@ TEST_F(PropertySheetTest, MfcPagesAndSheetHearTheirMessagesInOrder) {
     }
     device().wait_idle();
     EXPECT_EQ(notes(), (std::vector<std::string>{"main killactive", "languages init", "languages setactive",
-                                                 "sheet settingchange " +
-                                                     std::to_string(SETTINGCHANGE_ORIENTATION)}));
+                                                 "sheet settingchange " + std::to_string(SETTINGCHANGE_ORIENTATION)}));
     ASSERT_TRUE(ui_driver::press_ok(device()));
     EXPECT_EQ(finish(), 1);
-    EXPECT_EQ(notes(), (std::vector<std::string>{"sheet command 1", "languages killactive",
-                                                 "main apply", "languages apply"}));
+    EXPECT_EQ(notes(),
+              (std::vector<std::string>{"sheet command 1", "languages killactive", "main apply", "languages apply"}));
 }
 
 }  // namespace

@@ -8,8 +8,7 @@ TEST_F(ControlsTest, OnlyANotifyingStaticTellsATap) {
     DialogTemplate t;
     t.cx = 120;
     t.cy = 60;
-    t.items = {item_of(WC_STATIC, u"Quiet", 20, SS_LEFT, 4),
-               item_of(WC_STATIC, u"Told", 21, SS_NOTIFY, 24)};
+    t.items = {item_of(WC_STATIC, u"Quiet", 20, SS_LEFT, 4), item_of(WC_STATIC, u"Told", 21, SS_NOTIFY, 24)};
     open(t);
     ui_driver::click(device(), item(20));
     ui_driver::click(device(), item(21));
@@ -20,8 +19,9 @@ TEST_F(ControlsTest, ABitmapStaticMadeEmptyTakesItsBitmapsSize) {
     DialogTemplate t;
     t.cx = 120;
     t.cy = 80;
-    t.items = {DialogItem{WC_STATIC, u"", 22, WS_CHILD | WS_VISIBLE | SS_BITMAP, 0, 4, 4, 0, 0},
-               DialogItem{WC_STATIC, u"", 23, WS_CHILD | WS_VISIBLE | WS_BORDER | SS_NOTIFY | SS_BITMAP, 0, 4, 40, 0, 0}};
+    t.items = {
+        DialogItem{WC_STATIC, u"", 22, WS_CHILD | WS_VISIBLE | SS_BITMAP, 0, 4, 4, 0, 0},
+        DialogItem{WC_STATIC, u"", 23, WS_CHILD | WS_VISIBLE | WS_BORDER | SS_NOTIFY | SS_BITMAP, 0, 4, 40, 0, 0}};
     open(t);
     HostScope scope(device());
     const HWND s = item(22);

@@ -10,7 +10,7 @@ const std::string kChanging = "notify 30 " + std::to_string(int(TCN_SELCHANGING)
 const std::string kChange = "notify 30 " + std::to_string(int(TCN_SELCHANGE));
 
 class TabTest : public ControlsTest {
-  protected:
+protected:
     void SetUp() override {
         ControlsTest::SetUp();
         DialogTemplate t;

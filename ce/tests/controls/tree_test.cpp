@@ -28,7 +28,8 @@ BOOL folder_filling_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
         const HWND tree = nm->hdr.hwndFrom;
         const HTREEITEM node = nm->itemNew.hItem;
         const auto child = [&] {
-            return reinterpret_cast<HTREEITEM>(send_message(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(node)));
+            return reinterpret_cast<HTREEITEM>(
+                send_message(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(node)));
         };
         if (nm->action == TVE_EXPAND && child()) {
             char16_t text[32] = {};
@@ -43,7 +44,8 @@ BOOL folder_filling_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
                 for (const char16_t* name : {u"Sub B", u"Sub A"}) {
                     TVINSERTSTRUCT in = node_record(node, name);
                     in.hInsertAfter = TVI_SORT;
-                    const auto sub = reinterpret_cast<HTREEITEM>(send_message(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&in)));
+                    const auto sub = reinterpret_cast<HTREEITEM>(
+                        send_message(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&in)));
                     TVINSERTSTRUCT empty = node_record(sub, u"\\Empty");
                     send_message(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&empty));
                 }
@@ -54,7 +56,7 @@ BOOL folder_filling_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }
 
 class TreeTest : public ControlsTest {
-  protected:
+protected:
     void SetUp() override {
         ControlsTest::SetUp();
         open(dialog(), proc_);
@@ -68,7 +70,8 @@ class TreeTest : public ControlsTest {
         DialogTemplate t;
         t.cx = 150;
         t.cy = 200;
-        t.items = {item_of(WC_TREEVIEW, u"", kTree, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | WS_BORDER, 4, 140, 120)};
+        t.items = {
+            item_of(WC_TREEVIEW, u"", kTree, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | WS_BORDER, 4, 140, 120)};
         return t;
     }
     HTREEITEM add(HTREEITEM parent, const char16_t* text, HTREEITEM after = TVI_LAST) {
@@ -104,7 +107,7 @@ class TreeTest : public ControlsTest {
 };
 
 class FolderTreeTest : public TreeTest {
-  protected:
+protected:
     void SetUp() override {
         proc_ = folder_filling_proc;
         TreeTest::SetUp();
@@ -123,7 +126,8 @@ TEST_F(FolderTreeTest, ANodeFilledAsItOpensShowsWhatItsParentPutThere) {
                                 "node \"Storage Card\\Sub A\\Sub B\" selected", "node \"Storage Card\\Sub B\""}));
     // A node with children to come has a button before it has any.
     TVINSERTSTRUCT later = node_record(nullptr, u"Later", 1);
-    const auto later_node = reinterpret_cast<HTREEITEM>(send(kTree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&later)));
+    const auto later_node = reinterpret_cast<HTREEITEM>(
+        send(kTree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&later)));
     EXPECT_EQ(send(kTree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(later_node)), TRUE);
 }
 
@@ -137,9 +141,11 @@ TEST_F(TreeTest, ATapOpensThenSelectsAndTheMessageSaysItsActionUnknown) {
     EXPECT_EQ(text_of(next(TVGN_CARET)), "Pictures");
 
     EXPECT_EQ(send(kTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(windows_)), TRUE);
-    EXPECT_EQ(notes("notify"), (std::vector<std::string>{told(TVN_SELCHANGING, TVC_UNKNOWN), told(TVN_SELCHANGED, TVC_UNKNOWN)}));
+    EXPECT_EQ(notes("notify"),
+              (std::vector<std::string>{told(TVN_SELCHANGING, TVC_UNKNOWN), told(TVN_SELCHANGED, TVC_UNKNOWN)}));
     key(VK_UP);  // the row above: the last shown child of My Documents
-    EXPECT_EQ(notes("notify"), (std::vector<std::string>{told(TVN_SELCHANGING, TVC_BYKEYBOARD), told(TVN_SELCHANGED, TVC_BYKEYBOARD)}));
+    EXPECT_EQ(notes("notify"),
+              (std::vector<std::string>{told(TVN_SELCHANGING, TVC_BYKEYBOARD), told(TVN_SELCHANGED, TVC_BYKEYBOARD)}));
     EXPECT_EQ(text_of(next(TVGN_CARET)), "Pictures");
 }
 
@@ -169,8 +175,9 @@ TEST_F(TreeTest, NodesAreFoundReadAndRemovedByTheirHandles) {
     EXPECT_EQ(send(kTree, TVM_GETCOUNT), 5);
 
     send(kTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(notes_node));  // opens its parent
-    EXPECT_EQ(node_lines(), (std::vector<std::string>{"node \"My Documents\" expanded", "node \"My Documents\\Notes\" selected",
-                                                      "node \"My Documents\\Pictures\"", "node \"Windows\""}));
+    EXPECT_EQ(node_lines(),
+              (std::vector<std::string>{"node \"My Documents\" expanded", "node \"My Documents\\Notes\" selected",
+                                        "node \"My Documents\\Pictures\"", "node \"Windows\""}));
     EXPECT_EQ(send(kTree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(documents_)), TRUE);
     EXPECT_EQ(send(kTree, TVM_GETCOUNT), 2);
     EXPECT_EQ(next(TVGN_CARET), nullptr);

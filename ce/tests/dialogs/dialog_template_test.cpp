@@ -62,10 +62,7 @@ TemplateBytes three_items() {
         .text(u"Name")
         .word(8)
         .text(u"Tahoma");
-    t.item(WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 22, 2, 80, 11, 50005)
-        .ordinal(0x81)
-        .text(u"file")
-        .word(0);
+    t.item(WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 22, 2, 80, 11, 50005).ordinal(0x81).text(u"file").word(0);
     t.item(WS_VISIBLE | BS_DEFPUSHBUTTON, 104, 2, 31, 11, IDOK)
         .text(u"button")
         .text(u"Open")
@@ -91,17 +88,16 @@ TEST_F(UiTest, TemplateBytesMakeTheDialogTheySay) {
         RECT d;
         get_window_rect(h, &d);
         EXPECT_EQ(d.right - d.left, 150);
-        for (const Want& w : {Want{50005, u"EDIT", u"file", {33, 3, 153, 19}},
-                              Want{IDOK, u"BUTTON", u"Open", {156, 3, 202, 19}},
-                              Want{50000, u"STATIC", u"", {3, 4, 30, 20}}}) {
+        for (const Want& w :
+             {Want{50005, u"EDIT", u"file", {33, 3, 153, 19}}, Want{IDOK, u"BUTTON", u"Open", {156, 3, 202, 19}},
+              Want{50000, u"STATIC", u"", {3, 4, 30, 20}}}) {
             HWND item = get_dlg_item(h, w.id);
             ASSERT_NE(item, 0u) << w.id;
             EXPECT_EQ(equal_no_case(get_class_name(item), w.cls), true) << w.id;
             EXPECT_EQ(get_window_text(item), w.text) << w.id;
             RECT r;
             get_window_rect(item, &r);
-            EXPECT_EQ(std::make_tuple(r.left - d.left, r.top - d.top, r.right - d.left,
-                                      r.bottom - d.top),
+            EXPECT_EQ(std::make_tuple(r.left - d.left, r.top - d.top, r.right - d.left, r.bottom - d.top),
                       std::make_tuple(w.at.left, w.at.top, w.at.right, w.at.bottom))
                 << w.id;
         }
@@ -124,8 +120,7 @@ TEST_F(UiTest, TemplateBytesThatRunPastTheirSizeAreRefused) {
         // Cut anywhere, from the header to the last item's creation-data count.
         for (std::size_t cut = 0; cut < whole.size(); ++cut) {
             set_last_error(0);
-            EXPECT_EQ(create_dialog_indirect_param(0, whole.data(), cut, 0, nullptr, 0), 0u)
-                << cut;
+            EXPECT_EQ(create_dialog_indirect_param(0, whole.data(), cut, 0, nullptr, 0), 0u) << cut;
             EXPECT_EQ(get_last_error(), ERROR_BAD_FORMAT) << cut;
         }
         EXPECT_EQ(dialog_box_indirect_param(0, whole.data(), whole.size() - 1, 0, nullptr, 0), -1);

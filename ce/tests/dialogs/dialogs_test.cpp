@@ -86,8 +86,7 @@ TEST_F(UiTest, EndDialogInsideInitDialogEndsItUnshown) {
     });
     EXPECT_EQ(result, 33);
     EXPECT_EQ(script.rec.count(WM_SHOWWINDOW), 0);
-    for (const auto& e : trace_events())
-        EXPECT_EQ(e.find(std::to_string(dialog)), std::string::npos);
+    for (const auto& e : trace_events()) EXPECT_EQ(e.find(std::to_string(dialog)), std::string::npos);
 }
 
 TEST_F(UiTest, TheModalLoopServesTheThreadsOtherWindows) {
@@ -201,15 +200,13 @@ TEST_F(UiTest, ItemNumbersParseWholeTextsInRange) {
         script.on = [&](HWND h, UINT m, WPARAM, LPARAM) -> BOOL {
             if (m != WM_INITDIALOG) return FALSE;
             for (const Case& c :
-                 {Case{u"42", FALSE, TRUE, 42}, Case{u"  -7 ", TRUE, TRUE, UINT(-7)},
-                  Case{u"-7", FALSE, FALSE, 0}, Case{u"12a", FALSE, FALSE, 0},
-                  Case{u"", TRUE, FALSE, 0}, Case{u"4294967295", FALSE, TRUE, 4294967295u},
-                  Case{u"4294967296", FALSE, FALSE, 0}, Case{u"2147483648", TRUE, FALSE, 0},
-                  Case{u"-2147483648", TRUE, TRUE, 0x80000000u}}) {
+                 {Case{u"42", FALSE, TRUE, 42}, Case{u"  -7 ", TRUE, TRUE, UINT(-7)}, Case{u"-7", FALSE, FALSE, 0},
+                  Case{u"12a", FALSE, FALSE, 0}, Case{u"", TRUE, FALSE, 0},
+                  Case{u"4294967295", FALSE, TRUE, 4294967295u}, Case{u"4294967296", FALSE, FALSE, 0},
+                  Case{u"2147483648", TRUE, FALSE, 0}, Case{u"-2147483648", TRUE, TRUE, 0x80000000u}}) {
                 set_dlg_item_text(h, 1, c.text);
                 BOOL ok = 2;
-                EXPECT_EQ(get_dlg_item_int(h, 1, &ok, c.is_signed), c.value)
-                    << std::string(c.text, c.text + 1);
+                EXPECT_EQ(get_dlg_item_int(h, 1, &ok, c.is_signed), c.value) << std::string(c.text, c.text + 1);
                 EXPECT_EQ(ok, c.ok);
             }
             set_dlg_item_int(h, 1, UINT(-15), TRUE);
@@ -237,8 +234,7 @@ TEST_F(UiTest, ModelessDialogsRunInTheCallersLoop) {
             return FALSE;
         };
         const DialogTemplate t = plain_dialog();
-        HWND h = create_dialog_indirect_param(0, &t, 0, scripted_proc,
-                                              reinterpret_cast<LPARAM>(&script));
+        HWND h = create_dialog_indirect_param(0, &t, 0, scripted_proc, reinterpret_cast<LPARAM>(&script));
         ASSERT_NE(h, 0u);
         EXPECT_TRUE(is_window_visible(h));
         EXPECT_EQ(get_foreground_window(), h);

@@ -43,8 +43,7 @@ TEST_F(UiTest, AnUnansweredBoxIsListedDisablesItsOwnerAndKeepsItsThreadServing) 
     EXPECT_EQ(device().wait_process(pid), 0u);
     EXPECT_EQ(answer, IDNO);
     auto events = trace_events();
-    EXPECT_NE(std::find(events.begin(), events.end(),
-                        "message-box \"Keyloom\" \"Save changes?\" 0x4 -> No"),
+    EXPECT_NE(std::find(events.begin(), events.end(), "message-box \"Keyloom\" \"Save changes?\" 0x4 -> No"),
               events.end());
     EXPECT_FALSE(answer_open_message_box(device(), IDNO));  // nothing open any more
 }
@@ -93,14 +92,13 @@ TEST_F(UiTest, OpenBoxesAnswerWithTheirFirstButtonOrTheUsersKeys) {
     device().wait_process(pid);
     EXPECT_EQ(answers, (std::vector<int>{IDABORT, IDCANCEL, IDOK}));
     auto events = trace_events();
-    EXPECT_NE(std::find(events.begin(), events.end(), "message-box \"C\" \"Three\" 0x40 -> OK"),
-              events.end());
+    EXPECT_NE(std::find(events.begin(), events.end(), "message-box \"C\" \"Three\" 0x40 -> OK"), events.end());
     struct Word {
         const char16_t* word;
         int id;
     };
-    for (const Word& w : {Word{u"ok", IDOK}, Word{u"Cancel", IDCANCEL}, Word{u"YES", IDYES},
-                          Word{u"No", IDNO}, Word{u"Retry", IDRETRY}, Word{u"maybe", 0}}) {
+    for (const Word& w : {Word{u"ok", IDOK}, Word{u"Cancel", IDCANCEL}, Word{u"YES", IDYES}, Word{u"No", IDNO},
+                          Word{u"Retry", IDRETRY}, Word{u"maybe", 0}}) {
         EXPECT_EQ(message_box_answer_id(w.word), w.id);
         if (w.id) {
             EXPECT_EQ(message_box_answer_id(from_utf8(message_box_answer_word(w.id))), w.id);

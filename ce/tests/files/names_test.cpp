@@ -60,7 +60,8 @@ TEST_F(Names, FindMatchesWildcardsWithoutRegardToCase) {
     run([&] {
         ASSERT_TRUE(create_directory(u"\\Box"));
         ASSERT_TRUE(create_directory(u"\\Box\\Sub"));
-        for (auto name : {u"\\Box\\B.TXT", u"\\Box\\a.txt", u"\\Box\\abc.doc", u"\\Box\\noext"}) ASSERT_TRUE(put(name, "x"));
+        for (auto name : {u"\\Box\\B.TXT", u"\\Box\\a.txt", u"\\Box\\abc.doc", u"\\Box\\noext"})
+            ASSERT_TRUE(put(name, "x"));
         for (const auto& c : cases) EXPECT_EQ(find(c.pattern), c.names) << to_utf8(c.pattern);
 
         WIN32_FIND_DATA data;

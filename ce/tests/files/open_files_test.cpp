@@ -59,27 +59,26 @@ TEST_F(OpenFiles, SharingRulesBetweenOpenHandles) {
         DWORD access1, share1, access2, share2;
         bool second_opens;
     } cases[] = {
-        {R, SR, R, SR, true},
-        {R, SR, W, SR | SW, false},       // the first does not let others write
-        {R, SR | SW, W, SW, false},       // the second does not let the reader in
-        {R, SR | SW, W, SR | SW, true},
-        {W, 0, R, SR | SW, false},
-        {W, SW, W, SW, true},
-        {R | W, SR, R, SR, false},        // the first writes: the second must share writing
-        {0, 0, R | W, 0, true},           // a handle without access takes no part
+        {R, SR, R, SR, true},           {R, SR, W, SR | SW, false},  // the first does not let others write
+        {R, SR | SW, W, SW, false},                                  // the second does not let the reader in
+        {R, SR | SW, W, SR | SW, true}, {W, 0, R, SR | SW, false},
+        {W, SW, W, SW, true},           {R | W, SR, R, SR, false},  // the first writes: the second must share writing
+        {0, 0, R | W, 0, true},                                     // a handle without access takes no part
         {R | W, 0, 0, 0, true},
     };
     run([&] {
         ASSERT_TRUE(put(u"\\s.txt", "data"));
         for (const auto& c : cases) {
-            SCOPED_TRACE(testing::Message() << std::hex << c.access1 << "/" << c.share1 << " then " << c.access2
-                                            << "/" << c.share2);
+            SCOPED_TRACE(testing::Message()
+                         << std::hex << c.access1 << "/" << c.share1 << " then " << c.access2 << "/" << c.share2);
             HANDLE first = create_file(u"\\s.txt", c.access1, c.share1, OPEN_EXISTING, 0);
             ASSERT_NE(first, INVALID_HANDLE_VALUE);
             HANDLE second = create_file(u"\\S.TXT", c.access2, c.share2, OPEN_EXISTING, 0);
             EXPECT_EQ(second != INVALID_HANDLE_VALUE, c.second_opens);
-            if (second == INVALID_HANDLE_VALUE) EXPECT_EQ(get_last_error(), ERROR_SHARING_VIOLATION);
-            else close_handle(second);
+            if (second == INVALID_HANDLE_VALUE)
+                EXPECT_EQ(get_last_error(), ERROR_SHARING_VIOLATION);
+            else
+                close_handle(second);
             close_handle(first);
         }
         // An open file can be neither deleted nor moved; once closed it can.
@@ -277,8 +276,7 @@ TEST_F(OpenFiles, FilesOpenedAgainShowEveryChange) {
              [] { return put(u"\\n.bin", "ccc") && move_file_ex(u"\\n.bin", u"\\r.bin", MOVEFILE_REPLACE_EXISTING); },
              "ccc"},
             {"removed and made again", [] { return delete_file(u"\\r.bin") && put(u"\\r.bin", "dddd"); }, "dddd"},
-            {"copied over",
-             [] { return put(u"\\n.bin", "eeeee") && copy_file(u"\\n.bin", u"\\r.bin", FALSE); },
+            {"copied over", [] { return put(u"\\n.bin", "eeeee") && copy_file(u"\\n.bin", u"\\r.bin", FALSE); },
              "eeeee"},
             {"replaced on the host",
              [&] {

@@ -22,7 +22,7 @@ TEST(AttributeStore, KeepsWhatItCanReadAndSkipsTheRest) {
 
     auto damaged = parse_attribute_store(
         "ce-attributes 1\r\n"
-        "1 0 \\Good\\One\r\n"   // folded on the way in
+        "1 0 \\Good\\One\r\n"  // folded on the way in
         "zz 0 \\bad-hex\n"
         "1 \\no-time\n"
         "2 0 \n"

@@ -28,13 +28,15 @@ TEST_F(Paths, NamesBeyondAsciiAreHostNamesInUtf8) {
         EXPECT_EQ(get(u"\\my documents\\CAF\u00c9 \u0444\\\u00dcBER.TXT"), "u");
         EXPECT_EQ(get(u"/My Documents/Caf\u00e9 \u0444/\u00fcber.txt"), "u");
     });
-    EXPECT_TRUE(std::filesystem::exists(host_files() / "My Documents" / "Caf\xc3\xa9 \xd1\x84" / "\xc3\xbc" "ber.txt"));
+    EXPECT_TRUE(std::filesystem::exists(host_files() / "My Documents" / "Caf\xc3\xa9 \xd1\x84" /
+                                        "\xc3\xbc"
+                                        "ber.txt"));
 }
 
 TEST_F(Paths, DotDotNeverLeavesTheDeviceRoot) {
     run([&] {
-        for (auto path : {u"..\\..\\..\\escape1.txt", u"/../escape2.txt", u"\\Windows\\..\\..\\..\\escape3.txt",
-                          u"escape4.txt"}) {
+        for (auto path :
+             {u"..\\..\\..\\escape1.txt", u"/../escape2.txt", u"\\Windows\\..\\..\\..\\escape3.txt", u"escape4.txt"}) {
             EXPECT_TRUE(put(path, "x")) << to_utf8(path);
         }
         EXPECT_EQ(find(u"\\escape*"),

@@ -10,9 +10,7 @@ namespace {
 
 // A window painting its whole client area in one colour (its GWL_USERDATA).
 LRESULT solid_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    if (m == WM_CREATE)
-        set_window_long(h, GWL_USERDATA,
-                        LONG_PTR(reinterpret_cast<CREATESTRUCT*>(l)->lpCreateParams));
+    if (m == WM_CREATE) set_window_long(h, GWL_USERDATA, LONG_PTR(reinterpret_cast<CREATESTRUCT*>(l)->lpCreateParams));
     if (m != WM_PAINT) return def_window_proc(h, m, w, l);
     PAINTSTRUCT ps;
     HDC dc = begin_paint(h, &ps);
@@ -29,9 +27,8 @@ HWND solid(COLORREF colour, RECT r, DWORD style = WS_VISIBLE, HWND parent = 0) {
     wc.lpfnWndProc = solid_proc;
     wc.lpszClassName = u"SolidWindow";
     register_class(&wc);
-    return create_window_ex(0, u"SolidWindow", u"", style | (parent ? WS_CHILD : 0), r.left, r.top,
-                            r.right - r.left, r.bottom - r.top, parent, 0, 0,
-                            reinterpret_cast<void*>(std::uintptr_t(colour)));
+    return create_window_ex(0, u"SolidWindow", u"", style | (parent ? WS_CHILD : 0), r.left, r.top, r.right - r.left,
+                            r.bottom - r.top, parent, 0, 0, reinterpret_cast<void*>(std::uintptr_t(colour)));
 }
 
 void drain() {

@@ -22,9 +22,7 @@ struct Dib {
     int width = 0;
     int height = 0;
     // A 32-bit top-down pixel as 0x00RRGGBB.
-    std::uint32_t at(int x, int y) const {
-        return static_cast<const std::uint32_t*>(bits)[y * width + x] & 0x00FFFFFF;
-    }
+    std::uint32_t at(int x, int y) const { return static_cast<const std::uint32_t*>(bits)[y * width + x] & 0x00FFFFFF; }
 };
 
 // A DIB section; a negative height is top-down. `colors` are 0x00RRGGBB.

@@ -23,9 +23,8 @@ void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
 
 // The bytes of a top-down .bmp file: file header, an information header of
 // `header` bytes (40, or 56 holding the masks), `extra` (colour table) and rows.
-std::vector<std::uint8_t> bmp(int w, int h, int bpp, std::uint32_t header,
-                              std::uint32_t compression, const std::vector<std::uint8_t>& extra,
-                              const std::vector<std::uint8_t>& rows) {
+std::vector<std::uint8_t> bmp(int w, int h, int bpp, std::uint32_t header, std::uint32_t compression,
+                              const std::vector<std::uint8_t>& extra, const std::vector<std::uint8_t>& rows) {
     std::vector<std::uint8_t> b{'B', 'M'};
     const std::uint32_t offset = 14 + header + std::uint32_t(extra.size());
     put32(b, offset + std::uint32_t(rows.size()));
@@ -89,9 +88,7 @@ IconResource test_icon() {
     IconResource r;
     r.images.push_back({bmp24(16, kRed), bmp1(16, [](int x, int y) { return x < 4 && y < 4; })});
     r.images.push_back(
-        {bmp32(32,
-               [](int x, int y) { return x < 8 && y < 8 ? 0x00FFFFFFu : 0xFF000000u | kGreen; }),
-         {}});
+        {bmp32(32, [](int x, int y) { return x < 8 && y < 8 ? 0x00FFFFFFu : 0xFF000000u | kGreen; }), {}});
     return r;
 }
 
@@ -99,7 +96,7 @@ IconResource test_icon() {
 constexpr int kIcon = 101, kCorrupt = 102, kOpaque = 103, kBitmap = 201;
 
 class IconResourceTest : public GdiTest {
-  protected:
+protected:
     void SetUp() override {
         DllImage art;
         art.resources[{RT_GROUP_ICON, kIcon}] = test_icon();
@@ -129,8 +126,7 @@ TEST_F(IconResourceTest, ExtractedIconsDrawTheResourcePixelsThroughTheirMask) {
         EXPECT_EQ(extract_icon_ex(u"art.dll", -1, nullptr, nullptr, 0), 3u);
         for (int index : {0, -kIcon}) {
             HICON large = 0, small = 0;
-            ASSERT_EQ(extract_icon_ex(u"\\Windows\\art.dll", index, &large, &small, 1), 1u)
-                << index;
+            ASSERT_EQ(extract_icon_ex(u"\\Windows\\art.dll", index, &large, &small, 1), 1u) << index;
             EXPECT_EQ(drawn(large, 32), std::pair(kBlue, kGreen));
             EXPECT_EQ(drawn(small, 16), std::pair(kBlue, kRed));
             // draw_icon at the icon's own size, and the edge of the transparent corner.
@@ -166,9 +162,7 @@ TEST_F(IconResourceTest, ExtractedIconsDrawTheResourcePixelsThroughTheirMask) {
 
         // The shell's file information shows a module's first icon.
         SHFILEINFO info;
-        ASSERT_NE(sh_get_file_info(u"\\Windows\\art.dll", 0, &info, sizeof info,
-                                   SHGFI_ICON | SHGFI_SMALLICON),
-                  0u);
+        ASSERT_NE(sh_get_file_info(u"\\Windows\\art.dll", 0, &info, sizeof info, SHGFI_ICON | SHGFI_SMALLICON), 0u);
         EXPECT_EQ(drawn(info.hIcon, 16), std::pair(kBlue, kRed));
     });
 }
@@ -255,8 +249,7 @@ TEST_F(GdiTest, BadIconBytesGiveNoIcon) {
         IconResource{{{{}, {}}}},                                         // empty bytes
     };
     DllImage art;
-    for (std::size_t i = 0; i < bad.size(); ++i)
-        art.resources[{RT_GROUP_ICON, int(i + 1)}] = bad[i];
+    for (std::size_t i = 0; i < bad.size(); ++i) art.resources[{RT_GROUP_ICON, int(i + 1)}] = bad[i];
     // A corrupt size next to a good one: the good one serves every size.
     art.resources[{RT_GROUP_ICON, 99}] = IconResource{{{truncated, {}}, {good, {}}}};
     device().install_dll(u"\\Windows\\bad.dll", std::move(art));

@@ -250,8 +250,8 @@ namespace {
 
 // A 2x1 24-bit bottom-up BMP file: blue, then red.
 std::vector<std::uint8_t> tiny_bmp() {
-    std::vector<std::uint8_t> f = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,
-                                   40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0};
+    std::vector<std::uint8_t> f = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  40,
+                                   0,   0,   0,  2, 0, 0, 0, 1, 0, 0, 0,  1, 0, 24, 0};
     f.resize(54, 0);
     const std::uint8_t row[] = {255, 0, 0, 0, 0, 255, 0, 0};  // B,G,R per pixel, padded
     f.insert(f.end(), std::begin(row), std::end(row));

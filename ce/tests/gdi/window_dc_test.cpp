@@ -52,10 +52,10 @@ TEST_F(GdiTest, WindowsDrawOnTheScreenInsideTheirVisiblePart) {
         ScreenCapture cap = capture_screen(device());
         EXPECT_EQ(cap.width, 240);
         EXPECT_EQ(cap.height, 320);
-        EXPECT_EQ(cap.at(25, 25), 0xFF0000u);   // the window
-        EXPECT_EQ(cap.at(15, 15), 0xFFFFFFu);   // its child
-        EXPECT_EQ(cap.at(40, 40), 0xFFFFFFu);   // the window above it
-        EXPECT_EQ(cap.at(55, 20), 0xFFFFFFu);   // outside it
+        EXPECT_EQ(cap.at(25, 25), 0xFF0000u);              // the window
+        EXPECT_EQ(cap.at(15, 15), 0xFFFFFFu);              // its child
+        EXPECT_EQ(cap.at(40, 40), 0xFFFFFFu);              // the window above it
+        EXPECT_EQ(cap.at(55, 20), 0xFFFFFFu);              // outside it
         EXPECT_EQ(get_pixel(dc, 15, 15), RGB(255, 0, 0));  // window coordinates
         EXPECT_EQ(get_pixel(dc, 35, 35), CLR_INVALID);     // hidden by the window above
 

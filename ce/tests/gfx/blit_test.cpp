@@ -40,10 +40,21 @@ TEST(BitBlt, NamedOperationsOnWholePixels) {
         Rop rop;
         Pixel want;
     } cases[] = {
-        {SRCCOPY, S},          {SRCPAINT, S | D},       {SRCAND, S & D},          {SRCINVERT, S ^ D},
-        {SRCERASE, S & ~D},    {NOTSRCCOPY, ~S},        {NOTSRCERASE, ~(S | D)},  {MERGECOPY, P & S},
-        {MERGEPAINT, ~S | D},  {PATCOPY, P},            {PATPAINT, P | ~S | D},   {PATINVERT, P ^ D},
-        {DSTINVERT, ~D},       {BLACKNESS, 0},          {WHITENESS, 0xFFFFFFFF},
+        {SRCCOPY, S},
+        {SRCPAINT, S | D},
+        {SRCAND, S & D},
+        {SRCINVERT, S ^ D},
+        {SRCERASE, S & ~D},
+        {NOTSRCCOPY, ~S},
+        {NOTSRCERASE, ~(S | D)},
+        {MERGECOPY, P & S},
+        {MERGEPAINT, ~S | D},
+        {PATCOPY, P},
+        {PATPAINT, P | ~S | D},
+        {PATINVERT, P ^ D},
+        {DSTINVERT, ~D},
+        {BLACKNESS, 0},
+        {WHITENESS, 0xFFFFFFFF},
         {0x00B8074A, (P & ~S) | (D & S)},  // pattern where the source is 0, else the destination
     };
     Canvas src(2, 2, S);

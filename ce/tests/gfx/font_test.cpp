@@ -154,7 +154,8 @@ TEST(Text, CentredTextInksTheMiddle) {
 TEST(Text, CalcRectMatchesWordBreakDrawing) {
     FontCache cache(kFonts);
     auto font = cache.get({u"Tahoma", 13});
-    const std::u16string text = u"Check/uncheck appropriate components to enable/disable them. Press Settings for more.";
+    const std::u16string text =
+        u"Check/uncheck appropriate components to enable/disable them. Press Settings for more.";
     const Rect rect{5, 5, 120, 300};
     Canvas c(200, 320);
     TextLayout calc = draw_text(c.surface, text, rect, DT_WORDBREAK | DT_CALCRECT, *font, transparent_text());

@@ -9,9 +9,9 @@
 namespace ce::gfx {
 namespace {
 
-using samples::BmpFields;
 using samples::bmp_file;
 using samples::bmp_rows;
+using samples::BmpFields;
 using samples::Bytes;
 using samples::put_u16;
 using samples::put_u32;
@@ -19,8 +19,7 @@ using ::testing::HasSubstr;
 
 Pixel rgb(std::uint32_t c) { return 0xFF000000 | c; }
 
-std::vector<Pixel> through(const std::vector<std::uint32_t>& palette,
-                           const std::vector<std::uint32_t>& indexes) {
+std::vector<Pixel> through(const std::vector<std::uint32_t>& palette, const std::vector<std::uint32_t>& indexes) {
     std::vector<Pixel> out;
     for (std::uint32_t i : indexes) out.push_back(i < palette.size() ? rgb(palette[i]) : rgb(0));
     return out;
@@ -28,7 +27,7 @@ std::vector<Pixel> through(const std::vector<std::uint32_t>& palette,
 
 struct DepthCase {
     const char* name;
-    BmpFields fields;  // width, bpp, compression, masks, palette; height from `values`
+    BmpFields fields;                   // width, bpp, compression, masks, palette; height from `values`
     std::vector<std::uint32_t> values;  // top row first
     std::vector<Pixel> expected;
     bool top_down = false;
@@ -48,12 +47,13 @@ TEST(BmpReader, DecodesEveryDepthAndLayout) {
         {"1 bpp, 9 wide", {.width = 9, .bpp = 1, .palette = two}, bits1, through(two, bits1)},
         {"2 bpp", {.width = 5, .bpp = 2, .palette = four}, bits2, through(four, bits2)},
         {"4 bpp, odd width", {.width = 5, .bpp = 4, .palette = sixteen}, bits4, through(sixteen, bits4)},
-        {"8 bpp, short table", {.width = 3, .bpp = 8, .clr_used = 3, .palette = three}, bits8,
-         through(three, bits8)},
-        {"8 bpp, top-down", {.width = 3, .bpp = 8, .clr_used = 3, .palette = three}, bits8,
-         through(three, bits8), true},
-        {"8 bpp, core header", {.info_size = 12, .width = 3, .bpp = 8, .palette = three}, bits8,
-         through(three, bits8)},
+        {"8 bpp, short table", {.width = 3, .bpp = 8, .clr_used = 3, .palette = three}, bits8, through(three, bits8)},
+        {"8 bpp, top-down",
+         {.width = 3, .bpp = 8, .clr_used = 3, .palette = three},
+         bits8,
+         through(three, bits8),
+         true},
+        {"8 bpp, core header", {.info_size = 12, .width = 3, .bpp = 8, .palette = three}, bits8, through(three, bits8)},
         {"16 bpp, 5-5-5",
          {.width = 3, .bpp = 16},
          {0x7C00, 0x03E0, 0x001F, 0x4210, 0x0000, 0x7FFF},
@@ -66,14 +66,16 @@ TEST(BmpReader, DecodesEveryDepthAndLayout) {
          {.width = 2, .bpp = 16, .compression = 6, .masks = {0x0F00, 0x00F0, 0x000F, 0xF000}},
          {0xFF00, 0x80F0},
          {0xFFFF0000, 0x8800FF00}},
-        {"24 bpp", {.width = 3, .bpp = 24},
+        {"24 bpp",
+         {.width = 3, .bpp = 24},
          {0x112233, 0x445566, 0x778899, 0xAABBCC, 0xDDEEFF, 0x000001},
          {rgb(0x112233), rgb(0x445566), rgb(0x778899), rgb(0xAABBCC), rgb(0xDDEEFF), rgb(1)}},
-        {"32 bpp, reserved byte is not alpha", {.width = 2, .bpp = 32}, {0x7F112233, 0x00445566},
+        {"32 bpp, reserved byte is not alpha",
+         {.width = 2, .bpp = 32},
+         {0x7F112233, 0x00445566},
          {rgb(0x112233), rgb(0x445566)}},
         {"32 bpp, large header with alpha mask",
-         {.info_size = 124, .width = 2, .bpp = 32, .compression = 3,
-          .masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000}},
+         {.info_size = 124, .width = 2, .bpp = 32, .compression = 3, .masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000}},
          {0x80112233, 0x00445566},
          {0x80112233, 0x00445566}},
         {"32 bpp, 10-10-10 masks",
@@ -113,12 +115,12 @@ TEST(BmpReader, DecodesRunLengthData) {
     ASSERT_TRUE(r8.ok()) << r8.error;
     EXPECT_EQ(r8.image.pixels, through(palette, {0, 0, 9, 9, 5, 6, 7, 8, 1, 1, 1, 2}));
 
-    const std::vector<std::uint32_t> sixteen = {0, 0x111111, 0x222222, 0x333333, 0x444444,
-                                                0x555555, 0x666666, 0x777777};
-    const Bytes data4 = {5, 0x12, 0, 0,                  // bottom row: 1 2 1 2 1
-                         0, 3, 0x34, 0x50, 2, 0x77, 0, 1};  // 3 4 5 7 7
-    const PictureResult r4 =
-        read_bmp(bmp_file({.width = 5, .height = 2, .bpp = 4, .compression = 2, .palette = sixteen}, data4));
+    const std::vector<std::uint32_t> sixteen = {0,        0x111111, 0x222222, 0x333333,
+                                                0x444444, 0x555555, 0x666666, 0x777777};
+    const Bytes data4 = {5, 0x12, 0,    0,                     // bottom row: 1 2 1 2 1
+                         0, 3,    0x34, 0x50, 2, 0x77, 0, 1};  // 3 4 5 7 7
+    const PictureResult r4 = read_bmp(
+        bmp_file({.width = 5, .height = 2, .bpp = 4, .compression = 2, .palette = sixteen}, data4));
     ASSERT_TRUE(r4.ok()) << r4.error;
     EXPECT_EQ(r4.image.pixels, through(sixteen, {3, 4, 5, 7, 7, 1, 2, 1, 2, 1}));
 
@@ -169,13 +171,12 @@ TEST(BmpReader, RefusesHostileFilesWithAReason) {
          "bottom-up"},
         {"masks at 8 bits", edited(base, [](Bytes& b) { put_u32(b, 30, 3); }), "16 or 32"},
         {"masks cut", bmp_file({.width = 1, .bpp = 16, .compression = 3}, {}), "truncated colour masks"},
-        {"mask with a hole", bmp_file({.width = 1, .bpp = 16, .compression = 3, .masks = {0xF00F, 0x0F0, 0}},
-                                      Bytes(4)), "one run"},
+        {"mask with a hole", bmp_file({.width = 1, .bpp = 16, .compression = 3, .masks = {0xF00F, 0x0F0, 0}}, Bytes(4)),
+         "one run"},
         {"mask wider than the pixel",
-         bmp_file({.width = 1, .bpp = 16, .compression = 3, .masks = {0xFF0000, 0xFF00, 0xFF}}, Bytes(4)),
-         "wider"},
-        {"huge colour table, no offset",
-         edited(base, [](Bytes& b) { put_u32(b, 46, 0x40000000), put_u32(b, 10, 0); }), "past the end"},
+         bmp_file({.width = 1, .bpp = 16, .compression = 3, .masks = {0xFF0000, 0xFF00, 0xFF}}, Bytes(4)), "wider"},
+        {"huge colour table, no offset", edited(base, [](Bytes& b) { put_u32(b, 46, 0x40000000), put_u32(b, 10, 0); }),
+         "past the end"},
         {"offset past the end", edited(base, [](Bytes& b) { put_u32(b, 10, 0xFFFFFF00); }), "past the end"},
         {"offset into the headers", edited(base, [](Bytes& b) { put_u32(b, 10, 20), b.push_back(0); }),
          "into the headers"},
@@ -202,8 +203,8 @@ TEST(BmpReader, ReadsWhatWritersGetSlightlyWrong) {
         Pixel top_left;
     } cases[] = {
         {"offset 0 means after the table", edited(base, [](Bytes& b) { put_u32(b, 10, 0); }), green},
-        {"offset into the headers, exact picture after the table",
-         edited(base, [](Bytes& b) { put_u32(b, 10, 14); }), green},
+        {"offset into the headers, exact picture after the table", edited(base, [](Bytes& b) { put_u32(b, 10, 14); }),
+         green},
         {"offset inside the colour table: the table ends there, index 1 is past it",
          edited(base, [](Bytes& b) { put_u32(b, 10, 54 + 4); }), black},
         {"index past the colour table", edited(base, [](Bytes& b) { put_u32(b, 46, 1); }), black},
@@ -237,13 +238,15 @@ TEST(BmpReader, EnforcesTheCallersLimits) {
         PictureLimits limits;
         bool ok;
     } cases[] = {
-        {{4, 4, 16}, true}, {{3, 4, 16}, false}, {{4, 3, 16}, false}, {{4, 4, 15}, false},
+        {{4, 4, 16}, true},
+        {{3, 4, 16}, false},
+        {{4, 3, 16}, false},
+        {{4, 4, 15}, false},
     };
     // With no limits at all, a header claiming the largest picture is refused for its
     // missing bytes before any pixel memory is taken.
-    Bytes huge = edited(file, [](Bytes& b) {
-        put_u32(b, 18, 0x7FFFFFFF), put_u32(b, 22, 0x7FFFFFFF), put_u16(b, 28, 32);
-    });
+    Bytes huge = edited(file,
+                        [](Bytes& b) { put_u32(b, 18, 0x7FFFFFFF), put_u32(b, 22, 0x7FFFFFFF), put_u16(b, 28, 32); });
     EXPECT_THAT(read_bmp(huge, {INT_MAX, INT_MAX, UINT64_MAX}).error, HasSubstr("truncated"));
     put_u32(huge, 10, 20);  // the "offset into the headers" size check
     EXPECT_THAT(read_bmp(huge, {INT_MAX, INT_MAX, UINT64_MAX}).error, HasSubstr("into the headers"));

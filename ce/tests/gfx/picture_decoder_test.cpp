@@ -41,8 +41,12 @@ int max_difference(const Image& a, const Image& b) {
 }
 
 samples::GifShape small_gif() {
-    return {.screen_width = 3, .screen_height = 2, .width = 3, .height = 2,
-            .palette = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}, .indexes = {0, 1, 2, 3, 2, 1}};
+    return {.screen_width = 3,
+            .screen_height = 2,
+            .width = 3,
+            .height = 2,
+            .palette = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF},
+            .indexes = {0, 1, 2, 3, 2, 1}};
 }
 
 struct Sample {
@@ -52,9 +56,11 @@ struct Sample {
 };
 
 std::vector<Sample> one_of_each(const Image& image) {
-    samples::GifShape gif{.screen_width = image.width, .screen_height = image.height,
-                         .width = image.width, .height = image.height,
-                         .palette = {0, 0x808080, 0xFF0000, 0xFFFFFF}};
+    samples::GifShape gif{.screen_width = image.width,
+                          .screen_height = image.height,
+                          .width = image.width,
+                          .height = image.height,
+                          .palette = {0, 0x808080, 0xFF0000, 0xFFFFFF}};
     for (std::size_t i = 0; i < image.pixels.size(); ++i) gif.indexes.push_back(std::uint8_t(i % 4));
     return {{"BMP", PictureFormat::bmp, samples::bmp_of(image)},
             {"PNG", PictureFormat::png, samples::png_of(image)},
@@ -75,8 +81,10 @@ TEST(PictureDecoder, TellsFormatsApartByTheirBytes) {
     const struct {
         const char* bytes;
         const char* error;
-    } unknown[] = {{"", "no picture data"}, {"hello, world", "not a BMP, PNG, JPEG or GIF"},
-                   {"GIF88a", "not a BMP"}, {"\x89PNG", "not a BMP"}};
+    } unknown[] = {{"", "no picture data"},
+                   {"hello, world", "not a BMP, PNG, JPEG or GIF"},
+                   {"GIF88a", "not a BMP"},
+                   {"\x89PNG", "not a BMP"}};
     for (const auto& u : unknown) {
         const Bytes bytes(u.bytes, u.bytes + std::strlen(u.bytes));
         EXPECT_EQ(detect_picture_format(bytes), PictureFormat::unknown);
@@ -91,20 +99,27 @@ TEST(PictureDecoder, ConvertsEveryKindOfPng) {
         PngShape spec;
         std::vector<Pixel> expected;
     } cases[] = {
-        {"RGBA", {.width = 2, .color_type = PNG_COLOR_TYPE_RGB_ALPHA, .samples = {255, 0, 0, 128, 0, 0, 255, 255}},
+        {"RGBA",
+         {.width = 2, .color_type = PNG_COLOR_TYPE_RGB_ALPHA, .samples = {255, 0, 0, 128, 0, 0, 255, 255}},
          {0x80FF0000, 0xFF0000FF}},
         {"RGB", {.width = 2, .samples = {1, 2, 3, 4, 5, 6}}, {0xFF010203, 0xFF040506}},
         {"palette with partial transparency",
-         {.width = 3, .color_type = PNG_COLOR_TYPE_PALETTE, .bit_depth = 2, .samples = {0, 1, 2},
-          .palette = {0xFF0000, 0x00FF00, 0x0000FF}, .trns = {0, 200}},
+         {.width = 3,
+          .color_type = PNG_COLOR_TYPE_PALETTE,
+          .bit_depth = 2,
+          .samples = {0, 1, 2},
+          .palette = {0xFF0000, 0x00FF00, 0x0000FF},
+          .trns = {0, 200}},
          {0x00FF0000, 0xC800FF00, 0xFF0000FF}},
-        {"1-bit grey", {.width = 4, .color_type = PNG_COLOR_TYPE_GRAY, .bit_depth = 1, .samples = {0, 1, 1, 0}},
+        {"1-bit grey",
+         {.width = 4, .color_type = PNG_COLOR_TYPE_GRAY, .bit_depth = 1, .samples = {0, 1, 1, 0}},
          {0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000}},
-        {"16-bit grey", {.width = 3, .color_type = PNG_COLOR_TYPE_GRAY, .bit_depth = 16,
-                         .samples = {0xFFFF, 0x8080, 0}},
+        {"16-bit grey",
+         {.width = 3, .color_type = PNG_COLOR_TYPE_GRAY, .bit_depth = 16, .samples = {0xFFFF, 0x8080, 0}},
          {0xFFFFFFFF, 0xFF808080, 0xFF000000}},
         {"grey with alpha", {.color_type = PNG_COLOR_TYPE_GRAY_ALPHA, .samples = {100, 50}}, {0x32646464}},
-        {"16-bit RGB", {.color_type = PNG_COLOR_TYPE_RGB, .bit_depth = 16, .samples = {0xFFFF, 0, 0x1234}},
+        {"16-bit RGB",
+         {.color_type = PNG_COLOR_TYPE_RGB, .bit_depth = 16, .samples = {0xFFFF, 0, 0x1234}},
          {0xFFFF0012}},
     };
     for (const auto& c : cases) {
@@ -146,18 +161,28 @@ TEST(PictureDecoder, DecodesTheFirstGifFrameWithTransparency) {
     const Pixel r = 0xFFFF0000, g = 0xFF00FF00, b = 0xFF0000FF, w = 0xFFFFFFFF;
     samples::GifShape transparent = small_gif();
     transparent.transparent = 1;
-    samples::GifShape placed{.screen_width = 4, .screen_height = 3, .left = 1, .top = 1, .width = 2, .height = 2,
-                            .palette = {0xFF0000, 0x00FF00}, .indexes = {0, 1, 1, 0}};
-    samples::GifShape interlaced{.screen_width = 1, .screen_height = 10, .height = 10, .interlaced = true,
-                                .palette = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF},
-                                .indexes = {0, 1, 2, 3, 0, 1, 2, 3, 0, 1}};
+    samples::GifShape placed{.screen_width = 4,
+                             .screen_height = 3,
+                             .left = 1,
+                             .top = 1,
+                             .width = 2,
+                             .height = 2,
+                             .palette = {0xFF0000, 0x00FF00},
+                             .indexes = {0, 1, 1, 0}};
+    samples::GifShape interlaced{.screen_width = 1,
+                                 .screen_height = 10,
+                                 .height = 10,
+                                 .interlaced = true,
+                                 .palette = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF},
+                                 .indexes = {0, 1, 2, 3, 0, 1, 2, 3, 0, 1}};
     const struct {
         const char* name;
         Bytes file;
         std::vector<Pixel> expected;
     } cases[] = {
         {"plain", samples::gif_file(small_gif()), {r, g, b, w, b, g}},
-        {"transparent index keeps its colour at alpha 0", samples::gif_file(transparent),
+        {"transparent index keeps its colour at alpha 0",
+         samples::gif_file(transparent),
          {r, g & 0xFFFFFF, b, w, b, g & 0xFFFFFF}},
         {"frame inside a larger screen", samples::gif_file(placed), {0, 0, 0, 0, 0, r, g, 0, 0, g, r, 0}},
         {"interlaced rows", samples::gif_file(interlaced), {r, g, b, w, r, g, b, w, r, g}},

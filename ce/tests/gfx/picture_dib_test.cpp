@@ -12,8 +12,10 @@ std::uint32_t dib_pixel(const DibBits& dib, int x, int y) {
     const int row = dib.top_down ? y : dib.height - 1 - y;
     const std::uint8_t* p = dib.bits.data() + dib.stride * std::size_t(row);
     switch (dib.bpp) {
-        case 32: return p[4 * x] | p[4 * x + 1] << 8 | p[4 * x + 2] << 16 | std::uint32_t(p[4 * x + 3]) << 24;
-        case 24: return p[3 * x] | p[3 * x + 1] << 8 | p[3 * x + 2] << 16;
+        case 32:
+            return p[4 * x] | p[4 * x + 1] << 8 | p[4 * x + 2] << 16 | std::uint32_t(p[4 * x + 3]) << 24;
+        case 24:
+            return p[3 * x] | p[3 * x + 1] << 8 | p[3 * x + 2] << 16;
         case 16: {
             const unsigned v = p[2 * x] | p[2 * x + 1] << 8;
             const unsigned r = v >> 11, g = v >> 5 & 63, b = v & 31;
@@ -51,7 +53,7 @@ TEST(DibConvert, EveryDepthKeepsWhatItCan) {
         bool keeps_colour;
         int grey_error;  // how far mid grey may land
     } cases[] = {
-        {32, 12, 0, true, 0}, {24, 12, 0, true, 0}, {16, 8, 0, true, 4}, {8, 4, 256, true, 4},
+        {32, 12, 0, true, 0}, {24, 12, 0, true, 0}, {16, 8, 0, true, 4},   {8, 4, 256, true, 4},
         {4, 4, 16, false, 9}, {2, 4, 4, false, 43}, {1, 4, 2, false, 128},
     };
     for (const auto& c : cases) {

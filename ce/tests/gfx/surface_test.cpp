@@ -21,10 +21,10 @@ TEST(Surface, EveryFormatStoresWhatItCanAndReadsItBack) {
     struct Case {
         Format format;
         std::vector<Pixel> palette;
-    } cases[] = {{Format::mono1, {}},         {Format::mono1, {0x0000FF, 0xFFFF00}},
-                 {Format::index4, kGreys16},  {Format::index8, kGreys16},
-                 {Format::rgb555, {}},        {Format::rgb565, {}},
-                 {Format::rgb24, {}},         {Format::argb32, {}}};
+    } cases[] = {{Format::mono1, {}},        {Format::mono1, {0x0000FF, 0xFFFF00}},
+                 {Format::index4, kGreys16}, {Format::index8, kGreys16},
+                 {Format::rgb555, {}},       {Format::rgb565, {}},
+                 {Format::rgb24, {}},        {Format::argb32, {}}};
     for (const Case& c : cases) {
         for (bool top_down : {true, false}) {
             const int w = 7, h = 3;

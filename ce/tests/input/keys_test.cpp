@@ -54,9 +54,8 @@ TEST_F(KeysTest, BusyPollSeesShortPressAsTapAndLongOneAsHold) {
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
         // The key went down at the press and up exactly when scripted.
         auto lines = trace();
-        auto up = std::find_if(lines.rbegin(), lines.rend(), [&](const std::string& l) {
-            return l.find("button-up c1") != std::string::npos;
-        });
+        auto up = std::find_if(lines.rbegin(), lines.rend(),
+                               [&](const std::string& l) { return l.find("button-up c1") != std::string::npos; });
         ASSERT_NE(up, lines.rend());
         EXPECT_EQ(std::stoull(*up), pressed_at + c.hold_ms);
         HostScope scope(device());
@@ -85,8 +84,7 @@ TEST_F(KeysTest, UnclaimedButtonGoesToTheFocusAsKeyMessagesUntilItsRelease) {
     EXPECT_EQ(downs[0].wparam, VK_TSOFT1);
     EXPECT_EQ(DWORD(ups[0].lparam) >> 30, 3u);  // previously down, going up
     EXPECT_EQ(events_starting("button-"),
-              (std::vector<std::string>{"button-down 70", "button-up 70", "button-down 70",
-                                        "button-up 70"}));
+              (std::vector<std::string>{"button-down 70", "button-up 70", "button-down 70", "button-up 70"}));
 }
 
 TEST_F(KeysTest, SyntheticKeysReachTheFocusOfTheForegroundThread) {
@@ -94,8 +92,8 @@ TEST_F(KeysTest, SyntheticKeysReachTheFocusOfTheForegroundThread) {
     std::atomic<HWND> child{0};
     spawn([&] {
         HWND top = make_test_window(log, RECT{0, 0, 100, 100});
-        HWND inner = create_window_ex(0, u"KlTestWindowA", u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10,
-                                      top, 0, 0, nullptr);
+        HWND inner = create_window_ex(0, u"KlTestWindowA", u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top, 0, 0,
+                                      nullptr);
         set_window_long(inner, GWL_USERDATA, get_window_long(top, GWL_USERDATA));  // the same log
         set_foreground_window(top);
         set_focus(inner);
@@ -124,8 +122,7 @@ TEST_F(KeysTest, SyntheticKeysReachTheFocusOfTheForegroundThread) {
     auto all = log.all();
     std::vector<std::pair<UINT, WPARAM>> keys;
     for (const auto& r : all)
-        if (r.message >= WM_KEYFIRST && r.message <= WM_KEYLAST && r.message != WM_CHAR &&
-            r.message != WM_SYSCHAR) {
+        if (r.message >= WM_KEYFIRST && r.message <= WM_KEYLAST && r.message != WM_CHAR && r.message != WM_SYSCHAR) {
             EXPECT_EQ(r.hwnd, child.load());
             keys.emplace_back(r.message, r.wparam);
         }
@@ -135,8 +132,7 @@ TEST_F(KeysTest, SyntheticKeysReachTheFocusOfTheForegroundThread) {
                                                           {WM_SYSKEYDOWN, u'X'},
                                                           {WM_SYSKEYUP, VK_MENU}}));
     EXPECT_EQ(events_starting("key-"),
-              (std::vector<std::string>{"key-down 28", "key-up 28", "key-down 12", "key-down 58",
-                                        "key-up 12"}));
+              (std::vector<std::string>{"key-down 28", "key-up 28", "key-down 12", "key-down 58", "key-up 12"}));
 }
 
 }  // namespace

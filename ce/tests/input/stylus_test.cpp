@@ -24,16 +24,15 @@ TEST_F(StylusTest, AbsoluteCoordinatesMapBackToThePixelTheyCameFrom) {
     const int w = get_system_metrics(SM_CXSCREEN), h = get_system_metrics(SM_CYSCREEN);
     ASSERT_EQ(w, 240);
     for (int p = 0; p < h; ++p) {
-        mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE,
-                    DWORD(std::min(p, w - 1) * (65535 / w)), DWORD(p * (65535 / h)), 0, 0);
+        mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE, DWORD(std::min(p, w - 1) * (65535 / w)),
+                    DWORD(p * (65535 / h)), 0, 0);
         ASSERT_EQ(cursor().x, std::min(p, w - 1));
         ASSERT_EQ(cursor().y, p);
     }
     struct Case {
         DWORD x, y;
         LONG px, py;
-    } clamped[] = {
-        {65535, 65535, 239, 319}, {DWORD(240 * 273), DWORD(320 * 204), 239, 319}, {0, 0, 0, 0}};
+    } clamped[] = {{65535, 65535, 239, 319}, {DWORD(240 * 273), DWORD(320 * 204), 239, 319}, {0, 0, 0, 0}};
     for (const Case& c : clamped) {
         mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE, c.x, c.y, 0, 0);
         EXPECT_EQ(cursor().x, c.px);

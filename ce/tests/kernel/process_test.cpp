@@ -170,8 +170,8 @@ TEST_F(Kernel, ProcessLocalsAreSeparateAndDroppedInReverseOrder) {
         local_a.get();
     });
     auto p1 = std::to_string(first), p2 = std::to_string(second);
-    EXPECT_EQ(local_log(), (std::vector<std::string>{"make a " + p1, "make b " + p1, "drop b " + p1,
-                                                      "drop a " + p1, "make a " + p2, "drop a " + p2}));
+    EXPECT_EQ(local_log(), (std::vector<std::string>{"make a " + p1, "make b " + p1, "drop b " + p1, "drop a " + p1,
+                                                     "make a " + p2, "drop a " + p2}));
 }
 
 // Reaches local_b, newer than itself, as it goes.
@@ -285,10 +285,10 @@ TEST_F(Kernel, ProgramNamesReachTheInstalledProgramInOrder) {
         const char16_t* name;
         const char16_t* program;
     } cases[] = {
-        {u"both", u"\\Windows\\both.exe"},     // \Windows first
-        {u"tool", u"\\tool.exe"},                // then the root
+        {u"both", u"\\Windows\\both.exe"},  // \Windows first
+        {u"tool", u"\\tool.exe"},           // then the root
         {u"TOOL.EXE", u"\\tool.exe"},
-        {u"/both", u"\\both.exe"},               // a path is taken as it is
+        {u"/both", u"\\both.exe"},                 // a path is taken as it is
         {u"My.Apps\\run", u"\\My.Apps\\run.exe"},  // a dot in a folder is no extension
         {u"\\My.Apps\\.\\x\\..\\run.exe", u"\\My.Apps\\run.exe"},
     };

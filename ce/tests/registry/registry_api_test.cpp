@@ -39,16 +39,14 @@ TEST_F(RegistryTest, NamesDifferingOnlyInCaseReachTheSameKeyAndValue) {
     ASSERT_EQ(set_sz(key, u"Lang", u"English"), LONG(ERROR_SUCCESS));
 
     HKEY other = 0;
-    ASSERT_EQ(reg_open_key_ex(HKEY_LOCAL_MACHINE, u"SOFTWARE\\KORU\\keyloom", KEY_READ, &other),
-              LONG(ERROR_SUCCESS));
+    ASSERT_EQ(reg_open_key_ex(HKEY_LOCAL_MACHINE, u"SOFTWARE\\KORU\\keyloom", KEY_READ, &other), LONG(ERROR_SUCCESS));
     EXPECT_EQ(query_sz(other, u"LANG"), u"English");
     // A write under another case replaces the value; the first spelling stays.
     ASSERT_EQ(set_sz(other, u"lang", u"Deutsch"), LONG(ERROR_SUCCESS));
     DWORD disposition = 0;
     HKEY again = 0;
-    ASSERT_EQ(
-        reg_create_key_ex(HKEY_LOCAL_MACHINE, u"software\\koru\\KEYLOOM", 0, &again, &disposition),
-        LONG(ERROR_SUCCESS));
+    ASSERT_EQ(reg_create_key_ex(HKEY_LOCAL_MACHINE, u"software\\koru\\KEYLOOM", 0, &again, &disposition),
+              LONG(ERROR_SUCCESS));
     EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
     EXPECT_EQ(query_sz(again, u"Lang"), u"Deutsch");
 
@@ -56,8 +54,7 @@ TEST_F(RegistryTest, NamesDifferingOnlyInCaseReachTheSameKeyAndValue) {
     DWORD size = 32, values = 0;
     ASSERT_EQ(reg_enum_value(key, 0, name, &size, nullptr, nullptr, nullptr), LONG(ERROR_SUCCESS));
     EXPECT_EQ(std::u16string(name, size), u"Lang");
-    ASSERT_EQ(reg_query_info_key(key, nullptr, nullptr, &values, nullptr, nullptr),
-              LONG(ERROR_SUCCESS));
+    ASSERT_EQ(reg_query_info_key(key, nullptr, nullptr, &values, nullptr, nullptr), LONG(ERROR_SUCCESS));
     EXPECT_EQ(values, 1u);
     size = 32;
     HKEY koru = create(u"SOFTWARE\\KORU");
@@ -77,7 +74,8 @@ TEST_F(RegistryTest, TheChangeCountMovesWithEveryChange) {
     } cases[] = {
         {"set", [&] { return set_dword(key, u"Log", 1); }, true},
         {"set the same again", [&] { return set_dword(key, u"Log", 1); }, true},
-        {"query", [&] { return reg_query_value_ex(key, u"Log", nullptr, reinterpret_cast<BYTE*>(&value), &size); }, false},
+        {"query", [&] { return reg_query_value_ex(key, u"Log", nullptr, reinterpret_cast<BYTE*>(&value), &size); },
+         false},
         {"create", [&] { return reg_create_key_ex(key, u"A\\B", 0, &sub, nullptr); }, true},
         {"open", [&] { return reg_create_key_ex(key, u"a\\b", 0, &sub, nullptr); }, false},
         {"delete a value", [&] { return reg_delete_value(key, u"Log"); }, true},
@@ -94,8 +92,7 @@ TEST_F(RegistryTest, TheChangeCountMovesWithEveryChange) {
 TEST_F(RegistryTest, CreateMakesParentsAndPathsIgnoreEmptyNames) {
     DWORD disposition = 0;
     HKEY key = 0;
-    ASSERT_EQ(reg_create_key_ex(HKEY_CURRENT_USER, u"A\\\\B\\C\\", 0, &key, &disposition),
-              LONG(ERROR_SUCCESS));
+    ASSERT_EQ(reg_create_key_ex(HKEY_CURRENT_USER, u"A\\\\B\\C\\", 0, &key, &disposition), LONG(ERROR_SUCCESS));
     EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
     HKEY b = 0;
     EXPECT_EQ(reg_open_key_ex(HKEY_CURRENT_USER, u"a\\b", 0, &b), LONG(ERROR_SUCCESS));
@@ -103,8 +100,7 @@ TEST_F(RegistryTest, CreateMakesParentsAndPathsIgnoreEmptyNames) {
     EXPECT_EQ(reg_open_key_ex(HKEY_CURRENT_USER, u"A\\B\\C\\D", 0, &b), LONG(ERROR_FILE_NOT_FOUND));
     // Names have a platform limit.
     std::u16string long_name(256, u'x');
-    EXPECT_EQ(reg_create_key_ex(HKEY_CURRENT_USER, long_name.c_str(), 0, &b, nullptr),
-              LONG(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(reg_create_key_ex(HKEY_CURRENT_USER, long_name.c_str(), 0, &b, nullptr), LONG(ERROR_INVALID_PARAMETER));
 }
 
 TEST_F(RegistryTest, DeletingAKeyRemovesItsSubtreeAndItsHandlesFailCleanly) {
@@ -140,8 +136,7 @@ TEST_F(RegistryTest, DeletingAKeyRemovesItsSubtreeAndItsHandlesFailCleanly) {
     // A key of the same name starts empty; its sibling is untouched.
     HKEY fresh = create(u"A");
     DWORD sub_keys = 1;
-    ASSERT_EQ(reg_query_info_key(fresh, &sub_keys, nullptr, nullptr, nullptr, nullptr),
-              LONG(ERROR_SUCCESS));
+    ASSERT_EQ(reg_query_info_key(fresh, &sub_keys, nullptr, nullptr, nullptr, nullptr), LONG(ERROR_SUCCESS));
     EXPECT_EQ(sub_keys, 0u);
     EXPECT_EQ(reg_open_key_ex(keep, nullptr, 0, &sub), LONG(ERROR_SUCCESS));
     // A key deletes itself through an empty sub key; roots cannot be deleted.
@@ -175,16 +170,14 @@ TEST_F(RegistryTest, QueriesFollowThePlatformSizingRules) {
     DWORD name_size = 4;
     size = 520;
     buffer.assign(520, 0xCD);
-    EXPECT_EQ(reg_enum_value(key, 0, name, &name_size, nullptr, buffer.data(), &size),
-              LONG(ERROR_MORE_DATA));
+    EXPECT_EQ(reg_enum_value(key, 0, name, &name_size, nullptr, buffer.data(), &size), LONG(ERROR_MORE_DATA));
     EXPECT_EQ(size, 600u);
     EXPECT_EQ(name_size, 5u);
     EXPECT_EQ(name[0], u'#');
     EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0xCD), 520);
     char16_t big[5];
     name_size = 5;
-    EXPECT_EQ(reg_enum_value(key, 0, big, &name_size, nullptr, nullptr, nullptr),
-              LONG(ERROR_SUCCESS));
+    EXPECT_EQ(reg_enum_value(key, 0, big, &name_size, nullptr, nullptr, nullptr), LONG(ERROR_SUCCESS));
     EXPECT_EQ(name_size, 4u);
     EXPECT_EQ(std::u16string(big), u"Long");
 
@@ -230,8 +223,7 @@ TEST_F(RegistryTest, EnumerationIsInCreationOrder) {
         std::vector<std::u16string> out;
         char16_t name[16];
         DWORD size = 16;
-        for (DWORD i = 0;
-             reg_enum_value(key, i, name, &size, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+        for (DWORD i = 0; reg_enum_value(key, i, name, &size, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
              ++i, size = 16)
             out.emplace_back(name, size);
         return out;
@@ -242,13 +234,11 @@ TEST_F(RegistryTest, EnumerationIsInCreationOrder) {
     char16_t name[16];
     DWORD size = 16;
     EXPECT_EQ(reg_enum_key_ex(key, 4, name, &size), LONG(ERROR_NO_MORE_ITEMS));
-    EXPECT_EQ(reg_enum_value(key, 4, name, &size, nullptr, nullptr, nullptr),
-              LONG(ERROR_NO_MORE_ITEMS));
+    EXPECT_EQ(reg_enum_value(key, 4, name, &size, nullptr, nullptr, nullptr), LONG(ERROR_NO_MORE_ITEMS));
 
     ASSERT_EQ(set_sz(key, u"LongerName", u"abc"), LONG(ERROR_SUCCESS));
     DWORD counts[5] = {};
-    ASSERT_EQ(reg_query_info_key(key, &counts[0], &counts[1], &counts[2], &counts[3], &counts[4]),
-              LONG(ERROR_SUCCESS));
+    ASSERT_EQ(reg_query_info_key(key, &counts[0], &counts[1], &counts[2], &counts[3], &counts[4]), LONG(ERROR_SUCCESS));
     EXPECT_EQ(std::vector<DWORD>(counts, counts + 5), (std::vector<DWORD>{4, 5, 5, 10, 8}));
     reg_close_key(sub);
 }
@@ -288,15 +278,14 @@ TEST_F(RegistryTest, AKeyWithManyValuesFindsEachAndKeepsTheirOrder) {
         for (std::size_t k = 0; k < kept.size(); ++k) {
             char16_t name[32];
             DWORD size = 32, data = 0, data_size = 4;
-            ASSERT_EQ(reg_enum_value(key, DWORD(k), name, &size, nullptr, reinterpret_cast<BYTE*>(&data),
-                                     &data_size),
+            ASSERT_EQ(reg_enum_value(key, DWORD(k), name, &size, nullptr, reinterpret_cast<BYTE*>(&data), &data_size),
                       LONG(ERROR_SUCCESS));
             EXPECT_EQ(std::u16string(name, size), name_of(kept[k]));
             EXPECT_EQ(data, k + 1 == kept.size() ? 7u : DWORD(kept[k]));
             data_size = 4;
-            ASSERT_EQ(reg_query_value_ex(key, upper_of(kept[k]).c_str(), nullptr,
-                                         reinterpret_cast<BYTE*>(&data), &data_size),
-                      LONG(ERROR_SUCCESS));
+            ASSERT_EQ(
+                reg_query_value_ex(key, upper_of(kept[k]).c_str(), nullptr, reinterpret_cast<BYTE*>(&data), &data_size),
+                LONG(ERROR_SUCCESS));
         }
     }
     EXPECT_EQ(kept.size(), 13u);
@@ -436,10 +425,8 @@ TEST_F(RegistryTest, EmulatedProcessesShareTheRegistryAndTheirKeysCloseAtExit) {
     EXPECT_EQ(device_->wait_process(pid), 0u);
     EXPECT_EQ(area.open_handle_count(), before);
     DWORD out = 0, size = 4;
-    EXPECT_EQ(reg_query_value_ex(k, u"out", nullptr, reinterpret_cast<BYTE*>(&out), &size),
-              LONG(ERROR_INVALID_HANDLE));
-    ASSERT_EQ(reg_query_value_ex(key, u"out", nullptr, reinterpret_cast<BYTE*>(&out), &size),
-              LONG(ERROR_SUCCESS));
+    EXPECT_EQ(reg_query_value_ex(k, u"out", nullptr, reinterpret_cast<BYTE*>(&out), &size), LONG(ERROR_INVALID_HANDLE));
+    ASSERT_EQ(reg_query_value_ex(key, u"out", nullptr, reinterpret_cast<BYTE*>(&out), &size), LONG(ERROR_SUCCESS));
     EXPECT_EQ(out, 42u);
 }
 
@@ -461,8 +448,7 @@ TEST_F(RegistryTest, ConcurrentHostThreadsKeepTheTreeConsistent) {
     for (auto& t : threads) t.join();
     HKEY load = create(u"Load");
     DWORD sub_keys = 0;
-    ASSERT_EQ(reg_query_info_key(load, &sub_keys, nullptr, nullptr, nullptr, nullptr),
-              LONG(ERROR_SUCCESS));
+    ASSERT_EQ(reg_query_info_key(load, &sub_keys, nullptr, nullptr, nullptr, nullptr), LONG(ERROR_SUCCESS));
     EXPECT_EQ(sub_keys, 4u);  // i = 199 is not a multiple of 3: every key stays
 }
 

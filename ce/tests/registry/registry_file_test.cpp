@@ -46,11 +46,9 @@ TEST_F(RegistryTest, EverythingWrittenReadsBackAfterAReboot) {
     std::filesystem::remove_all(root_);
     std::filesystem::rename(saved, root_);
     boot();
-    for (std::size_t i = 0; i < kRootOrder.size(); ++i)
-        EXPECT_EQ(export_text(kRootOrder[i], u""), before[i]);
+    for (std::size_t i = 0; i < kRootOrder.size(); ++i) EXPECT_EQ(export_text(kRootOrder[i], u""), before[i]);
     HKEY again = 0;
-    ASSERT_EQ(reg_open_key_ex(HKEY_LOCAL_MACHINE, u"software\\koru\\keyloom", 0, &again),
-              LONG(ERROR_SUCCESS));
+    ASSERT_EQ(reg_open_key_ex(HKEY_LOCAL_MACHINE, u"software\\koru\\keyloom", 0, &again), LONG(ERROR_SUCCESS));
     EXPECT_EQ(query(again, u"Version"), (std::vector<BYTE>{42, 0, 0, 0}));
 
     // Later changes reach the file at shutdown without a flush.
@@ -58,8 +56,7 @@ TEST_F(RegistryTest, EverythingWrittenReadsBackAfterAReboot) {
     reboot();
     const std::string compacted = read_host_file(file());
     EXPECT_NE(compacted.find("\"Version\"=4:2b000000"), std::string::npos);
-    ASSERT_EQ(reg_open_key_ex(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Koru\\Keyloom", 0, &again),
-              LONG(ERROR_SUCCESS));
+    ASSERT_EQ(reg_open_key_ex(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Koru\\Keyloom", 0, &again), LONG(ERROR_SUCCESS));
     EXPECT_EQ(query(again, u"Version"), (std::vector<BYTE>{43, 0, 0, 0}));
     EXPECT_FALSE(std::filesystem::exists(root_ / "registry.dat.tmp"));
     reboot();  // nothing changed: the file is not rewritten
@@ -78,15 +75,16 @@ TEST_F(RegistryTest, ADamagedFileKeepsItsKeysReadWholeAndIsKeptAside) {
     const struct {
         const char* what;
         std::string bytes;
-        bool koru, last;     // whether Koru's values and Last's value are kept
+        bool koru, last;        // whether Koru's values and Last's value are kept
         const char* recovered;  // what the line says was recovered
     } cases[] = {
         {"cut by four bytes", good.substr(0, good.size() - 4), true, true, "its keys read whole are kept"},
         {"cut inside the last key", good.substr(0, last + 5), true, false, "its keys read whole are kept"},
         {"a changed value", good.substr(0, last + 8) + "8" + good.substr(last + 9), true, true,
          "its keys read whole are kept"},
-        {"bad hex in a key", good.substr(0, koru) + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Koru]\n\"x\"=3:0g\n" +
-                                 good.substr(good.find('\n', koru) + 1),
+        {"bad hex in a key",
+         good.substr(0, koru) + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Koru]\n\"x\"=3:0g\n" +
+             good.substr(good.find('\n', koru) + 1),
          false, true, "its keys read whole are kept"},
         {"text after the end line", good + "[HKEY_USERS\\X]\n", true, true, "its keys read whole are kept"},
         {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff", 11), false, false, "the registry starts empty"},
@@ -197,11 +195,12 @@ TEST(RegistryFileText, WrittenInPiecesIsTheWholeText) {
 
     std::string joined;
     int pieces = 0;
-    EXPECT_EQ(write_registry_file(tree, 7, [&](std::string_view piece) {
-                  ++pieces;
-                  joined += piece;
-                  return 0;
-              }),
+    EXPECT_EQ(write_registry_file(tree, 7,
+                                  [&](std::string_view piece) {
+                                      ++pieces;
+                                      joined += piece;
+                                      return 0;
+                                  }),
               0);
     EXPECT_EQ(joined, whole);
     EXPECT_GT(pieces, 1);
@@ -247,9 +246,8 @@ TEST_F(RegistryTest, ExportsInRegFileStyle) {
     ASSERT_EQ(set_sz(key, nullptr, u"C:\\say \"hi\""), LONG(ERROR_SUCCESS));
     ASSERT_EQ(set_dword(key, u"Version", 42), LONG(ERROR_SUCCESS));
     ASSERT_EQ(reg_set_value_ex(key, u"Data", REG_BINARY, bin, 2), LONG(ERROR_SUCCESS));
-    ASSERT_EQ(
-        reg_set_value_ex(key, u"Multi", REG_MULTI_SZ, reinterpret_cast<const BYTE*>(multi), 10),
-        LONG(ERROR_SUCCESS));
+    ASSERT_EQ(reg_set_value_ex(key, u"Multi", REG_MULTI_SZ, reinterpret_cast<const BYTE*>(multi), 10),
+              LONG(ERROR_SUCCESS));
     ASSERT_EQ(reg_set_value_ex(key, u"Odd", REG_SZ, bin, 2), LONG(ERROR_SUCCESS));
     ASSERT_EQ(reg_set_value_ex(key, u"Short", REG_DWORD, bin, 2), LONG(ERROR_SUCCESS));
     ASSERT_EQ(reg_set_value_ex(key, u"Q", 11, bin, 1), LONG(ERROR_SUCCESS));
@@ -273,8 +271,7 @@ TEST_F(RegistryTest, ExportsInRegFileStyle) {
     const auto out = root_ / "export.reg";
     write_host_file(out, "the first export");
     std::filesystem::create_hard_link(out, root_ / "link.reg");
-    ASSERT_EQ(export_registry_text(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Koru", out),
-              LONG(ERROR_SUCCESS));
+    ASSERT_EQ(export_registry_text(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Koru", out), LONG(ERROR_SUCCESS));
     EXPECT_EQ(read_host_file(out), expected);
     EXPECT_EQ(read_host_file(root_ / "link.reg"), "the first export");
     EXPECT_EQ(export_registry_text(HKEY_LOCAL_MACHINE, u"Missing", out), LONG(ERROR_FILE_NOT_FOUND));
@@ -283,8 +280,7 @@ TEST_F(RegistryTest, ExportsInRegFileStyle) {
     EXPECT_EQ(export_registry_text(HKEY_LOCAL_MACHINE, u"SOFTWARE", root_ / "none" / "x.reg"),
               LONG(ERROR_ACCESS_DENIED));
     std::ostringstream none;
-    EXPECT_EQ(export_registry_text(HKEY_LOCAL_MACHINE, u"Missing", none),
-              LONG(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(export_registry_text(HKEY_LOCAL_MACHINE, u"Missing", none), LONG(ERROR_FILE_NOT_FOUND));
 }
 
 }  // namespace

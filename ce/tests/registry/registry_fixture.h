@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,10 +30,9 @@ inline void write_host_file(const std::filesystem::path& p, std::string_view byt
 }
 
 class RegistryTest : public ::testing::Test {
-  public:
+public:
     RegistryTest() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "ce-registry-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "ce-registry-XXXXXX").string();
         root_ = mkdtemp(pattern.data());
         boot();
     }
@@ -66,8 +65,7 @@ class RegistryTest : public ::testing::Test {
 
     HKEY create(const char16_t* path, HKEY root = HKEY_LOCAL_MACHINE) {
         HKEY key = 0;
-        EXPECT_EQ(reg_create_key_ex(root, path, KEY_ALL_ACCESS, &key), LONG(ERROR_SUCCESS))
-            << to_utf8(path);
+        EXPECT_EQ(reg_create_key_ex(root, path, KEY_ALL_ACCESS, &key), LONG(ERROR_SUCCESS)) << to_utf8(path);
         return key;
     }
 
@@ -79,8 +77,7 @@ class RegistryTest : public ::testing::Test {
         return reg_set_value_ex(key, name, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4);
     }
     // The value's bytes, or an empty optional-like result with rc set.
-    static std::vector<BYTE> query(HKEY key, const char16_t* name, LONG* rc = nullptr,
-                                   DWORD* type = nullptr) {
+    static std::vector<BYTE> query(HKEY key, const char16_t* name, LONG* rc = nullptr, DWORD* type = nullptr) {
         DWORD size = 0;
         LONG r = reg_query_value_ex(key, name, type, nullptr, &size);
         std::vector<BYTE> data(size);
@@ -91,8 +88,7 @@ class RegistryTest : public ::testing::Test {
     static std::u16string query_sz(HKEY key, const char16_t* name) {
         auto data = query(key, name);
         std::u16string text(data.size() / 2, u'\0');
-        std::copy(data.begin(), data.begin() + text.size() * 2,
-                  reinterpret_cast<BYTE*>(text.data()));
+        std::copy(data.begin(), data.begin() + text.size() * 2, reinterpret_cast<BYTE*>(text.data()));
         while (!text.empty() && text.back() == 0) text.pop_back();
         return text;
     }

@@ -22,15 +22,13 @@ std::string whole_registry() {
 }
 
 class JournalTest : public RegistryTest {
-  protected:
+protected:
     // The device's files as a crash would leave them: copied aside now, put back after
     // the device has gone (its shutdown would write everything).
     struct Crash {
         std::string base, journal;
     };
-    Crash files_now() const {
-        return {read_host_file(file()), read_host_file(root_ / "registry.journal")};
-    }
+    Crash files_now() const { return {read_host_file(file()), read_host_file(root_ / "registry.journal")}; }
     void boot_after(const Crash& c) {
         halt();
         std::filesystem::remove(file());
@@ -62,8 +60,7 @@ TEST_F(JournalTest, RandomChangesAreBackAfterACrashAsOfTheLastIdlePoint) {
                     break;
                 }
                 case 2:
-                    if (reg_open_key_ex(HKEY_CURRENT_USER, path, 0, &key) == ERROR_SUCCESS)
-                        reg_delete_value(key, name);
+                    if (reg_open_key_ex(HKEY_CURRENT_USER, path, 0, &key) == ERROR_SUCCESS) reg_delete_value(key, name);
                     break;
                 case 3:
                     reg_delete_key(HKEY_CURRENT_USER, path);
@@ -175,10 +172,16 @@ TEST_F(JournalTest, AChangedByteIsDamageKeptAsideNeverASilentDrop) {
         bool since;        // whether the journal's change is there
     } cases[] = {
         {"a value digit of registry.dat",
-         {changed(files.base, files.base.find("\"Base\"=4:01") + 10, '2'), files.journal}, "registry.dat.bad", 2, true},
+         {changed(files.base, files.base.find("\"Base\"=4:01") + 10, '2'), files.journal},
+         "registry.dat.bad",
+         2,
+         true},
         {"the journal's generation", {files.base, changed(files.journal, 13, '9')}, "registry.journal.bad", 1, false},
-        {"the journal's checksum", {files.base, changed(files.journal, eol - 1, files.journal[eol - 1] == '0' ? '1' : '0')},
-         "registry.journal.bad", 1, false},
+        {"the journal's checksum",
+         {files.base, changed(files.journal, eol - 1, files.journal[eol - 1] == '0' ? '1' : '0')},
+         "registry.journal.bad",
+         1,
+         false},
         {"a journal of a newer generation", {files.base, newer}, "registry.journal.bad", 1, false},
     };
     for (const auto& c : cases) {
@@ -230,8 +233,8 @@ TEST_F(JournalTest, WritesCostWhatChangedAndTheJournalIsFoldedInOnceItOutgrowsTh
     for (int k = 0; k < 50; ++k) {
         HKEY key = create((u"Big\\K" + from_utf8(std::to_string(k))).c_str());
         for (int v = 0; v < 100; ++v)
-            reg_set_value_ex(key, from_utf8("v" + std::to_string(v)).c_str(), REG_BINARY,
-                             blob.data(), DWORD(blob.size()));
+            reg_set_value_ex(key, from_utf8("v" + std::to_string(v)).c_str(), REG_BINARY, blob.data(),
+                             DWORD(blob.size()));
     }
     reboot();
     const auto base_size = std::filesystem::file_size(file());
@@ -277,8 +280,7 @@ TEST_F(JournalTest, AFileThatCannotBeReadStopsTheBootAndIsLeftAlone) {
             Device device(config);
             ADD_FAILURE() << "booted";
         } catch (const BootError& e) {
-            EXPECT_NE(std::string(e.what()).find((root_ / name).string() + " cannot be read: "),
-                      std::string::npos)
+            EXPECT_NE(std::string(e.what()).find((root_ / name).string() + " cannot be read: "), std::string::npos)
                 << e.what();
         }
         EXPECT_TRUE(std::filesystem::is_directory(root_ / name));

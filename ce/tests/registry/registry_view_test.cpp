@@ -11,8 +11,7 @@ namespace {
 
 std::vector<std::u16string> children(const RegistryView& view, RegistryView::Key key) {
     std::vector<std::u16string> names;
-    for (std::uint32_t i = 0; i < view.child_count(key); ++i)
-        names.emplace_back(view.name(view.child(key, i)));
+    for (std::uint32_t i = 0; i < view.child_count(key); ++i) names.emplace_back(view.name(view.child(key, i)));
     return names;
 }
 

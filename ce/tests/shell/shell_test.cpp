@@ -1,8 +1,8 @@
 #include <fstream>
 
 #include "ce/shell.h"
-#include "files/shortcut.h"
 #include "files/files_fixture.h"
+#include "files/shortcut.h"
 
 namespace ce::test {
 namespace {
@@ -14,9 +14,9 @@ TEST_F(Shell, SpecialFoldersAndStorageCardsExistAtBoot) {
         int csidl;
         const char16_t* path;
     } cases[] = {
-        {CSIDL_PERSONAL, u"\\My Documents"}, {CSIDL_PROGRAMS, u"\\Windows\\Start Menu\\Programs"},
+        {CSIDL_PERSONAL, u"\\My Documents"},    {CSIDL_PROGRAMS, u"\\Windows\\Start Menu\\Programs"},
         {CSIDL_STARTUP, u"\\Windows\\StartUp"}, {CSIDL_STARTMENU, u"\\Windows\\Start Menu"},
-        {CSIDL_WINDOWS, u"\\Windows"}, {CSIDL_PROGRAM_FILES, u"\\Program Files"},
+        {CSIDL_WINDOWS, u"\\Windows"},          {CSIDL_PROGRAM_FILES, u"\\Program Files"},
     };
     run([&] {
         for (const auto& c : cases) {
@@ -103,7 +103,7 @@ TEST(ShortcutText, ParsesTheCountedForm) {
     } cases[] = {
         {"23#\"\\Windows\\solitare.exe\"", u"\"\\Windows\\solitare.exe\""},
         {"23#\"\\Windows\\solitare.exe\"\r\n", u"\"\\Windows\\solitare.exe\""},  // count drops the line end
-        {"22#:MSNOTETAKE?", u":MSNOTETAKE?"},  // count beyond the text: all of it
+        {"22#:MSNOTETAKE?", u":MSNOTETAKE?"},                                    // count beyond the text: all of it
         {std::string("9#\\x.exe\0junk", 13), u"\\x.exe"},
         {"0#", u""},
         {"99999999999999999999#\\a", u"\\a"},

@@ -9,8 +9,8 @@
 #include "ce/shell.h"
 #include "ce/standins.h"
 #include "ce/text.h"
-#include "testing/device_fixture.h"
 #include "driver/ui_driver.h"
+#include "testing/device_fixture.h"
 
 namespace {
 using namespace ce;
@@ -23,9 +23,7 @@ struct OpenApplet {
 };
 const ProcessLocal<OpenApplet> open_applet;
 
-void note(const std::string& what) {
-    Device::current()->trace(get_current_process_id(), "cpl", what);
-}
+void note(const std::string& what) { Device::current()->trace(get_current_process_id(), "cpl", what); }
 
 LONG test_applet(HWND host, UINT message, LPARAM first, LPARAM second) {
     switch (message) {
@@ -44,8 +42,7 @@ LONG test_applet(HWND host, UINT message, LPARAM first, LPARAM second) {
             return 0;
         }
         case CPL_DBLCLK:
-            note("dblclk " + std::to_string(first) + " " + std::to_string(second) +
-                 (host ? " host" : " no-host"));
+            note("dblclk " + std::to_string(first) + " " + std::to_string(second) + (host ? " host" : " no-host"));
             if (open_applet->open) return 0;
             open_applet->open = true;
             message_box(host, u"Second", u"test.cpl", MB_OK);
@@ -101,11 +98,9 @@ TEST_F(ControlPanelTest, TheHostCallsTheAppletInItsOrderForEveryWayOfNamingIt) {
         EXPECT_EQ(device().wait_process(pid), 0u);
         const auto lines = applet_lines();
         EXPECT_EQ(std::vector<std::string>(lines.begin() + std::ptrdiff_t(before), lines.end()),
-                  (std::vector<std::string>{"cpl init", "cpl getcount", "cpl newinquire 0",
-                                            "cpl newinquire 1",
-                                            std::string("applet ") + c.applet + " \"Second\"",
-                                            "cpl dblclk 1 11 host", "cpl stop 0 10",
-                                            "cpl stop 1 11", "cpl exit", "cpl detach"}))
+                  (std::vector<std::string>{"cpl init", "cpl getcount", "cpl newinquire 0", "cpl newinquire 1",
+                                            std::string("applet ") + c.applet + " \"Second\"", "cpl dblclk 1 11 host",
+                                            "cpl stop 0 10", "cpl stop 1 11", "cpl exit", "cpl detach"}))
             << to_utf8(c.command_line);
     }
 }
@@ -119,8 +114,7 @@ TEST_F(ControlPanelTest, ASecondStartDoubleClicksAgainInsideTheRunningApplet) {
     EXPECT_EQ(device().wait_process(first), 0u);
     const auto lines = applet_lines();
     const std::vector<std::string> want{"applet test.cpl,1 \"Second\"", "cpl dblclk 1 11 host",
-                                        "applet test.cpl,1 \"Second\"", "cpl dblclk 1 11 host",
-                                        "cpl stop 0 10"};
+                                        "applet test.cpl,1 \"Second\"", "cpl dblclk 1 11 host", "cpl stop 0 10"};
     ASSERT_GE(lines.size(), 9u);
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 4, lines.begin() + 9), want);
     // The second start loaded nothing of its own.
@@ -188,8 +182,7 @@ TEST_F(ControlPanelTest, PlatformAppletsShowAFullScreenDialogNamedForThem) {
         const auto screen = ui_driver::dump(device());
         const std::string name = line[12] == u'4' ? "Memory" : "Backlight";
         ASSERT_FALSE(screen.empty());
-        EXPECT_NE(screen[0].find("Dialog \"" + name + "\" 0,26 240x268"), std::string::npos)
-            << screen[0];
+        EXPECT_NE(screen[0].find("Dialog \"" + name + "\" 0,26 240x268"), std::string::npos) << screen[0];
         ASSERT_GE(screen.size(), 2u);
         EXPECT_NE(screen[1].find("STATIC \"" + name + "\""), std::string::npos) << screen[1];
         EXPECT_TRUE(ui_driver::press_ok(device()));

@@ -29,8 +29,7 @@ protected:
         HKEY k = 0;
         ASSERT_EQ(reg_create_key_ex(root, key, KEY_ALL_ACCESS, &k), ERROR_SUCCESS);
         std::u16string s(text);
-        reg_set_value_ex(k, value, REG_SZ, reinterpret_cast<const BYTE*>(s.c_str()),
-                         DWORD((s.size() + 1) * 2));
+        reg_set_value_ex(k, value, REG_SZ, reinterpret_cast<const BYTE*>(s.c_str()), DWORD((s.size() + 1) * 2));
         reg_close_key(k);
     }
     // The trace from the first line containing `from` on, without times.
@@ -106,8 +105,7 @@ TEST_F(DesktopTest, HardwareButtonRunsItsShellCommandWhileTheKeyIsStillDown) {
         first_poll = (get_async_key_state(VK_APP6) & 0x8000) ? 1 : 0;
         return 0;
     });
-    set_sz(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Shell\\Keys\\40C6", nullptr,
-           u"\\Tests\\poller.exe");
+    set_sz(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Shell\\Keys\\40C6", nullptr, u"\\Tests\\poller.exe");
     press_button(device(), VK_APP6, 100);
     device().wait_idle();
     EXPECT_EQ(first_poll, 1);
@@ -125,19 +123,17 @@ TEST_F(DesktopTest, HardwareButtonRunsItsShellCommandWhileTheKeyIsStillDown) {
 
 TEST_F(DesktopTest, ButtonCommandsRunInTheShellProcessWithoutWaiting) {
     // A command that cannot start shows who tried: the desktop shell.
-    set_sz(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Shell\\Keys\\40C7", nullptr,
-           u"\"\\Program Files\\gone.exe\" C7");
+    set_sz(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Shell\\Keys\\40C7", nullptr, u"\"\\Program Files\\gone.exe\" C7");
     press_button(device(), 0xC7, 100);
     device().wait_idle();
     auto events = events_from("button-down c7");
     ASSERT_GE(events.size(), 2u);
-    EXPECT_EQ(events[1], pid_text(standins::desktop_shell_pid(device())) +
-                             "start-failed \\Program Files\\gone.exe C7 2");
+    EXPECT_EQ(events[1],
+              pid_text(standins::desktop_shell_pid(device())) + "start-failed \\Program Files\\gone.exe C7 2");
     // A key the shell has no command for is not the shell's.
     press_button(device(), 0xC8, 100);
     device().wait_idle();
-    EXPECT_EQ(events_from("button-down c8"),
-              (std::vector<std::string>{"0 button-down c8", "0 button-up c8"}));
+    EXPECT_EQ(events_from("button-down c8"), (std::vector<std::string>{"0 button-down c8", "0 button-up c8"}));
 }
 
 TEST_F(DesktopTest, SoftKeysAndTheirBarRunTheTodayOpenCommands) {
@@ -157,8 +153,7 @@ TEST_F(DesktopTest, SoftKeysAndTheirBarRunTheTodayOpenCommands) {
     // Not in front of Today: the soft key is the application's.
     press_button(device(), VK_TSOFT1, 100);
     device().wait_idle();
-    for (const auto& e : events_from("button-down 70"))
-        EXPECT_EQ(e.find("start "), std::string::npos) << e;
+    for (const auto& e : events_from("button-down 70")) EXPECT_EQ(e.find("start "), std::string::npos) << e;
 
     // A tap on the left of Today's soft-key bar is the left soft key.
     {
@@ -188,8 +183,7 @@ TEST_F(DesktopTest, TaskbarOpensTheStartMenuWhetherTappedOrSent) {
         if (e == pid_text(shell) + "start-menu") ++menus;
     EXPECT_EQ(menus, 2);
     HostScope scope(device());
-    EXPECT_EQ(get_foreground_window(),
-              find_window(standins::kTodayClass, nullptr));  // the bar never takes it
+    EXPECT_EQ(get_foreground_window(), find_window(standins::kTodayClass, nullptr));  // the bar never takes it
 }
 
 }  // namespace

@@ -24,8 +24,7 @@ TEST_F(DisplayTest, RotationThroughCoredllSwapsTheScreenAndTellsEveryTopLevelWin
     }
     run([] {
         HMODULE core = load_library(u"coredll.dll");
-        auto change = reinterpret_cast<ChangeDisplaySettingsExProc>(
-            get_proc_address(core, "ChangeDisplaySettingsEx"));
+        auto change = reinterpret_cast<ChangeDisplaySettingsExProc>(get_proc_address(core, "ChangeDisplaySettingsEx"));
         ASSERT_NE(change, nullptr);
         DEVMODE mode;
         mode.dmFields = DM_DISPLAYORIENTATION;
@@ -106,8 +105,7 @@ TEST_F(DisplayTest, PowerSoftResetAndInputPanelAreTracedOnlyWhenTheyChange) {
         EXPECT_FALSE(sh_sip_info(SPI_GETSIPINFO, 0, &sip, 0));
     });
     device().wait_idle();
-    EXPECT_EQ(trace_events("display-power"),
-              (std::vector<std::string>{"display-power off", "display-power on"}));
+    EXPECT_EQ(trace_events("display-power"), (std::vector<std::string>{"display-power off", "display-power on"}));
     EXPECT_EQ(trace_events("soft-reset"), std::vector<std::string>{"soft-reset"});
     EXPECT_EQ(trace_events("sip"), (std::vector<std::string>{"sip show", "sip hide"}));
     auto changes = log.of(WM_SETTINGCHANGE);
@@ -149,7 +147,8 @@ TEST_F(DisplayTest, SystemAnswersComeFromTheProfile) {
 TEST_F(DisplayTest, ImageDecompressionIsFoundByName) {
     run([] {
         HMODULE library = load_library(u"imgdecmp.dll");
-        EXPECT_EQ(reinterpret_cast<decltype(&decompress_image_indirect)>(get_proc_address(library, "DecompressImageIndirect")),
+        EXPECT_EQ(reinterpret_cast<decltype(&decompress_image_indirect)>(
+                      get_proc_address(library, "DecompressImageIndirect")),
                   &decompress_image_indirect);
     });
 }

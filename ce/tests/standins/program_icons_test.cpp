@@ -25,11 +25,11 @@ struct TableIcon {
     int id;
 };
 constexpr TableIcon kIcons[] = {
-    {u"\\Windows\\outres.dll", 10000},   {u"\\Windows\\outres.dll", 10001},   {u"\\Windows\\outres.dll", 10002},
-    {u"\\Windows\\shellres.dll", 8306},  {u"\\Windows\\shellres.dll", 8308},  {u"\\Windows\\shellres.dll", 8310},
-    {u"\\Windows\\shellres.dll", 8314},  {u"\\Windows\\shellres.dll", 8322},  {u"\\Windows\\shellres.dll", 8330},
-    {u"\\Windows\\shellres.dll", 8332},  {u"\\Windows\\tapres.dll", 16321},   {u"\\Windows\\tapres.dll", 16322},
-    {u"\\Windows\\tapres.dll", 16323},   {u"\\Windows\\tapres.dll", 16324},
+    {u"\\Windows\\outres.dll", 10000},  {u"\\Windows\\outres.dll", 10001},  {u"\\Windows\\outres.dll", 10002},
+    {u"\\Windows\\shellres.dll", 8306}, {u"\\Windows\\shellres.dll", 8308}, {u"\\Windows\\shellres.dll", 8310},
+    {u"\\Windows\\shellres.dll", 8314}, {u"\\Windows\\shellres.dll", 8322}, {u"\\Windows\\shellres.dll", 8330},
+    {u"\\Windows\\shellres.dll", 8332}, {u"\\Windows\\tapres.dll", 16321},  {u"\\Windows\\tapres.dll", 16322},
+    {u"\\Windows\\tapres.dll", 16323},  {u"\\Windows\\tapres.dll", 16324},
 };
 
 class ProgramIconsTest : public kltest::DeviceTest {

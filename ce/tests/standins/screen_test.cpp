@@ -39,15 +39,14 @@ Count count(const ScreenCapture& s, RECT r, const std::function<bool(std::uint32
             ++c.total;
             if (!test(s.at(x, y))) continue;
             ++c.hits;
-            c.span =
-                RECT{std::min<LONG>(c.span.left, x), std::min<LONG>(c.span.top, y),
-                     std::max<LONG>(c.span.right, x + 1), std::max<LONG>(c.span.bottom, y + 1)};
+            c.span = RECT{std::min<LONG>(c.span.left, x), std::min<LONG>(c.span.top, y),
+                          std::max<LONG>(c.span.right, x + 1), std::max<LONG>(c.span.bottom, y + 1)};
         }
     return c;
 }
 
 class ScreenTest : public kltest::StandardDeviceTest {
-  protected:
+protected:
     void SetUp() override {
         HostScope scope(device());
         bar_ = get_system_metrics(SM_CYCAPTION);
@@ -62,8 +61,7 @@ class ScreenTest : public kltest::StandardDeviceTest {
         HKEY k = 0;
         ASSERT_EQ(reg_create_key_ex(HKEY_CURRENT_USER, key, KEY_ALL_ACCESS, &k), ERROR_SUCCESS);
         std::u16string s(text);
-        reg_set_value_ex(k, nullptr, REG_SZ, reinterpret_cast<const BYTE*>(s.c_str()),
-                         DWORD((s.size() + 1) * 2));
+        reg_set_value_ex(k, nullptr, REG_SZ, reinterpret_cast<const BYTE*>(s.c_str()), DWORD((s.size() + 1) * 2));
         reg_close_key(k);
     }
     RECT window_rect(HWND hwnd) {
@@ -90,17 +88,12 @@ TEST_F(ScreenTest, BootedDeviceShowsTheTaskbarTodayAndTheSoftKeyLabelsInSmoothTe
         EXPECT_GT(ink.hits, 40) << left;
         // Centred in its half, and anti-aliased: edges blend with the bar.
         EXPECT_NEAR((ink.span.left + ink.span.right) / 2, (half.left + half.right) / 2, 6) << left;
-        EXPECT_GT(
-            count(s, ink.span, [](std::uint32_t p) { return luma(p) >= 80 && luma(p) <= 170; })
-                .hits,
-            5)
-            << left;
+        EXPECT_GT(count(s, ink.span, [](std::uint32_t p) { return luma(p) >= 80 && luma(p) <= 170; }).hits, 5) << left;
     }
 }
 
 TEST_F(ScreenTest, SoftKeyLabelsFollowTheRegistryAsTheyChange) {
-    const Count before =
-        count(shot("labels-before.png"), soft_half(capture_screen(device()), false), bright);
+    const Count before = count(shot("labels-before.png"), soft_half(capture_screen(device()), false), bright);
     // No message tells the shell: it watches its keys.
     set_label(u"Software\\Microsoft\\Today\\Keys\\112", u"");
     set_label(u"Software\\Microsoft\\Today\\Keys\\113", u"Appointments");
@@ -124,8 +117,8 @@ TEST_F(ScreenTest, AnApplicationInFrontShowsItsTitleAndClosingItBringsTodayBack)
         post_message(find_window(u"notes", nullptr), WM_CLOSE, 0, 0);
     }
     const ScreenCapture back = shot("today-again.png");
-    EXPECT_TRUE(std::equal(back.pixels.begin() + bar_ * s.width, back.pixels.end(),
-                           today.pixels.begin() + bar_ * s.width));
+    EXPECT_TRUE(
+        std::equal(back.pixels.begin() + bar_ * s.width, back.pixels.end(), today.pixels.begin() + bar_ * s.width));
 }
 
 TEST_F(ScreenTest, AWaitingMessageBoxShowsItsCaptionTextAndButtonsAndATapAnswersIt) {
@@ -176,8 +169,7 @@ TEST_F(ScreenTest, AWaitingMessageBoxShowsItsCaptionTextAndButtonsAndATapAnswers
         EXPECT_GT(br.top, tr.bottom);
         EXPECT_LE(br.bottom, box.bottom);
         EXPECT_TRUE(dark(s.at(br.left, (br.top + br.bottom) / 2)));
-        const Count word =
-            count(s, RECT{br.left + 2, br.top + 2, br.right - 2, br.bottom - 2}, dark);
+        const Count word = count(s, RECT{br.left + 2, br.top + 2, br.right - 2, br.bottom - 2}, dark);
         EXPECT_GT(word.hits, 10);
         EXPECT_NEAR((word.span.left + word.span.right) / 2, (br.left + br.right) / 2, 4);
     }
@@ -194,8 +186,8 @@ TEST_F(ScreenTest, AWaitingMessageBoxShowsItsCaptionTextAndButtonsAndATapAnswers
     EXPECT_EQ(answer, IDNO);
     const ScreenCapture after = shot("after-box.png");
     const auto below_owner = std::size_t(owner_bottom * s.width);
-    EXPECT_TRUE(std::equal(after.pixels.begin() + below_owner, after.pixels.end(),
-                           before.pixels.begin() + below_owner));
+    EXPECT_TRUE(
+        std::equal(after.pixels.begin() + below_owner, after.pixels.end(), before.pixels.begin() + below_owner));
 }
 
 }  // namespace

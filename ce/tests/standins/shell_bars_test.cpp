@@ -6,10 +6,10 @@
 #include "ce/shell.h"
 #include "ce/standins.h"
 #include "ce/system.h"
+#include "driver/ui_driver.h"
 #include "testing/device_fixture.h"
 #include "testing/lines.h"
 #include "testing/test_window.h"
-#include "driver/ui_driver.h"
 
 namespace {
 using namespace ce;
@@ -32,7 +32,7 @@ LRESULT gesture_window(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
 }
 
 class ShellBarsTest : public kltest::StandardDeviceTest {
-  protected:
+protected:
     // Time moves only as the stylus is held, so a wait for a hold is not cut short.
     ShellBarsTest() {
         config_.auto_advance = false;
@@ -47,8 +47,7 @@ class ShellBarsTest : public kltest::StandardDeviceTest {
             wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
             register_class(&wc);
             const HWND h = create_window_ex(ex_style, u"Gestures", u"Sketch", WS_POPUP | WS_VISIBLE, rect.left,
-                                            rect.top, rect.right - rect.left, rect.bottom - rect.top, 0, 0, 0,
-                                            nullptr);
+                                            rect.top, rect.right - rect.left, rect.bottom - rect.top, 0, 0, 0, nullptr);
             set_window_long(h, GWL_USERDATA, LONG_PTR(&seen_));
             set_foreground_window(h);
             invalidate_rect(h, nullptr, TRUE);

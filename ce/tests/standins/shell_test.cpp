@@ -154,14 +154,13 @@ TEST_F(ShellTest, IconsAreHandlesForFilesModulesAndSystemIcons) {
         EXPECT_EQ(sh_get_file_info(u"\\Windows\\notes.exe", 0, &c, sizeof c - 1, flags), 0u);
 
         ASSERT_TRUE(sh_create_shortcut(u"\\My Documents\\Notes.lnk", u"\\Windows\\notes.exe"));
-        ASSERT_NE(sh_get_file_info(u"\\My Documents\\Notes.lnk", 0, &c, sizeof c,
-                                   SHGFI_DISPLAYNAME | SHGFI_TYPENAME),
+        ASSERT_NE(sh_get_file_info(u"\\My Documents\\Notes.lnk", 0, &c, sizeof c, SHGFI_DISPLAYNAME | SHGFI_TYPENAME),
                   0u);
         EXPECT_EQ(std::u16string(c.szDisplayName), u"Notes");
         EXPECT_EQ(std::u16string(c.szTypeName), u"Shortcut");
-        ASSERT_NE(sh_get_file_info(u"x.txt", FILE_ATTRIBUTE_NORMAL, &c, sizeof c,
-                                   SHGFI_USEFILEATTRIBUTES | SHGFI_TYPENAME),
-                  0u);
+        ASSERT_NE(
+            sh_get_file_info(u"x.txt", FILE_ATTRIBUTE_NORMAL, &c, sizeof c, SHGFI_USEFILEATTRIBUTES | SHGFI_TYPENAME),
+            0u);
         EXPECT_EQ(std::u16string(c.szTypeName), u"TXT File");
     });
 }

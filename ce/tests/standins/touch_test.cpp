@@ -23,8 +23,8 @@ std::vector<std::string> samples;
 template <int Which>
 BOOL record_sample(DWORD flags, int x, int y) {
     std::lock_guard lk(samples_mu);
-    samples.push_back(std::to_string(Which) + " " + std::to_string(flags) + " " + std::to_string(x) +
-                      " " + std::to_string(y));
+    samples.push_back(std::to_string(Which) + " " + std::to_string(flags) + " " + std::to_string(x) + " " +
+                      std::to_string(y));
     return TRUE;
 }
 
@@ -63,7 +63,6 @@ protected:
         std::lock_guard lk(samples_mu);
         return std::exchange(samples, {});
     }
-
 };
 
 TEST_F(TouchTest, UnhookedTouchLandsWhereAimedInEveryOrientation) {
@@ -79,8 +78,7 @@ TEST_F(TouchTest, HookedProgramAloneGetsSamplesEveryTenMillisecondsWhileDown) {
     hook<1>();
     tap(40, 60, 25);
     // The centre of pixel (40, 60) in quarter pixels, by the device's own calibration.
-    EXPECT_EQ(taken(), (std::vector<std::string>{"1 3 162 242", "1 3 162 242", "1 3 162 242",
-                                                 "1 1 162 242"}));
+    EXPECT_EQ(taken(), (std::vector<std::string>{"1 3 162 242", "1 3 162 242", "1 3 162 242", "1 1 162 242"}));
     EXPECT_TRUE(trace_events("mouse-").empty());
     EXPECT_EQ(trace_events("touch-sample").size(), 4u);
     EXPECT_EQ(trace_events("touch-enable").size(), 1u);
@@ -111,8 +109,7 @@ TEST_F(TouchTest, TurnedScreenGivesPanelPointsUntilRecalibrated) {
     BOOL answer = FALSE, collinear = TRUE;
     run([&] {
         const HMODULE driver = load_library(u"\\Windows\\touch.dll");
-        auto calibrate =
-            reinterpret_cast<CalibrateProc>(get_proc_address(driver, "TouchPanelSetCalibration"));
+        auto calibrate = reinterpret_cast<CalibrateProc>(get_proc_address(driver, "TouchPanelSetCalibration"));
         int sx[] = {160, 256, 64, 64, 256}, sy[] = {120, 24, 24, 216, 216};
         int tx[] = {480, 96, 96, 864, 864}, ty[] = {640, 256, 1024, 1024, 256};
         answer = calibrate(5, sx, sy, tx, ty);

@@ -10,14 +10,14 @@ TEST(CaseMapping, MapsEachScriptFromTheFixedTable) {
         char16_t upper;
     } pairs[] = {
         {u'a', u'A'},           {u'z', u'Z'},           {u'\u00E0', u'\u00C0'},  // à
-        {u'\u00FE', u'\u00DE'},  // þ
+        {u'\u00FE', u'\u00DE'},                                                  // þ
         {u'\u00FF', u'\u0178'},  // ÿ, whose capital lies outside Latin-1
         {u'\u0101', u'\u0100'}, {u'\u0142', u'\u0141'}, {u'\u017E', u'\u017D'},  // Latin Extended-A
-        {u'\u0161', u'\u0160'}, {u'\u0153', u'\u0152'},
-        {u'\u03B1', u'\u0391'}, {u'\u03C9', u'\u03A9'}, {u'\u03AC', u'\u0386'},  // Greek
+        {u'\u0161', u'\u0160'}, {u'\u0153', u'\u0152'}, {u'\u03B1', u'\u0391'},
+        {u'\u03C9', u'\u03A9'}, {u'\u03AC', u'\u0386'},                          // Greek
         {u'\u0430', u'\u0410'}, {u'\u044F', u'\u042F'}, {u'\u0451', u'\u0401'},  // Cyrillic
-        {u'\u0463', u'\u0462'}, {u'\u0561', u'\u0531'},                           // Yat, Armenian
-        {u'\u1E01', u'\u1E00'}, {u'\uFF41', u'\uFF21'},                           // Latin Ext. Additional, fullwidth
+        {u'\u0463', u'\u0462'}, {u'\u0561', u'\u0531'},                          // Yat, Armenian
+        {u'\u1E01', u'\u1E00'}, {u'\uFF41', u'\uFF21'},                          // Latin Ext. Additional, fullwidth
     };
     for (const auto& p : pairs) {
         EXPECT_EQ(ce::to_upper(p.lower), p.upper) << int(p.lower);
@@ -29,8 +29,8 @@ TEST(CaseMapping, MapsEachScriptFromTheFixedTable) {
 }
 
 TEST(CaseMapping, LeavesCaselessCharactersAlone) {
-    for (char16_t c : {u'1', u'_', u'\u00DF' /* ß */, u'\u00B5' /* µ */, u'\u00D7', u'\u00F7',
-                       u'\u4E2D', u'\u10D0' /* Georgian */, u'\xD800', u'\uFFFF'}) {
+    for (char16_t c : {u'1', u'_', u'\u00DF' /* ß */, u'\u00B5' /* µ */, u'\u00D7', u'\u00F7', u'\u4E2D',
+                       u'\u10D0' /* Georgian */, u'\xD800', u'\uFFFF'}) {
         EXPECT_EQ(ce::to_upper(c), c) << int(c);
         EXPECT_EQ(ce::to_lower(c), c) << int(c);
     }
@@ -70,16 +70,13 @@ TEST(CharacterClasses, AnswerFromTheFixedTable) {
         char16_t c;
         bool upper, lower, alpha, digit, xdigit, space, punct;
     } cases[] = {
-        {u'A', 1, 0, 1, 0, 1, 0, 0},      {u'g', 0, 1, 1, 0, 0, 0, 0},
-        {u'7', 0, 0, 0, 1, 1, 0, 0},      {u' ', 0, 0, 0, 0, 0, 1, 0},
-        {u'\t', 0, 0, 0, 0, 0, 1, 0},     {u'\r', 0, 0, 0, 0, 0, 1, 0},
-        {u'$', 0, 0, 0, 0, 0, 0, 1},      {u'~', 0, 0, 0, 0, 0, 0, 1},
-        {u'\0', 0, 0, 0, 0, 0, 0, 0},     {u'\u00A0', 0, 0, 0, 0, 0, 1, 0},
-        {u'\u00DF', 0, 1, 1, 0, 0, 0, 0}, {u'\u00D7', 0, 0, 0, 0, 0, 0, 1},
+        {u'A', 1, 0, 1, 0, 1, 0, 0},      {u'g', 0, 1, 1, 0, 0, 0, 0},      {u'7', 0, 0, 0, 1, 1, 0, 0},
+        {u' ', 0, 0, 0, 0, 0, 1, 0},      {u'\t', 0, 0, 0, 0, 0, 1, 0},     {u'\r', 0, 0, 0, 0, 0, 1, 0},
+        {u'$', 0, 0, 0, 0, 0, 0, 1},      {u'~', 0, 0, 0, 0, 0, 0, 1},      {u'\0', 0, 0, 0, 0, 0, 0, 0},
+        {u'\u00A0', 0, 0, 0, 0, 0, 1, 0}, {u'\u00DF', 0, 1, 1, 0, 0, 0, 0}, {u'\u00D7', 0, 0, 0, 0, 0, 0, 1},
         {u'\u00B2', 0, 0, 0, 0, 0, 0, 0}, {u'\u0661', 0, 0, 0, 0, 0, 0, 0},  // digits only '0'-'9'
-        {u'\u0416', 1, 0, 1, 0, 0, 0, 0}, {u'\u03C9', 0, 1, 1, 0, 0, 0, 0},
-        {u'\u4E2D', 0, 0, 1, 0, 0, 0, 0}, {u'\u2014', 0, 0, 0, 0, 0, 0, 1},
-        {u'\u3000', 0, 0, 0, 0, 0, 1, 0}, {u'\xDC00', 0, 0, 0, 0, 0, 0, 0},
+        {u'\u0416', 1, 0, 1, 0, 0, 0, 0}, {u'\u03C9', 0, 1, 1, 0, 0, 0, 0}, {u'\u4E2D', 0, 0, 1, 0, 0, 0, 0},
+        {u'\u2014', 0, 0, 0, 0, 0, 0, 1}, {u'\u3000', 0, 0, 0, 0, 0, 1, 0}, {u'\xDC00', 0, 0, 0, 0, 0, 0, 0},
         {u'\uFFFF', 0, 0, 0, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {

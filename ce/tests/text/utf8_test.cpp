@@ -33,9 +33,17 @@ TEST(Utf8, RoundTripsWellFormedText) {
 TEST(Utf8, UnpairedSurrogatesBecomeReplacement) {
     const Utf8Case cases[] = {
         {"lone high at end", "a\xEF\xBF\xBD", u"a\xD800"},
-        {"lone low", "\xEF\xBF\xBD" "b", u"\xDC00" "b"},
+        {"lone low",
+         "\xEF\xBF\xBD"
+         "b",
+         u"\xDC00"
+         "b"},
         {"reversed pair", "\xEF\xBF\xBD\xEF\xBF\xBD", u"\xDC00\xD800"},
-        {"high then letter", "\xEF\xBF\xBD" "x", u"\xD83D" "x"},
+        {"high then letter",
+         "\xEF\xBF\xBD"
+         "x",
+         u"\xD83D"
+         "x"},
     };
     for (const auto& c : cases) EXPECT_EQ(ce::to_utf8(c.utf16), c.utf8) << c.name;
 }
@@ -44,7 +52,11 @@ TEST(Utf8, UnpairedSurrogatesBecomeReplacement) {
 // sequence starts the next one, so nothing valid after an error is lost.
 TEST(Utf8, InvalidInputBecomesReplacement) {
     const Utf8Case cases[] = {
-        {"lone continuation", "a\x80" "b", u"a\uFFFD" "b"},
+        {"lone continuation",
+         "a\x80"
+         "b",
+         u"a\uFFFD"
+         "b"},
         {"invalid lead bytes", "\xC0\xC1\xF5\xFF", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
         {"overlong slash", "\xC0\xAF", u"\uFFFD\uFFFD"},
         {"overlong three", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
@@ -52,7 +64,11 @@ TEST(Utf8, InvalidInputBecomesReplacement) {
         {"beyond U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
         {"truncated at end", "ok\xE2\x82", u"ok\uFFFD"},
         {"truncated four", "\xF0\x9F\x98", u"\uFFFD"},
-        {"interrupted by ascii", "\xE2\x82" "A", u"\uFFFD" "A"},
+        {"interrupted by ascii",
+         "\xE2\x82"
+         "A",
+         u"\uFFFD"
+         "A"},
         {"interrupted by lead", "\xE2\xC3\xA9", u"\uFFFD\u00E9"},
     };
     for (const auto& c : cases) EXPECT_EQ(ce::from_utf8(c.utf8), c.utf16) << c.name;

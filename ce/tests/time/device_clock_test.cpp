@@ -26,8 +26,8 @@ bool operator==(const Fields& a, const Fields& b) {
            a.minute == b.minute && a.second == b.second && a.ms == b.ms;
 }
 std::ostream& operator<<(std::ostream& os, const Fields& f) {
-    return os << f.year << '-' << f.month << '-' << f.day << " dow " << f.dow << ' ' << f.hour << ':' << f.minute
-              << ':' << f.second << '.' << f.ms;
+    return os << f.year << '-' << f.month << '-' << f.day << " dow " << f.dow << ' ' << f.hour << ':' << f.minute << ':'
+              << f.second << '.' << f.ms;
 }
 
 using DeviceClock = kltest::DeviceTest;
@@ -41,9 +41,9 @@ TEST_F(DeviceClock, LocalTimeFollowsTheProfileBias) {
         Fields local;
     } cases[] = {
         {0, {2027, 1, 1, 5, 0, 0, 0, 0}},
-        {-90, {2027, 1, 1, 5, 1, 30, 0, 0}},       // UTC+1:30
-        {300, {2026, 12, 31, 4, 19, 0, 0, 0}},     // UTC-5, the day before
-        {-840, {2027, 1, 1, 5, 14, 0, 0, 0}},      // UTC+14
+        {-90, {2027, 1, 1, 5, 1, 30, 0, 0}},    // UTC+1:30
+        {300, {2026, 12, 31, 4, 19, 0, 0, 0}},  // UTC-5, the day before
+        {-840, {2027, 1, 1, 5, 14, 0, 0, 0}},   // UTC+14
     };
     for (const auto& c : cases) {
         device().profile().time_zone_bias_minutes = c.bias;

@@ -59,12 +59,18 @@ TEST(FileTime, RejectsFieldsOutOfRange) {
         const char* name;
         ce::SYSTEMTIME time;
     } cases[] = {
-        {"not a leap year", st(2023, 2, 29)},  {"century not leap", st(1900, 2, 29)},
-        {"april 31", st(2023, 4, 31)},         {"day 0", st(2023, 1, 0)},
-        {"month 0", st(2023, 0, 1)},           {"month 13", st(2023, 13, 1)},
-        {"hour 24", st(2023, 1, 1, 24)},       {"minute 60", st(2023, 1, 1, 0, 60)},
-        {"second 60", st(2023, 1, 1, 0, 0, 60)}, {"ms 1000", st(2023, 1, 1, 0, 0, 0, 1000)},
-        {"before 1601", st(1600, 12, 31, 23, 59, 59, 999)}, {"after 30827", st(30828, 1, 1)},
+        {"not a leap year", st(2023, 2, 29)},
+        {"century not leap", st(1900, 2, 29)},
+        {"april 31", st(2023, 4, 31)},
+        {"day 0", st(2023, 1, 0)},
+        {"month 0", st(2023, 0, 1)},
+        {"month 13", st(2023, 13, 1)},
+        {"hour 24", st(2023, 1, 1, 24)},
+        {"minute 60", st(2023, 1, 1, 0, 60)},
+        {"second 60", st(2023, 1, 1, 0, 0, 60)},
+        {"ms 1000", st(2023, 1, 1, 0, 0, 0, 1000)},
+        {"before 1601", st(1600, 12, 31, 23, 59, 59, 999)},
+        {"after 30827", st(30828, 1, 1)},
     };
     for (const auto& c : cases) {
         ce::FILETIME ft = make(42);
@@ -105,7 +111,8 @@ TEST(FileTime, RoundTripsEveryDayAcrossTheCalendarCycles) {
         ASSERT_EQ(t.wDayOfWeek, expected_dow) << day;
         if (day > 0) {
             bool next_day = t.wDay == prev.wDay + 1 && t.wMonth == prev.wMonth && t.wYear == prev.wYear;
-            bool next_month = t.wDay == 1 && (t.wMonth == prev.wMonth + 1 || (t.wMonth == 1 && t.wYear == prev.wYear + 1));
+            bool next_month = t.wDay == 1 &&
+                              (t.wMonth == prev.wMonth + 1 || (t.wMonth == 1 && t.wYear == prev.wYear + 1));
             ASSERT_TRUE(next_day || next_month) << day;
         }
         ce::FILETIME back;

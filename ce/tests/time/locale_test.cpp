@@ -61,14 +61,12 @@ TEST(Locale, FormatsPictures) {
         {Time, &kMarch, nullptr, ce::TIME_NOSECONDS, "1:30 PM"},
         {Time, &kMarch, nullptr, ce::TIME_NOTIMEMARKER, "1:30:01"},
         {Time, &kMarch, u"tt hh:mm", ce::TIME_NOTIMEMARKER, "01:30"},
-        {Time, &kMarch, u"hh:mm:ss tt", ce::TIME_FORCE24HOURFORMAT | ce::TIME_NOTIMEMARKER,
-         "13:30:01"},
+        {Time, &kMarch, u"hh:mm:ss tt", ce::TIME_FORCE24HOURFORMAT | ce::TIME_NOTIMEMARKER, "13:30:01"},
         {Time, &kMarch, u"h:mm:ss", ce::TIME_NOMINUTESORSECONDS, "1"},
         {Time, &kMarch, u"dd h", 0, "dd 1"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(format(c.kind, c.time, c.picture, c.flags), c.want)
-            << ce::to_utf8(c.picture ? c.picture : u"(null)");
+        EXPECT_EQ(format(c.kind, c.time, c.picture, c.flags), c.want) << ce::to_utf8(c.picture ? c.picture : u"(null)");
 }
 
 using DeviceLocale = kltest::DeviceTest;
@@ -95,8 +93,7 @@ TEST_F(DeviceLocale, RefusesBadArguments) {
 TEST_F(DeviceLocale, SizesTheResult) {
     run([] {
         const char16_t* picture = u"dddd, MMMM dd, yyyy 'and a long tail'";  // 41 units
-        EXPECT_EQ(ce::get_date_format(ce::LOCALE_USER_DEFAULT, 0, &kMarch, picture, nullptr, 0),
-                  41);
+        EXPECT_EQ(ce::get_date_format(ce::LOCALE_USER_DEFAULT, 0, &kMarch, picture, nullptr, 0), 41);
         char16_t buf[32];
         std::fill(std::begin(buf), std::end(buf), u'#');
         ce::set_last_error(0);

@@ -11,7 +11,7 @@ namespace uitest {
 namespace {
 
 class Messages : public UiTest {
-  protected:
+protected:
     // Process A makes a window, publishes its handle in the registry as a DWORD and
     // runs its message loop.
     DWORD start_server(Recorder& rec);
@@ -62,10 +62,9 @@ TEST_F(Messages, TranslateQueuesTheCharacterRightAfterItsKey) {
     };
     run([] {
         HWND h = make_window(nullptr, 0);
-        for (const Case& c :
-             {Case{WM_KEYDOWN, 'A', WM_CHAR, 'a'}, Case{WM_KEYDOWN, '7', WM_CHAR, '7'},
-              Case{WM_KEYDOWN, 0x0D, WM_CHAR, '\r'}, Case{WM_SYSKEYDOWN, 'X', WM_SYSCHAR, 'x'},
-              Case{WM_KEYDOWN, 0x25 /* left */, 0, 0}, Case{WM_KEYUP, 'A', 0, 0}}) {
+        for (const Case& c : {Case{WM_KEYDOWN, 'A', WM_CHAR, 'a'}, Case{WM_KEYDOWN, '7', WM_CHAR, '7'},
+                              Case{WM_KEYDOWN, 0x0D, WM_CHAR, '\r'}, Case{WM_SYSKEYDOWN, 'X', WM_SYSCHAR, 'x'},
+                              Case{WM_KEYDOWN, 0x25 /* left */, 0, 0}, Case{WM_KEYUP, 'A', 0, 0}}) {
             post_message(h, WM_USER, 0, 0);
             MSG key{h, c.msg, c.vk, 1, 0, {}};
             EXPECT_EQ(translate_message(&key), c.expected ? TRUE : FALSE) << c.vk;
@@ -290,8 +289,7 @@ TEST_F(Messages, TimersFireOnTheDeviceClockAndWaitingJumpsToThem) {
         const DWORD start = get_tick_count();
         EXPECT_EQ(set_timer(h, 1, 250, nullptr), 1u);
         // A callback timer: dispatching calls the callback instead of the window.
-        set_timer(h, 2, 400,
-                  [](HWND hw, UINT, UINT_PTR id, DWORD) { post_message(hw, WM_USER + 9, id, 0); });
+        set_timer(h, 2, 400, [](HWND hw, UINT, UINT_PTR id, DWORD) { post_message(hw, WM_USER + 9, id, 0); });
         UINT_PTR thread_timer = set_timer(0, 0, 600, nullptr);
         EXPECT_NE(thread_timer, 0u);
         MSG m;
@@ -314,8 +312,7 @@ TEST_F(Messages, TimersFireOnTheDeviceClockAndWaitingJumpsToThem) {
         EXPECT_TRUE(kill_timer(h, 2));
         EXPECT_TRUE(kill_timer(0, thread_timer));
         EXPECT_FALSE(peek_message(&m, 0, 0, 0, PM_REMOVE));
-        EXPECT_EQ(msg_wait_for_multiple_objects(0, nullptr, FALSE, 2000, QS_ALLINPUT),
-                  WAIT_TIMEOUT);
+        EXPECT_EQ(msg_wait_for_multiple_objects(0, nullptr, FALSE, 2000, QS_ALLINPUT), WAIT_TIMEOUT);
     });
 }
 
@@ -325,17 +322,14 @@ TEST_F(Messages, MsgWaitReturnsForObjectsInputOrTimeout) {
         HANDLE e = create_event(FALSE, FALSE, nullptr);
         EXPECT_EQ(msg_wait_for_multiple_objects(1, &e, FALSE, 30, QS_ALLINPUT), WAIT_TIMEOUT);
         set_event(e);
-        EXPECT_EQ(msg_wait_for_multiple_objects(1, &e, FALSE, INFINITE, QS_ALLINPUT),
-                  WAIT_OBJECT_0);
+        EXPECT_EQ(msg_wait_for_multiple_objects(1, &e, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0);
         post_message(h, WM_USER, 0, 0);
-        EXPECT_EQ(msg_wait_for_multiple_objects(1, &e, FALSE, INFINITE, QS_ALLINPUT),
-                  WAIT_OBJECT_0 + 1);
+        EXPECT_EQ(msg_wait_for_multiple_objects(1, &e, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0 + 1);
         // Input not in the mask does not end the wait.
         EXPECT_EQ(msg_wait_for_multiple_objects(1, &e, FALSE, 20, QS_KEY), WAIT_TIMEOUT);
         set_timer(h, 3, 40, nullptr);
         DWORD before = get_tick_count();
-        EXPECT_EQ(msg_wait_for_multiple_objects(0, nullptr, FALSE, INFINITE, QS_TIMER),
-                  WAIT_OBJECT_0);
+        EXPECT_EQ(msg_wait_for_multiple_objects(0, nullptr, FALSE, INFINITE, QS_TIMER), WAIT_OBJECT_0);
         EXPECT_EQ(get_tick_count() - before, 40u);
         HANDLE bad = 0x7777;
         EXPECT_EQ(msg_wait_for_multiple_objects(1, &bad, FALSE, 0, QS_ALLINPUT), WAIT_FAILED);

@@ -26,7 +26,7 @@ struct Seen {
 };
 
 class Recorder {
-  public:
+public:
     // Returns a result to answer the message; nullopt passes it to def_window_proc.
     std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)> handler;
 
@@ -52,16 +52,15 @@ class Recorder {
         seen_.clear();
     }
 
-  private:
+private:
     std::mutex mu_;
     std::vector<Seen> seen_;
 };
 
 inline LRESULT recording_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_CREATE)
-        set_window_long(
-            h, GWL_USERDATA,
-            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCT*>(l)->lpCreateParams));
+        set_window_long(h, GWL_USERDATA,
+                        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCT*>(l)->lpCreateParams));
     auto* rec = reinterpret_cast<Recorder*>(get_window_long(h, GWL_USERDATA));
     if (rec) {
         rec->add({h, m, w, l});
@@ -82,12 +81,11 @@ inline void register_recorder() {
     register_class(&wc);
 }
 
-inline HWND make_window(Recorder* rec, DWORD style = WS_VISIBLE, HWND parent = 0,
-                        std::u16string_view title = u"", RECT r = {0, 0, 100, 100},
-                        DWORD ex_style = 0, int id = 0) {
+inline HWND make_window(Recorder* rec, DWORD style = WS_VISIBLE, HWND parent = 0, std::u16string_view title = u"",
+                        RECT r = {0, 0, 100, 100}, DWORD ex_style = 0, int id = 0) {
     register_recorder();
-    return create_window_ex(ex_style, kClass, title, style, r.left, r.top, r.right - r.left,
-                            r.bottom - r.top, parent, HMENU(id), 0, rec);
+    return create_window_ex(ex_style, kClass, title, style, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
+                            HMENU(id), 0, rec);
 }
 
 // Runs the calling thread's message loop until WM_QUIT.
@@ -121,8 +119,7 @@ inline BOOL scripted_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }
 
 inline INT_PTR run_dialog(const DialogTemplate& t, HWND owner, DialogScript& script) {
-    return dialog_box_indirect_param(0, &t, owner, scripted_proc,
-                                     reinterpret_cast<LPARAM>(&script));
+    return dialog_box_indirect_param(0, &t, owner, scripted_proc, reinterpret_cast<LPARAM>(&script));
 }
 
 using UiTest = kltest::DeviceTest;

@@ -115,17 +115,16 @@ TEST_F(UiTest, WindowLongsReadAndWriteEachSlot) {
         wc.cbWndExtra = 8;
         register_class(&wc);
         HWND h = create_window_ex(0, u"Plain", u"", WS_POPUP, 0, 0, 1, 1, 0, 0, 0, nullptr);
-        HWND child =
-            create_window_ex(0, u"Plain", u"", WS_CHILD, 0, 0, 1, 1, h, HMENU(42), 0, nullptr);
+        HWND child = create_window_ex(0, u"Plain", u"", WS_CHILD, 0, 0, 1, 1, h, HMENU(42), 0, nullptr);
         struct Case {
             HWND hwnd;
             int index;
             LONG_PTR value;
         };
-        for (const Case& c : {Case{h, GWL_STYLE, LONG_PTR(WS_POPUP | WS_BORDER)},
-                              Case{h, GWL_EXSTYLE, LONG_PTR(WS_EX_TOOLWINDOW)},
-                              Case{h, GWL_USERDATA, LONG_PTR(0x123456789)}, Case{child, GWL_ID, 77},
-                              Case{h, 0, -5}, Case{h, 4, 0x7FFFFFFFFFF}}) {
+        for (const Case& c :
+             {Case{h, GWL_STYLE, LONG_PTR(WS_POPUP | WS_BORDER)}, Case{h, GWL_EXSTYLE, LONG_PTR(WS_EX_TOOLWINDOW)},
+              Case{h, GWL_USERDATA, LONG_PTR(0x123456789)}, Case{child, GWL_ID, 77}, Case{h, 0, -5},
+              Case{h, 4, 0x7FFFFFFFFFF}}) {
             set_window_long(c.hwnd, c.index, c.value);
             EXPECT_EQ(get_window_long(c.hwnd, c.index), c.value) << c.index;
         }
@@ -220,8 +219,7 @@ TEST_F(UiTest, PointsMapThroughParentsAndHitTheDeepestVisibleWindow) {
             POINT at;
             HWND expected;
         };
-        for (const Hit& h :
-             {Hit{{26, 37}, inner}, Hit{{16, 26}, child}, Hit{{75, 85}, top}, Hit{{5, 5}, 0}})
+        for (const Hit& h : {Hit{{26, 37}, inner}, Hit{{16, 26}, child}, Hit{{75, 85}, top}, Hit{{5, 5}, 0}})
             EXPECT_EQ(window_from_point(h.at), h.expected) << h.at.x << "," << h.at.y;
         EXPECT_EQ(child_window_from_point(top, POINT{6, 6}), child);
         EXPECT_EQ(child_window_from_point(top, POINT{70, 70}), top);  // hidden child skipped

@@ -20,8 +20,8 @@ namespace host {
 struct Options {
     std::filesystem::path root = "device";
     bool virtual_clock = false;
-    bool sync_writes = true;  // see ce::DeviceConfig::sync_writes
-    bool one_core = false;    // see ce::DeviceConfig::one_core
+    bool sync_writes = true;    // see ce::DeviceConfig::sync_writes
+    bool one_core = false;      // see ce::DeviceConfig::one_core
     std::string platform = "";  // a name of platforms(); empty: the folder's own, else pocketpc5
 };
 
@@ -92,8 +92,8 @@ private:
     std::string where_;  // "NAME:LINE: " while a script line runs
     std::ostream& out_;
     std::ostream& err_;
-    std::mutex out_mu_;  // trace lines come from device threads
-    bool save_failed_ = false;  // under out_mu_
+    std::mutex out_mu_;                   // trace lines come from device threads
+    bool save_failed_ = false;            // under out_mu_
     std::deque<std::string> trace_tail_;  // under out_mu_
     std::uint64_t trace_dropped_ = 0;     // under out_mu_
     std::vector<std::string> scripted_answers_;

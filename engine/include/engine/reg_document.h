@@ -49,7 +49,7 @@ public:
         }
         if (slots_.empty()) Index();
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = std::hash<std::u16string_view>{}(name) & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = std::hash<std::u16string_view>{}(name)&mask;; i = (i + 1) & mask) {
             if (slots_[i] == kEmpty) return nullptr;
             if (entries_[slots_[i]].first == name) return &entries_[slots_[i]].second;
         }
@@ -104,7 +104,7 @@ private:
     void Place(std::uint32_t at) const {
         const std::size_t mask = slots_.size() - 1;
         const std::u16string& name = entries_[at].first;
-        for (std::size_t i = std::hash<std::u16string_view>{}(name) & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = std::hash<std::u16string_view>{}(name)&mask;; i = (i + 1) & mask) {
             if (slots_[i] == kEmpty || entries_[slots_[i]].first == name) {
                 slots_[i] = at;
                 return;

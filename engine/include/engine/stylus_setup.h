@@ -38,17 +38,14 @@ struct CaptureRecord {
 ce::BOOL StartDialogProc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
 // The naming dialog (dialog 114), its parameter the StylusAction being named: the
 // title-bar OK takes the edit box's text as the name.
-ce::BOOL ActionNameDialogProc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam,
-                              ce::LPARAM lparam);
+ce::BOOL ActionNameDialogProc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
 // The full-screen header of the naming dialog, run first for every message: the
 // dialog's set-up at WM_INITDIALOG, the title and its rule at WM_PAINT.
-void PaintDialogHeader(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam,
-                       const char16_t* title);
+void PaintDialogHeader(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam, const char16_t* title);
 // Makes the capture window and runs its loop until a touch or a loss of activation
 // ends it; sets the record's event last.
 ce::DWORD TapCaptureThread(CaptureRecord* record);
 // Covers the screen without drawing; the first touch is the point.
-ce::LRESULT TapCaptureWndProc(ce::HWND window, ce::UINT message, ce::WPARAM wparam,
-                              ce::LPARAM lparam);
+ce::LRESULT TapCaptureWndProc(ce::HWND window, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
 
 }  // namespace engine

@@ -32,8 +32,7 @@ inline constexpr int kResidentDialogId = 102;
 
 // The program: the first copy stays resident, every later one hands its key code
 // (hexadecimal on the command line) to the resident copy and ends. Returns 0.
-int WinMain(ce::HINSTANCE instance, ce::HINSTANCE previous, std::u16string_view command_line,
-            int show);
+int WinMain(ce::HINSTANCE instance, ce::HINSTANCE previous, std::u16string_view command_line, int show);
 
 ce::ProgramImage image();
 // Installs the program at kProgramPath.

@@ -11,7 +11,7 @@
 namespace padkit {
 
 class AppletBase : public DialogBase {
-  public:
+public:
     AppletBase(ce::HINSTANCE instance, std::u16string_view title, int icon_id, ce::DLGPROC proc);
     ~AppletBase() override;
 
@@ -28,7 +28,7 @@ class AppletBase : public DialogBase {
     // The control panel is done with the applet.
     virtual void Stop() = 0;
 
-  private:
+private:
     void DropIcon();
 
     bool icon_owned_ = false;

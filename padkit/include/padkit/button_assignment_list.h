@@ -10,7 +10,7 @@
 namespace padkit {
 
 class ButtonAssignmentList final : public engine::AssignmentListener {
-  public:
+public:
     // Replaces the list view's columns with "Button" and "Assignment" and shows the
     // buttons' pictures from `images` (neither is owned).
     ButtonAssignmentList(ce::HWND list, ce::HIMAGELIST images);
@@ -21,7 +21,7 @@ class ButtonAssignmentList final : public engine::AssignmentListener {
     std::u16string SelectedButtonText() override;
     void SelectFirstRow() override;
 
-  private:
+private:
     void SetColumn1(int row, std::u16string_view text);
 
     ce::HWND list_;

@@ -31,7 +31,7 @@ inline constexpr int kButtonsIconId = 115;
 inline constexpr char16_t kSettingsRoot[] = u"SOFTWARE\\Koru\\Keyloom";
 
 class ButtonMappingApplet final : public AppletBase {
-  public:
+public:
     // Takes the platform's own Buttons icon when its settings applets offer one.
     explicit ButtonMappingApplet(ce::HINSTANCE instance, int icon_id = kButtonsIconId);
     ~ButtonMappingApplet() override;
@@ -51,7 +51,7 @@ class ButtonMappingApplet final : public AppletBase {
     // lists its assignments.
     void FillList(ce::HWND page);
 
-  private:
+private:
     static ce::BOOL Proc(ce::HWND page, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
     ce::BOOL Handle(ce::HWND page, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
     void BorrowPlatformIcon();

@@ -16,7 +16,7 @@
 namespace padkit {
 
 class DialogBase {
-  public:
+public:
     // `proc` is the subclass's dialog procedure; it calls Shared first for every message.
     DialogBase(ce::HINSTANCE instance, std::u16string_view title, ce::DLGPROC proc);
     virtual ~DialogBase() = default;
@@ -53,7 +53,7 @@ class DialogBase {
     ce::HINSTANCE instance() const { return instance_; }
     ce::HWND menu_bar() const { return menu_bar_; }
 
-  private:
+private:
     void Start(ce::HWND dialog);
     static void DropScrollBars(ce::HWND dialog);
 

@@ -7,7 +7,7 @@ namespace padkit {
 
 // Deletes the object with its owner; passes for the handle.
 class GdiObject {
-  public:
+public:
     explicit GdiObject(ce::HGDIOBJ object) : object_(object) {}
     ~GdiObject() { ce::delete_object(object_); }
     GdiObject(const GdiObject&) = delete;
@@ -15,7 +15,7 @@ class GdiObject {
 
     operator ce::HGDIOBJ() const { return object_; }
 
-  private:
+private:
     ce::HGDIOBJ object_;
 };
 

@@ -19,7 +19,7 @@
 namespace padkit {
 
 class PropertyPageBase {
-  public:
+public:
     PropertyPageBase(DialogBase& sheet, int index, std::u16string_view tab_text, std::u16string_view title);
     virtual ~PropertyPageBase() = default;
     PropertyPageBase(const PropertyPageBase&) = delete;
@@ -34,14 +34,14 @@ class PropertyPageBase {
     // True when the message was the page's own.
     virtual bool Handle(ce::HWND window, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) = 0;
 
-  protected:
+protected:
     ce::HWND parent() const { return parent_; }
     // The sheet's module instance.
     ce::HINSTANCE instance() const { return sheet_.instance(); }
     // The controls' regular Tahoma.
     ce::HFONT font() const { return font_; }
 
-  private:
+private:
     DialogBase& sheet_;
     int index_;
     std::u16string tab_text_;
@@ -51,7 +51,7 @@ class PropertyPageBase {
 };
 
 class LauncherGeneralPage : public PropertyPageBase {
-  public:
+public:
     LauncherGeneralPage(DialogBase& sheet, int index, ce::HINSTANCE instance);
 
     void Show() override;
@@ -59,7 +59,7 @@ class LauncherGeneralPage : public PropertyPageBase {
     void Create(ce::HWND parent, ce::HWND tabs) override;
     bool Handle(ce::HWND window, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) override;
 
-  private:
+private:
     void Confirm();
 
     GdiObject bitmap_;
@@ -68,7 +68,7 @@ class LauncherGeneralPage : public PropertyPageBase {
 // Picks a program (or any file) and names it; its item is the result, kept only when
 // the dialog ends with OK.
 class LauncherAppDlg : public SettingsDialog {
-  public:
+public:
     explicit LauncherAppDlg(ce::HINSTANCE instance);
 
     // The item to show at the next start (an edit); empty: start empty (an addition).
@@ -77,7 +77,7 @@ class LauncherAppDlg : public SettingsDialog {
     // run that did not end with OK or chose no file.
     LauncherItemHandle Result() const { return confirmed_ ? item_ : LauncherItemHandle(); }
 
-  private:
+private:
     void Start(ce::HWND dialog) override;
     void Command(ce::HWND dialog, int id, ce::WORD notification) override;
     void Choose(ce::HWND dialog);
@@ -89,12 +89,12 @@ class LauncherAppDlg : public SettingsDialog {
 };
 
 class LauncherAppEditDlg : public LauncherAppDlg {
-  public:
+public:
     using LauncherAppDlg::LauncherAppDlg;
 };
 
 class LauncherProgramsPage : public PropertyPageBase {
-  public:
+public:
     LauncherProgramsPage(DialogBase& sheet, int index, ce::HINSTANCE instance);
 
     void Show() override;
@@ -102,7 +102,7 @@ class LauncherProgramsPage : public PropertyPageBase {
     void Create(ce::HWND parent, ce::HWND tabs) override;
     bool Handle(ce::HWND window, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) override;
 
-  private:
+private:
     void UpdateUpDown();
     void Append(const LauncherItemHandle& item, bool reject_duplicates);
     void AddAllBelow(const std::u16string& folder);
@@ -117,11 +117,11 @@ class LauncherProgramsPage : public PropertyPageBase {
 };
 
 class LauncherSettingsSheet : public DialogBase {
-  public:
+public:
     explicit LauncherSettingsSheet(ce::HINSTANCE instance);
     ~LauncherSettingsSheet() override;
 
-  private:
+private:
     static ce::BOOL Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
     void Start(ce::HWND dialog);
     void SwitchTo(int index);
@@ -136,10 +136,10 @@ class LauncherSettingsSheet : public DialogBase {
 };
 
 class LauncherProgramsSheet : public DialogBase {
-  public:
+public:
     explicit LauncherProgramsSheet(ce::HINSTANCE instance);
 
-  private:
+private:
     static ce::BOOL Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
 
     LauncherProgramsPage page_;

@@ -44,7 +44,7 @@ std::u16string ReadLauncherText(ce::HKEY key, const char16_t* name);
 void WriteLauncherText(ce::HKEY key, const char16_t* name, std::u16string_view text);
 
 class LauncherItem {
-  public:
+public:
     LauncherItem(ce::DWORD kind, std::u16string_view file, std::u16string_view name);
     virtual ~LauncherItem() = default;
 
@@ -60,10 +60,10 @@ class LauncherItem {
     void SetName(std::u16string_view name) { name_ = name; }
     void SetFile(std::u16string_view file) { file_ = file; }
 
-  protected:
+protected:
     ce::HICON FileIcon(bool small) const;
 
-  private:
+private:
     ce::DWORD kind_;
     std::u16string file_;
     std::u16string name_;
@@ -73,7 +73,7 @@ using LauncherItemHandle = engine::RefHandle<LauncherItem>;
 
 // Makes items of the kind their file or stored "type" names.
 class LauncherItemFactory {
-  public:
+public:
     virtual ~LauncherItemFactory() = default;
     virtual LauncherItemHandle FromPath(std::u16string_view path) const;
     // Empty when the key's "type" is not 1, 2 or 3.
@@ -83,7 +83,7 @@ class LauncherItemFactory {
 };
 
 class LauncherItemList {
-  public:
+public:
     virtual ~LauncherItemList() = default;
     // -1 (nothing added) when `reject_duplicates` and an item with the same file,
     // compared without case, is listed; else the new item's index.
@@ -98,14 +98,14 @@ class LauncherItemList {
     // Puts `item` in place of the item at `index` (nothing when out of range or empty).
     void Replace(int index, LauncherItemHandle item);
 
-  protected:
+protected:
     std::vector<LauncherItemHandle> items_;
 };
 
 // The launcher's program list as stored under kLauncherDbKey: each item in a subkey
 // named by its position.
 class LauncherDatabase : public LauncherItemList {
-  public:
+public:
     // Creates or opens the key and loads every subkey named by a decimal number, in
     // ascending order of those numbers (gaps closed up).
     LauncherDatabase();
@@ -113,13 +113,13 @@ class LauncherDatabase : public LauncherItemList {
     // Replaces every stored subkey with the items as listed, numbered from 0.
     void Save() override;
 
-  private:
+private:
     ce::HKEY key_ = 0;
 };
 
 // Two image lists, 16x16 and 32x32, whose index i belongs to the item shown at i.
 class LauncherIconLists {
-  public:
+public:
     LauncherIconLists();
     ~LauncherIconLists();
     LauncherIconLists(const LauncherIconLists&) = delete;
@@ -137,7 +137,7 @@ class LauncherIconLists {
     void RemoveAt(int index);
     void RemoveAll();
 
-  private:
+private:
     void Swap(int a, int b);
     ce::HIMAGELIST small_;
     ce::HIMAGELIST large_;

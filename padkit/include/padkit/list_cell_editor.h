@@ -29,7 +29,7 @@ bool HasSettingsFilter(std::int32_t id);
 void SetHasSettingsFilterContext(const engine::AppCatalogue* catalogue, const engine::ButtonSettingsDb* db);
 
 class ListCellEditor : public engine::CatalogueListener {
-  public:
+public:
     explicit ListCellEditor(CellFilter filter) : filter_(filter) {}
 
     // The remembered entry (the one the user leaves) is marked or unmarked as it has
@@ -39,17 +39,17 @@ class ListCellEditor : public engine::CatalogueListener {
     virtual void Mark(std::int32_t id) = 0;
     virtual void Unmark(std::int32_t id) = 0;
 
-  protected:
+protected:
     bool Marked(std::int32_t id) const { return filter_ && filter_(id); }
     bool Listed(std::int32_t id) const { return !filter_ || filter_(id); }
 
-  private:
+private:
     CellFilter filter_;
     std::int32_t remembered_ = 0;
 };
 
 class ComboCellEditor final : public ListCellEditor {
-  public:
+public:
     ComboCellEditor(CellFilter filter, ce::HWND combo) : ListCellEditor(filter), combo_(combo) {}
 
     // The item data of the selected entry; -1 when none is selected.
@@ -65,7 +65,7 @@ class ComboCellEditor final : public ListCellEditor {
     void Mark(std::int32_t id) override;
     void Unmark(std::int32_t id) override;
 
-  private:
+private:
     int IndexOf(std::int32_t id) const;
     void Rewrite(std::int32_t id, bool mark);
     void Insert(std::int32_t id, std::u16string_view text);
@@ -76,7 +76,7 @@ class ComboCellEditor final : public ListCellEditor {
 // Lists only the entries the filter accepts (all of them without a filter); it has no
 // selection and marks nothing.
 class ListViewCellEditor final : public ListCellEditor {
-  public:
+public:
     ListViewCellEditor(CellFilter filter, ce::HWND list);
 
     std::int32_t CurrentId() override { return 0; }
@@ -87,7 +87,7 @@ class ListViewCellEditor final : public ListCellEditor {
     void Mark(std::int32_t) override {}
     void Unmark(std::int32_t) override {}
 
-  private:
+private:
     ce::HWND list_;
 };
 

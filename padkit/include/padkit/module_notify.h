@@ -34,8 +34,8 @@ inline constexpr std::u16string_view kPadkitPath = u"\\Windows\\padkit.cpl";
 
 // The exports, by name and type.
 using SetCallbackEventProc = void (*)(ModuleNumber, NotifyEvent, ce::HANDLE event);
-using SetCallbackMessageProc = void (*)(ModuleNumber, NotifyEvent, ce::HWND window,
-                                        ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
+using SetCallbackMessageProc = void (*)(ModuleNumber, NotifyEvent, ce::HWND window, ce::UINT message, ce::WPARAM wparam,
+                                        ce::LPARAM lparam);
 using SetCallbackProcProc = void (*)(ModuleNumber, NotifyEvent, ce::Proc procedure);
 using NotifyOtherModuleProc = ce::BOOL (*)(ModuleNumber, NotifyEvent);
 using UninstallPrepareProc = ce::BOOL (*)();

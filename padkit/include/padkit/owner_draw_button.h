@@ -12,9 +12,8 @@
 namespace padkit {
 
 class OwnerDrawButton {
-  public:
-    OwnerDrawButton(ce::HINSTANCE instance, int id, const char16_t* text, int x, int y, int width,
-                    int height);
+public:
+    OwnerDrawButton(ce::HINSTANCE instance, int id, const char16_t* text, int x, int y, int width, int height);
     virtual ~OwnerDrawButton() = default;
     OwnerDrawButton(const OwnerDrawButton&) = delete;
     OwnerDrawButton& operator=(const OwnerDrawButton&) = delete;
@@ -34,7 +33,7 @@ class OwnerDrawButton {
     int id() const { return id_; }
     const char16_t* text() const { return text_; }
 
-  private:
+private:
     void Draw(const ce::DRAWITEMSTRUCT& item) const;
 
     ce::HINSTANCE instance_;

@@ -17,7 +17,7 @@ namespace padkit {
 // Must live on an emulated thread. When the DLL cannot be loaded every call does
 // nothing and NotifyOtherModule returns FALSE.
 class Client {
-  public:
+public:
     Client();
     ~Client();
     Client(const Client&) = delete;
@@ -26,12 +26,12 @@ class Client {
     bool loaded() const { return module_ != 0; }
 
     void SetCallbackEvent(ModuleNumber module, NotifyEvent event, ce::HANDLE event_handle) const;
-    void SetCallbackMessage(ModuleNumber module, NotifyEvent event, ce::HWND window,
-                            ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) const;
+    void SetCallbackMessage(ModuleNumber module, NotifyEvent event, ce::HWND window, ce::UINT message,
+                            ce::WPARAM wparam, ce::LPARAM lparam) const;
     void SetCallbackProc(ModuleNumber module, NotifyEvent event, ce::Proc procedure) const;
     ce::BOOL NotifyOtherModule(ModuleNumber module, NotifyEvent event) const;
 
-  private:
+private:
     ce::HMODULE module_ = 0;
     SetCallbackEventProc set_event_ = nullptr;
     SetCallbackMessageProc set_message_ = nullptr;
@@ -49,7 +49,6 @@ bool notify_from_helper_process(ce::Device& device, int module, int event);
 // "launcher", "switcher", "sysinfo" or "minimize" (one "<value name> <value>" line a
 // field, in the record's order) or "items" ("count N", then "<i> <type> <file>|<name>"
 // or "<i> empty" for each i below N). Nothing when `what` names none of them.
-std::optional<std::vector<std::string>> read_toolnest_from_helper_process(ce::Device& device,
-                                                                          std::string_view what);
+std::optional<std::vector<std::string>> read_toolnest_from_helper_process(ce::Device& device, std::string_view what);
 
 }  // namespace padkit

@@ -22,7 +22,7 @@ struct ToolSetBitmapIds {
 };
 
 class ToolSetApplet final : public AppletBase {
-  public:
+public:
     // The pictures and the icon come from `instance`; the settings dialogs are the
     // DLL's own. `buttons` is what the button mapping's Settings button runs. The
     // creator's pointer is taken for its callers' sake; the page has no use for it.
@@ -37,7 +37,7 @@ class ToolSetApplet final : public AppletBase {
     void Stop() override;
     void Paint(ce::HDC dc) override;
 
-  private:
+private:
     static ce::BOOL Proc(ce::HWND page, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
     void Start(ce::HWND page);
     void Command(ce::HWND page, int id, ce::WORD notification);

@@ -16,14 +16,14 @@ namespace padkit {
 // WM_INITDIALOG, its help page at WM_HELP and its commands (IDOK too, once the shared
 // part has ended the dialog) at WM_COMMAND.
 class SettingsDialog : public DialogBase {
-  protected:
+protected:
     SettingsDialog(ce::HINSTANCE instance, std::u16string_view title, std::u16string_view help_anchor);
     virtual void Start(ce::HWND dialog) = 0;
     virtual void Command(ce::HWND dialog, int id, ce::WORD notification) = 0;
     // The controls' regular Tahoma.
     ce::HFONT font() const { return font_; }
 
-  private:
+private:
     static ce::BOOL Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
 
     std::u16string_view help_anchor_;
@@ -32,10 +32,10 @@ class SettingsDialog : public DialogBase {
 
 // What the minimize button does for each of five gestures (kMinimizeGestures).
 class MinimizeButtonDlg : public SettingsDialog {
-  public:
+public:
     explicit MinimizeButtonDlg(ce::HINSTANCE instance);
 
-  private:
+private:
     void Start(ce::HWND dialog) override;
     void Command(ce::HWND dialog, int id, ce::WORD notification) override;
     void Confirm(ce::HWND dialog);
@@ -43,10 +43,10 @@ class MinimizeButtonDlg : public SettingsDialog {
 
 // The task switcher's caption picture, automatic choice, view and add-ons.
 class SwitcherSettingsDlg : public SettingsDialog {
-  public:
+public:
     explicit SwitcherSettingsDlg(ce::HINSTANCE instance);
 
-  private:
+private:
     void Start(ce::HWND dialog) override;
     void Command(ce::HWND dialog, int id, ce::WORD notification) override;
     void Confirm(ce::HWND dialog);
@@ -56,10 +56,10 @@ class SwitcherSettingsDlg : public SettingsDialog {
 
 // What the system-information Today item shows of the battery and the memory.
 class SystemInfoOptionsDlg : public SettingsDialog {
-  public:
+public:
     explicit SystemInfoOptionsDlg(ce::HINSTANCE instance);
 
-  private:
+private:
     void Start(ce::HWND dialog) override;
     void Command(ce::HWND dialog, int id, ce::WORD notification) override;
     void Confirm(ce::HWND dialog);

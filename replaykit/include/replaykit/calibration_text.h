@@ -16,8 +16,7 @@ struct CalibrationPoints {
 };
 
 // The screen points used without a per-device file.
-inline constexpr CalibrationPoints kDefaultScreenPoints{{120, 24, 24, 216, 216},
-                                                        {160, 64, 256, 256, 64}};
+inline constexpr CalibrationPoints kDefaultScreenPoints{{120, 24, 24, 216, 216}, {160, 64, 256, 256, 64}};
 
 // "%d,%d %d,%d %d,%d %d,%d %d,%d" as the C library scans it: true only when all ten
 // numbers were read; a number out of int's range is not read. Text after them is ignored.

@@ -15,8 +15,7 @@ inline constexpr char16_t kInstallFolder[] = u"\\Program Files\\KORU\\Replaykit"
 inline constexpr char16_t kProgramPath[] = u"\\Program Files\\KORU\\Replaykit\\replaykit.exe";
 
 // Returns 0.
-int WinMain(ce::HINSTANCE instance, ce::HINSTANCE previous, std::u16string_view command_line,
-            int show);
+int WinMain(ce::HINSTANCE instance, ce::HINSTANCE previous, std::u16string_view command_line, int show);
 
 ce::ProgramImage image();
 // Installs the program at kProgramPath.

@@ -16,8 +16,7 @@ inline constexpr char16_t kProgramFile[] = u"starboard.exe";
 inline constexpr char16_t kRightSoftKeyCode[] = u"71";
 
 // Starts buttons.exe beside this program; returns 0 without waiting.
-int WinMain(ce::HINSTANCE instance, ce::HINSTANCE previous, std::u16string_view command_line,
-            int show);
+int WinMain(ce::HINSTANCE instance, ce::HINSTANCE previous, std::u16string_view command_line, int show);
 
 // "buttons.exe" in the folder of `module_path`; the bare name when the path has no folder.
 std::u16string ButtonsPathBeside(std::u16string_view module_path);

@@ -34,9 +34,7 @@ ClipboardWriter::~ClipboardWriter() {
 
 ClipboardReader::ClipboardReader(int index) { open(clipboard_format(index)); }
 
-ClipboardReader::ClipboardReader(std::u16string_view name) {
-    open(ce::register_clipboard_format(name));
-}
+ClipboardReader::ClipboardReader(std::u16string_view name) { open(ce::register_clipboard_format(name)); }
 
 void ClipboardReader::open(ce::UINT format) {
     if (format == 0) return;

@@ -24,8 +24,7 @@ ce::HDC memory_dc(const DibBuffer& buffer) {
 DibCanvas::DibCanvas(const DibBuffer& buffer)
     : dc_(memory_dc(buffer)),
       replaced_(dc_ ? ce::select_object(dc_, buffer.bitmap()) : 0),
-      canvas_(
-          std::make_unique<CanvasImpl>(dc_, Point{0, 0}, Point{buffer.width(), buffer.height()})) {}
+      canvas_(std::make_unique<CanvasImpl>(dc_, Point{0, 0}, Point{buffer.width(), buffer.height()})) {}
 
 DibCanvas::~DibCanvas() {
     canvas_.set_impl(nullptr);
@@ -34,9 +33,8 @@ DibCanvas::~DibCanvas() {
     ce::delete_dc(dc_);
 }
 
-void draw_rotated(Canvas& canvas, Point clip_origin, Point clip_size, Point pivot,
-                  const DibBuffer& source, Point source_origin, Point source_size,
-                  Point source_pivot, double angle, bool wrap, bool blend) {
+void draw_rotated(Canvas& canvas, Point clip_origin, Point clip_size, Point pivot, const DibBuffer& source,
+                  Point source_origin, Point source_size, Point source_pivot, double angle, bool wrap, bool blend) {
     if (!source.width() || !source.height()) return;
     // In 64 bits: the square about a huge source reaches past what an int holds; cut to
     // the clip, it fits again.
@@ -51,8 +49,7 @@ void draw_rotated(Canvas& canvas, Point clip_origin, Point clip_size, Point pivo
     DibBuffer back(canvas, from, {to.x - from.x, to.y - from.y});
     if (!back.width()) return;
     rotate_blit(back.view(), source.view(), {pivot.x - from.x, pivot.y - from.y}, source_origin,
-                {source_origin.x + source_size.x, source_origin.y + source_size.y}, source_pivot,
-                angle, wrap, blend);
+                {source_origin.x + source_size.x, source_origin.y + source_size.y}, source_pivot, angle, wrap, blend);
     back.blit(canvas, from);
 }
 

@@ -5,8 +5,8 @@
 
 #include "ce/system.h"
 #include "ce/text.h"
-#include "skinner/additions/clipboard.h"
 #include "popup.h"
+#include "skinner/additions/clipboard.h"
 #include "skinner/button.h"
 #include "skinner/container.h"
 #include "skinner/form.h"
@@ -134,8 +134,7 @@ void ControlEdit::replace_selection(std::u16string_view text) {
 }
 
 void ControlEdit::copy() {
-    const std::u16string_view selected =
-        std::u16string_view(text_).substr(std::size_t(lo()), std::size_t(hi() - lo()));
+    const std::u16string_view selected = std::u16string_view(text_).substr(std::size_t(lo()), std::size_t(hi() - lo()));
     const std::size_t bytes = 2 * selected.size() + 2;
     ClipboardWriter writer(kUnicodeText, bytes, true);
     if (!writer.data()) return;
@@ -164,9 +163,7 @@ void ControlEdit::paste() {
 }
 
 std::int32_t ControlEdit::width_of(const Font& font, std::int32_t count) const {
-    return count <= 0
-               ? 0
-               : measure_text(font, std::u16string_view(text_).substr(0, std::size_t(count))).x;
+    return count <= 0 ? 0 : measure_text(font, std::u16string_view(text_).substr(0, std::size_t(count))).x;
 }
 
 Point ControlEdit::box_size() const {
@@ -203,8 +200,7 @@ void ControlEdit::fire_click(std::uint8_t flags, Point point) {
 VBCollection ControlEdit::context_menu() const {
     const bool selected = anchor_ != caret_;
     VBCollection menu;
-    auto add = [&](std::u16string id, std::u16string_view fallback, bool enabled,
-                   bool separator = false) {
+    auto add = [&](std::u16string id, std::u16string_view fallback, bool enabled, bool separator = false) {
         VBCollection entry;
         entry.text = translate(id, fallback);
         entry.id = std::move(id);
@@ -340,8 +336,7 @@ bool ControlEdit::on_key_down(int key) {
         blink_ = 0;
     } else if (key == key::kApplications) {
         const Point origin = box_origin();
-        run_context_menu(
-            {origin.x + scroll_ + width_of(*look().font, caret_), origin.y + box_size().y / 2});
+        run_context_menu({origin.x + scroll_ + width_of(*look().font, caret_), origin.y + box_size().y / 2});
     } else {
         return false;
     }
@@ -360,8 +355,7 @@ void ControlEdit::on_timer(std::uint32_t) {
 
 void ControlEdit::on_focus_gained() {
     const Form* form = get_form();
-    if (is_enabled() && !readonly_ && !smartphone_mode() && form)
-        ce::sh_sip_preference(form->window(), ce::SIP_UP);
+    if (is_enabled() && !readonly_ && !smartphone_mode() && form) ce::sh_sip_preference(form->window(), ce::SIP_UP);
     invalidate();
     if (impl_) impl_->on_focus_gained();
 }
@@ -391,8 +385,7 @@ bool ControlEdit::set_rect(Point position, Point size) {
 
 ControlEdit::Look ControlEdit::look() const {
     if (readonly_) return {&readonly_picture_, &readonly_font_, readonly_color_};
-    if (is_enabled())
-        return {is_highlighted() ? &highlighted_ : &normal_, &normal_font_, normal_color_};
+    if (is_enabled()) return {is_highlighted() ? &highlighted_ : &normal_, &normal_font_, normal_color_};
     return {&disabled_, &disabled_font_, disabled_color_};
 }
 
@@ -424,8 +417,7 @@ void ControlEdit::paint(Canvas& canvas, Point clip_position, Point clip_size) {
 
         const std::int32_t p = width_of(font, lo()), q = width_of(font, hi());
         const bool shown = caret_shown();
-        const std::int32_t r = shown && caret_ < anchor_ ? cw : 0,
-                           sw = shown && caret_ >= anchor_ ? cw : 0;
+        const std::int32_t r = shown && caret_ < anchor_ ? cw : 0, sw = shown && caret_ >= anchor_ ? cw : 0;
         std::int32_t left = s + p + r, width = q - p + sw - r;
         if (left < 0) {
             width += left;
@@ -440,24 +432,21 @@ void ControlEdit::paint(Canvas& canvas, Point clip_position, Point clip_size) {
         };
         const std::int32_t band = q - p, at = s + before;
         if (anchor_ < caret_) {
-            draw_text(font, canvas, selection_color_, part(lo(), hi()), o, {at, h}, HAlign::RIGHT,
-                      VAlign::VCENTER);
+            draw_text(font, canvas, selection_color_, part(lo(), hi()), o, {at, h}, HAlign::RIGHT, VAlign::VCENTER);
             if (band < at)
-                draw_text(font, canvas, state.color, part(0, lo()), o, {at - band, h},
-                          HAlign::RIGHT, VAlign::VCENTER);
+                draw_text(font, canvas, state.color, part(0, lo()), o, {at - band, h}, HAlign::RIGHT, VAlign::VCENTER);
         } else {
-            draw_text(font, canvas, state.color, part(0, caret_), o, {at, h}, HAlign::RIGHT,
-                      VAlign::VCENTER);
+            draw_text(font, canvas, state.color, part(0, caret_), o, {at, h}, HAlign::RIGHT, VAlign::VCENTER);
         }
         if (caret_ < anchor_) {
-            draw_text(font, canvas, selection_color_, part(lo(), hi()), {o.x + at, o.y},
-                      {w - at, h}, HAlign::LEFT, VAlign::VCENTER);
+            draw_text(font, canvas, selection_color_, part(lo(), hi()), {o.x + at, o.y}, {w - at, h}, HAlign::LEFT,
+                      VAlign::VCENTER);
             if (band < w - at)
-                draw_text(font, canvas, state.color, part(hi(), length()), {o.x + at + band, o.y},
-                          {w - at - band, h}, HAlign::LEFT, VAlign::VCENTER);
+                draw_text(font, canvas, state.color, part(hi(), length()), {o.x + at + band, o.y}, {w - at - band, h},
+                          HAlign::LEFT, VAlign::VCENTER);
         } else {
-            draw_text(font, canvas, state.color, part(caret_, length()), {o.x + at, o.y},
-                      {w - at, h}, HAlign::LEFT, VAlign::VCENTER);
+            draw_text(font, canvas, state.color, part(caret_, length()), {o.x + at, o.y}, {w - at, h}, HAlign::LEFT,
+                      VAlign::VCENTER);
         }
     }
     Control::paint(canvas, clip_position, clip_size);

@@ -40,12 +40,11 @@ ControlEditNativeImpl::ControlEditNativeImpl(ControlEdit& owner) : owner_(owner)
     const ce::HWND parent = form ? form->window() : 0;
     if (parent) form_hook_.attach(parent);
     const os::Application* app = os::Application::instance();
-    const ce::HWND window =
-        ce::create_window_ex(0, u"edit", u"", kNativeStyle, 0, 0, 100, 30, parent, 0,
-                             app ? app->get_instance_handle() : 0, nullptr);
+    const ce::HWND window = ce::create_window_ex(0, u"edit", u"", kNativeStyle, 0, 0, 100, 30, parent, 0,
+                                                 app ? app->get_instance_handle() : 0, nullptr);
     if (window) window_hook_.attach(window);
-    os::Log::instance() << u"ControlEditNativeImpl::ControlEditNativeImpl hwnd=" << hex(window)
-                        << u" form_hwnd=" << hex(parent) << u"\n";
+    os::Log::instance() << u"ControlEditNativeImpl::ControlEditNativeImpl hwnd=" << hex(window) << u" form_hwnd="
+                        << hex(parent) << u"\n";
     // Without its window the control had better draw itself than show nothing.
     if (!window) draws_itself_ = true;
 }
@@ -84,8 +83,7 @@ void ControlEditNativeImpl::on_focus_gained() {
 }
 
 void ControlEditNativeImpl::set_rect(Point position, Point size) {
-    if (window())
-        ce::set_window_pos(window(), 0, position.x, position.y, size.x, size.y, kPlaceFlags);
+    if (window()) ce::set_window_pos(window(), 0, position.x, position.y, size.x, size.y, kPlaceFlags);
 }
 
 void ControlEditNativeImpl::on_en_change() {
@@ -95,17 +93,15 @@ void ControlEditNativeImpl::on_en_change() {
     os::Log::instance() << u"ControlEditNativeImpl::on_en_change text=" << text << u"\n";
 }
 
-void ControlEditNativeImpl::log_focus_move(const char16_t* what, const char16_t* other_name,
-                                           ce::HWND other) {
+void ControlEditNativeImpl::log_focus_move(const char16_t* what, const char16_t* other_name, ce::HWND other) {
     const ce::HWND parent = other ? ce::get_parent(other) : 0;
     auto& log = os::Log::instance();
-    log << u"ControlEditNativeImpl::" << what << u" hwnd=" << hex(window()) << u" " << other_name
-        << u"=" << hex(other) << u" par=" << hex(parent) << u"\n";
+    log << u"ControlEditNativeImpl::" << what << u" hwnd=" << hex(window()) << u" " << other_name << u"=" << hex(other)
+        << u" par=" << hex(parent) << u"\n";
     const bool ours = form_window() && (other == form_window() || parent == form_window());
     const bool gained = std::u16string_view(what) == u"WM_SETFOCUS";
     log << u"ControlEditNativeImpl::" << what
-        << (gained ? (ours ? u" from us\n" : u" from another app\n")
-                   : (ours ? u" to us\n" : u" to another app\n"));
+        << (gained ? (ours ? u" from us\n" : u" from another app\n") : (ours ? u" to us\n" : u" to another app\n"));
 }
 
 void ControlEditNativeImpl::on_window_message(ce::UINT message, ce::WPARAM wparam, ce::LPARAM) {
@@ -133,8 +129,7 @@ void ControlEditNativeImpl::on_window_message(ce::UINT message, ce::WPARAM wpara
     }
 }
 
-void ControlEditNativeImpl::on_form_message(ce::UINT message, ce::WPARAM wparam,
-                                            ce::LPARAM lparam) {
+void ControlEditNativeImpl::on_form_message(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
     if (message == ce::WM_COMMAND && (wparam >> 16 & 0xFFFF) == ce::EN_CHANGE && window() &&
         ce::HWND(lparam) == window())
         on_en_change();

@@ -27,7 +27,7 @@ enum class CodeKind { code_lengths, literals, distances };
 // compiling.
 template <int TableBits, int MaxSymbols>
 class HuffmanTree {
-  public:
+public:
     static constexpr std::uint32_t kLeaf = 0x80000000u, kSubtree = 0x40000000u;
 
     // The canonical code of the lengths. False for an over-subscribed set and for an
@@ -56,7 +56,7 @@ class HuffmanTree {
         return -1;
     }
 
-  private:
+private:
     struct Node {
         std::int32_t left, right, symbol;
     };
@@ -164,22 +164,20 @@ constexpr DistanceTree kFixedDistances = [] {
     return tree;
 }();
 
-constexpr std::array<std::uint16_t, 29> kLengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
-                                                       15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
-                                                       67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<std::uint16_t, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                                       31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::array<std::uint8_t, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                                        2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::array<std::uint16_t, 30> kDistanceBase = {
-    1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
-    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr std::array<std::uint8_t, 30> kDistanceExtra = {0, 0, 0,  0,  1,  1,  2,  2,  3,  3,
-                                                         4, 4, 5,  5,  6,  6,  7,  7,  8,  8,
-                                                         9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+constexpr std::array<std::uint16_t, 30> kDistanceBase = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                                         33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                                         1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::array<std::uint8_t, 30> kDistanceExtra = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                                         6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 constexpr std::array<std::uint8_t, 19> kCodeLengthOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                                            11, 4,  12, 3, 13, 2, 14, 1, 15};
 
 class Inflater {
-  public:
+public:
     Inflater(std::span<const std::uint8_t> in, InflateSink& sink)
         : at_(in.data()), end_(in.data() + in.size()), sink_(sink), live_nodes_(kLiveNodes.get()) {}
     ~Inflater() { live_nodes_ -= literals_.nodes() + distances_.nodes(); }
@@ -191,7 +189,7 @@ class Inflater {
         return flush() && inflated;
     }
 
-  private:
+private:
     // The window kept behind the output, the output collected before it goes to the
     // sink, and room for one copy's overshoot. The buffer starts small and grows to
     // the whole as the output does.
@@ -264,7 +262,8 @@ class Inflater {
     bool make_room(std::size_t n) {
         if (pos_ + n + kSlack <= size_) return true;
         if (size_ < kWindow + kRun + kSlack) {
-            const std::size_t size = std::min(kWindow + kRun + kSlack, std::max({kFirstSize, 2 * size_, pos_ + n + kSlack}));
+            const std::size_t size = std::min(kWindow + kRun + kSlack,
+                                              std::max({kFirstSize, 2 * size_, pos_ + n + kSlack}));
             auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(size);
             if (pos_) std::memcpy(grown.get(), out_.get(), pos_);
             out_ = std::move(grown);
@@ -297,8 +296,7 @@ bool Inflater::stream() {
     if (end_ - at_ < 2) return false;
     const unsigned cmf = at_[0], flg = at_[1];
     at_ += 2;
-    if ((cmf & 0x0F) != 8 || (cmf >> 4) > 7 || (cmf * 256 + flg) % 31 != 0 || (flg & 0x20))
-        return false;
+    if ((cmf & 0x0F) != 8 || (cmf >> 4) > 7 || (cmf * 256 + flg) % 31 != 0 || (flg & 0x20)) return false;
     for (bool last = false; !last;) {
         last = take(1);
         const std::uint32_t type = take(2);
@@ -324,8 +322,7 @@ bool Inflater::stored() {
     bits_ = 0;
     held_ = made_up_ = 0;
     if (end_ - at_ < 4) return false;
-    const std::size_t len = std::size_t(at_[0] | at_[1] << 8),
-                      nlen = std::size_t(at_[2] | at_[3] << 8);
+    const std::size_t len = std::size_t(at_[0] | at_[1] << 8), nlen = std::size_t(at_[2] | at_[3] << 8);
     at_ += 4;
     if ((len ^ 0xFFFF) != nlen) return false;
     for (std::size_t left = len; left > 0;) {
@@ -344,8 +341,7 @@ bool Inflater::dynamic_trees() {
     const int nlit = int(take(5)) + 257, ndist = int(take(5)) + 1, ncode = int(take(4)) + 4;
     if (nlit > 286 || ndist > 30) return false;
     std::array<std::uint8_t, 19> code_lengths{};
-    for (int i = 0; i < ncode; ++i)
-        code_lengths[kCodeLengthOrder[std::size_t(i)]] = std::uint8_t(take(3));
+    for (int i = 0; i < ncode; ++i) code_lengths[kCodeLengthOrder[std::size_t(i)]] = std::uint8_t(take(3));
     if (overrun()) return false;
     CodeLengthTree code_tree;
     std::array<std::uint8_t, 286 + 30> lengths{};
@@ -400,8 +396,7 @@ bool Inflater::codes(const Literals& literals, const Distances& distances) {
         const std::size_t length = kLengthBase[std::size_t(s)] + take(kLengthExtra[std::size_t(s)]);
         const int d = symbol(distances);
         if (d < 0 || d >= 30) return false;
-        const std::size_t distance =
-            kDistanceBase[std::size_t(d)] + take(kDistanceExtra[std::size_t(d)]);
+        const std::size_t distance = kDistanceBase[std::size_t(d)] + take(kDistanceExtra[std::size_t(d)]);
         if (overrun() || distance > slid_ + pos_ || !make_room(length)) return false;
         std::uint8_t* to = out_.get() + pos_;
         const std::uint8_t* from = to - distance;
@@ -419,9 +414,7 @@ bool Inflater::codes(const Literals& literals, const Distances& distances) {
 
 }  // namespace
 
-bool inflate(std::span<const std::uint8_t> stream, InflateSink& sink) {
-    return Inflater(stream, sink).run();
-}
+bool inflate(std::span<const std::uint8_t> stream, InflateSink& sink) { return Inflater(stream, sink).run(); }
 
 long live_huffman_nodes() { return kLiveNodes.exists() ? kLiveNodes.get().load() : 0; }
 

@@ -9,10 +9,8 @@ ControlListButton::ControlListButton(Container& container, std::u16string_view n
     button_.set_z_order(1000000);
 }
 
-std::intptr_t ControlListButton::on_event(int number, Control& source, std::intptr_t argument,
-                                          std::intptr_t second) {
-    if (number != 0 || &source != &button_)
-        return ControlKindPanel::on_event(number, source, argument, second);
+std::intptr_t ControlListButton::on_event(int number, Control& source, std::intptr_t argument, std::intptr_t second) {
+    if (number != 0 || &source != &button_) return ControlKindPanel::on_event(number, source, argument, second);
     choose(popup_menu(*this, page_menu(), button_.position()));
     return 0;
 }

@@ -48,8 +48,7 @@ void ControlKindPanel::remove_page(ControlTextPanel& page) {
 }
 
 std::int32_t ControlKindPanel::shown_index() const {
-    const auto it = std::find_if(pages_.begin(), pages_.end(),
-                                 [](const ControlTextPanel* p) { return p->is_shown(); });
+    const auto it = std::find_if(pages_.begin(), pages_.end(), [](const ControlTextPanel* p) { return p->is_shown(); });
     return it == pages_.end() ? -1 : std::int32_t(it - pages_.begin());
 }
 
@@ -88,9 +87,7 @@ void ControlKindPanel::previous_page() {
 }
 
 ControlTextPanel::ControlTextPanel(ControlKindPanel& owner, std::u16string_view name, Creation mode)
-    : ControlPanel(owner.get_panel_container(), name, mode),
-      owner_(owner),
-      text_(Control::get_text(u"Text")) {
+    : ControlPanel(owner.get_panel_container(), name, mode), owner_(owner), text_(Control::get_text(u"Text")) {
     owner_.add_page(*this);
 }
 

@@ -11,8 +11,7 @@ namespace skinner::additions {
 
 namespace {
 
-static_assert(std::endian::native == std::endian::little,
-              "output pixels are stored as little-endian words");
+static_assert(std::endian::native == std::endian::little, "output pixels are stored as little-endian words");
 
 constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr int kMaxSide = 10000;
@@ -30,9 +29,7 @@ std::uint32_t be32(const std::uint8_t* p) {
 std::int32_t be16(const std::uint8_t* p) { return std::int32_t(p[0]) << 8 | p[1]; }
 
 // Red, green, blue as an output pixel, alpha 0.
-std::uint32_t rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
-    return r | g << 8 | b << 16;
-}
+std::uint32_t rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return r | g << 8 | b << 16; }
 
 std::uint8_t paeth(int a, int b, int c) {
     const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
@@ -42,8 +39,7 @@ std::uint8_t paeth(int a, int b, int c) {
 
 // Undoes the row's filter in place; `up` is the row above (zero at a pass's start),
 // `step` the bytes from one pixel to the next (1 for pixels of less than a byte).
-void unfilter(std::uint8_t* row, const std::uint8_t* up, std::size_t n, std::size_t step,
-              int type) {
+void unfilter(std::uint8_t* row, const std::uint8_t* up, std::size_t n, std::size_t step, int type) {
     const std::size_t lead = std::min(step, n);
     switch (type) {
         case 1:
@@ -54,8 +50,7 @@ void unfilter(std::uint8_t* row, const std::uint8_t* up, std::size_t n, std::siz
             break;
         case 3:
             for (std::size_t i = 0; i < lead; ++i) row[i] = std::uint8_t(row[i] + (up[i] >> 1));
-            for (std::size_t i = step; i < n; ++i)
-                row[i] = std::uint8_t(row[i] + ((row[i - step] + up[i]) >> 1));
+            for (std::size_t i = step; i < n; ++i) row[i] = std::uint8_t(row[i] + ((row[i - step] + up[i]) >> 1));
             break;
         case 4:
             for (std::size_t i = 0; i < lead; ++i) row[i] = std::uint8_t(row[i] + up[i]);
@@ -154,8 +149,7 @@ bool PngDecoder::check_format() {
     color_count_ = int(palette_.size() / 3);
     for (int i = 0; i < color_count_; ++i) {
         const std::uint8_t* c = &palette_[std::size_t(3 * i)];
-        const std::uint32_t alpha =
-            std::size_t(i) < palette_alpha_.size() ? palette_alpha_[std::size_t(i)] : 255;
+        const std::uint32_t alpha = std::size_t(i) < palette_alpha_.size() ? palette_alpha_[std::size_t(i)] : 255;
         colors_[std::size_t(i)] = rgb(c[0], c[1], c[2]) | alpha << 24;
     }
     pixels_.assign(std::size_t(width_) * std::size_t(height_) * 4, 0);
@@ -169,16 +163,10 @@ bool PngDecoder::check_format() {
 bool PngDecoder::start_pass(int pass) {
     for (; pass <= (interlace_ ? 7 : 1); ++pass) {
         const Interlace& g = interlace_ ? kAdam7[pass - 1] : kPlain;
-        const int columns = (width_ - g.x0 + g.dx - 1) / g.dx,
-                  rows = (height_ - g.y0 + g.dy - 1) / g.dy;
+        const int columns = (width_ - g.x0 + g.dx - 1) / g.dx, rows = (height_ - g.y0 + g.dy - 1) / g.dy;
         if (columns <= 0 || rows <= 0) continue;
-        geometry_ = {g.x0,
-                     g.y0,
-                     g.dx,
-                     g.dy,
-                     columns,
-                     rows,
-                     (std::size_t(columns) * std::size_t(bits_per_pixel_) + 7) / 8};
+        geometry_ = {
+            g.x0, g.y0, g.dx, g.dy, columns, rows, (std::size_t(columns) * std::size_t(bits_per_pixel_) + 7) / 8};
         pass_ = pass;
         row_ = 0;
         filled_ = 0;
@@ -215,8 +203,8 @@ bool PngDecoder::end_row() {
 
 void PngDecoder::convert(const std::uint8_t* row, int count) {
     const int y = geometry_.y0 + row_ * geometry_.dy;
-    auto* out = reinterpret_cast<std::uint32_t*>(pixels_.data()) +
-                std::size_t(y) * std::size_t(width_) + std::size_t(geometry_.x0);
+    auto* out = reinterpret_cast<std::uint32_t*>(pixels_.data()) + std::size_t(y) * std::size_t(width_) +
+                std::size_t(geometry_.x0);
     const std::size_t dx = std::size_t(geometry_.dx);
     const auto put = [&](int c, std::uint32_t pixel) { out[std::size_t(c) * dx] = pixel; };
     const auto keyed = [&](std::int32_t a, std::int32_t b, std::int32_t c) {
@@ -230,8 +218,7 @@ void PngDecoder::convert(const std::uint8_t* row, int count) {
             }
             break;
         case 0 << 8 | 8:
-            for (int c = 0; c < count; ++c)
-                put(c, row[c] * 0x010101u | (row[c] == keys_[0] ? 0u : kOpaque));
+            for (int c = 0; c < count; ++c) put(c, row[c] * 0x010101u | (row[c] == keys_[0] ? 0u : kOpaque));
             break;
         case 2 << 8 | 8:
             for (int c = 0; c < count; ++c, row += 3)
@@ -239,8 +226,7 @@ void PngDecoder::convert(const std::uint8_t* row, int count) {
             break;
         case 2 << 8 | 16:
             for (int c = 0; c < count; ++c, row += 6)
-                put(c,
-                    rgb(row[0], row[2], row[4]) | keyed(be16(row), be16(row + 2), be16(row + 4)));
+                put(c, rgb(row[0], row[2], row[4]) | keyed(be16(row), be16(row + 2), be16(row + 4)));
             break;
         case 3 << 8 | 4:
             for (int c = 0; c < count; ++c) {
@@ -253,8 +239,7 @@ void PngDecoder::convert(const std::uint8_t* row, int count) {
                 if (row[c] < color_count_) put(c, colors_[row[c]]);
             break;
         case 4 << 8 | 8:
-            for (int c = 0; c < count; ++c, row += 2)
-                put(c, row[0] * 0x010101u | std::uint32_t(row[1]) << 24);
+            for (int c = 0; c < count; ++c, row += 2) put(c, row[0] * 0x010101u | std::uint32_t(row[1]) << 24);
             break;
         default:  // RGBA, 8 bits
             if (dx == 1) {

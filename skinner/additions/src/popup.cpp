@@ -22,8 +22,7 @@ std::u16string popup_menu(const Control& control, const VBCollection& menu, Poin
     const auto chosen = std::size_t(
         ce::track_popup_menu_ex(popup, ce::TPM_RETURNCMD, at.x, at.y, form->window(), nullptr));
     ce::destroy_menu(popup);
-    return chosen >= 1 && chosen <= menu.children.size() ? menu.children[chosen - 1].id
-                                                         : std::u16string();
+    return chosen >= 1 && chosen <= menu.children.size() ? menu.children[chosen - 1].id : std::u16string();
 }
 
 }  // namespace skinner::additions

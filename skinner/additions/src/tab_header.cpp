@@ -9,8 +9,7 @@
 
 namespace skinner::additions {
 
-ControlGridList::ControlGridList(ControlTabHeader& owner, Container& container,
-                                 std::u16string_view kind)
+ControlGridList::ControlGridList(ControlTabHeader& owner, Container& container, std::u16string_view kind)
     : ControlGrid(container, kind, Creation::kKind), owner_(owner) {
     set_rect(position(), size());
 }
@@ -21,13 +20,13 @@ std::int32_t ControlGridList::get_column_width(std::int32_t column) {
     return column >= 0 && column < std::int32_t(widths_.size()) ? widths_[std::size_t(column)] : 0;
 }
 
-void ControlGridList::paint_item(std::int32_t column, std::int32_t, Canvas& canvas, Point position,
-                                 Point size, bool selected, bool highlighted) {
+void ControlGridList::paint_item(std::int32_t column, std::int32_t, Canvas& canvas, Point position, Point size,
+                                 bool selected, bool highlighted) {
     const ControlLook& look = get_item_look(selected, highlighted);
     look.picture.draw(canvas, position, size);
     if (column < 0 || column >= get_column_count()) return;
-    draw_text(look.font, canvas, look.color, owner_.pages()[std::size_t(column)]->get_text(),
-              position, size, HAlign::CENTER, VAlign::VCENTER);
+    draw_text(look.font, canvas, look.color, owner_.pages()[std::size_t(column)]->get_text(), position, size,
+              HAlign::CENTER, VAlign::VCENTER);
 }
 
 void ControlGridList::select(std::int32_t column) {
@@ -38,8 +37,7 @@ void ControlGridList::select(std::int32_t column) {
 
 void ControlGridList::selection_changed() {
     ControlGrid::selection_changed();
-    if (selected_ >= 0 && selected_ < get_column_count())
-        owner_.show_page(*owner_.pages()[std::size_t(selected_)]);
+    if (selected_ >= 0 && selected_ < get_column_count()) owner_.show_page(*owner_.pages()[std::size_t(selected_)]);
 }
 
 bool ControlGridList::on_key(int key) {
@@ -132,10 +130,8 @@ bool ControlTabHeader::set_rect(Point position, Point size) {
         std::int32_t widest = 0;
         for (bool selected : {false, true})
             for (bool highlighted : {false, true})
-                widest =
-                    std::max(widest, measure_text(strip_.get_item_look(selected, highlighted).font,
-                                                  pages()[i]->get_text())
-                                         .x);
+                widest = std::max(
+                    widest, measure_text(strip_.get_item_look(selected, highlighted).font, pages()[i]->get_text()).x);
         widths[i] = widest + 2 * text_border_;
         total += widths[i];
     }
@@ -168,8 +164,7 @@ void ControlTabHeader::pages_changed() {
     invalidate();
 }
 
-std::intptr_t ControlTabHeader::on_event(int number, Control& source, std::intptr_t argument,
-                                         std::intptr_t second) {
+std::intptr_t ControlTabHeader::on_event(int number, Control& source, std::intptr_t argument, std::intptr_t second) {
     if (number == 0 && (&source == &left_ || &source == &right_)) {
         ControlScrollBar& bar = strip_.horizontal_bar();
         const std::int32_t half = strip_.size().x / 2;
@@ -178,8 +173,7 @@ std::intptr_t ControlTabHeader::on_event(int number, Control& source, std::intpt
     }
     if (number == 2 && &source == &strip_) {
         const std::int32_t column = strip_.selected_column();
-        if (column >= 0 && column < std::int32_t(pages().size()))
-            pages()[std::size_t(column)]->focus();
+        if (column >= 0 && column < std::int32_t(pages().size())) pages()[std::size_t(column)]->focus();
     }
     if (number == 13 && argument) {
         const auto& id = *reinterpret_cast<const std::u16string*>(argument);

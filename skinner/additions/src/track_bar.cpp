@@ -6,8 +6,7 @@
 namespace skinner::additions {
 
 double requested_value(std::intptr_t low, std::intptr_t high) {
-    const std::uint64_t bits =
-        std::uint64_t(std::uint32_t(low)) | std::uint64_t(std::uint32_t(high)) << 32;
+    const std::uint64_t bits = std::uint64_t(std::uint32_t(low)) | std::uint64_t(std::uint32_t(high)) << 32;
     return std::bit_cast<double>(bits);
 }
 
@@ -87,11 +86,9 @@ double ControlProgressBar::point_to_value(Point point) const {
     return std::clamp(along / room, 0.0, 1.0);
 }
 
-void ControlProgressBar::part_rect(std::int32_t kind, double f, Point& position,
-                                   Point& size) const {
+void ControlProgressBar::part_rect(std::int32_t kind, double f, Point& position, Point& size) const {
     const Point at = this->position(), whole = this->size();
-    const std::int32_t room_x = std::max(0, whole.x - track_size_),
-                       room_y = std::max(0, whole.y - track_size_);
+    const std::int32_t room_x = std::max(0, whole.x - track_size_), room_y = std::max(0, whole.y - track_size_);
     position = at;
     size = whole;
     switch (kind) {

@@ -19,9 +19,8 @@ using skinwriter::SkinWriter;
 
 inline const std::vector<std::pair<const char*, std::uint32_t>>& colours() {
     static const std::vector<std::pair<const char*, std::uint32_t>> all = {
-        {"red", 0xFF0000},    {"green", 0x00FF00}, {"blue", 0x0000FF},
-        {"black", 0x000000},  {"white", 0xFFFFFF}, {"grey", 0x808080},
-        {"yellow", 0xFFFF00}, {"cyan", 0x00FFFF},  {"magenta", 0xFF00FF},
+        {"red", 0xFF0000},  {"green", 0x00FF00},  {"blue", 0x0000FF}, {"black", 0x000000},   {"white", 0xFFFFFF},
+        {"grey", 0x808080}, {"yellow", 0xFFFF00}, {"cyan", 0x00FFFF}, {"magenta", 0xFF00FF},
     };
     return all;
 }
@@ -34,8 +33,7 @@ inline std::u16string solid(const char* colour) {
 }
 
 // Form "F" of `controls`, then the `more` forms (panels' templates).
-inline std::string archive(std::vector<SkinWriter::Control> controls,
-                           std::vector<SkinWriter::Form> more = {}) {
+inline std::string archive(std::vector<SkinWriter::Control> controls, std::vector<SkinWriter::Form> more = {}) {
     SkinWriter s;
     s.design_sizes = {{240, 320}};
     SkinWriter::Form form{{u"F", u"", {}}, {}};
@@ -46,8 +44,7 @@ inline std::string archive(std::vector<SkinWriter::Control> controls,
     skinwriter::ZipWriter zip;
     zip.add("F.skin", s.bytes());
     for (const auto& [name, rgb] : colours())
-        zip.add(std::string("img/") + name + ".bmp",
-                skintest::bmp24(4, 4, std::vector<std::uint32_t>(16, rgb)));
+        zip.add(std::string("img/") + name + ".bmp", skintest::bmp24(4, 4, std::vector<std::uint32_t>(16, rgb)));
     return zip.bytes();
 }
 

@@ -36,9 +36,8 @@ TEST_F(DibDrawing, FillAndTheCanvasLandInThePixels) {
         {
             DibCanvas canvas(b);
             canvas.canvas().fill_rect({2, 2}, {3, 3}, Color{0, 0, 255});
-            skinner::draw_text(skinner::Font(u"12 0 0 0 Tahoma", 1.0), canvas.canvas(),
-                               Color{0, 0, 0}, u"W", {8, 0}, {12, 12}, skinner::HAlign::LEFT,
-                               skinner::VAlign::TOP);
+            skinner::draw_text(skinner::Font(u"12 0 0 0 Tahoma", 1.0), canvas.canvas(), Color{0, 0, 0}, u"W", {8, 0},
+                               {12, 12}, skinner::HAlign::LEFT, skinner::VAlign::TOP);
         }
         EXPECT_EQ(b.row(3)[3] & 0xFFFFFFu, 0x0000FFu);
         EXPECT_EQ(b.row(1)[1] & 0xFFFFFFu, 0xFFFFFFu);
@@ -57,8 +56,7 @@ TEST_F(DibDrawing, RotatedPicturesWorkInASquareAroundThePivot) {
         // reach 70 to the right of the pivot, but the square reaches 60 (3/2 of 40).
         const RedPicture picture({40, 20});
         skintest::Surface s(200, 100, kBlue);
-        draw_rotated(s.canvas(), {0, 0}, {200, 100}, {50, 50}, picture, {0, 0}, {40, 20}, {-30, 10},
-                     0.0, false, true);
+        draw_rotated(s.canvas(), {0, 0}, {200, 100}, {50, 50}, picture, {0, 0}, {40, 20}, {-30, 10}, 0.0, false, true);
         EXPECT_EQ(s.at(79, 45), kBlue);
         EXPECT_EQ(s.at(81, 45), ce::RGB(255, 0, 0));
         EXPECT_EQ(s.at(109, 45), ce::RGB(255, 0, 0));
@@ -83,8 +81,8 @@ TEST_F(DibDrawing, ASourceRectangleBeyondTheTextureRangeDrawsNothing) {
         const RedPicture picture({40, 20});
         skintest::Surface s(100, 100, kBlue);
         for (int width : {32768, 1000000000, 2147483647})
-            draw_rotated(s.canvas(), {0, 0}, {100, 100}, {50, 50}, picture, {0, 0}, {width, 20}, {20, 10}, 0.0,
-                         true, true);
+            draw_rotated(s.canvas(), {0, 0}, {100, 100}, {50, 50}, picture, {0, 0}, {width, 20}, {20, 10}, 0.0, true,
+                         true);
         for (int x : {0, 31, 50, 99}) EXPECT_EQ(s.at(x, 45), kBlue) << x;
     });
 }
@@ -102,12 +100,10 @@ TEST_F(DibDrawing, NothingOutsideTheClipChanges) {
         };
         const auto before = snapshot();
         // The square (20 to 140 each way) misses the clip rectangle.
-        draw_rotated(s.canvas(), {0, 0}, {15, 15}, {80, 80}, picture, {0, 0}, {40, 20}, {20, 10},
-                     0.5, false, true);
+        draw_rotated(s.canvas(), {0, 0}, {15, 15}, {80, 80}, picture, {0, 0}, {40, 20}, {20, 10}, 0.5, false, true);
         EXPECT_TRUE(snapshot() == before);
         // Clipped: only the clip rectangle's part of the picture shows.
-        draw_rotated(s.canvas(), {0, 0}, {50, 50}, {50, 50}, picture, {0, 0}, {40, 20}, {20, 10},
-                     0.0, false, true);
+        draw_rotated(s.canvas(), {0, 0}, {50, 50}, {50, 50}, picture, {0, 0}, {40, 20}, {20, 10}, 0.0, false, true);
         EXPECT_EQ(s.at(45, 45), ce::RGB(255, 0, 0));
         EXPECT_EQ(s.at(55, 45), kBlue);
         EXPECT_EQ(s.at(45, 55), kBlue);
@@ -124,10 +120,9 @@ TEST_F(DibDrawing, ABufferThatCouldNotBeMadeTakesNothing) {
             canvas.canvas().fill_rect({0, 0}, {4, 4}, Color{0, 0, 255});
         }
         skintest::Surface s(60, 60, kBlue);
-        draw_rotated(s.canvas(), {0, 0}, {60, 60}, {30, 30}, failed, {0, 0}, {10, 10}, {5, 5}, 0.0,
+        draw_rotated(s.canvas(), {0, 0}, {60, 60}, {30, 30}, failed, {0, 0}, {10, 10}, {5, 5}, 0.0, false, false);
+        draw_rotated(s.canvas(), {0, 0}, {60, 60}, {30, 30}, RedPicture({10, 10}), {0, 0}, {1 << 29, 10}, {5, 5}, 0.0,
                      false, false);
-        draw_rotated(s.canvas(), {0, 0}, {60, 60}, {30, 30}, RedPicture({10, 10}), {0, 0},
-                     {1 << 29, 10}, {5, 5}, 0.0, false, false);
         for (int y = 0; y < 60; y += 3)
             for (int x = 0; x < 60; x += 3) EXPECT_EQ(s.at(x, y), kBlue);
     });

@@ -25,9 +25,8 @@ constexpr char16_t kFont[] = u"10 0 0 0 Courier New";
 constexpr int kBoxX = 13, kBoxWidth = 94;
 
 class EditForm : public skinner::Form {
-  public:
-    EditForm(Form* owner, skinner::Properties& properties, std::u16string_view name,
-             skinner::Listener* listener)
+public:
+    EditForm(Form* owner, skinner::Properties& properties, std::u16string_view name, skinner::Listener* listener)
         : Form(owner, properties, name, listener), edit(*this, u"E") {}
     ControlEdit edit;
 };
@@ -47,7 +46,7 @@ int char_width() { return skinner::measure_text(skinner::Font(kFont, 1.0), u"a")
 
 // Holds Ctrl and Shift as asked while alive.
 class Chord {
-  public:
+public:
     Chord(bool ctrl, bool shift) : ctrl_(ctrl), shift_(shift) {
         if (ctrl_) ce::keybd_event(ce::VK_CONTROL, 0, 0, 0);
         if (shift_) ce::keybd_event(ce::VK_SHIFT, 0, 0, 0);
@@ -57,7 +56,7 @@ class Chord {
         if (shift_) ce::keybd_event(ce::VK_SHIFT, 0, ce::KEYEVENTF_KEYUP, 0);
     }
 
-  private:
+private:
     bool ctrl_, shift_;
 };
 
@@ -68,22 +67,18 @@ std::string text_of(const ControlEdit& e) {
 }
 
 class Edits : public skintest::WidgetTest {
-  protected:
-    void with_edit(std::u16string text,
-                   const std::function<void(EditForm&, skintest::Recorder&)>& body) {
-        with<EditForm>(edit_archive(std::move(text)),
-                       [&](EditForm& form, skintest::Recorder& recorder) {
-                           form.edit.focus();
-                           recorder.take();
-                           body(form, recorder);
-                       });
+protected:
+    void with_edit(std::u16string text, const std::function<void(EditForm&, skintest::Recorder&)>& body) {
+        with<EditForm>(edit_archive(std::move(text)), [&](EditForm& form, skintest::Recorder& recorder) {
+            form.edit.focus();
+            recorder.take();
+            body(form, recorder);
+        });
     }
 };
 
 TEST_F(Edits, TheFontIsFixedWidth) {
-    run([] {
-        EXPECT_EQ(skinner::measure_text(skinner::Font(kFont, 1.0), u"abcd ").x, 5 * char_width());
-    });
+    run([] { EXPECT_EQ(skinner::measure_text(skinner::Font(kFont, 1.0), u"abcd ").x, 5 * char_width()); });
 }
 
 TEST_F(Edits, PointsMapToTheNearestBoundary) {
@@ -114,8 +109,7 @@ TEST_F(Edits, KeysMoveTheCaretAndEditTheText) {
         {u"abcdef", 2, 2, key::kLeft, false, false, false, "abcdef", 1, 1, true},
         {u"abcdef", 0, 0, key::kLeft, false, false, false, "abcdef", 0, 0, true},
         {u"abcdef", 2, 4, key::kLeft, false, true, false, "abcdef", 2, 3, true},
-        {u" ab", 1, 1, key::kLeft, true, false, false, " ab", 1, 1,
-         true},  // starts with a space: stays
+        {u" ab", 1, 1, key::kLeft, true, false, false, " ab", 1, 1, true},  // starts with a space: stays
         {u"ab cd ef", 7, 7, key::kLeft, true, false, false, "ab cd ef", 6, 6, true},
         {u"ab cd ef", 6, 6, key::kLeft, true, false, false, "ab cd ef", 3, 3, true},
         {u"ab cd ef", 0, 0, key::kRight, true, false, false, "ab cd ef", 3, 3, true},
@@ -404,7 +398,7 @@ TEST_F(Edits, PaintsTheBandAndScrollsToKeepTheCaretInTheBox) {
 }
 
 class NativeEdits : public Edits {
-  protected:
+protected:
     void with_native(const std::function<void(EditForm&, skintest::Recorder&, ce::HWND)>& body) {
         run([&] {
             skinner::additions::force_smartphone_mode(true);
@@ -416,8 +410,7 @@ class NativeEdits : public Edits {
             EditForm form(nullptr, properties, u"F", &recorder);
             form.layout();
             form.set_rect({0, 0}, {240, 188});
-            auto* native =
-                dynamic_cast<skinner::additions::ControlEditNativeImpl*>(form.edit.impl());
+            auto* native = dynamic_cast<skinner::additions::ControlEditNativeImpl*>(form.edit.impl());
             ASSERT_NE(native, nullptr);
             body(form, recorder, native->window());
         });
@@ -452,8 +445,7 @@ TEST_F(NativeEdits, TheNativeWindowFollowsTheControl) {
         ce::get_window_rect(window, &r);
         ce::POINT origin{0, 0};
         ce::client_to_screen(form.window(), &origin);
-        EXPECT_EQ((std::array<int, 4>{r.left - origin.x, r.top - origin.y, r.right - r.left,
-                                      r.bottom - r.top}),
+        EXPECT_EQ((std::array<int, 4>{r.left - origin.x, r.top - origin.y, r.right - r.left, r.bottom - r.top}),
                   (std::array<int, 4>{10, 40, 100, 24}));
         // The control neither paints nor is hit; the window edits.
         EXPECT_FALSE(e.hit_test({20, 50}));
@@ -476,8 +468,7 @@ TEST_F(NativeEdits, TheNativeWindowFollowsTheControl) {
         // The window's text comes back to the control once, and only when new.
         recorder.take();
         auto changed = [&] {
-            ce::send_message(form.window(), ce::WM_COMMAND, ce::WPARAM(ce::EN_CHANGE) << 16,
-                             ce::LPARAM(window));
+            ce::send_message(form.window(), ce::WM_COMMAND, ce::WPARAM(ce::EN_CHANGE) << 16, ce::LPARAM(window));
         };
         changed();
         EXPECT_TRUE(recorder.take().empty());
@@ -486,8 +477,7 @@ TEST_F(NativeEdits, TheNativeWindowFollowsTheControl) {
         changed();
         EXPECT_EQ(text_of(e), "hi");
         EXPECT_EQ(recorder.take(), std::vector<std::string>{"event 16 E"});
-        EXPECT_EQ(std::pair(e.anchor(), e.caret()), std::pair(2, 2))
-            << "kept within the shorter text";
+        EXPECT_EQ(std::pair(e.anchor(), e.caret()), std::pair(2, 2)) << "kept within the shorter text";
 
         // Keys typed into the window reach the container: Down moves the focus on.
         e.focus();
@@ -506,13 +496,11 @@ TEST_F(NativeEdits, DestructionTakesTheWindowAndBothHooks) {
         skinner::Form form(nullptr, properties, u"F", nullptr);
         auto edit = std::make_unique<ControlEdit>(form, u"E");
         form.layout();
-        const ce::HWND window =
-            dynamic_cast<skinner::additions::ControlEditNativeImpl&>(*edit->impl()).window();
+        const ce::HWND window = dynamic_cast<skinner::additions::ControlEditNativeImpl&>(*edit->impl()).window();
         edit.reset();
         EXPECT_FALSE(ce::is_window(window));
         // A late change notice for the old window reaches no hook of the gone control.
-        ce::send_message(form.window(), ce::WM_COMMAND, ce::WPARAM(ce::EN_CHANGE) << 16,
-                         ce::LPARAM(window));
+        ce::send_message(form.window(), ce::WM_COMMAND, ce::WPARAM(ce::EN_CHANGE) << 16, ce::LPARAM(window));
     });
 }
 

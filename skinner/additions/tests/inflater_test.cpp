@@ -44,8 +44,7 @@ Bytes compress(const Bytes& data, int level, int strategy) {
 }
 
 Bytes text_like(std::size_t n) {
-    static const char* words[] = {"button ", "mapping ", "the ",  "press ",  "of ",
-                                  "a ",      "key\n",    "skin ", "picture "};
+    static const char* words[] = {"button ", "mapping ", "the ", "press ", "of ", "a ", "key\n", "skin ", "picture "};
     std::string s;
     for (std::uint32_t r = 7; s.size() < n; r = r * 1103515245u + 12345u) s += words[(r >> 16) % 9];
     return Bytes(s.begin(), s.begin() + std::ptrdiff_t(n));
@@ -74,8 +73,7 @@ std::vector<std::uint32_t> canonical(const std::vector<std::uint8_t>& lengths) {
     for (auto l : lengths) ++per_length[l];
     per_length[0] = 0;
     std::uint32_t next[16] = {}, code = 0;
-    for (int len = 1; len < 16; ++len)
-        next[len] = code = (code + std::uint32_t(per_length[len - 1])) << 1;
+    for (int len = 1; len < 16; ++len) next[len] = code = (code + std::uint32_t(per_length[len - 1])) << 1;
     std::vector<std::uint32_t> codes(lengths.size());
     for (std::size_t i = 0; i < lengths.size(); ++i)
         if (lengths[i]) codes[i] = next[lengths[i]]++;
@@ -90,16 +88,14 @@ struct Dynamic {
     std::vector<std::uint8_t> lit, dist;
     std::vector<std::uint32_t> litc, distc;
 
-    Dynamic(BitWriter& w, std::vector<std::uint8_t> literal_lengths,
-            std::vector<std::uint8_t> distance_lengths, int hlit = 0, int hdist = 0,
-            int code_count = 19)
+    Dynamic(BitWriter& w, std::vector<std::uint8_t> literal_lengths, std::vector<std::uint8_t> distance_lengths,
+            int hlit = 0, int hdist = 0, int code_count = 19)
         : lit(std::move(literal_lengths)), dist(std::move(distance_lengths)) {
         for (int i = 0; i < code_count; ++i) cl[std::size_t(i)] = i < 13 ? 4 : 5;
         clc = canonical(cl);
         litc = canonical(lit);
         distc = canonical(dist);
-        static const int order[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
-                                      11, 4,  12, 3, 13, 2, 14, 1, 15};
+        static const int order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
         w.put(1, 1);
         w.put(2, 2);
         w.put(std::uint32_t((hlit ? hlit : int(lit.size())) - 257), 5);
@@ -172,14 +168,12 @@ TEST_F(Inflater, InflatesWhatZlibDeflates) {
             for (auto [level, strategy] : modes) {
                 const auto out = own(compress(input, level, strategy));
                 ASSERT_TRUE(out) << input.size() << " level " << level << " strategy " << strategy;
-                EXPECT_TRUE(*out == input)
-                    << input.size() << " level " << level << " strategy " << strategy;
+                EXPECT_TRUE(*out == input) << input.size() << " level " << level << " strategy " << strategy;
             }
         // A sink that stops ends the inflation as a failure.
         Collect sink;
         sink.limit = 1000;
-        EXPECT_FALSE(
-            skinner::additions::inflate(compress(text_like(300000), 6, Z_DEFAULT_STRATEGY), sink));
+        EXPECT_FALSE(skinner::additions::inflate(compress(text_like(300000), 6, Z_DEFAULT_STRATEGY), sink));
         EXPECT_EQ(skinner::additions::live_huffman_nodes(), 0);
     });
 }
@@ -203,23 +197,17 @@ TEST_F(Inflater, JudgesMalformedStreamsAsZlibDoes) {
              false},
             {"preset dictionary", [] { return header(0x78, 0x20); }, false},
             {"too short for a header", [] { return Bytes{0x78}; }, false},
-            {"stored", [] { return Bytes{0x78, 0x01, 0x01, 3, 0, 0xFC, 0xFF, 'a', 'b', 'c'}; },
-             true},
-            {"stored with a bad complement",
-             [] { return Bytes{0x78, 0x01, 0x01, 3, 0, 0xFC, 0xFE, 'a', 'b', 'c'}; }, false},
-            {"stored past the data",
-             [] { return Bytes{0x78, 0x01, 0x01, 4, 0, 0xFB, 0xFF, 'a', 'b', 'c'}; }, false},
+            {"stored", [] { return Bytes{0x78, 0x01, 0x01, 3, 0, 0xFC, 0xFF, 'a', 'b', 'c'}; }, true},
+            {"stored with a bad complement", [] { return Bytes{0x78, 0x01, 0x01, 3, 0, 0xFC, 0xFE, 'a', 'b', 'c'}; },
+             false},
+            {"stored past the data", [] { return Bytes{0x78, 0x01, 0x01, 4, 0, 0xFB, 0xFF, 'a', 'b', 'c'}; }, false},
             {"block type 3",
              [] {
                  return Bytes{0x78, 0x01, 0x07, 0x00};
              },
              false},
-            {"fixed copy",
-             [] { return fixed_copy(0); },
-             true},
-            {"distance beyond the output",
-             [] { return fixed_copy(1); },
-             false},
+            {"fixed copy", [] { return fixed_copy(0); }, true},
+            {"distance beyond the output", [] { return fixed_copy(1); }, false},
             {"fixed length symbol 286",
              [] {
                  BitWriter w = fixed_block();
@@ -227,9 +215,7 @@ TEST_F(Inflater, JudgesMalformedStreamsAsZlibDoes) {
                  return w.bytes;
              },
              false},
-            {"fixed distance symbol 30",
-             [] { return fixed_copy(30); },
-             false},
+            {"fixed distance symbol 30", [] { return fixed_copy(30); }, false},
             {"running past the data",
              [] {
                  BitWriter w = fixed_block();
@@ -250,8 +236,7 @@ TEST_F(Inflater, JudgesMalformedStreamsAsZlibDoes) {
              [] {
                  // Lengths 1 to 14 for "a" to "n", 15 for "o" and the block's end.
                  std::vector<std::uint8_t> lit(257, 0);
-                 for (int i = 0; i < 15; ++i)
-                     lit[std::size_t('a' + i)] = std::uint8_t(std::min(i + 1, 15));
+                 for (int i = 0; i < 15; ++i) lit[std::size_t('a' + i)] = std::uint8_t(std::min(i + 1, 15));
                  lit[256] = 15;
                  BitWriter w;
                  Dynamic d(w, lit, {0});

@@ -27,8 +27,7 @@ std::string pages_archive(std::u16string picture) {
     const char* colours[] = {"yellow", "cyan", "magenta"};
     const char16_t* names[] = {u"A", u"B", u"C"};
     for (int i = 0; i < 3; ++i) {
-        auto page = skintest::widget(names[i], u"", {0, 0, 160, 100},
-                                     {{u"Text", std::u16string(u"Page ") + names[i]}});
+        auto page = skintest::widget(names[i], u"", {0, 0, 160, 100}, {{u"Text", std::u16string(u"Page ") + names[i]}});
         page.properties.pictures[u"Background"] = addtest::solid(colours[i]);
         pages.controls.push_back(page);
     }
@@ -39,12 +38,10 @@ std::string pages_archive(std::u16string picture) {
 }
 
 class PageForm : public skinner::Form {
-  public:
-    PageForm(Form* owner, skinner::Properties& properties, std::u16string_view name,
-             skinner::Listener* listener)
+public:
+    PageForm(Form* owner, skinner::Properties& properties, std::u16string_view name, skinner::Listener* listener)
         : Form(owner, properties, name, listener), pic(*this, u"Pic"), set(*this, u"Set") {
-        for (const char16_t* name : {u"A", u"B", u"C"})
-            pages.push_back(std::make_unique<ControlTextPanel>(set, name));
+        for (const char16_t* name : {u"A", u"B", u"C"}) pages.push_back(std::make_unique<ControlTextPanel>(set, name));
     }
     ~PageForm() override { pages.clear(); }
     ControlPicture pic;
@@ -55,20 +52,17 @@ class PageForm : public skinner::Form {
 std::string shown(const PageForm& form) {
     std::string out;
     // V shown, v shown in a hidden set, - hidden, x removed.
-    for (const auto& page : form.pages)
-        out += !page ? "x" : page->is_shown() ? (page->is_visible() ? "V" : "v") : "-";
+    for (const auto& page : form.pages) out += !page ? "x" : page->is_shown() ? (page->is_visible() ? "V" : "v") : "-";
     return out;
 }
 
 class Pages : public skintest::WidgetTest {
-  protected:
-    void with_pages(std::u16string picture,
-                    const std::function<void(PageForm&, skintest::Recorder&)>& body) {
-        with<PageForm>(pages_archive(std::move(picture)),
-                       [&](PageForm& form, skintest::Recorder& recorder) {
-                           form.set.focus();
-                           body(form, recorder);
-                       });
+protected:
+    void with_pages(std::u16string picture, const std::function<void(PageForm&, skintest::Recorder&)>& body) {
+        with<PageForm>(pages_archive(std::move(picture)), [&](PageForm& form, skintest::Recorder& recorder) {
+            form.set.focus();
+            body(form, recorder);
+        });
     }
 };
 
@@ -114,8 +108,7 @@ TEST_F(Pages, TheListButtonOffersThePagesAndShowsTheChosenOne) {
         ASSERT_EQ(menu.children.size(), 3u);
         EXPECT_EQ(menu.children[2].id, u"2");
         EXPECT_EQ(menu.children[2].text, u"Page C");
-        EXPECT_EQ(std::vector<bool>({menu.children[0].checked, menu.children[1].checked,
-                                     menu.children[2].checked}),
+        EXPECT_EQ(std::vector<bool>({menu.children[0].checked, menu.children[1].checked, menu.children[2].checked}),
                   std::vector<bool>({false, true, false}));
         ce::script_menu_pick(device(), u"Page C");
         form.set.list_button().click_from_keyboard();

@@ -35,8 +35,8 @@ bool accepted(int color_type, int depth) {
 
 std::string describe(const PngShape& s) {
     return "type " + std::to_string(s.color_type) + " depth " + std::to_string(s.bit_depth) + " " +
-           std::to_string(s.width) + "x" + std::to_string(s.height) +
-           (s.interlaced ? " interlaced" : "") + " filter " + std::to_string(s.filter);
+           std::to_string(s.width) + "x" + std::to_string(s.height) + (s.interlaced ? " interlaced" : "") + " filter " +
+           std::to_string(s.filter);
 }
 
 // The decoder's pixels equal libpng's RGBA.
@@ -51,8 +51,11 @@ void expect_as_libpng(const Bytes& file, const std::string& what) {
 
 TEST_F(Png, EveryKindDecodesAsLibpngReadsItOrNotAtAll) {
     run([] {
-        const std::pair<int, std::vector<int>> kinds[] = {
-            {0, {1, 2, 4, 8, 16}}, {2, {8, 16}}, {3, {1, 2, 4, 8}}, {4, {8, 16}}, {6, {8, 16}}};
+        const std::pair<int, std::vector<int>> kinds[] = {{0, {1, 2, 4, 8, 16}},
+                                                          {2, {8, 16}},
+                                                          {3, {1, 2, 4, 8}},
+                                                          {4, {8, 16}},
+                                                          {6, {8, 16}}};
         const std::pair<int, int> sizes[] = {{13, 11}, {1, 1}, {5, 3}, {17, 2}};
         unsigned seed = 1;
         for (const auto& [type, depths] : kinds)
@@ -81,8 +84,7 @@ TEST_F(Png, TransparencyKeysAndPaletteAlphasBecomeAlpha) {
             std::array<std::uint16_t, 3> key;
         };
         // The key is the first pixel's colour, so it shows at least there.
-        const Case cases[] = {{0, 8, {}},  {0, 1, {}}, {2, 8, {}},
-                              {2, 16, {}}, {3, 8, {}}, {3, 4, {}}};
+        const Case cases[] = {{0, 8, {}}, {0, 1, {}}, {2, 8, {}}, {2, 16, {}}, {3, 8, {}}, {3, 4, {}}};
         for (const Case& c : cases)
             for (bool interlaced : {false, true}) {
                 PngShape shape = pngtest::sample_shape(13, 11, c.type, c.depth, 7);
@@ -91,8 +93,7 @@ TEST_F(Png, TransparencyKeysAndPaletteAlphasBecomeAlpha) {
                     shape.palette_alpha = {0, 40, 80, 120, 160, 200};  // more than three entries
                 } else {
                     const int n = pngtest::channels(c.type);
-                    shape.key = std::array<std::uint16_t, 3>{shape.samples[0],
-                                                             shape.samples[n == 3 ? 1 : 0],
+                    shape.key = std::array<std::uint16_t, 3>{shape.samples[0], shape.samples[n == 3 ? 1 : 0],
                                                              shape.samples[n == 3 ? 2 : 0]};
                     // A pixel matching only in part stays opaque.
                     if (n == 3) shape.samples[3] = shape.samples[0];
@@ -131,8 +132,7 @@ TEST_F(Png, EveryFilterAndBlockKindAndOneByteChunks) {
             const Bytes file = pngtest::write_png(shape);
             ASSERT_EQ(pngtest::image_data(file)[2] >> 1 & 3, type);
             expect_as_libpng(file, "block type " + std::to_string(type));
-            expect_as_libpng(pngtest::one_byte_chunks(file),
-                             "one-byte chunks, block type " + std::to_string(type));
+            expect_as_libpng(pngtest::one_byte_chunks(file), "one-byte chunks, block type " + std::to_string(type));
         }
     });
 }
@@ -154,8 +154,7 @@ struct RawPng {
         Bytes header;
         for (int v : {width, height})
             for (int i = 3; i >= 0; --i) header.push_back(std::uint8_t(unsigned(v) >> (8 * i)));
-        header.insert(header.end(),
-                      {std::uint8_t(depth), std::uint8_t(type), 0, 0, std::uint8_t(interlace)});
+        header.insert(header.end(), {std::uint8_t(depth), std::uint8_t(type), 0, 0, std::uint8_t(interlace)});
         put("IHDR", header);
         for (const auto& [t, d] : before) put(t, d);
         Bytes z(compressBound(uLong(rows.size())));
@@ -188,8 +187,7 @@ TEST_F(Png, FaultsDecodeNothingOrStayIncomplete) {
             {"width 0", with([](RawPng& p) { p.width = 0; }), 1, false, false},
             {"width 10001", with([](RawPng& p) { p.width = 10001; }), 1, false, false},
             {"height beyond 2^31", with([](RawPng& p) { p.height = -5; }), 1, false, false},
-            {"more than 2^24 pixels", with([](RawPng& p) { p.width = p.height = 4097; }), 1, false,
-             false},
+            {"more than 2^24 pixels", with([](RawPng& p) { p.width = p.height = 4097; }), 1, false, false},
             {"interlace method 2", with([](RawPng& p) { p.interlace = 2; }), 1, false, false},
             {"filter type 5", with([](RawPng& p) { p.rows[3] = 5; }), 1, true, false},
             {"a row too many", with([](RawPng& p) {
@@ -236,8 +234,7 @@ TEST_F(Png, FaultsDecodeNothingOrStayIncomplete) {
 
 TEST_F(Png, CutAndDamagedFilesEndCleanly) {
     run([] {
-        for (auto [type, depth, interlaced] :
-             {std::tuple{2, 8, true}, {3, 4, true}, {0, 1, false}, {6, 8, false}}) {
+        for (auto [type, depth, interlaced] : {std::tuple{2, 8, true}, {3, 4, true}, {0, 1, false}, {6, 8, false}}) {
             PngShape shape = pngtest::sample_shape(40, 30, type, depth, 5);
             shape.interlaced = interlaced;
             const Bytes file = pngtest::write_png(shape);
@@ -279,8 +276,7 @@ TEST_F(Png, TheDibSectionIsBottomUpBlueGreenRedAlpha) {
         EXPECT_EQ(b.bmHeight, 2);
         EXPECT_EQ(b.bmBitsPixel, 32);
         const auto* bits = static_cast<const std::uint8_t*>(b.bmBits);
-        EXPECT_EQ(Bytes(bits, bits + 16),
-                  (Bytes{11, 10, 9, 12, 15, 14, 13, 16, 3, 2, 1, 4, 7, 6, 5, 8}));
+        EXPECT_EQ(Bytes(bits, bits + 16), (Bytes{11, 10, 9, 12, 15, 14, 13, 16, 3, 2, 1, 4, 7, 6, 5, 8}));
         ce::delete_object(bitmap);
 
         png.rows.pop_back();
@@ -298,8 +294,7 @@ TEST_F(Png, InstalledPicturesComeFromPngFilesFirst) {
         shape.height = 10;
         for (int i = 0; i < 200; ++i) shape.samples.insert(shape.samples.end(), {255, 0, 0});
         const Bytes file = pngtest::write_png(shape);
-        os::File(u"\\skins\\img\\pic.png", os::File::kCreate)
-            .write(file.data(), std::uint32_t(file.size()));
+        os::File(u"\\skins\\img\\pic.png", os::File::kCreate).write(file.data(), std::uint32_t(file.size()));
         EXPECT_FALSE(skinner::PictureRep(u"img/pic", u"\\skins\\s.skin", 1.0).is_loaded());
 
         skinner::additions::install();

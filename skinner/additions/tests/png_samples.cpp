@@ -86,12 +86,10 @@ PngShape sample_shape(int width, int height, int color_type, int bit_depth, unsi
             for (int c = 0; c < n; ++c) {
                 r = r * 1103515245u + 12345u;
                 // Runs of equal pixels, gradients and noise, so every filter has work.
-                const std::uint32_t v = (x / 5) % 3 == 0
-                                            ? (std::uint32_t(x + y) * 37u + std::uint32_t(c) * 11u)
+                const std::uint32_t v = (x / 5) % 3 == 0   ? (std::uint32_t(x + y) * 37u + std::uint32_t(c) * 11u)
                                         : (x / 5) % 3 == 1 ? std::uint32_t(y * 7)
                                                            : r >> 16;
-                s.samples.push_back(
-                    std::uint16_t((v * (bit_depth == 16 ? 257u : 1u)) % (limit + 1)));
+                s.samples.push_back(std::uint16_t((v * (bit_depth == 16 ? 257u : 1u)) % (limit + 1)));
             }
     return s;
 }
@@ -106,11 +104,10 @@ Bytes write_png(const PngShape& s) {
     }
     png_set_write_fn(png, &out, append, flush_nothing);
     png_set_IHDR(png, info, png_uint_32(s.width), png_uint_32(s.height), s.bit_depth, s.color_type,
-                 s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
-    for (std::uint32_t c : s.palette)
-        palette.push_back({png_byte(c >> 16), png_byte(c >> 8), png_byte(c)});
+    for (std::uint32_t c : s.palette) palette.push_back({png_byte(c >> 16), png_byte(c >> 8), png_byte(c)});
     if (!palette.empty()) png_set_PLTE(png, info, palette.data(), int(palette.size()));
     png_color_16 key{};
     if (s.key) {
@@ -120,8 +117,8 @@ Bytes write_png(const PngShape& s) {
         key.blue = (*s.key)[2];
     }
     if (!s.palette_alpha.empty() || s.key)
-        png_set_tRNS(png, info, s.palette_alpha.empty() ? nullptr : s.palette_alpha.data(),
-                     int(s.palette_alpha.size()), s.key ? &key : nullptr);
+        png_set_tRNS(png, info, s.palette_alpha.empty() ? nullptr : s.palette_alpha.data(), int(s.palette_alpha.size()),
+                     s.key ? &key : nullptr);
     if (s.filter) png_set_filter(png, PNG_FILTER_TYPE_BASE, s.filter);
     if (s.blocks == Blocks::stored) png_set_compression_level(png, 0);
     if (s.blocks == Blocks::fixed) png_set_compression_strategy(png, Z_FIXED);
@@ -237,8 +234,7 @@ std::optional<Bytes> zlib_inflate(std::span<const std::uint8_t> stream) {
     if (rc != Z_STREAM_END) return std::nullopt;
     // ...and the whole stream, given the right check value, is judged as zlib does.
     Bytes whole(stream.begin(), stream.begin() + std::ptrdiff_t(2 + used));
-    const std::uint32_t adler =
-        std::uint32_t(adler32(adler32(0, nullptr, 0), raw.data(), uInt(raw.size())));
+    const std::uint32_t adler = std::uint32_t(adler32(adler32(0, nullptr, 0), raw.data(), uInt(raw.size())));
     put_be32(whole, adler);
     Bytes out;
     z_stream t{};

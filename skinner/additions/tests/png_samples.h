@@ -23,7 +23,7 @@ struct PngShape {
     std::vector<std::uint32_t> palette;  // 0xRRGGBB
     std::vector<std::uint8_t> palette_alpha;
     std::optional<std::array<std::uint16_t, 3>> key;  // grey first, or red, green, blue
-    int filter = 0;  // one of libpng's PNG_FILTER_* masks; 0 lets libpng choose
+    int filter = 0;                                   // one of libpng's PNG_FILTER_* masks; 0 lets libpng choose
     Blocks blocks = Blocks::dynamic;
 };
 

@@ -17,36 +17,32 @@ namespace key = skinner::key;
 // Tab header "Tabs" at (10, 10) of the given width, 100 high, header 20, buttons 16,
 // text border 25; pages "A", "B", "C" with empty titles, so every tab is 50 wide.
 std::string tabs_archive(int width, std::u16string orientation, int pages = 3) {
-    auto tabs =
-        skintest::widget(u"Tabs", u"", {10, 10, width, 100},
-                         {{u"FormTemplate", u"TabPages"}, {u"Orientation", orientation}},
-                         {{u"HeaderHeight", 20}, {u"ButtonWidth", 16}, {u"TextBorder", 25}});
+    auto tabs = skintest::widget(u"Tabs", u"", {10, 10, width, 100},
+                                 {{u"FormTemplate", u"TabPages"}, {u"Orientation", orientation}},
+                                 {{u"HeaderHeight", 20}, {u"ButtonWidth", 16}, {u"TextBorder", 25}});
     skinwriter::SkinWriter::Form form{{u"TabPages", u"", {}}, {}};
     form.properties.points[u"Size"] = {width, 100};
     const char16_t* names[] = {u"A", u"B", u"C"};
-    for (int i = 0; i < pages; ++i)
-        form.controls.push_back(skintest::widget(names[i], u"", {0, 0, 10, 10}));
+    for (int i = 0; i < pages; ++i) form.controls.push_back(skintest::widget(names[i], u"", {0, 0, 10, 10}));
     return addtest::archive({tabs}, {form});
 }
 
 struct TabForm : skinner::Form {
-    TabForm(Form* owner, skinner::Properties& properties, std::u16string_view name,
-            skinner::Listener* listener)
+    TabForm(Form* owner, skinner::Properties& properties, std::u16string_view name, skinner::Listener* listener)
         : Form(owner, properties, name, listener), tabs(*this, u"Tabs") {}
     ~TabForm() override { pages.clear(); }
     void add_pages(int count) {
         const char16_t* names[] = {u"A", u"B", u"C"};
-        for (int i = 0; i < count; ++i)
-            pages.push_back(std::make_unique<ControlTextPanel>(tabs, names[i]));
+        for (int i = 0; i < count; ++i) pages.push_back(std::make_unique<ControlTextPanel>(tabs, names[i]));
     }
     ControlTabHeader tabs;
     std::vector<std::unique_ptr<ControlTextPanel>> pages;
 };
 
 class Tabs : public skintest::WidgetTest {
-  protected:
-    void with_tabs(int width, std::u16string orientation, bool fill,
-                   const std::function<void(TabForm&)>& body, int pages = 3) {
+protected:
+    void with_tabs(int width, std::u16string orientation, bool fill, const std::function<void(TabForm&)>& body,
+                   int pages = 3) {
         with<TabForm>(tabs_archive(width, orientation, pages), [&](TabForm& form, auto&) {
             if (fill) form.tabs.fill_width();
             form.add_pages(pages);
@@ -92,11 +88,9 @@ TEST_F(Tabs, FillSharesTheWidthToTheLastPixel) {
         {150, {50, 50, 50}},
     };
     for (const auto& [width, widths] : cases)
-        with_tabs(width, u"", true,
-                  [&](TabForm& form) { EXPECT_EQ(form.tabs.strip().column_widths(), widths); });
+        with_tabs(width, u"", true, [&](TabForm& form) { EXPECT_EQ(form.tabs.strip().column_widths(), widths); });
     with_tabs(
-        200, u"", true,
-        [](TabForm& form) { EXPECT_TRUE(form.tabs.strip().column_widths().empty()); }, 0);
+        200, u"", true, [](TabForm& form) { EXPECT_TRUE(form.tabs.strip().column_widths().empty()); }, 0);
 }
 
 TEST_F(Tabs, StripAndShownPageFollowEachOther) {
@@ -128,8 +122,7 @@ TEST_F(Tabs, StripAndShownPageFollowEachOther) {
         EXPECT_FALSE(record.children[2].checked);
     });
     with_tabs(
-        200, u"", false, [](TabForm& form) { EXPECT_FALSE(form.tabs.strip().on_key(key::kRight)); },
-        0);
+        200, u"", false, [](TabForm& form) { EXPECT_FALSE(form.tabs.strip().on_key(key::kRight)); }, 0);
 }
 
 }  // namespace

@@ -16,9 +16,8 @@ using skinner::additions::ControlTrackBar;
 
 // A form whose program makes bar "Bar" as a progress bar and "Plain" as a plain track bar.
 class BarForm : public skinner::Form {
-  public:
-    BarForm(Form* owner, skinner::Properties& properties, std::u16string_view name,
-            skinner::Listener* listener)
+public:
+    BarForm(Form* owner, skinner::Properties& properties, std::u16string_view name, skinner::Listener* listener)
         : Form(owner, properties, name, listener), bar(*this, u"Bar"), plain(*this, u"Plain") {}
     // Keeps the values event 14 carried.
     std::intptr_t on_event(int number, skinner::Control& source, std::intptr_t argument,
@@ -33,8 +32,7 @@ class BarForm : public skinner::Form {
 };
 
 skinwriter::SkinWriter::Control bar_entry(std::array<int, 4> rect, int orientation, int thumb) {
-    auto c = skintest::widget(u"Bar", u"", rect, {},
-                              {{u"Orientation", orientation}, {u"TrackSize", thumb}});
+    auto c = skintest::widget(u"Bar", u"", rect, {}, {{u"Orientation", orientation}, {u"TrackSize", thumb}});
     c.properties.pictures[u"Background"] = addtest::solid("grey");
     c.properties.pictures[u"Progress"] = addtest::solid("green");
     c.properties.pictures[u"Track"] = addtest::solid("black");
@@ -43,12 +41,11 @@ skinwriter::SkinWriter::Control bar_entry(std::array<int, 4> rect, int orientati
 }
 
 std::string bar_archive(std::array<int, 4> rect, int orientation, int thumb) {
-    return addtest::archive(
-        {bar_entry(rect, orientation, thumb), skintest::widget(u"Plain", u"", {10, 150, 100, 20})});
+    return addtest::archive({bar_entry(rect, orientation, thumb), skintest::widget(u"Plain", u"", {10, 150, 100, 20})});
 }
 
 class Bars : public skintest::WidgetTest {
-  protected:
+protected:
     void with_bar(std::array<int, 4> rect, int orientation, int thumb,
                   const std::function<void(BarForm&, skintest::Recorder&)>& body) {
         with<BarForm>(bar_archive(rect, orientation, thumb), body);
@@ -101,8 +98,7 @@ TEST_F(Bars, PressAndDragAskButOnlySetValueMoves) {
         form.on_mouse_move({40, 20});  // released: no longer followed
         EXPECT_EQ(form.requested, (std::vector<double>{0.0, 0.5, 1.0}));
         EXPECT_EQ(form.bar.value(), 0.0);
-        EXPECT_EQ(recorder.take(),
-                  (std::vector<std::string>{"event 14 Bar", "event 14 Bar", "event 14 Bar"}));
+        EXPECT_EQ(recorder.take(), (std::vector<std::string>{"event 14 Bar", "event 14 Bar", "event 14 Bar"}));
 
         // A flagged press (a double tap) is no drag; a plain track bar asks nothing.
         form.requested.clear();
@@ -179,8 +175,7 @@ TEST_F(Bars, PaintsFillFromTheZeroEndThenGroundAndThumb) {
             const bool vertical = c.orientation == 0 || c.orientation == 2;
             const int across = vertical ? c.rect[0] + c.rect[2] / 2 : c.rect[1] + c.rect[3] / 2;
             addtest::Painted painted(form.bar);
-            EXPECT_EQ(runs(painted, vertical, 0, 130, across), c.line)
-                << c.orientation << " " << c.value;
+            EXPECT_EQ(runs(painted, vertical, 0, 130, across), c.line) << c.orientation << " " << c.value;
         });
 }
 

@@ -52,7 +52,6 @@ bool load_skin(skinner::Properties& properties, std::u16string_view rel, std::u1
 // none when it names none.
 std::optional<std::u16string> language_file();
 // load_skin, then the language file. False when no candidate loads.
-bool load_skin_and_language(skinner::Properties& properties, std::u16string_view rel,
-                            std::u16string_view default_skin);
+bool load_skin_and_language(skinner::Properties& properties, std::u16string_view rel, std::u16string_view default_skin);
 
 }  // namespace os

@@ -44,7 +44,7 @@ struct ClickRecord {
 // What a button does on the platform. The plain behaviour does nothing; the button
 // paints and hit-tests itself while `drawn`, and may take the focus while `focusable`.
 class ControlButtonImpl {
-  public:
+public:
     ControlButtonImpl(ControlButton& button, bool drawn, bool focusable)
         : button_(button), drawn_(drawn), focusable_(focusable) {}
     virtual ~ControlButtonImpl() = default;
@@ -63,22 +63,21 @@ class ControlButtonImpl {
     bool drawn() const { return drawn_; }
     bool focusable() const { return focusable_; }
 
-  private:
+private:
     ControlButton& button_;
     bool drawn_;
     bool focusable_;
 };
 
 class ControlButton : public Control {
-  public:
+public:
     enum Look { kNormal, kPressed, kHighlighted, kDisabled };
 
     ControlButton(Container& container, std::u16string_view name, Creation mode = Creation::kSkin);
     ~ControlButton() override;
 
     // Event 13 naming this button clicks it as Enter would; other events go on.
-    std::intptr_t on_event(int number, Control& source, std::intptr_t argument,
-                           std::intptr_t second) override;
+    std::intptr_t on_event(int number, Control& source, std::intptr_t argument, std::intptr_t second) override;
     void on_focus_lost() override;
     void on_visibility_change(bool visible) override;
     void on_enabled_change(bool enabled) override;
@@ -110,7 +109,7 @@ class ControlButton : public Control {
     bool pressed_by_pointer() const { return pressed_by_pointer_; }
     bool pressed_by_key() const { return pressed_by_key_; }
 
-  private:
+private:
     bool drawn() const { return !behaviour_ || behaviour_->drawn(); }
 
     std::unique_ptr<ControlButtonImpl> behaviour_;

@@ -17,16 +17,14 @@
 namespace skinner {
 
 class Container : public Listener {
-  public:
+public:
     // `form` owns the window children repaint through; none for a container off screen.
-    Container(Form* form, Properties& properties, std::u16string_view name, Creation mode,
-              Listener* delegate);
+    Container(Form* form, Properties& properties, std::u16string_view name, Creation mode, Listener* delegate);
     ~Container() override;
     Container(const Container&) = delete;
     Container& operator=(const Container&) = delete;
 
-    std::intptr_t on_event(int number, Control& source, std::intptr_t argument,
-                           std::intptr_t second) override;
+    std::intptr_t on_event(int number, Control& source, std::intptr_t argument, std::intptr_t second) override;
 
     virtual void set_focused_control(Control* control);
     virtual bool is_focused_control(const Control* control) const;
@@ -90,11 +88,11 @@ class Container : public Listener {
     // In z-order.
     const std::vector<Control*>& children();
 
-  protected:
+protected:
     // Deletes the controls made from the skin; an owner whose window goes first calls it.
     void delete_created_controls();
 
-  private:
+private:
     void sort_children();
     Control* topmost_hit(Point point);
     // True when the highlight moved.
@@ -123,7 +121,6 @@ class Container : public Listener {
 // The control the skin's type names ("Frame", "Button", "ButtonSystem", each also with
 // an "Auto." prefix), made in `container` as `name`; none for a type the framework does
 // not make (the program may make its own).
-std::unique_ptr<Control> create_control(Container& container, std::u16string_view name,
-                                        std::u16string_view type);
+std::unique_ptr<Control> create_control(Container& container, std::u16string_view name, std::u16string_view type);
 
 }  // namespace skinner

@@ -32,7 +32,7 @@ enum class Creation {
 enum Anchor : std::int32_t { MIN_SIDE = 0, BOTH_SIDE = 1, MAX_SIDE = 2, RATIO = 3 };
 
 class Control : public Listener {
-  public:
+public:
     // `name` is the kind's name in Creation::kKind. Registers with the container.
     Control(Container& container, std::u16string_view name, Creation mode = Creation::kSkin);
     ~Control() override;
@@ -40,8 +40,7 @@ class Control : public Listener {
     Control& operator=(const Control&) = delete;
 
     // Passes events on to the container; a control's own focus event stops here.
-    std::intptr_t on_event(int number, Control& source, std::intptr_t argument,
-                           std::intptr_t second) override;
+    std::intptr_t on_event(int number, Control& source, std::intptr_t argument, std::intptr_t second) override;
 
     virtual void set_z_order(std::int32_t z_order);
     virtual void set_want_focus(bool want_focus);
@@ -132,7 +131,7 @@ class Control : public Listener {
     Point design_size() const { return design_size_; }
     std::uint32_t timer_id() const { return timer_id_; }
 
-  private:
+private:
     void repaint_rect();
 
     Creation mode_;

@@ -19,7 +19,7 @@ namespace skinner {
 class FormImpl;
 
 class Form : public Container, public SkinnedForm {
-  public:
+public:
     // A form with an owner runs over it; the owner's window is the window's parent.
     Form(Form* owner, Properties& properties, std::u16string_view name, Listener* delegate);
     ~Form() override;
@@ -76,7 +76,7 @@ class Form : public Container, public SkinnedForm {
     // The form whose loop runs innermost; none outside loops.
     static Form* modal_form();
 
-  private:
+private:
     friend class FormImpl;
     void run_loop();
     void broadcast_place_again();

@@ -24,12 +24,11 @@ inline constexpr ce::WPARAM kPlaceAgain = 0xE0;
 class Form;
 
 class FormImpl : public ControlSubclass {
-  public:
+public:
     explicit FormImpl(Form& form);
     ~FormImpl() override;
 
-    ce::LRESULT window_proc(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam,
-                            bool& not_handled) override;
+    ce::LRESULT window_proc(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam, bool& not_handled) override;
 
     void invalidate_rect(Point origin, Point size);
     Point get_window_size() const;
@@ -39,7 +38,7 @@ class FormImpl : public ControlSubclass {
     Point dirty_size() const { return dirty_size_; }
     MenuManagerImpl& menu() const { return *menu_; }
 
-  private:
+private:
     bool handle(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam, ce::LRESULT& result);
     void paint();
     void key_down(ce::WPARAM virtual_key);

@@ -11,7 +11,7 @@
 namespace skinner {
 
 class ControlFrame : public Control {
-  public:
+public:
     using Control::Control;
 
     void paint(Canvas& canvas, Point clip_position, Point clip_size) override;
@@ -22,7 +22,7 @@ class ControlFrame : public Control {
     const std::u16string& text() const { return text_; }
     const std::vector<std::u16string>& lines() const { return lines_; }
 
-  private:
+private:
     void wrap();
     std::int32_t line_height() const;
 

@@ -15,18 +15,15 @@ namespace skinner {
 
 // What a grid asks of its selection behaviour. Indices are (column, row), -1 for none.
 class GridSelectionStrategy {
-  public:
+public:
     virtual ~GridSelectionStrategy() = default;
     virtual std::int32_t get_row_count() = 0;
     virtual std::int32_t get_column_count() = 0;
     virtual bool is_selected(std::int32_t column, std::int32_t row) = 0;
     // Pointer input on cells; `cell` is the point within the cell, `point` the form's.
-    virtual void on_press(std::int32_t column, std::int32_t row, Point cell, Point point,
-                          Control& painter) = 0;
-    virtual void on_drag(std::int32_t column, std::int32_t row, Point cell, Point point,
-                         Control& painter) = 0;
-    virtual void on_release(std::int32_t column, std::int32_t row, Point cell, Point point,
-                            Control& painter) = 0;
+    virtual void on_press(std::int32_t column, std::int32_t row, Point cell, Point point, Control& painter) = 0;
+    virtual void on_drag(std::int32_t column, std::int32_t row, Point cell, Point point, Control& painter) = 0;
+    virtual void on_release(std::int32_t column, std::int32_t row, Point cell, Point point, Control& painter) = 0;
     virtual void on_secondary_press(std::int32_t column, std::int32_t row, Control& painter) = 0;
     virtual void on_secondary_release(std::int32_t column, std::int32_t row, Control& painter) = 0;
     // `count` rows came or went after row `at`.
@@ -47,37 +44,27 @@ class GridSelectionStrategy {
 
 // Keeps the highlighted cell.
 class GridSelectionStrategyWithHighlight : public virtual GridSelectionStrategy {
-  public:
+public:
     void set_highlight(std::int32_t column, std::int32_t row) override;
     std::int32_t get_highlight_column() override { return highlight_column_; }
     std::int32_t get_highlight_row() override { return highlight_row_; }
 
-  private:
+private:
     std::int32_t highlight_column_ = -1, highlight_row_ = -1;
 };
 
 // One selected row, chosen by the pointer or moved by the keys.
 class GridSelectionStrategySingleRow : public GridSelectionStrategyWithHighlight {
-  public:
-    bool is_selected(std::int32_t column, std::int32_t row) override {
-        return row == selected_row_;
-    }
-    void on_press(std::int32_t column, std::int32_t row, Point, Point, Control&) override {
-        select(column, row);
-    }
-    void on_drag(std::int32_t column, std::int32_t row, Point, Point, Control&) override {
-        select(column, row);
-    }
+public:
+    bool is_selected(std::int32_t column, std::int32_t row) override { return row == selected_row_; }
+    void on_press(std::int32_t column, std::int32_t row, Point, Point, Control&) override { select(column, row); }
+    void on_drag(std::int32_t column, std::int32_t row, Point, Point, Control&) override { select(column, row); }
     void on_release(std::int32_t, std::int32_t, Point, Point, Control&) override {}
-    void on_secondary_press(std::int32_t column, std::int32_t row, Control&) override {
-        select(column, row);
-    }
+    void on_secondary_press(std::int32_t column, std::int32_t row, Control&) override { select(column, row); }
     void on_secondary_release(std::int32_t, std::int32_t, Control&) override {}
     void on_rows_inserted(std::int32_t at, std::int32_t count) override;
     void on_rows_removed(std::int32_t at, std::int32_t count) override;
-    bool is_highlighted(std::int32_t column, std::int32_t row) override {
-        return row == get_highlight_row();
-    }
+    bool is_highlighted(std::int32_t column, std::int32_t row) override { return row == get_highlight_row(); }
     bool on_key(int key) override;
 
     // Any row, unchecked; a change is reported.
@@ -86,12 +73,12 @@ class GridSelectionStrategySingleRow : public GridSelectionStrategyWithHighlight
     void select(std::int32_t column, std::int32_t row);
     std::int32_t selected_row() const { return selected_row_; }
 
-  private:
+private:
     std::int32_t selected_row_ = -1;
 };
 
 class ControlGrid : public ControlPanelAutoScroll, public virtual GridSelectionStrategy {
-  public:
+public:
     // Event arguments, by address.
     struct ItemRecord {
         std::int32_t column, row;
@@ -117,7 +104,7 @@ class ControlGrid : public ControlPanelAutoScroll, public virtual GridSelectionS
 
     // The child that paints the cells and takes the pointer.
     class Painter : public Control {
-      public:
+    public:
         explicit Painter(ControlGrid& grid);
         void paint(Canvas& canvas, Point clip_position, Point clip_size) override;
         void on_mouse_move(Point point, std::uint32_t flags) override;
@@ -127,7 +114,7 @@ class ControlGrid : public ControlPanelAutoScroll, public virtual GridSelectionS
         // The first row moves by three rows a step, against the step's sign.
         void on_pointer_notify(Point point, std::int32_t steps) override;
 
-      private:
+    private:
         void follow(const CellHit& hit);
         ControlGrid& grid_;
         int press_zone_ = 2;
@@ -143,8 +130,8 @@ class ControlGrid : public ControlPanelAutoScroll, public virtual GridSelectionS
     virtual std::int32_t get_header_height() { return 0; }
     // ≥ 0 a width in pixels; < 0 a weight in the width the fixed columns leave.
     virtual std::int32_t get_column_width(std::int32_t column) { return -1; }
-    virtual void paint_item(std::int32_t column, std::int32_t row, Canvas& canvas, Point position,
-                            Point size, bool selected, bool highlighted) = 0;
+    virtual void paint_item(std::int32_t column, std::int32_t row, Canvas& canvas, Point position, Point size,
+                            bool selected, bool highlighted) = 0;
     virtual void paint_header(std::int32_t column, Canvas& canvas, Point position, Point size) {}
     virtual void on_item_choose(const ItemRecord& record);
     virtual void on_item_secondary(const ItemRecord& record);
@@ -156,8 +143,7 @@ class ControlGrid : public ControlPanelAutoScroll, public virtual GridSelectionS
     virtual std::int32_t get_indent(std::int32_t row) { return 0; }
 
     // A scroll bar of the grid that moved repaints it.
-    std::intptr_t on_event(int number, Control& source, std::intptr_t argument,
-                           std::intptr_t second) override;
+    std::intptr_t on_event(int number, Control& source, std::intptr_t argument, std::intptr_t second) override;
     void on_focus_lost() override;
     void on_enabled_change(bool enabled) override;
     void paint(Canvas& canvas, Point clip_position, Point clip_size) override;
@@ -189,7 +175,7 @@ class ControlGrid : public ControlPanelAutoScroll, public virtual GridSelectionS
     Painter& painter() { return painter_; }
     Control* inplace_control() const { return inplace_control_; }
 
-  private:
+private:
     void paint_cells(Canvas& canvas, Point clip_position, Point clip_size);
     void apply_reveals();
     const Picture& background() const;
@@ -200,8 +186,7 @@ class ControlGrid : public ControlPanelAutoScroll, public virtual GridSelectionS
     std::vector<std::int32_t> column_x_;
     std::int32_t edit_row_ = -1, edit_column_ = -1;
     std::int32_t reveal_column_ = -1, reveal_row_ = -1;
-    ControlLook look_normal_, look_selection_, look_highlight_, look_selection_highlight_,
-        look_header_;
+    ControlLook look_normal_, look_selection_, look_highlight_, look_selection_highlight_, look_header_;
     Painter painter_;
 };
 

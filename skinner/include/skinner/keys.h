@@ -10,8 +10,7 @@ namespace key {
 inline constexpr int kShift = 1, kControl = 2, kAlt = 3;
 inline constexpr int kLeft = 4, kRight = 5, kUp = 6, kDown = 7;
 inline constexpr int kEscape = 8, kEnter = 9, kSpace = 10, kBackspace = 11;
-inline constexpr int kDelete = 12, kInsert = 13, kHome = 14, kEnd = 15, kPageDown = 16,
-                     kPageUp = 17;
+inline constexpr int kDelete = 12, kInsert = 13, kHome = 14, kEnd = 15, kPageDown = 16, kPageUp = 17;
 inline constexpr int kTab = 18, kApplications = 19;
 inline constexpr int kA = 20;       // to 45 for Z
 inline constexpr int kDigit0 = 46;  // to 55 for 9

@@ -32,12 +32,11 @@ constexpr bool is_passed_on(int number) {
 }
 
 class Listener {
-  public:
+public:
     virtual ~Listener() = default;
     // Event `number` (0-22) raised by `source`. Arguments are pointer-sized so that a
     // text or a record can travel by address; only event 14 uses `second`.
-    virtual std::intptr_t on_event(int number, Control& source, std::intptr_t argument,
-                                   std::intptr_t second) {
+    virtual std::intptr_t on_event(int number, Control& source, std::intptr_t argument, std::intptr_t second) {
         return 0;
     }
 };

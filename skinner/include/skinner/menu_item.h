@@ -34,9 +34,9 @@ inline constexpr char16_t kTab[] = u"#smartphone_tab#";
 }  // namespace category
 
 class MenuManager {
-  public:
+public:
     class Item {
-      public:
+    public:
         virtual ~Item() = default;
         virtual VBCollection get_menu_item() const = 0;
         virtual bool has_submenu() const = 0;

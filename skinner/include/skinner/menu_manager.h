@@ -23,7 +23,7 @@ class Form;
 void add_menu_resources(ce::ResourceTable& resources);
 
 class MenuManagerImpl {
-  public:
+public:
     explicit MenuManagerImpl(Form& form);
     virtual ~MenuManagerImpl();
     MenuManagerImpl(const MenuManagerImpl&) = delete;
@@ -51,7 +51,7 @@ class MenuManagerImpl {
     void build_soft_button_ok(VBCollection& target) const;
     void build_soft_button_menu(VBCollection& target) const;
 
-  protected:
+protected:
     static constexpr int kFirstCommand = 100;
 
     // Empties the command table; numbers below 100 are never given.
@@ -73,17 +73,16 @@ class MenuManagerImpl {
     ce::SHMENUBARINFO info_;
     bool refresh_pending_ = false;
 
-  private:
+private:
     void add_entries(VBCollection& target, const MenuManager::Item& item) const;
-    void collapse(VBCollection& target, std::u16string_view control,
-                  std::u16string_view property) const;
+    void collapse(VBCollection& target, std::u16string_view control, std::u16string_view property) const;
 
     std::vector<std::u16string> ids_;
     std::vector<Control*> owners_;
 };
 
 class MenuManagerImplPocket : public MenuManagerImpl {
-  public:
+public:
     // `soft_buttons`: two soft buttons instead of a button for each entry.
     MenuManagerImplPocket(Form& form, bool soft_buttons);
     ~MenuManagerImplPocket() override;
@@ -95,7 +94,7 @@ class MenuManagerImplPocket : public MenuManagerImpl {
 
     int commands_in_use() const { return in_use_; }
 
-  private:
+private:
     void build();
     void load_images();
     void clear();
@@ -110,14 +109,14 @@ class MenuManagerImplPocket : public MenuManagerImpl {
 };
 
 class MenuManagerImplSmartphone : public MenuManagerImpl {
-  public:
+public:
     explicit MenuManagerImplSmartphone(Form& form) : MenuManagerImpl(form) {}
 
     void process_wm_command(int command) override;
     bool process_key(ce::WPARAM wparam, ce::LPARAM lparam) override;
     void finish_refresh_menu() override;
 
-  private:
+private:
     void build_menu();
 };
 

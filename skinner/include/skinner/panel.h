@@ -8,12 +8,11 @@
 namespace skinner {
 
 class ControlPanel : public Control {
-  public:
+public:
     ControlPanel(Container& container, std::u16string_view name, Creation mode = Creation::kSkin);
 
     // A focus taken inside makes the panel the focused control of its own container.
-    std::intptr_t on_event(int number, Control& source, std::intptr_t argument,
-                           std::intptr_t second) override;
+    std::intptr_t on_event(int number, Control& source, std::intptr_t argument, std::intptr_t second) override;
     void on_focus_gained() override;
     void on_focus_lost() override;
     void on_visibility_change(bool visible) override;
@@ -25,9 +24,7 @@ class ControlPanel : public Control {
     void on_mouse_leave(Control* next) override { inner_.on_mouse_leave(); }
     void on_button_down(int kind, Point point, std::uint32_t flags) override;
     void on_button_up(int kind, Point point, std::uint32_t flags) override;
-    void on_pointer_notify(Point point, std::int32_t steps) override {
-        inner_.on_pointer_notify(point, steps);
-    }
+    void on_pointer_notify(Point point, std::int32_t steps) override { inner_.on_pointer_notify(point, steps); }
     bool on_char(std::u16string_view text) override { return inner_.on_char(text); }
     bool on_key_down(int key) override { return inner_.on_key_down(key); }
     bool on_key_up(int key) override { return inner_.on_key_up(key); }
@@ -41,7 +38,7 @@ class ControlPanel : public Control {
     // false when the rectangle is the current one.
     bool resize_container(Point position, Point size);
 
-  private:
+private:
     Container inner_;
     Picture background_;
     bool gaining_focus_ = false;

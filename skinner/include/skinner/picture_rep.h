@@ -60,8 +60,7 @@ private:
 // A further source of picture images for the calling process, tried before the ".bmp"
 // files: the image of the picture `name` given with the skin file `base_path`, or 0.
 // It charges its decoding to `decoding` before it decodes.
-using ImageSource = ce::HBITMAP (*)(std::u16string_view name, std::u16string_view base_path,
-                                    PictureCharge& decoding);
+using ImageSource = ce::HBITMAP (*)(std::u16string_view name, std::u16string_view base_path, PictureCharge& decoding);
 void set_image_source(ImageSource source);
 
 // The 1-bit mask files are stored inverted once scaled; this gives the alpha (255

@@ -13,8 +13,7 @@ namespace skinner {
 // pivot at `destination_pivot`. With `wrap` the source repeats over its largest
 // power-of-two block; without it, its edge pixels extend. With `blend` alpha 0 keeps
 // the destination and alpha 255 replaces it.
-void rotate_blit(const PixelView& destination, const PixelView& source, Point destination_pivot,
-                 Point top_left, Point bottom_right, Point source_pivot, double angle, bool wrap,
-                 bool blend);
+void rotate_blit(const PixelView& destination, const PixelView& source, Point destination_pivot, Point top_left,
+                 Point bottom_right, Point source_pivot, double angle, bool wrap, bool blend);
 
 }  // namespace skinner

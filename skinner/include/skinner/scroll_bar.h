@@ -14,13 +14,13 @@
 namespace skinner {
 
 class ControlScrollBar : public ControlPanel {
-  public:
+public:
     enum Part { kMinButton, kMaxButton, kSpaceBefore, kSpaceAfter, kTrack };
 
     // A part acts on its press and then, while held, on every timer tick from the sixth
     // on; never on release.
     class Button : public ControlButton {
-      public:
+    public:
         Button(ControlScrollBar& bar, std::u16string_view kind, Part part);
 
         void click(const ClickRecord& record) override {}
@@ -35,14 +35,13 @@ class ControlScrollBar : public ControlPanel {
         // Ticks a held part waits before it repeats.
         static constexpr int kRepeatDelay = 5;
 
-      private:
+    private:
         ControlScrollBar& bar_;
         Part part_;
         int countdown_ = 0;
     };
 
-    ControlScrollBar(Container& container, std::u16string_view name,
-                     Creation mode = Creation::kSkin);
+    ControlScrollBar(Container& container, std::u16string_view name, Creation mode = Creation::kSkin);
 
     bool set_rect(Point position, Point size) override;
     void load() override;
@@ -59,7 +58,7 @@ class ControlScrollBar : public ControlPanel {
     bool vertical() const { return vertical_; }
     Button& part(Part which);
 
-  private:
+private:
     // What a press of `which` does.
     void act(Part which);
     // The track follows the pointer.
@@ -75,9 +74,8 @@ class ControlScrollBar : public ControlPanel {
 };
 
 class ControlPanelAutoScroll : public ControlPanel {
-  public:
-    ControlPanelAutoScroll(Container& container, std::u16string_view name,
-                           Creation mode = Creation::kSkin);
+public:
+    ControlPanelAutoScroll(Container& container, std::u16string_view name, Creation mode = Creation::kSkin);
 
     void load() override;
     // Places `content`, which needs `content_size`, within the panel's rectangle less
@@ -90,7 +88,7 @@ class ControlPanelAutoScroll : public ControlPanel {
     Point border_min() const { return border_min_; }
     Point border_max() const { return border_max_; }
 
-  private:
+private:
     std::int32_t scroll_width_ = 0, scroll_height_ = 0;
     Point border_min_, border_max_, scroll_border_min_, scroll_border_max_;
     ControlScrollBar vertical_, horizontal_;

@@ -56,9 +56,7 @@ public:
     std::size_t max_steps() const { return bytes_.size() / skin::kNodeSize + 1; }
 
 private:
-    char16_t unit(std::uint32_t offset) const {
-        return char16_t(bytes_[offset] | bytes_[offset + 1] << 8);
-    }
+    char16_t unit(std::uint32_t offset) const { return char16_t(bytes_[offset] | bytes_[offset + 1] << 8); }
     // <0, 0 or >0 as the node's name orders before, as, or after `name`.
     int compare_name(std::uint32_t node, std::u16string_view name) const;
 

@@ -12,7 +12,7 @@ namespace skinner {
 
 template <class Rows>
 class ControlListGeneric : public ControlGrid {
-  public:
+public:
     using ControlGrid::ControlGrid;
 
     std::int32_t get_row_count() override { return std::int32_t(rows_.size()); }
@@ -21,19 +21,19 @@ class ControlListGeneric : public ControlGrid {
     // The owner fills and resizes the rows, then lays the list out.
     Rows& rows() { return rows_; }
 
-  private:
+private:
     Rows rows_;
 };
 
 class ControlListString : public ControlListGeneric<std::vector<std::u16string>> {
-  public:
+public:
     using ControlListGeneric::ControlListGeneric;
 
     void load() override;
-    void paint_item(std::int32_t column, std::int32_t row, Canvas& canvas, Point position,
-                    Point size, bool selected, bool highlighted) override;
+    void paint_item(std::int32_t column, std::int32_t row, Canvas& canvas, Point position, Point size, bool selected,
+                    bool highlighted) override;
 
-  private:
+private:
     std::int32_t indent_ = 0;
 };
 

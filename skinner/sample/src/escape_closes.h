@@ -7,7 +7,7 @@
 namespace skinsample {
 
 class EscapeClosesForm : public skinner::Form {
-  public:
+public:
     using Form::Form;
 
     bool on_key_down(int key) override {

@@ -23,7 +23,7 @@ std::u16string three_decimals(double value) {
 // log tells the values asked for and set and each new text of the field. Escape
 // closes it.
 class AdditionsForm : public EscapeClosesForm {
-  public:
+public:
     AdditionsForm(skinner::Properties& properties, skinner::Listener* events)
         : EscapeClosesForm(nullptr, properties, u"Additions", &relay_),
           relay_(*this, events),
@@ -40,7 +40,7 @@ class AdditionsForm : public EscapeClosesForm {
         tabs_.fill_width();
     }
 
-  private:
+private:
     struct Relay : skinner::Listener {
         Relay(AdditionsForm& form, skinner::Listener* events) : form(form), events(events) {}
         std::intptr_t on_event(int number, skinner::Control& source, std::intptr_t argument,
@@ -53,8 +53,7 @@ class AdditionsForm : public EscapeClosesForm {
                 return 0;
             }
             if (number == add::event::kValueChanged && &source == &form.volume_) {
-                log << u"event 15 " << source.name() << u" " << three_decimals(form.volume_.value())
-                    << u"\n";
+                log << u"event 15 " << source.name() << u" " << three_decimals(form.volume_.value()) << u"\n";
                 return 0;
             }
             if (number == add::event::kTextChanged && &source == &form.edit_) {
@@ -78,8 +77,7 @@ class AdditionsForm : public EscapeClosesForm {
 
 }  // namespace
 
-std::unique_ptr<skinner::Form> make_additions_form(skinner::Properties& properties,
-                                                   skinner::Listener* events) {
+std::unique_ptr<skinner::Form> make_additions_form(skinner::Properties& properties, skinner::Listener* events) {
     return std::make_unique<AdditionsForm>(properties, events);
 }
 

@@ -4,8 +4,8 @@
 
 #include "additions_skin.h"
 #include "ce/files.h"
-#include "skinwriter/picture_samples.h"
 #include "skinsample/skinsample.h"
+#include "skinwriter/picture_samples.h"
 #include "skinwriter/skin_writer.h"
 #include "skinwriter/zip_writer.h"
 #include "widgets_skin.h"
@@ -19,15 +19,13 @@ using skinwriter::SkinWriter;
 std::string as_text(const samples::Bytes& b) { return std::string(b.begin(), b.end()); }
 
 std::string bmp24(int w, int h, const std::vector<std::uint32_t>& rgb) {
-    return as_text(
-        samples::bmp_file({.width = w, .height = h, .bpp = 24}, samples::bmp_rows(rgb, w, 24)));
+    return as_text(samples::bmp_file({.width = w, .height = h, .bpp = 24}, samples::bmp_rows(rgb, w, 24)));
 }
 
 // 1 keeps a pixel, 0 lets what lies below show.
 std::string mask_bmp(int w, int h, const std::vector<std::uint32_t>& bits) {
-    return as_text(
-        samples::bmp_file({.width = w, .height = h, .bpp = 1, .palette = {0x000000, 0xFFFFFF}},
-                          samples::bmp_rows(bits, w, 1)));
+    return as_text(samples::bmp_file({.width = w, .height = h, .bpp = 1, .palette = {0x000000, 0xFFFFFF}},
+                                     samples::bmp_rows(bits, w, 1)));
 }
 
 // The distance of a pixel of a 16 x 16 picture from its nearest edge.
@@ -58,8 +56,7 @@ std::vector<std::uint32_t> widget_mask() {
     return m;
 }
 
-SkinWriter::Control tile(std::u16string name, std::pair<int, int> position,
-                         std::pair<int, int> size) {
+SkinWriter::Control tile(std::u16string name, std::pair<int, int> position, std::pair<int, int> size) {
     SkinWriter::Control c{{std::move(name), u"Tile", {}}, u"SampleTile"};
     c.properties.points[u"Position"] = position;
     c.properties.points[u"Size"] = size;
@@ -148,27 +145,24 @@ std::string skin_archive(bool green) {
     skinwriter::ZipWriter zip;
     // 16 x 16 white with its centre blue (or green); see-through 2 x 2 corners.
     zip.add("img/frame.bmp", bmp24(16, 16, pixels([&](int x, int y) -> std::uint32_t {
-                                       return x == 8 && y == 8 ? (green ? 0x00FF00 : 0x0000FF)
-                                                               : 0xFFFFFF;
+                                       return x == 8 && y == 8 ? (green ? 0x00FF00 : 0x0000FF) : 0xFFFFFF;
                                    })));
     zip.add("img/frame_1.bmp", mask_bmp(16, 16, pixels([](int x, int y) -> std::uint32_t {
                                             return (x < 2 || x >= 14) && (y < 2 || y >= 14) ? 0 : 1;
                                         })));
     // Red, fading out over its outer four pixels.
     zip.add("img/glow.bmp", bmp24(16, 16, std::vector<std::uint32_t>(256, 0xFF0000)));
-    zip.add("img/glow_8.bmp",
-            bmp24(16, 16, pixels([](int x, int y) -> std::uint32_t {
-                      const std::uint32_t v = ring(x, y) < 2 ? 0 : ring(x, y) < 4 ? 128 : 255;
-                      return v << 16 | v << 8 | v;
-                  })));
+    zip.add("img/glow_8.bmp", bmp24(16, 16, pixels([](int x, int y) -> std::uint32_t {
+                                        const std::uint32_t v = ring(x, y) < 2 ? 0 : ring(x, y) < 4 ? 128 : 255;
+                                        return v << 16 | v << 8 | v;
+                                    })));
     // A checker of 4-pixel squares, repeated over a tile's middle.
     zip.add("img/check.bmp", bmp24(16, 16, pixels([](int x, int y) -> std::uint32_t {
                                        return (x / 4 + y / 4) % 2 ? 0xC0E0FF : 0xFFFFFF;
                                    })));
     // A yellow ring of 2 pixels.
     zip.add("img/focus.bmp", bmp24(16, 16, std::vector<std::uint32_t>(256, 0xFFC000)));
-    zip.add("img/focus_1.bmp",
-            mask_bmp(16, 16, pixels([](int x, int y) -> std::uint32_t { return ring(x, y) < 2; })));
+    zip.add("img/focus_1.bmp", mask_bmp(16, 16, pixels([](int x, int y) -> std::uint32_t { return ring(x, y) < 2; })));
     for (const WidgetLook& look : widget_looks()) {
         const std::string stem = std::string("img/btn_") + look.stem;
         zip.add(stem + ".bmp", bmp24(13, 13, widget_pixels(look.colour)));
@@ -177,9 +171,9 @@ std::string skin_archive(bool green) {
     // The list's rows and the parts of its bar.
     zip.add("img/row.bmp", bmp24(4, 4, std::vector<std::uint32_t>(16, 0xFFFFFF)));
     zip.add("img/row_selected.bmp", bmp24(4, 4, std::vector<std::uint32_t>(16, 0x0000FF)));
-    for (auto [file, fill] : {std::pair{"img/scroll_button.bmp", 0xA0A0C0u},
-                              std::pair{"img/scroll_space.bmp", 0xE8E8E8u},
-                              std::pair{"img/scroll_track.bmp", 0x8080A0u}})
+    for (auto [file, fill] :
+         {std::pair{"img/scroll_button.bmp", 0xA0A0C0u}, std::pair{"img/scroll_space.bmp", 0xE8E8E8u},
+          std::pair{"img/scroll_track.bmp", 0x8080A0u}})
         zip.add(file, bmp24(16, 16, pixels([fill = fill](int x, int y) -> std::uint32_t {
                                 return x == 0 || y == 0 || x == 15 || y == 15 ? 0x404060 : fill;
                             })));

@@ -22,9 +22,8 @@ liba::WideStream& log() { return os::Log::instance(); }
 // A tile of the skin: its "Normal" picture with its "Text" over it in the "Normal" font
 // and colour. It tells the log what it is given.
 class SampleTile : public skinner::Control {
-  public:
-    SampleTile(skinner::Container& container, std::u16string_view name)
-        : Control(container, name) {}
+public:
+    SampleTile(skinner::Container& container, std::u16string_view name) : Control(container, name) {}
 
     void load() override {
         Control::load();
@@ -38,21 +37,20 @@ class SampleTile : public skinner::Control {
     void paint(skinner::Canvas& canvas, Point clip_position, Point clip_size) override {
         picture_.draw(canvas, position(), size());
         if (!text_.empty())
-            skinner::draw_text(font_, canvas, color_, text_, position(), size(),
-                               skinner::HAlign::CENTER, skinner::VAlign::VCENTER);
+            skinner::draw_text(font_, canvas, color_, text_, position(), size(), skinner::HAlign::CENTER,
+                               skinner::VAlign::VCENTER);
         Control::paint(canvas, clip_position, clip_size);
     }
 
     bool set_rect(Point position, Point size) override {
         if (!Control::set_rect(position, size)) return false;
-        log() << u"rect " << name() << u" " << position.x << u" " << position.y << u" " << size.x
-              << u" " << size.y << u"\n";
+        log() << u"rect " << name() << u" " << position.x << u" " << position.y << u" " << size.x << u" " << size.y
+              << u"\n";
         return true;
     }
 
     void on_button_up(int kind, Point point, std::uint32_t flags) override {
-        if (kind == 0 && hit_test(point))
-            log() << u"tap " << name() << u" " << point.x << u" " << point.y << u"\n";
+        if (kind == 0 && hit_test(point)) log() << u"tap " << name() << u" " << point.x << u" " << point.y << u"\n";
         if (kind == 2) log() << u"hold " << name() << u" " << point.x << u" " << point.y << u"\n";
     }
 
@@ -61,7 +59,7 @@ class SampleTile : public skinner::Control {
         return key == skinner::key::kEnter;
     }
 
-  private:
+private:
     skinner::Picture picture_;
     skinner::Font font_;
     skinner::Color color_;
@@ -70,8 +68,7 @@ class SampleTile : public skinner::Control {
 
 // "event N NAME"; a click adds its flags and point, a command its id.
 struct EventLog : skinner::Listener {
-    std::intptr_t on_event(int number, skinner::Control& source, std::intptr_t argument,
-                           std::intptr_t) override {
+    std::intptr_t on_event(int number, skinner::Control& source, std::intptr_t argument, std::intptr_t) override {
         auto& line = log() << u"event " << number << u" " << source.name();
         if (number == 0 && argument) {
             const auto& click = *reinterpret_cast<const skinner::ClickRecord*>(argument);
@@ -81,11 +78,9 @@ struct EventLog : skinner::Listener {
             const auto& item = *reinterpret_cast<const skinner::ControlGrid::ItemRecord*>(argument);
             line << u" " << item.column << u" " << item.row;
         }
-        if (const auto* list = dynamic_cast<skinner::GridSelectionStrategySingleRow*>(&source);
-            number == 19 && list)
+        if (const auto* list = dynamic_cast<skinner::GridSelectionStrategySingleRow*>(&source); number == 19 && list)
             line << u" row=" << list->selected_row();
-        if (number == 13 && argument)
-            line << u" " << *reinterpret_cast<const std::u16string*>(argument);
+        if (number == 13 && argument) line << u" " << *reinterpret_cast<const std::u16string*>(argument);
         line << u"\n";
         return 0;
     }
@@ -93,13 +88,12 @@ struct EventLog : skinner::Listener {
 
 // Form "Main" with a tile for each "SampleTile" of the skin; Escape closes it.
 class SampleForm : public EscapeClosesForm {
-  public:
+public:
     SampleForm(skinner::Properties& properties, skinner::Listener* events)
         : EscapeClosesForm(nullptr, properties, u"Main", events) {
         for (int i = 0; i < properties.get_control_count(u"Main"); ++i) {
             const auto entry = properties.get_control_entry(u"Main", i);
-            if (entry.type == u"SampleTile")
-                tiles_.push_back(std::make_unique<SampleTile>(*this, entry.name));
+            if (entry.type == u"SampleTile") tiles_.push_back(std::make_unique<SampleTile>(*this, entry.name));
         }
     }
 
@@ -108,7 +102,7 @@ class SampleForm : public EscapeClosesForm {
         Form::bring_to_front(command_line);
     }
 
-  private:
+private:
     std::vector<std::unique_ptr<SampleTile>> tiles_;
 };
 
@@ -133,8 +127,7 @@ int run(ce::HINSTANCE instance, std::u16string_view command_line) {
 
 }  // namespace
 
-std::unique_ptr<skinner::Form> make_main_form(skinner::Properties& properties,
-                                              skinner::Listener* events) {
+std::unique_ptr<skinner::Form> make_main_form(skinner::Properties& properties, skinner::Listener* events) {
     return std::make_unique<SampleForm>(properties, events);
 }
 

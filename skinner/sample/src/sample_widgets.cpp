@@ -15,11 +15,9 @@ namespace {
 class SampleList : public skinner::ControlListString,
                    public skinner::GridSelectionStrategySingleRow,
                    public skinner::MenuManager::Item {
-  public:
-    SampleList(skinner::Container& container, std::u16string_view name)
-        : ControlListString(container, name) {
-        for (int i = 0; i < 1000; ++i)
-            rows().push_back(u"Row " + liba::utf8_to_wide(std::to_string(i)));
+public:
+    SampleList(skinner::Container& container, std::u16string_view name) : ControlListString(container, name) {
+        for (int i = 0; i < 1000; ++i) rows().push_back(u"Row " + liba::utf8_to_wide(std::to_string(i)));
         if (skinner::Form* form = get_form()) form->add_menu_item(*this);
     }
     ~SampleList() override {
@@ -56,19 +54,16 @@ class SampleList : public skinner::ControlListString,
 
 // Form "Widgets"; a click of "Ok" closes it.
 class WidgetsForm : public skinner::Form {
-  public:
+public:
     WidgetsForm(skinner::Properties& properties, skinner::Listener* events)
-        : Form(nullptr, properties, u"Widgets", &relay_),
-          relay_(*this, events),
-          list_(*this, u"List") {}
+        : Form(nullptr, properties, u"Widgets", &relay_), relay_(*this, events), list_(*this, u"List") {}
 
-  private:
+private:
     struct Relay : skinner::Listener {
         Relay(WidgetsForm& form, skinner::Listener* events) : form(form), events(events) {}
         std::intptr_t on_event(int number, skinner::Control& source, std::intptr_t argument,
                                std::intptr_t second) override {
-            const std::intptr_t result =
-                events ? events->on_event(number, source, argument, second) : 0;
+            const std::intptr_t result = events ? events->on_event(number, source, argument, second) : 0;
             if (number == 0 && source.name() == u"Ok") form.close();
             return result;
         }
@@ -81,8 +76,7 @@ class WidgetsForm : public skinner::Form {
 
 }  // namespace
 
-std::unique_ptr<skinner::Form> make_widgets_form(skinner::Properties& properties,
-                                                 skinner::Listener* events) {
+std::unique_ptr<skinner::Form> make_widgets_form(skinner::Properties& properties, skinner::Listener* events) {
     return std::make_unique<WidgetsForm>(properties, events);
 }
 

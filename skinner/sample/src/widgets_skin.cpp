@@ -15,14 +15,13 @@ SkinWriter::Control control(std::u16string name, std::u16string type, std::array
 }
 
 // A button of the four looks, its text in bold Tahoma.
-SkinWriter::Control button(std::u16string name, std::array<int, 4> rect, std::u16string action,
-                           std::u16string text) {
+SkinWriter::Control button(std::u16string name, std::array<int, 4> rect, std::u16string action, std::u16string text) {
     SkinWriter::Control c = control(std::move(name), u"Auto.Button", rect);
     c.properties.strings[u"Action"] = std::move(action);
     c.properties.strings[u"Text"] = std::move(text);
     c.properties.ints[u"TabOrder"] = 1;
-    for (auto [look, file] : {std::pair{u"Normal", u"n"}, std::pair{u"Pressed", u"p"},
-                              std::pair{u"Highlighted", u"h"}, std::pair{u"Disabled", u"d"}}) {
+    for (auto [look, file] : {std::pair{u"Normal", u"n"}, std::pair{u"Pressed", u"p"}, std::pair{u"Highlighted", u"h"},
+                              std::pair{u"Disabled", u"d"}}) {
         c.properties.pictures[look] = std::u16string(u"0 0 6 6 7 7 13 13 s img/btn_") + file;
         c.properties.fonts[look] = u"10 1 0 0 Tahoma";
     }
@@ -39,9 +38,9 @@ std::vector<SkinWriter::Element> widgets_kinds() {
                               {u"KindSpace", u"ScrollSpace"},
                               {u"KindTrack", u"ScrollTrack"}};
     std::vector<SkinWriter::Element> kinds{bar};
-    for (auto [name, file] : {std::pair{u"ScrollButton", u"img/scroll_button"},
-                              std::pair{u"ScrollSpace", u"img/scroll_space"},
-                              std::pair{u"ScrollTrack", u"img/scroll_track"}}) {
+    for (auto [name, file] :
+         {std::pair{u"ScrollButton", u"img/scroll_button"}, std::pair{u"ScrollSpace", u"img/scroll_space"},
+          std::pair{u"ScrollTrack", u"img/scroll_track"}}) {
         SkinWriter::Element part{name, u"", {}};
         part.properties.pictures[u"Normal"] = std::u16string(u"0 0 3 3 13 13 16 16 s ") + file;
         kinds.push_back(part);
@@ -49,9 +48,7 @@ std::vector<SkinWriter::Element> widgets_kinds() {
     return kinds;
 }
 
-std::vector<WidgetLook> widget_looks() {
-    return {{"n", 0xD8D8F0}, {"p", 0x8080C0}, {"h", 0xB0D0FF}, {"d", 0xB0B0B0}};
-}
+std::vector<WidgetLook> widget_looks() { return {{"n", 0xD8D8F0}, {"p", 0x8080C0}, {"h", 0xB0D0FF}, {"d", 0xB0B0B0}}; }
 
 // "Widgets" fills a Pocket PC's work area either way round, "WidgetsSmall" a
 // Smartphone's.
@@ -62,10 +59,24 @@ std::vector<SkinWriter::Form> widgets_forms() {
         std::array<int, 4> plain, off, ok, cancel, label, list;
     };
     constexpr Layout kLayouts[] = {
-        {u"Widgets", 240, 188, {10, 10, 100, 40}, {130, 10, 100, 40}, {10, 56, 60, 24}, {80, 56, 60, 24},
-         {150, 56, 80, 40}, {0, 100, 240, 88}},
-        {u"WidgetsSmall", 176, 124, {4, 4, 82, 30}, {90, 4, 82, 30}, {4, 38, 50, 22}, {58, 38, 50, 22},
-         {112, 38, 60, 24}, {0, 66, 176, 58}},
+        {u"Widgets",
+         240,
+         188,
+         {10, 10, 100, 40},
+         {130, 10, 100, 40},
+         {10, 56, 60, 24},
+         {80, 56, 60, 24},
+         {150, 56, 80, 40},
+         {0, 100, 240, 88}},
+        {u"WidgetsSmall",
+         176,
+         124,
+         {4, 4, 82, 30},
+         {90, 4, 82, 30},
+         {4, 38, 50, 22},
+         {58, 38, 50, 22},
+         {112, 38, 60, 24},
+         {0, 66, 176, 58}},
     };
     std::vector<SkinWriter::Form> forms;
     for (const Layout& l : kLayouts) {

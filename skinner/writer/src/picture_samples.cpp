@@ -195,8 +195,7 @@ Bytes gif_file(const GifShape& s) {
     GifFileType* gif = EGifOpen(&out, gif_write, &error);
     ColorMapObject* map = GifMakeMapObject(int(s.palette.size()), nullptr);
     for (std::size_t i = 0; i < s.palette.size(); ++i) {
-        map->Colors[i] = {GifByteType(s.palette[i] >> 16), GifByteType(s.palette[i] >> 8),
-                          GifByteType(s.palette[i])};
+        map->Colors[i] = {GifByteType(s.palette[i] >> 16), GifByteType(s.palette[i] >> 8), GifByteType(s.palette[i])};
     }
     EGifSetGifVersion(gif, true);
     EGifPutScreenDesc(gif, s.screen_width, s.screen_height, map->BitsPerPixel, 0, map);

@@ -29,7 +29,8 @@ public:
         // Kinds first: every element's kind link points at them.
         for (const auto& kind : skin_.kinds) kind_offsets_[kind.name] = reserve(100);
         std::vector<std::uint32_t> kind_nodes;
-        for (const auto& kind : skin_.kinds) kind_nodes.push_back(element(kind, "kind:" + narrow_ascii(kind.name), kind_offsets_[kind.name], 100));
+        for (const auto& kind : skin_.kinds)
+            kind_nodes.push_back(element(kind, "kind:" + narrow_ascii(kind.name), kind_offsets_[kind.name], 100));
         std::vector<std::uint32_t> form_nodes;
         for (const auto& form : skin_.forms) form_nodes.push_back(add_form(form));
         kinds_root_ = balance(kind_nodes);
@@ -84,7 +85,8 @@ private:
     std::uint32_t balance(std::vector<std::uint32_t> offsets) {
         std::sort(offsets.begin(), offsets.end(),
                   [&](std::uint32_t a, std::uint32_t b) { return nodes_[a].name < nodes_[b].name; });
-        std::function<std::uint32_t(std::size_t, std::size_t)> link = [&](std::size_t lo, std::size_t hi) -> std::uint32_t {
+        std::function<std::uint32_t(std::size_t, std::size_t)> link = [&](std::size_t lo,
+                                                                          std::size_t hi) -> std::uint32_t {
             if (lo >= hi) return 0;
             const std::size_t mid = lo + (hi - lo) / 2;
             Node& node = nodes_[offsets[mid]];
@@ -114,16 +116,17 @@ private:
         const auto& p = e.properties;
         std::string body;
         append_word(body, std::int32_t(e.kind.empty() ? 0 : kind_offsets_.at(e.kind)));
-        append_word(body, std::int32_t(property_tree(p.ints, path, 0, [](std::string& b, std::int32_t v) { append_word(b, v); })));
+        append_word(body, std::int32_t(property_tree(p.ints, path, 0,
+                                                     [](std::string& b, std::int32_t v) { append_word(b, v); })));
         append_word(body, std::int32_t(property_tree(p.points, path, 1, [](std::string& b, const auto& v) {
-            append_word(b, v.first);
-            append_word(b, v.second);
-        })));
+                        append_word(b, v.first);
+                        append_word(b, v.second);
+                    })));
         append_word(body, std::int32_t(property_tree(p.strings, path, 2, append_text)));
         append_word(body, std::int32_t(property_tree(p.pictures, path, 3, append_text)));
         append_word(body, std::int32_t(property_tree(p.colors, path, 4, [](std::string& b, const auto& v) {
-            for (std::int32_t c : v) append_word(b, c);
-        })));
+                        for (std::int32_t c : v) append_word(b, c);
+                    })));
         append_word(body, std::int32_t(property_tree(p.fonts, path, 5, append_text)));
         return body;
     }

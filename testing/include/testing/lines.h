@@ -9,7 +9,7 @@
 namespace kltest {
 
 class Lines {
-  public:
+public:
     void add(std::string line) {
         std::lock_guard lk(mu_);
         lines_.push_back(std::move(line));
@@ -20,7 +20,7 @@ class Lines {
         return std::exchange(lines_, {});
     }
 
-  private:
+private:
     std::mutex mu_;
     std::vector<std::string> lines_;
 };

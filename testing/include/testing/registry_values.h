@@ -36,8 +36,8 @@ inline std::optional<ce::DWORD> get_dword(std::u16string_view path, const char16
     ce::HKEY key = 0;
     if (ce::reg_open_key_ex(root, std::u16string(path).c_str(), 0, &key) != ce::ERROR_SUCCESS) return std::nullopt;
     ce::DWORD value = 0, size = 4;
-    const bool read =
-        ce::reg_query_value_ex(key, name, nullptr, reinterpret_cast<ce::BYTE*>(&value), &size) == ce::ERROR_SUCCESS;
+    const bool read = ce::reg_query_value_ex(key, name, nullptr, reinterpret_cast<ce::BYTE*>(&value), &size) ==
+                      ce::ERROR_SUCCESS;
     ce::reg_close_key(key);
     return read ? std::optional<ce::DWORD>(value) : std::nullopt;
 }
@@ -49,8 +49,8 @@ inline std::optional<std::u16string> get_sz(std::u16string_view path, const char
     if (ce::reg_open_key_ex(root, std::u16string(path).c_str(), 0, &key) != ce::ERROR_SUCCESS) return std::nullopt;
     char16_t text[1024] = {};
     ce::DWORD size = sizeof text - 2;
-    const bool read =
-        ce::reg_query_value_ex(key, name, nullptr, reinterpret_cast<ce::BYTE*>(text), &size) == ce::ERROR_SUCCESS;
+    const bool read = ce::reg_query_value_ex(key, name, nullptr, reinterpret_cast<ce::BYTE*>(text), &size) ==
+                      ce::ERROR_SUCCESS;
     ce::reg_close_key(key);
     return read ? std::optional<std::u16string>(text) : std::nullopt;
 }

@@ -37,11 +37,11 @@ inline ::testing::AssertionResult shown_within(ce::Device& device, const char16_
     if (!window || !ce::is_window_visible(window)) return ::testing::AssertionFailure() << "not shown";
     ce::RECT r{};
     ce::get_window_rect(window, &r);
-    if (r.left < area.left || r.top < area.top || r.right > area.right || r.bottom > area.bottom ||
-        r.right <= r.left || r.bottom <= r.top)
-        return ::testing::AssertionFailure() << "window " << r.left << "," << r.top << "-" << r.right << ","
-                                             << r.bottom << ", work area " << area.left << "," << area.top << "-"
-                                             << area.right << "," << area.bottom;
+    if (r.left < area.left || r.top < area.top || r.right > area.right || r.bottom > area.bottom || r.right <= r.left ||
+        r.bottom <= r.top)
+        return ::testing::AssertionFailure()
+               << "window " << r.left << "," << r.top << "-" << r.right << "," << r.bottom << ", work area "
+               << area.left << "," << area.top << "-" << area.right << "," << area.bottom;
     return ::testing::AssertionSuccess();
 }
 

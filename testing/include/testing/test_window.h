@@ -40,8 +40,7 @@ private:
 // A visible top-level window at `rect` (screen pixels) whose messages go to `log`, then to
 // def_window_proc. `class_style` is the window class's style (CS_DBLCLKS for double clicks).
 // Call from an emulated thread.
-ce::HWND make_test_window(MessageLog& log, ce::RECT rect, const char16_t* title = u"Test",
-                          ce::UINT class_style = 0);
+ce::HWND make_test_window(MessageLog& log, ce::RECT rect, const char16_t* title = u"Test", ce::UINT class_style = 0);
 // Runs the calling thread's message loop until WM_QUIT or until `until` says so after a message.
 void run_messages(bool (*until)(const ce::MSG&) = nullptr);
 

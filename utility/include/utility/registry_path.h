@@ -29,10 +29,8 @@ bool read_registry_string(std::u16string_view path, std::u16string_view name, st
 bool write_registry_string(std::u16string_view path, std::u16string_view name, std::u16string_view text);
 // True with the bytes of a REG_BINARY value (empty when it has none); false, `data`
 // untouched, otherwise.
-bool read_registry_binary(std::u16string_view path, std::u16string_view name,
-                          std::vector<std::uint8_t>& data);
-bool write_registry_binary(std::u16string_view path, std::u16string_view name, const void* data,
-                           std::size_t size);
+bool read_registry_binary(std::u16string_view path, std::u16string_view name, std::vector<std::uint8_t>& data);
+bool write_registry_binary(std::u16string_view path, std::u16string_view name, const void* data, std::size_t size);
 
 // Deletes the key and its subtree. A root itself is never deleted (false).
 bool delete_registry_key(std::u16string_view path);

@@ -21,14 +21,13 @@ inline constexpr ce::DWORD kPathValueLimitBytes = 260;
 // The text of a string value of an existing key (opened, never created), cut at its
 // first 0. Nothing when the key or value is missing or the data is larger than
 // `limit_bytes`.
-std::optional<std::u16string> ReadRegistryText(ce::HKEY root, std::u16string_view key,
-                                               std::u16string_view value, ce::DWORD limit_bytes);
+std::optional<std::u16string> ReadRegistryText(ce::HKEY root, std::u16string_view key, std::u16string_view value,
+                                               ce::DWORD limit_bytes);
 
 // "<installation folder>\<file name>", the folder being the "InstallDir" value the
 // platform's installer writes under HKLM SOFTWARE\Apps\<product key>. Empty when the
 // key or the value is missing or the value is longer than the limit.
-std::u16string GetInstalledProgramPath(std::u16string_view product_key,
-                                       std::u16string_view file_name);
+std::u16string GetInstalledProgramPath(std::u16string_view product_key, std::u16string_view file_name);
 
 // Opens the file the way the shell does (verb "open", no parameters, hidden show
 // command). True when the shell started it.

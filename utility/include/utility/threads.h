@@ -58,8 +58,8 @@ private:
 };
 
 // Work on an emulated thread of the calling process, with the component runtime
-// initialised there. A subclass puts the work in run() and polls stop_requested(). The handle is closed only by join() and the
-// destructor, so is_running() and join() never meet a stale handle.
+// initialised there. A subclass puts the work in run() and polls stop_requested(). The handle is closed only by join()
+// and the destructor, so is_running() and join() never meet a stale handle.
 class Thread {
 public:
     Thread() = default;

@@ -1,9 +1,9 @@
 // XmlNode: small XML documents loaded, read, built and saved with wide strings. A
 // handle names a node of a document and shares ownership of that document, so any
 // handle keeps it alive. A handle remembers the child it gave last, so a walk through
-// child_count and child(i) is linear; a handle is used by one thread at a time. Documents are parsed synchronously; DOCTYPEs and external
-// entities are never processed and nothing is validated. Every failure gives an
-// empty handle, false or an empty string.
+// child_count and child(i) is linear; a handle is used by one thread at a time. Documents are parsed synchronously;
+// DOCTYPEs and external entities are never processed and nothing is validated. Every failure gives an empty handle,
+// false or an empty string.
 #pragma once
 
 #include <cstdint>

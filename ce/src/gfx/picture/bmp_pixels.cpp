@@ -10,9 +10,7 @@ namespace {
 class Channel {
 public:
     explicit Channel(std::uint32_t mask)
-        : mask_(mask),
-          shift_(mask ? std::countr_zero(mask) : 0),
-          bits_(std::popcount(mask)) {
+        : mask_(mask), shift_(mask ? std::countr_zero(mask) : 0), bits_(std::popcount(mask)) {
         if (bits_ > 0 && bits_ <= 8) {
             const std::uint32_t top = (1u << bits_) - 1;
             for (std::uint32_t v = 0; v <= top; ++v) scale_[v] = std::uint8_t((v * 255 + top / 2) / top);
@@ -45,8 +43,7 @@ void unpack_indexed(const std::uint8_t* src, const BmpLayout& l, Pixel* dst) {
     }
 }
 
-void unpack_masked(const std::uint8_t* src, const BmpLayout& l, const Channel (&c)[4],
-                   Pixel* dst) {
+void unpack_masked(const std::uint8_t* src, const BmpLayout& l, const Channel (&c)[4], Pixel* dst) {
     const int step = l.bpp / 8;
     for (int x = 0; x < l.width; ++x, src += step) {
         std::uint32_t v = std::uint32_t(src[0]) | std::uint32_t(src[1]) << 8;
@@ -78,10 +75,9 @@ struct RleCanvas {
 
 void unpack_bmp_rows(std::span<const std::uint8_t> data, const BmpLayout& l, Image& out) {
     const std::uint64_t stride = bmp_row_bytes(std::uint64_t(l.width), l.bpp);
-    const bool plain32 = l.bpp == 32 && l.masks[0] == 0xFF0000 && l.masks[1] == 0xFF00 &&
-                         l.masks[2] == 0xFF && l.masks[3] == 0;
-    const Channel c[4] = {Channel(l.masks[0]), Channel(l.masks[1]), Channel(l.masks[2]),
-                          Channel(l.masks[3])};
+    const bool plain32 = l.bpp == 32 && l.masks[0] == 0xFF0000 && l.masks[1] == 0xFF00 && l.masks[2] == 0xFF &&
+                         l.masks[3] == 0;
+    const Channel c[4] = {Channel(l.masks[0]), Channel(l.masks[1]), Channel(l.masks[2]), Channel(l.masks[3])};
     for (int r = 0; r < l.height; ++r) {
         const std::uint8_t* src = data.data() + stride * std::uint64_t(r);
         Pixel* dst = &out.at(0, l.top_down ? r : l.height - 1 - r);

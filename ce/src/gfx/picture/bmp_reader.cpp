@@ -19,13 +19,12 @@ struct Bytes {
     std::int32_t i32(std::uint64_t at) const { return std::int32_t(u32(at)); }
 };
 
-bool valid_bpp(int bpp) {
-    return bpp == 1 || bpp == 2 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
-}
+bool valid_bpp(int bpp) { return bpp == 1 || bpp == 2 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32; }
 
 std::string check_compression(const BmpLayout& l) {
     switch (l.compression) {
-        case kBmpRgb: return {};
+        case kBmpRgb:
+            return {};
         case kBmpRle8:
         case kBmpRle4:
             if (l.bpp != (l.compression == kBmpRle8 ? 8 : 4)) return "RLE with the wrong bit count";
@@ -35,7 +34,8 @@ std::string check_compression(const BmpLayout& l) {
         case kBmpAlphaBitfields:
             if (l.bpp != 16 && l.bpp != 32) return "colour masks need 16 or 32 bits per pixel";
             return {};
-        default: return "unsupported compression " + std::to_string(l.compression);
+        default:
+            return "unsupported compression " + std::to_string(l.compression);
     }
 }
 
@@ -54,8 +54,8 @@ std::string check_masks(const BmpLayout& l) {
 // 2^64) never overflows the 64-bit arithmetic used for sizes and offsets below.
 struct Headers {
     BmpLayout layout;
-    std::uint64_t header_end = 0;   // file header, information header and masks
-    std::uint64_t entries = 0;      // colour table entries declared
+    std::uint64_t header_end = 0;  // file header, information header and masks
+    std::uint64_t entries = 0;     // colour table entries declared
     std::uint64_t entry_size = 4;
     std::uint32_t clr_used = 0;
 };
@@ -95,8 +95,7 @@ std::string read_headers(const Bytes& b, const PictureLimits& limits, Headers& h
     h.header_end = kFileHeader + info;
     if (l.compression == kBmpBitfields || l.compression == kBmpAlphaBitfields) {
         // A 40-byte header is followed by the masks; larger ones hold them, alpha from 56 bytes.
-        const std::uint64_t count =
-            info == 40 ? (l.compression == kBmpAlphaBitfields ? 4 : 3) : (info >= 56 ? 4 : 3);
+        const std::uint64_t count = info == 40 ? (l.compression == kBmpAlphaBitfields ? 4 : 3) : (info >= 56 ? 4 : 3);
         if (info == 40) {
             if (size < h.header_end + 4 * count) return "truncated colour masks";
             h.header_end += 4 * count;
@@ -115,8 +114,7 @@ std::string read_headers(const Bytes& b, const PictureLimits& limits, Headers& h
 }
 
 // Where the pixels start, and how many colour table entries come before them.
-std::string locate_pixels(const Bytes& b, const Headers& h, std::uint64_t& entries,
-                          std::uint64_t& offset) {
+std::string locate_pixels(const Bytes& b, const Headers& h, std::uint64_t& entries, std::uint64_t& offset) {
     const BmpLayout& l = h.layout;
     const std::uint64_t size = b.d.size();
     const std::uint64_t table_end = h.header_end + h.entries * h.entry_size;
@@ -163,8 +161,7 @@ PictureResult read_bmp(std::span<const std::uint8_t> file, const PictureLimits& 
         }
     }
     const auto pixels = file.subspan(offset);
-    if (l.compression == kBmpRgb || l.compression == kBmpBitfields ||
-        l.compression == kBmpAlphaBitfields) {
+    if (l.compression == kBmpRgb || l.compression == kBmpBitfields || l.compression == kBmpAlphaBitfields) {
         const std::uint64_t stride = bmp_row_bytes(std::uint64_t(l.width), l.bpp);
         const std::uint64_t last = (std::uint64_t(l.width) * l.bpp + 7) / 8;
         if (pixels.size() < last || pixels.size() - last < stride * std::uint64_t(l.height - 1)) {

@@ -12,9 +12,8 @@ namespace ce::gfx {
 namespace {
 
 bool starts_with(std::span<const std::uint8_t> head, std::string_view magic) {
-    return head.size() >= magic.size() &&
-           std::equal(magic.begin(), magic.end(), head.begin(),
-                      [](char m, std::uint8_t b) { return std::uint8_t(m) == b; });
+    return head.size() >= magic.size() && std::equal(magic.begin(), magic.end(), head.begin(),
+                                                     [](char m, std::uint8_t b) { return std::uint8_t(m) == b; });
 }
 
 // A BMP that arrives through a callback is gathered before it is read. No picture
@@ -33,20 +32,22 @@ PictureResult decode_format(ByteSource& source, const PictureLimits& limits) {
         case PictureFormat::bmp:
             return source.in_memory() ? read_bmp(source.rest(), limits)
                                       : read_bmp(source.read_rest(bmp_read_cap(limits)), limits);
-        case PictureFormat::png: return decode_png(source, limits);
-        case PictureFormat::jpeg: return decode_jpeg(source, limits);
-        case PictureFormat::gif: return decode_gif(source, limits);
-        case PictureFormat::unknown: break;
+        case PictureFormat::png:
+            return decode_png(source, limits);
+        case PictureFormat::jpeg:
+            return decode_jpeg(source, limits);
+        case PictureFormat::gif:
+            return decode_gif(source, limits);
+        case PictureFormat::unknown:
+            break;
     }
-    return PictureResult::fail(source.peek(1).empty() ? "no picture data"
-                                                      : "not a BMP, PNG, JPEG or GIF picture");
+    return PictureResult::fail(source.peek(1).empty() ? "no picture data" : "not a BMP, PNG, JPEG or GIF picture");
 }
 
 DecodedPicture decode(ByteSource& source, const DecodeOptions& options) {
     DecodedPicture out;
     if (options.output_bpp != 0 && !is_dib_depth(options.output_bpp)) {
-        out.picture = PictureResult::fail("unsupported output depth " +
-                                          std::to_string(options.output_bpp));
+        out.picture = PictureResult::fail("unsupported output depth " + std::to_string(options.output_bpp));
         return out;
     }
     out.picture = decode_format(source, options.limits);

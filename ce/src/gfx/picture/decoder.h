@@ -33,7 +33,6 @@ PictureFormat detect_picture_format(std::span<const std::uint8_t> head);
 // `read` is called for up to 4 KiB at a time until it returns 0 or the picture is
 // complete. An exception thrown by `read` passes through once the libraries are shut.
 DecodedPicture decode_picture(const PictureReadFn& read, const DecodeOptions& options = {});
-DecodedPicture decode_picture(std::span<const std::uint8_t> bytes,
-                              const DecodeOptions& options = {});
+DecodedPicture decode_picture(std::span<const std::uint8_t> bytes, const DecodeOptions& options = {});
 
 }  // namespace ce::gfx

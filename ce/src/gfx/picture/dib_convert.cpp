@@ -40,7 +40,9 @@ unsigned index8(Pixel p) {
 
 void convert_row(const Pixel* src, int width, int bpp, std::uint8_t* dst) {
     switch (bpp) {
-        case 32: std::memcpy(dst, src, std::size_t(width) * 4); return;  // B, G, R, A
+        case 32:
+            std::memcpy(dst, src, std::size_t(width) * 4);
+            return;  // B, G, R, A
         case 24:
             for (int x = 0; x < width; ++x, dst += 3) {
                 dst[0] = blue(src[x]), dst[1] = green(src[x]), dst[2] = red(src[x]);
@@ -81,7 +83,8 @@ std::optional<DibBits> convert_to_depth(const Image& image, int bpp, bool top_do
     dib.bits.assign(dib.stride * std::size_t(image.height), 0);
     for (int y = 0; y < image.height; ++y) {
         const int row = top_down ? y : image.height - 1 - y;
-        convert_row(image.pixels.data() + std::size_t(y) * std::size_t(image.width), image.width, bpp, dib.bits.data() + dib.stride * std::size_t(row));
+        convert_row(image.pixels.data() + std::size_t(y) * std::size_t(image.width), image.width, bpp,
+                    dib.bits.data() + dib.stride * std::size_t(row));
     }
     return dib;
 }

@@ -99,9 +99,12 @@ PictureResult decode_gif(ByteSource& source, const PictureLimits& limits) {
             case EXTENSION_RECORD_TYPE:
                 if (!read_extension(gif.get(), transparent)) return library_error(gif->Error);
                 break;
-            case IMAGE_DESC_RECORD_TYPE: return read_frame(gif.get(), transparent, limits);
-            case TERMINATE_RECORD_TYPE: return PictureResult::fail("GIF: no picture in the file");
-            default: return PictureResult::fail("GIF: unknown record");
+            case IMAGE_DESC_RECORD_TYPE:
+                return read_frame(gif.get(), transparent, limits);
+            case TERMINATE_RECORD_TYPE:
+                return PictureResult::fail("GIF: no picture in the file");
+            default:
+                return PictureResult::fail("GIF: unknown record");
         }
     }
 }

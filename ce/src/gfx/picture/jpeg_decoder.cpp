@@ -1,9 +1,9 @@
 // libjpeg reports errors through an error manager that must not return; ours longjmps.
 // As with PNG, all state lives in the Job, outside the frame that calls setjmp.
 // A file that ends early is an error rather than a picture with a grey bottom.
+#include <csetjmp>
 #include <cstddef>
 #include <cstdio>  // jpeglib.h needs FILE
-#include <csetjmp>
 #include <vector>
 
 #include <jerror.h>
@@ -90,8 +90,7 @@ void cmyk_to_pixels(const JSAMPLE* in, bool inverted, int width, Pixel* out) {
     for (int x = 0; x < width; ++x, in += 4) {
         int c = in[0], m = in[1], y = in[2], k = in[3];
         if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
-        out[x] = make_pixel(std::uint8_t(c * k / 255), std::uint8_t(m * k / 255),
-                            std::uint8_t(y * k / 255));
+        out[x] = make_pixel(std::uint8_t(c * k / 255), std::uint8_t(m * k / 255), std::uint8_t(y * k / 255));
     }
 }
 
@@ -114,8 +113,7 @@ bool run(Job& job) {
     cinfo.progress = &job.progress;
 
     jpeg_read_header(&cinfo, TRUE);
-    if (std::string e = check_picture_size(cinfo.image_width, cinfo.image_height, job.limits);
-        !e.empty()) {
+    if (std::string e = check_picture_size(cinfo.image_width, cinfo.image_height, job.limits); !e.empty()) {
         job.result.error = e;
         return false;
     }
@@ -139,8 +137,7 @@ bool run(Job& job) {
 PictureResult decode_jpeg(ByteSource& source, const PictureLimits& limits) {
     Job job(source, limits);
     if (!run(job)) {
-        return PictureResult::fail(job.result.error.empty() ? "JPEG: decoding failed"
-                                                            : job.result.error);
+        return PictureResult::fail(job.result.error.empty() ? "JPEG: decoding failed" : job.result.error);
     }
     job.result.format = PictureFormat::jpeg;
     return std::move(job.result);

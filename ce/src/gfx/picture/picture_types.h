@@ -41,7 +41,6 @@ struct PictureResult {
 
 // Empty when width x height is allowed; otherwise why not. Non-positive sizes are
 // refused too: a picture has at least one pixel.
-std::string check_picture_size(std::int64_t width, std::int64_t height,
-                               const PictureLimits& limits);
+std::string check_picture_size(std::int64_t width, std::int64_t height, const PictureLimits& limits);
 
 }  // namespace ce::gfx

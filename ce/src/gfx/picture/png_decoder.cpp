@@ -93,8 +93,7 @@ PictureResult decode_png(ByteSource& source, const PictureLimits& limits) {
     if (job.png) job.info = png_create_info_struct(job.png);
     if (!job.png || !job.info) return PictureResult::fail("PNG: out of memory");
     if (!run(job)) {
-        return PictureResult::fail(job.result.error.empty() ? "PNG: decoding failed"
-                                                            : job.result.error);
+        return PictureResult::fail(job.result.error.empty() ? "PNG: decoding failed" : job.result.error);
     }
     job.result.format = PictureFormat::png;
     return std::move(job.result);

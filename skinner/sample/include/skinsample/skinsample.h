@@ -21,19 +21,16 @@ void install(ce::Device& device);
 ce::ProgramImage image();
 
 // Form "Main" of the sample skin with its tiles; `events` hears what they raise.
-std::unique_ptr<skinner::Form> make_main_form(skinner::Properties& properties,
-                                              skinner::Listener* events);
+std::unique_ptr<skinner::Form> make_main_form(skinner::Properties& properties, skinner::Listener* events);
 
 // Form "Widgets" of the sample skin (started with the argument "widgets"): buttons, soft
 // keys, a label and a list; a click of "Ok" closes it.
-std::unique_ptr<skinner::Form> make_widgets_form(skinner::Properties& properties,
-                                                 skinner::Listener* events);
+std::unique_ptr<skinner::Form> make_widgets_form(skinner::Properties& properties, skinner::Listener* events);
 
 // Form "Additions" of the sample skin (started with the argument "additions", its
 // pictures also read from PNG files): a slider, a text field, a picture and a list
 // button over two pages.
-std::unique_ptr<skinner::Form> make_additions_form(skinner::Properties& properties,
-                                                   skinner::Listener* events);
+std::unique_ptr<skinner::Form> make_additions_form(skinner::Properties& properties, skinner::Listener* events);
 
 // The sample skin as a stored archive; `green` paints the frame's blue green.
 std::string skin_archive(bool green = false);

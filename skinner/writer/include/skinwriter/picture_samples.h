@@ -24,8 +24,8 @@ struct BmpFields {
     std::uint16_t bpp = 24;
     std::uint32_t compression = 0;
     std::uint32_t clr_used = 0;
-    std::vector<std::uint32_t> masks;    // after a 40-byte header, inside larger ones
-    std::vector<std::uint32_t> palette;  // 0xRRGGBB, 4 bytes each (3 in a core file)
+    std::vector<std::uint32_t> masks;       // after a 40-byte header, inside larger ones
+    std::vector<std::uint32_t> palette;     // 0xRRGGBB, 4 bytes each (3 in a core file)
     std::optional<std::uint32_t> off_bits;  // default: right after the palette
 };
 

@@ -15,7 +15,7 @@ namespace skinner::additions {
 ce::UINT clipboard_format(int index);
 
 class ClipboardWriter {
-  public:
+public:
     // Opens the clipboard and allocates `size` bytes, then empties the clipboard when
     // `empty_first` (not when the allocation failed).
     ClipboardWriter(int index, std::size_t size, bool empty_first);
@@ -29,7 +29,7 @@ class ClipboardWriter {
     // The block to fill; none when the clipboard did not open or the allocation failed.
     void* data() const { return block_; }
 
-  private:
+private:
     void open(ce::UINT format, std::size_t size, bool empty_first);
 
     bool opened_ = false;
@@ -38,7 +38,7 @@ class ClipboardWriter {
 };
 
 class ClipboardReader {
-  public:
+public:
     explicit ClipboardReader(int index);
     explicit ClipboardReader(std::u16string_view name);
     ~ClipboardReader();
@@ -51,7 +51,7 @@ class ClipboardReader {
     std::size_t size() const;
     const void* data() const { return block_; }
 
-  private:
+private:
     void open(ce::UINT format);
 
     bool opened_ = false;

@@ -21,7 +21,7 @@ inline constexpr int kTextChanged = 16;
 }  // namespace event
 
 class ControlEdit : public Control {
-  public:
+public:
     ControlEdit(Container& container, std::u16string_view name, Creation mode = Creation::kSkin);
     ~ControlEdit() override;
 
@@ -82,7 +82,7 @@ class ControlEdit : public Control {
     bool set_rect(Point position, Point size) override;
     void load() override;
 
-  private:
+private:
     struct Look {
         const Picture* picture;
         const Font* font;
@@ -101,9 +101,7 @@ class ControlEdit : public Control {
     bool is_space_at(std::int32_t i) const;
     void select_word();
     // The box the text is drawn in, within the rectangle's borders.
-    Point box_origin() const {
-        return {position().x + border_min_.x, position().y + border_min_.y};
-    }
+    Point box_origin() const { return {position().x + border_min_.x, position().y + border_min_.y}; }
     Point box_size() const;
     std::int32_t width_of(const Font& font, std::int32_t count) const;
 

@@ -20,7 +20,7 @@ bool smartphone_mode();
 void force_smartphone_mode(bool on);
 
 class ControlEditImpl {
-  public:
+public:
     ControlEditImpl() = default;
     virtual ~ControlEditImpl() = default;
     ControlEditImpl(const ControlEditImpl&) = delete;
@@ -40,12 +40,12 @@ class ControlEditImpl {
     // The control paints, hit-tests and edits by itself.
     bool draws_itself() const { return draws_itself_; }
 
-  protected:
+protected:
     bool draws_itself_ = true;
 };
 
 class ControlEditNativeImpl : public ControlEditImpl {
-  public:
+public:
     explicit ControlEditNativeImpl(ControlEdit& owner);
     ~ControlEditNativeImpl() override;
 
@@ -61,20 +61,18 @@ class ControlEditNativeImpl : public ControlEditImpl {
     void on_en_change();
     ce::HWND window() const { return window_hook_.window(); }
 
-  private:
+private:
     // Watches one window's messages for the implementation and leaves them to the window.
     class Hook : public ControlSubclass {
-      public:
-        using Handler = void (ControlEditNativeImpl::*)(ce::UINT message, ce::WPARAM wparam,
-                                                        ce::LPARAM lparam);
+    public:
+        using Handler = void (ControlEditNativeImpl::*)(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
         Hook(ControlEditNativeImpl& impl, Handler handler) : impl_(impl), handler_(handler) {}
-        ce::LRESULT window_proc(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam,
-                                bool& not_handled) override {
+        ce::LRESULT window_proc(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam, bool& not_handled) override {
             (impl_.*handler_)(message, wparam, lparam);
             return 0;
         }
 
-      private:
+    private:
         ControlEditNativeImpl& impl_;
         Handler handler_;
     };

@@ -9,11 +9,11 @@
 namespace skinner::additions {
 
 class InflateSink {
-  public:
+public:
     // The next `count` bytes of the output; false stops the inflation (a failure).
     virtual bool consume(const std::uint8_t* bytes, std::size_t count) = 0;
 
-  protected:
+protected:
     ~InflateSink() = default;
 };
 

@@ -8,13 +8,11 @@
 namespace skinner::additions {
 
 class ControlListButton : public ControlKindPanel {
-  public:
-    ControlListButton(Container& container, std::u16string_view name,
-                      Creation mode = Creation::kSkin);
+public:
+    ControlListButton(Container& container, std::u16string_view name, Creation mode = Creation::kSkin);
 
     // The button's click pops the menu up; other events go on as the panel's.
-    std::intptr_t on_event(int number, Control& source, std::intptr_t argument,
-                           std::intptr_t second) override;
+    std::intptr_t on_event(int number, Control& source, std::intptr_t argument, std::intptr_t second) override;
     bool set_rect(Point position, Point size) override;
 
     // The pages as menu entries: ids "0", "1", … in page order, the shown one checked.
@@ -23,7 +21,7 @@ class ControlListButton : public ControlKindPanel {
     void choose(std::u16string_view id);
     ControlButton& list_button() { return button_; }
 
-  private:
+private:
     ControlButton button_;
 };
 

@@ -12,7 +12,7 @@
 namespace skinner::additions {
 
 class ControlPicture : public ControlButton {
-  public:
+public:
     using ControlButton::ControlButton;
 
     void set_picture(const Picture& picture);
@@ -20,7 +20,7 @@ class ControlPicture : public ControlButton {
     void paint(Canvas& canvas, Point clip_position, Point clip_size) override;
     void load() override;
 
-  private:
+private:
     Picture picture_;
     HAlign horizontal_ = HAlign::CENTER;
     VAlign vertical_ = VAlign::VCENTER;
@@ -29,7 +29,7 @@ class ControlPicture : public ControlButton {
 class ControlTextPanel;
 
 class ControlKindPanel : public ControlPanel {
-  public:
+public:
     using ControlPanel::ControlPanel;
 
     // The first page shows and takes the focus; later ones start hidden.
@@ -49,7 +49,7 @@ class ControlKindPanel : public ControlPanel {
     // A page was added or shown.
     virtual void pages_changed() {}
 
-  private:
+private:
     friend class ControlTextPanel;
     void hide_all_but(const ControlTextPanel& page);
     // Shows page `index` with the focus.
@@ -59,10 +59,9 @@ class ControlKindPanel : public ControlPanel {
 };
 
 class ControlTextPanel : public ControlPanel {
-  public:
+public:
     // A page of `owner`, made in its inner container.
-    ControlTextPanel(ControlKindPanel& owner, std::u16string_view name,
-                     Creation mode = Creation::kSkin);
+    ControlTextPanel(ControlKindPanel& owner, std::u16string_view name, Creation mode = Creation::kSkin);
     ~ControlTextPanel() override;
 
     using Control::get_text;
@@ -75,7 +74,7 @@ class ControlTextPanel : public ControlPanel {
     // Left and Right the inner controls leave go to the previous and next page.
     bool on_key_down(int key) override;
 
-  private:
+private:
     ControlKindPanel& owner_;
     std::u16string text_;
 };

@@ -16,7 +16,7 @@
 namespace skinner::additions {
 
 class PngDecoder final : public InflateSink {
-  public:
+public:
     // The file at `path`: -1 when it does not open, lacks the signature or has a
     // palette of a broken length; else 1, whether or not the pixels were decoded.
     int read(std::u16string_view path);
@@ -34,7 +34,7 @@ class PngDecoder final : public InflateSink {
 
     bool consume(const std::uint8_t* bytes, std::size_t count) override;
 
-  private:
+private:
     struct Pass {
         int x0, y0, dx, dy, columns, rows;
         std::size_t row_bytes;

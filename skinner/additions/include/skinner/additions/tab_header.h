@@ -17,7 +17,7 @@ class ControlTabHeader;
 
 // The tab strip: one row, a column per page of its owner, one selected column.
 class ControlGridList : public ControlGrid, public GridSelectionStrategyWithHighlight {
-  public:
+public:
     ControlGridList(ControlTabHeader& owner, Container& container, std::u16string_view kind);
 
     std::int32_t get_row_count() override { return 1; }
@@ -26,24 +26,16 @@ class ControlGridList : public ControlGrid, public GridSelectionStrategyWithHigh
     std::int32_t get_header_height() override { return 0; }
     // 0 for a column past the list.
     std::int32_t get_column_width(std::int32_t column) override;
-    void paint_item(std::int32_t column, std::int32_t row, Canvas& canvas, Point position,
-                    Point size, bool selected, bool highlighted) override;
+    void paint_item(std::int32_t column, std::int32_t row, Canvas& canvas, Point position, Point size, bool selected,
+                    bool highlighted) override;
 
     using Control::is_highlighted;
     bool is_selected(std::int32_t column, std::int32_t row) override { return column == selected_; }
-    bool is_highlighted(std::int32_t column, std::int32_t row) override {
-        return column == get_highlight_column();
-    }
-    void on_press(std::int32_t column, std::int32_t, Point, Point, Control&) override {
-        select(column);
-    }
-    void on_drag(std::int32_t column, std::int32_t, Point, Point, Control&) override {
-        select(column);
-    }
+    bool is_highlighted(std::int32_t column, std::int32_t row) override { return column == get_highlight_column(); }
+    void on_press(std::int32_t column, std::int32_t, Point, Point, Control&) override { select(column); }
+    void on_drag(std::int32_t column, std::int32_t, Point, Point, Control&) override { select(column); }
     void on_release(std::int32_t, std::int32_t, Point, Point, Control&) override {}
-    void on_secondary_press(std::int32_t column, std::int32_t, Control&) override {
-        select(column);
-    }
+    void on_secondary_press(std::int32_t column, std::int32_t, Control&) override { select(column); }
     void on_secondary_release(std::int32_t, std::int32_t, Control&) override {}
     bool on_key(int key) override;
     // The grid's own change (event 19, repaint), then the column's page shows.
@@ -54,22 +46,20 @@ class ControlGridList : public ControlGrid, public GridSelectionStrategyWithHigh
     std::int32_t selected_column() const { return selected_; }
     std::vector<std::int32_t>& column_widths() { return widths_; }
 
-  private:
+private:
     ControlTabHeader& owner_;
     std::int32_t selected_ = -1;
     std::vector<std::int32_t> widths_;
 };
 
 class ControlTabHeader : public ControlKindPanel, public MenuManager::Item {
-  public:
-    ControlTabHeader(Container& container, std::u16string_view name,
-                     Creation mode = Creation::kSkin);
+public:
+    ControlTabHeader(Container& container, std::u16string_view name, Creation mode = Creation::kSkin);
     ~ControlTabHeader() override;
 
     void load() override;
     bool set_rect(Point position, Point size) override;
-    std::intptr_t on_event(int number, Control& source, std::intptr_t argument,
-                           std::intptr_t second) override;
+    std::intptr_t on_event(int number, Control& source, std::intptr_t argument, std::intptr_t second) override;
     // The strip follows the shown page and everything is laid out again.
     void pages_changed() override;
 
@@ -88,7 +78,7 @@ class ControlTabHeader : public ControlKindPanel, public MenuManager::Item {
     ControlButton& right_button() { return right_; }
     bool bottom() const { return bottom_; }
 
-  private:
+private:
     void read_properties();
 
     ControlGridList strip_;

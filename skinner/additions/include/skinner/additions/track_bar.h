@@ -20,7 +20,7 @@ inline constexpr int kValueChanged = 15;
 double requested_value(std::intptr_t low, std::intptr_t high);
 
 class ControlTrackBar : public Control {
-  public:
+public:
     using Control::Control;
 
     void load() override;
@@ -38,27 +38,22 @@ class ControlTrackBar : public Control {
     virtual void fire_value_requested(double value);
     virtual void fire_value_changed();
 
-  protected:
+protected:
     // The stylus is down or dragged at `point`. A plain track bar knows no geometry and
     // asks for nothing.
     virtual void on_pointed(Point point) {}
 
     Picture background_, track_, track_disabled_;
 
-  private:
+private:
     double value_ = 0.0;
     bool dragging_ = false;
 };
 
 class ControlProgressBar : public ControlTrackBar {
-  public:
+public:
     // Where the value grows from.
-    enum Orientation : std::int32_t {
-        FROM_TOP = 0,
-        FROM_RIGHT = 1,
-        FROM_BOTTOM = 2,
-        FROM_LEFT = 3
-    };
+    enum Orientation : std::int32_t { FROM_TOP = 0, FROM_RIGHT = 1, FROM_BOTTOM = 2, FROM_LEFT = 3 };
 
     using ControlTrackBar::ControlTrackBar;
 
@@ -71,10 +66,10 @@ class ControlProgressBar : public ControlTrackBar {
     std::int32_t orientation() const { return orientation_; }
     std::int32_t track_size() const { return track_size_; }
 
-  protected:
+protected:
     void on_pointed(Point point) override { fire_value_requested(point_to_value(point)); }
 
-  private:
+private:
     // The stretch of `kind` (an orientation) covering the fraction `f` of the bar
     // outside the thumb.
     void part_rect(std::int32_t kind, double f, Point& position, Point& size) const;
