@@ -87,9 +87,15 @@ void PropertiesImpl::choose_scale(Point screen) {
 
 std::uint32_t PropertiesImpl::find_on_node(std::uint32_t element, PropertyType type,
                                            std::u16string_view property) const {
+    std::size_t steps = blob_.max_steps();
+    return find_on_node(element, type, property, steps);
+}
+
+std::uint32_t PropertiesImpl::find_on_node(std::uint32_t element, PropertyType type, std::u16string_view property,
+                                           std::size_t& steps) const {
     if (element == 0) return 0;
     const std::uint32_t node = blob_.find_in_tree(std::uint32_t(blob_.word(element + tree_offset(type))), property,
-                                                  kNodeSize);
+                                                  kNodeSize, steps);
     std::uint64_t size = kText;
     switch (type) {
         case PropertyType::Integer:
@@ -110,8 +116,10 @@ std::uint32_t PropertiesImpl::find_on_node(std::uint32_t element, PropertyType t
 
 std::uint32_t PropertiesImpl::find_on_chain(std::uint32_t element, PropertyType type,
                                             std::u16string_view property) const {
-    for (std::size_t steps = blob_.max_steps(); element != 0 && steps > 0; --steps) {
-        if (const std::uint32_t node = find_on_node(element, type, property)) return node;
+    std::size_t steps = blob_.max_steps();
+    while (element != 0 && steps > 0) {
+        --steps;
+        if (const std::uint32_t node = find_on_node(element, type, property, steps)) return node;
         element = blob_.link(element + kKindLink, kElementSize);
     }
     return 0;

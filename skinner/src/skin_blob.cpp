@@ -50,8 +50,14 @@ int SkinBlob::compare_name(std::uint32_t node, std::u16string_view name) const {
 }
 
 std::uint32_t SkinBlob::find_in_tree(std::uint32_t root, std::u16string_view name, std::uint32_t size) const {
+    std::size_t steps = max_steps();
+    return find_in_tree(root, name, size, steps);
+}
+
+std::uint32_t SkinBlob::find_in_tree(std::uint32_t root, std::u16string_view name, std::uint32_t size,
+                                     std::size_t& steps) const {
     std::uint32_t node = fits(root, size) ? root : 0;
-    for (std::size_t steps = max_steps(); node != 0 && steps > 0; --steps) {
+    for (; node != 0 && steps > 0; --steps) {
         const int order = compare_name(node, name);
         if (order == 0) return node;
         node = link(node + (order > 0 ? skin::kSmaller : skin::kLarger), size);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <tuple>
@@ -217,6 +218,17 @@ TEST_F(Skin, DamagedSkinsReadAsMissing) {
     skinwriter::put_word(looped, main + 68, std::int32_t(main));
     skinwriter::put_word(looped, 64, std::int32_t(main));
     with_skin(looped, {240, 320}, [&](Properties& p) { EXPECT_EQ(p.impl().find_form(u"Main"), main); });
+    // Every word links a little further on, so each tree and chain is as long as the
+    // blob allows: a lookup shares one walk with the trees on its chain, so the form
+    // choice (three lookups per form) ends at once instead of after hours.
+    std::string forward(256 * 1024, '\0');
+    for (std::uint32_t at = 4; at + 4 <= forward.size(); at += 4)
+        skinwriter::put_word(forward, at, std::int32_t(at + 4));
+    with_skin(forward, {240, 320}, [&](Properties& p) {
+        const auto start = std::chrono::steady_clock::now();
+        p.impl().find_form(u"");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    });
     // A control count that cannot fit makes that form unusable (and MainBig is too big).
     with_skin(patched("form:Main", 104, 0x01000000), {240, 320},
               [&](Properties& p) { EXPECT_EQ(p.impl().find_form(u"Main"), 0u); });

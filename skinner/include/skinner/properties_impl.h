@@ -75,9 +75,11 @@ private:
     void choose_scale(Point screen);
     // A node of `size` bytes by name, or the fatal report.
     std::uint32_t find_in_tree_with_exception(std::uint32_t root, std::u16string_view name, std::uint32_t size);
-    // A property on an element and up its kind chain.
+    // A property on an element and up its kind chain, in one walk of at most max_steps().
     std::uint32_t find_on_chain(std::uint32_t element, PropertyType type, std::u16string_view property) const;
     std::uint32_t find_on_node(std::uint32_t element, PropertyType type, std::u16string_view property) const;
+    std::uint32_t find_on_node(std::uint32_t element, PropertyType type, std::u16string_view property,
+                               std::size_t& steps) const;
     std::uint32_t kind_node(std::u16string_view kind);
     std::uint32_t control_node(std::uint32_t form, std::u16string_view control) const;
     std::u16string string_value(std::uint32_t node) const;

@@ -45,14 +45,19 @@ public:
     // The name of a node (or the text of 32 units at `offset`), up to its NUL.
     std::u16string name(std::uint32_t offset) const;
     // The node named `name` in the tree at `root`, whose nodes are `size` bytes; 0 when
-    // missing.
+    // missing. The walk takes at most max_steps() steps, or what is left of `steps`: a
+    // lookup that walks a chain and the trees on it shares one count, so damaged links
+    // cost no more than the longest walk a sound blob can take.
     std::uint32_t find_in_tree(std::uint32_t root, std::u16string_view name, std::uint32_t size) const;
+    std::uint32_t find_in_tree(std::uint32_t root, std::u16string_view name, std::uint32_t size,
+                               std::size_t& steps) const;
     // Bytes of a form node with its control records; 0 for a count that cannot fit.
     std::uint64_t form_size(std::uint32_t form) const;
     // The L units of text from byte 76 of a node holding a length L at byte 72; empty
     // when they do not fit.
     std::u16string text(std::uint32_t node) const;
-    // The longest walk a tree or chain of this blob can take.
+    // The longest walk a sound blob can take: its nodes do not overlap, so one lookup
+    // meets no more of them than fit in its bytes.
     std::size_t max_steps() const { return bytes_.size() / skin::kNodeSize + 1; }
 
 private:
