@@ -3,6 +3,7 @@
 // Every function here must be called from an emulated thread.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -92,7 +93,8 @@ inline constexpr DWORD MUTEX_ALL_ACCESS = 0x001F0001;
 HANDLE open_mutex(DWORD desired_access, BOOL inherit, const char16_t* name);
 BOOL release_mutex(HANDLE mutex);
 
-// ---- critical sections: re-entrant, process-local.
+// ---- critical sections: re-entrant, process-local. Taken and left without the device
+// when no other thread holds or waits for it.
 class CriticalSection {
 public:
     CriticalSection();
@@ -104,8 +106,10 @@ public:
     bool try_enter();
 
 private:
-    void* owner_ = nullptr;  // the owning emulated thread
-    int count_ = 0;
+    bool take(void* thread);  // enters for `thread` when it is free or already its own
+    std::atomic<void*> owner_{nullptr};  // the owning emulated thread
+    int count_ = 0;                      // the owner's own
+    std::atomic<int> waiters_{0};        // threads that wait for it through the device
 };
 
 // ---- file mappings

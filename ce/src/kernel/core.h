@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -90,6 +91,31 @@ struct HostWorker {
 // own count) sleeps at once and tries a spin again only now and then.
 bool spin_until_set(const std::atomic<bool>& flag, int& missed_spins);
 
+// Between two looks of a busy wait: lets the processor ease off for a moment.
+inline void relax_processor() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// The condition a blocked thread waits for, called under the device lock by whichever
+// thread changes what it waits on. It refers to a callable in the waiter's own frame,
+// which lives as long as the wait: no copy, no allocation.
+class ReadyCheck {
+public:
+    ReadyCheck() = default;
+    template <class F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, ReadyCheck> && std::is_invocable_r_v<bool, F&>)
+    ReadyCheck(F&& f)  // NOLINT: made from every wait's lambda
+        : callable_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+          call_([](void* callable) { return bool((*static_cast<std::remove_reference_t<F>*>(callable))()); }) {}
+    bool operator()() const { return call_(callable_); }
+
+private:
+    void* callable_ = nullptr;
+    bool (*call_)(void*) = nullptr;
+};
+
 class Thread {
 public:
     DWORD tid = 0;
@@ -107,7 +133,7 @@ public:
     std::condition_variable park_cv;
     int missed_spins = 0;  // real clock: waits in a row that spinning did not end (own use)
     bool woken_ready = false;
-    std::function<bool()> ready;
+    ReadyCheck ready;
     std::uint64_t deadline = kNoDeadline;
     std::vector<WaitList*> waits_on;  // what the wait is for; empty: any change may end it
 
@@ -256,12 +282,12 @@ struct DeviceCore {
     // already unwinding). `on` names everything
     // whose change may make ready() hold (then only changed() or changed(one of them)
     // re-checks it); empty, any change re-checks it.
-    bool block(std::unique_lock<std::mutex>& lk, Thread& t, std::function<bool()> ready, std::uint64_t deadline,
+    bool block(std::unique_lock<std::mutex>& lk, Thread& t, ReadyCheck ready, std::uint64_t deadline,
                std::span<WaitList* const> on = {});
     // Holds a suspended thread until it is resumed (or its process ends).
     void hold_while_suspended(std::unique_lock<std::mutex>& lk, Thread& t);
     // block without the suspension holds.
-    bool wait_until_ready(std::unique_lock<std::mutex>& lk, Thread& t, std::function<bool()> ready,
+    bool wait_until_ready(std::unique_lock<std::mutex>& lk, Thread& t, ReadyCheck ready,
                           std::uint64_t deadline, std::span<WaitList* const> on = {});
     // Re-evaluates every blocked thread after a change of state, in the order of
     // `threads` (which threads a wake-up releases, and so the virtual clock's turns,

@@ -201,44 +201,59 @@ DWORD wait_for_single_object(HANDLE handle, DWORD timeout_ms) {
     return wait_for_multiple_objects(1, &handle, FALSE, timeout_ms);
 }
 
-// ---- critical sections: a re-entrant lock whose waits the device sees.
+// ---- critical sections: a re-entrant lock whose waits the device sees. The owner is
+// taken with one exchange; only a thread that finds it held waits through the device,
+// and the one leaving looks for such waiters only after it let go (both in one total
+// order, so either the leaver sees the waiter or the waiter sees the section free).
+
+namespace {
+
+// A few looks before waiting through the device: sections are held briefly.
+constexpr int kSectionLooks = 64;
+
+}  // namespace
 
 CriticalSection::CriticalSection() = default;
 CriticalSection::~CriticalSection() = default;
 
 void CriticalSection::enter() {
     Thread& t = this_thread();
+    if (take(&t)) return;
     DeviceCore& c = *t.core;
+    if (!c.config.virtual_clock) {
+        for (int i = 0; i < kSectionLooks; ++i) {
+            if (!owner_.load(std::memory_order_relaxed) && take(&t)) return;
+            relax_processor();
+        }
+    }
     std::unique_lock lk(c.mu);
+    ++waiters_;
+    struct Waiting {
+        std::atomic<int>& waiters;
+        ~Waiting() { --waiters; }
+    } waiting{waiters_};
     c.block(
-        lk, t,
-        [&] {
-            if (owner_ && owner_ != &t) return false;
-            owner_ = &t;
-            ++count_;
-            return true;
-        },
-        kNoDeadline);
+        lk, t, [&] { return take(&t); }, kNoDeadline);
 }
 
-bool CriticalSection::try_enter() {
-    Thread& t = this_thread();
-    std::lock_guard lk(t.core->mu);
-    if (owner_ && owner_ != &t) return false;
-    owner_ = &t;
+bool CriticalSection::try_enter() { return take(&this_thread()); }
+
+bool CriticalSection::take(void* thread) {
+    void* expected = nullptr;
+    if (owner_.load(std::memory_order_relaxed) != thread && !owner_.compare_exchange_strong(expected, thread))
+        return false;
     ++count_;
     return true;
 }
 
 void CriticalSection::leave() {
     Thread& t = this_thread();
+    if (owner_.load(std::memory_order_relaxed) != &t || --count_ != 0) return;
+    owner_.store(nullptr);
+    if (waiters_.load() == 0) return;
     DeviceCore& c = *t.core;
     std::lock_guard lk(c.mu);
-    if (owner_ != &t) return;
-    if (--count_ == 0) {
-        owner_ = nullptr;
-        c.changed();
-    }
+    c.changed();
 }
 
 }  // namespace ce

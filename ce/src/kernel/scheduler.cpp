@@ -94,10 +94,10 @@ void DeviceCore::release(Thread& t, bool ready) {
     make_runnable(t);
 }
 
-bool DeviceCore::block(std::unique_lock<std::mutex>& lk, Thread& t, std::function<bool()> ready, std::uint64_t deadline,
+bool DeviceCore::block(std::unique_lock<std::mutex>& lk, Thread& t, ReadyCheck ready, std::uint64_t deadline,
                        std::span<WaitList* const> on) {
     hold_while_suspended(lk, t);
-    bool satisfied = wait_until_ready(lk, t, std::move(ready), deadline, on);
+    bool satisfied = wait_until_ready(lk, t, ready, deadline, on);
     hold_while_suspended(lk, t);
     return satisfied;
 }
@@ -137,7 +137,7 @@ void DeviceCore::lock_soon(std::unique_lock<std::mutex>& lk, const Thread& t) {
     if (!spinning_pays(t.missed_spins) || spin([&lk] { return lk.try_lock(); }) == Spun::missed) lk.lock();
 }
 
-bool DeviceCore::wait_until_ready(std::unique_lock<std::mutex>& lk, Thread& t, std::function<bool()> ready,
+bool DeviceCore::wait_until_ready(std::unique_lock<std::mutex>& lk, Thread& t, ReadyCheck ready,
                                   std::uint64_t deadline, std::span<WaitList* const> on) {
     throw_if_ending(t);
     if (ready()) return true;
@@ -146,7 +146,7 @@ bool DeviceCore::wait_until_ready(std::unique_lock<std::mutex>& lk, Thread& t, s
     t.blocked = true;
     t.released.store(false, std::memory_order_relaxed);
     t.woken_ready = false;
-    t.ready = std::move(ready);
+    t.ready = ready;
     t.deadline = deadline;
     t.waits_on.assign(on.begin(), on.end());
     if (on.empty()) t.waits_on.push_back(&waiting_on_anything);
@@ -173,7 +173,7 @@ bool DeviceCore::wait_until_ready(std::unique_lock<std::mutex>& lk, Thread& t, s
     }
     for (WaitList* list : t.waits_on) std::erase(list->waiters, &t);
     t.waits_on.clear();
-    t.ready = nullptr;
+    t.ready = {};
     t.deadline = kNoDeadline;
     wait_for_turn(lk, t);
     throw_if_ending(t);
