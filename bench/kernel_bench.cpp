@@ -1,6 +1,9 @@
 // Kernel round trips: an event signalled by one emulated thread and waited for by
-// another, against the same round trip over a condition variable on host threads.
+// another, against the same round trip over a condition variable on host threads; and
+// a critical section entered and left by one thread, against a recursive mutex.
 #include <benchmark/benchmark.h>
+
+#include <mutex>
 
 #include "ce/device.h"
 #include "ce/kernel.h"
@@ -42,6 +45,26 @@ void BM_EventPingPong(benchmark::State& state) {
 BENCHMARK(BM_EventPingPong)->UseRealTime();
 
 BENCHMARK(baseline::ConditionVariableRoundTrip)->UseRealTime();
+
+void BM_CriticalSectionEnterLeave(benchmark::State& state) {
+    kltest::run_as_program([&state] {
+        ce::CriticalSection section;
+        for (auto _ : state) {
+            section.enter();
+            section.leave();
+        }
+    });
+}
+BENCHMARK(BM_CriticalSectionEnterLeave);
+
+void BM_RecursiveMutexLockUnlock(benchmark::State& state) {
+    std::recursive_mutex mutex;
+    for (auto _ : state) {
+        mutex.lock();
+        mutex.unlock();
+    }
+}
+BENCHMARK(BM_RecursiveMutexLockUnlock);
 
 }  // namespace
 

@@ -106,7 +106,7 @@ public:
     bool try_enter();
 
 private:
-    bool take(void* thread);  // enters for `thread` when it is free or already its own
+    bool take(void* thread);             // enters for `thread` when it is free or already its own
     std::atomic<void*> owner_{nullptr};  // the owning emulated thread
     int count_ = 0;                      // the owner's own
     std::atomic<int> waiters_{0};        // threads that wait for it through the device

@@ -105,8 +105,8 @@ class ReadyCheck {
 public:
     ReadyCheck() = default;
     template <class F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, ReadyCheck> && std::is_invocable_r_v<bool, F&>)
-    ReadyCheck(F&& f)  // NOLINT: made from every wait's lambda
+    requires(!std::is_same_v<std::remove_cvref_t<F>, ReadyCheck> && std::is_invocable_r_v<bool, F&>)
+        ReadyCheck(F&& f)  // NOLINT: made from every wait's lambda
         : callable_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
           call_([](void* callable) { return bool((*static_cast<std::remove_reference_t<F>*>(callable))()); }) {}
     bool operator()() const { return call_(callable_); }
@@ -287,8 +287,8 @@ struct DeviceCore {
     // Holds a suspended thread until it is resumed (or its process ends).
     void hold_while_suspended(std::unique_lock<std::mutex>& lk, Thread& t);
     // block without the suspension holds.
-    bool wait_until_ready(std::unique_lock<std::mutex>& lk, Thread& t, ReadyCheck ready,
-                          std::uint64_t deadline, std::span<WaitList* const> on = {});
+    bool wait_until_ready(std::unique_lock<std::mutex>& lk, Thread& t, ReadyCheck ready, std::uint64_t deadline,
+                          std::span<WaitList* const> on = {});
     // Re-evaluates every blocked thread after a change of state, in the order of
     // `threads` (which threads a wake-up releases, and so the virtual clock's turns,
     // follow from it).

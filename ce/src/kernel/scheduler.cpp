@@ -137,8 +137,8 @@ void DeviceCore::lock_soon(std::unique_lock<std::mutex>& lk, const Thread& t) {
     if (!spinning_pays(t.missed_spins) || spin([&lk] { return lk.try_lock(); }) == Spun::missed) lk.lock();
 }
 
-bool DeviceCore::wait_until_ready(std::unique_lock<std::mutex>& lk, Thread& t, ReadyCheck ready,
-                                  std::uint64_t deadline, std::span<WaitList* const> on) {
+bool DeviceCore::wait_until_ready(std::unique_lock<std::mutex>& lk, Thread& t, ReadyCheck ready, std::uint64_t deadline,
+                                  std::span<WaitList* const> on) {
     throw_if_ending(t);
     if (ready()) return true;
     if (ending(t)) return false;  // unwinding: what is not there at once never comes
