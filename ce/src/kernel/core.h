@@ -98,15 +98,18 @@ inline void relax_processor() {
 #endif
 }
 
+class ReadyCheck;
+template <class F>
+concept ReadyCondition = !std::is_same_v<std::remove_cvref_t<F>, ReadyCheck> && std::is_invocable_r_v<bool, F&>;
+
 // The condition a blocked thread waits for, called under the device lock by whichever
 // thread changes what it waits on. It refers to a callable in the waiter's own frame,
 // which lives as long as the wait: no copy, no allocation.
 class ReadyCheck {
 public:
     ReadyCheck() = default;
-    template <class F>
-    requires(!std::is_same_v<std::remove_cvref_t<F>, ReadyCheck> && std::is_invocable_r_v<bool, F&>)
-        ReadyCheck(F&& f)  // NOLINT: made from every wait's lambda
+    template <ReadyCondition F>
+    ReadyCheck(F&& f)  // NOLINT: made from every wait's lambda
         : callable_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
           call_([](void* callable) { return bool((*static_cast<std::remove_reference_t<F>*>(callable))()); }) {}
     bool operator()() const { return call_(callable_); }
