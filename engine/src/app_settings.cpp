@@ -68,8 +68,9 @@ bool AppSettings::Load(SettingsNode* node, ValuePool& pool) {
     // one kept.
     std::ranges::reverse(assignments_);
     std::ranges::stable_sort(assignments_, {}, key_of);
-    const auto repeated = std::ranges::unique(assignments_, {}, key_of);
-    assignments_.erase(repeated.begin(), repeated.end());
+    const auto repeated = std::unique(assignments_.begin(), assignments_.end(),
+                                      [](const Assignment& a, const Assignment& b) { return key_of(a) == key_of(b); });
+    assignments_.erase(repeated, assignments_.end());
     assignments_.shrink_to_fit();
     return true;
 }
