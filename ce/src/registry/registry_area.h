@@ -76,6 +76,8 @@ private:
     // A change of `node`'s values or subkeys: counted, and the watches it reaches are to
     // be signalled.
     void note_change(const RegNode& node);
+    // Only ever moved under mu_: a plain store, no locked add, publishes it.
+    void count_change() { changes_.store(changes_.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
     void signal_pending();
 
     // Moves what changed into the writes waiting for the disk: the journal lines, or

@@ -147,7 +147,7 @@ public:
     // up to the next key line.
     void drop_key() {
         if (!current_) return;
-        for (const auto& name : block_) current_->remove_value(name);
+        for (const auto& name : block_) current_->remove_value(hashed(name));
         current_ = nullptr;
         block_.clear();
     }
@@ -178,6 +178,9 @@ private:
     }
 
     const char* key_line(std::string_view s) {
+        // The key read before is whole: its values take no more room than they need,
+        // and what they leave is there for the next key's.
+        if (current_) current_->shrink_values_to_fit();
         current_ = nullptr;
         block_.clear();
         RegNode* node;
@@ -221,7 +224,7 @@ private:
         std::size_t end = value_name(s, problem);
         if (end == std::string_view::npos) return problem;
         if (end != s.size()) return "text after the value name";
-        current_->remove_value(name_);
+        current_->remove_value(hashed(name_));
         return "";
     }
 
@@ -244,7 +247,7 @@ private:
             if (hi < 0 || lo < 0) return "bad value data";
             data_[i] = BYTE(hi << 4 | lo);
         }
-        current_->set_value(name_, type, data_.data(), data_.size());
+        current_->set_value(hashed(name_), type, data_.data(), data_.size());
         block_.push_back(name_);
         return "";
     }
@@ -366,7 +369,7 @@ bool parse_registry_file(std::string_view bytes, RegistryTree& tree, std::string
 void append_value_line(std::string& out, const RegValue& value) {
     append_value_name(out, value.name());
     out += '=';
-    out += std::to_string(value.type);
+    out += std::to_string(value.type());
     out += ':';
     for (BYTE b : value.data()) {
         out += kHex[b >> 4];

@@ -78,9 +78,9 @@ LONG RegistryArea::query_value(HKEY key, const char16_t* name, DWORD* type, BYTE
     std::lock_guard lk(mu_);
     RegNode* node;
     if (LONG rc = resolve(key, node)) return rc;
-    const RegValue* v = node->find_value(hashed(name));
+    const std::optional<RegValue> v = node->find_value(hashed(name));
     if (!v) return ERROR_FILE_NOT_FOUND;
-    if (type) *type = v->type;
+    if (type) *type = v->type();
     if (!size) return ERROR_SUCCESS;
     const DWORD needed = DWORD(v->data().size());
     const bool copy = data && *size >= needed;
@@ -107,9 +107,10 @@ LONG RegistryArea::delete_value(HKEY key, const char16_t* name) {
     std::lock_guard lk(mu_);
     RegNode* node;
     if (LONG rc = resolve(key, node)) return rc;
-    if (!node->find_value(text_of(name))) return ERROR_FILE_NOT_FOUND;
-    log_.value_removed(*node, text_of(name));
-    node->remove_value(text_of(name));
+    const HashedName n = hashed(name);
+    if (!node->find_value(n)) return ERROR_FILE_NOT_FOUND;
+    log_.value_removed(*node, n.text);
+    node->remove_value(n);
     note_change(*node);
     return ERROR_SUCCESS;
 }
@@ -156,8 +157,8 @@ LONG RegistryArea::enum_value(HKEY key, DWORD index, char16_t* name, DWORD* name
     RegNode* node;
     if (LONG rc = resolve(key, node)) return rc;
     if (index >= node->values().size()) return ERROR_NO_MORE_ITEMS;
-    const RegValue& v = node->values()[index];
-    if (type) *type = v.type;
+    const RegValue v = node->values()[index];
+    if (type) *type = v.type();
     const DWORD needed = DWORD(v.data().size());
     if (!fits(v.name(), name_size) || (data && *data_size < needed)) {
         *name_size = DWORD(v.name().size() + 1);

@@ -5,7 +5,7 @@
 namespace ce {
 
 void RegistryArea::note_change(const RegNode& node) {
-    changes_.fetch_add(1, std::memory_order_release);
+    count_change();
     if (watches_.empty()) return;
     std::erase_if(watches_, [&](const Watch& w) {
         auto watched = w.node.lock();
@@ -40,7 +40,7 @@ void RegistryArea::watch(HKEY root, std::u16string_view sub_key, std::function<v
         node = &node->add_key(name, &created);
         if (!created) continue;
         log_.key_added(*node);
-        changes_.fetch_add(1, std::memory_order_release);
+        count_change();
     }
     watches_.push_back({node->shared_from_this(), std::make_shared<std::function<void()>>(std::move(on_change))});
 }

@@ -1,0 +1,125 @@
+// One key's values in creation order, all in one block: a 16-byte record per value (its
+// name's folded hash, its type, its data's size and where its bytes lie) at the front,
+// then each value's name and data side by side. A value whose data grows moves to the
+// end of the bytes; the space values leave is taken back when the block next grows.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <utility>
+
+#include "ce/registry.h"
+#include "registry/registry_names.h"
+
+namespace ce {
+
+// Limits that keep a tree bounded whatever the caller or a file asks for.
+inline constexpr std::size_t kMaxValueNameLength = 16383;  // characters
+
+struct ValueRecord {
+    std::uint32_t hash;  // of the name with its case folded (FoldedHash)
+    DWORD type;
+    std::uint32_t at;  // of its bytes, after the records
+    std::uint32_t data_size;
+};
+
+// A value seen in its key's block: valid until the key's values next change.
+class RegValue {
+public:
+    std::u16string_view name() const {
+        return {reinterpret_cast<const char16_t*>(bytes_ + 2), std::size_t(head() & kNameMask)};
+    }
+    std::span<const BYTE> data() const {
+        return {reinterpret_cast<const BYTE*>(bytes_) + 2 + name().size() * 2, record_->data_size};
+    }
+    DWORD type() const { return record_->type; }
+    // Changed since the change log was last taken.
+    bool logged() const { return head() & kLogged; }
+
+private:
+    friend class ValueBlock;
+    static constexpr std::uint16_t kNameMask = 0x7FFF, kLogged = 0x8000;
+    RegValue(const ValueRecord* record, const std::byte* bytes) : record_(record), bytes_(bytes) {}
+    // The first two bytes of a value's bytes: its name's length and the logged flag.
+    std::uint16_t head() const { return *reinterpret_cast<const std::uint16_t*>(bytes_); }
+
+    const ValueRecord* record_;
+    const std::byte* bytes_;
+};
+
+class ValueBlock {
+public:
+    ValueBlock() = default;
+    ValueBlock(ValueBlock&& other) noexcept { *this = std::move(other); }
+    ValueBlock& operator=(ValueBlock&& other) noexcept;
+
+    std::uint32_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    RegValue operator[](std::uint32_t i) const { return {&records()[i], bytes() + records()[i].at}; }
+
+    class Iterator {
+    public:
+        RegValue operator*() const { return (*block_)[i_]; }
+        Iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        bool operator==(const Iterator&) const = default;
+
+    private:
+        friend class ValueBlock;
+        Iterator(const ValueBlock* block, std::uint32_t i) : block_(block), i_(i) {}
+        const ValueBlock* block_;
+        std::uint32_t i_;
+    };
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, count_}; }
+
+    // The records and bytes in use, to be read ahead.
+    std::span<const std::byte> memory() const { return {block_.get(), record_room_ * sizeof(ValueRecord) + used_}; }
+
+    std::optional<RegValue> find(HashedName name) const {
+        const std::uint32_t i = position(name);
+        if (i == HashedPositions::kNone) return std::nullopt;
+        return (*this)[i];
+    }
+    // Replaces the type and data of an existing value (its name keeps its case and its
+    // place in the order), or appends a new value; returns its position. `data` may lie
+    // in this block. `name` is at most kMaxValueNameLength characters.
+    std::uint32_t set(HashedName name, DWORD type, const BYTE* data, std::size_t size);
+    bool remove(HashedName name);
+    void set_logged(std::uint32_t i, bool logged) {
+        auto* head = reinterpret_cast<std::uint16_t*>(bytes() + records()[i].at);
+        *head = std::uint16_t(logged ? *head | RegValue::kLogged : *head & RegValue::kNameMask);
+    }
+    void clear();
+    // Gives back the room beyond what the values hold.
+    void shrink_to_fit();
+
+private:
+    ValueRecord* records() const { return reinterpret_cast<ValueRecord*>(block_.get()); }
+    std::byte* bytes() const { return block_.get() + record_room_ * sizeof(ValueRecord); }
+    std::uint32_t position(HashedName name) const {
+        const ValueRecord* r = records();
+        return positions_.find(
+            count_, name.hash, [r](std::uint32_t i) { return r[i].hash; },
+            [&](std::uint32_t i) { return FoldedEqual{}((*this)[i].name(), name.text); });
+    }
+    // Makes room for `records` more records and `more` more bytes, leaving out the
+    // space no value uses.
+    void reserve(std::uint32_t records, std::size_t more);
+    void remake(std::uint32_t record_room, std::size_t room);
+
+    std::unique_ptr<std::byte[]> block_;
+    std::uint32_t count_ = 0;
+    std::uint32_t record_room_ = 0;
+    std::uint32_t used_ = 0;    // bytes after the records taken, values' and left
+    std::uint32_t room_ = 0;    // bytes after the records
+    std::uint32_t unused_ = 0;  // of the used bytes, those no value holds
+    HashedPositions positions_;
+};
+
+}  // namespace ce
