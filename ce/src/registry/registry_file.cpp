@@ -147,7 +147,7 @@ public:
     // up to the next key line.
     void drop_key() {
         if (!current_) return;
-        for (const auto& name : block_) current_->remove_value(hashed(name));
+        for (const auto& name : block_) current_->remove_value(name);
         current_ = nullptr;
         block_.clear();
     }
@@ -178,15 +178,27 @@ private:
     }
 
     const char* key_line(std::string_view s) {
-        // The key read before is whole: its values take no more room than they need,
-        // and what they leave is there for the next key's.
-        if (current_) current_->shrink_values_to_fit();
-        current_ = nullptr;
-        block_.clear();
         RegNode* node;
         const char* problem = walk(s, true, node);
+        if (current_ && !*problem) settle(*node);
+        current_ = nullptr;
+        block_.clear();
         if (!*problem) current_ = node;
         return problem;
+    }
+
+    // A file lists each key's subtree right after it. With `next` read, the key read
+    // before has all its values, and the keys on its path that `next` is not below
+    // have all their subkeys: they take no more room than they need, and what they
+    // leave is there for the keys read next.
+    void settle(const RegNode& next) {
+        current_->shrink_values_to_fit();
+        for (RegNode* p = current_; p && !holds(*p, next); p = p->parent()) p->shrink_subkeys_to_fit();
+    }
+    static bool holds(const RegNode& key, const RegNode& below) {
+        const RegNode* p = &below;
+        while (p && p->depth() > key.depth()) p = p->parent();
+        return p == &key;
     }
 
     const char* key_removal(std::string_view s) {
@@ -224,7 +236,7 @@ private:
         std::size_t end = value_name(s, problem);
         if (end == std::string_view::npos) return problem;
         if (end != s.size()) return "text after the value name";
-        current_->remove_value(hashed(name_));
+        current_->remove_value(name_);
         return "";
     }
 
@@ -247,7 +259,7 @@ private:
             if (hi < 0 || lo < 0) return "bad value data";
             data_[i] = BYTE(hi << 4 | lo);
         }
-        current_->set_value(hashed(name_), type, data_.data(), data_.size());
+        current_->set_value(name_, type, data_.data(), data_.size());
         block_.push_back(name_);
         return "";
     }

@@ -24,14 +24,6 @@ std::size_t FoldedHash::operator()(std::u16string_view name) const {
     return std::size_t(h);
 }
 
-HashedName hashed(const char16_t* name) {
-    if (!name) return {u"", std::uint32_t(kHashStart)};
-    std::uint64_t h = kHashStart;
-    const char16_t* end = name;
-    for (; *end; ++end) h = hash_step(h, *end);
-    return {{name, std::size_t(end - name)}, std::uint32_t(h)};
-}
-
 bool FoldedEqual::operator()(std::u16string_view a, std::u16string_view b) const {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)

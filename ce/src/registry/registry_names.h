@@ -16,37 +16,25 @@ struct FoldedHash {
 struct FoldedEqual {
     bool operator()(std::u16string_view a, std::u16string_view b) const;
 };
-// A name with its FoldedHash.
-struct HashedName {
-    std::u16string_view text;
-    std::uint32_t hash;
-};
-inline HashedName hashed(std::u16string_view name) { return {name, std::uint32_t(FoldedHash{}(name))}; }
-// A caller's NUL-terminated name (nullptr is the empty name), measured and hashed in
-// one pass.
-HashedName hashed(const char16_t* name);
 
-// Positions of a key's subkeys or values, found by the folded hash each holds: a few
-// are searched by comparing their hashes in turn; past kScanned, an open-addressed table
-// of positions, at most half full, finds them.
+// Positions of a key's subkeys or values by the folded hashes of their names: a few
+// are searched in turn by their owner; past kScanned, this open-addressed table of
+// positions and hashes, at most half full, finds them.
 class HashedPositions {
 public:
     static constexpr std::uint32_t kNone = UINT32_MAX;
     static constexpr std::size_t kScanned = 32;
 
-    // The position among `count` whose hash (`hash_at(i)`) is `hash` and for which
-    // `matches(i)` holds; kNone when there is none.
-    template <class HashAt, class Matches>
-    std::uint32_t find(std::uint32_t count, std::uint32_t hash, HashAt hash_at, Matches matches) const {
-        if (!slots_) {
-            for (std::uint32_t i = 0; i < count; ++i)
-                if (hash_at(i) == hash && matches(i)) return i;
-            return kNone;
-        }
+    // False while the entries are few: the owner searches them in turn.
+    bool active() const { return slots_ != nullptr; }
+    // The position whose hash is `hash` and for which `matches(i)` holds; kNone when
+    // there is none. Only when active().
+    template <class Matches>
+    std::uint32_t find(std::uint32_t hash, Matches matches) const {
         for (std::size_t s = hash & mask_;; s = (s + 1) & mask_) {
-            const std::uint32_t i = slots_[s];
-            if (i == kNone) return kNone;
-            if (hash_at(i) == hash && matches(i)) return i;
+            const Slot slot = slots_[s];
+            if (slot.position == kNone) return kNone;
+            if (slot.hash == hash && matches(slot.position)) return slot.position;
         }
     }
     // After an entry was added at the end (`count` entries now).
@@ -62,8 +50,8 @@ public:
         if (count <= kScanned) return;
         std::size_t slots = 128;
         while (slots < std::size_t(count) * 2) slots *= 2;
-        slots_ = std::make_unique<std::uint32_t[]>(slots);
-        std::fill_n(slots_.get(), slots, kNone);
+        slots_ = std::make_unique<Slot[]>(slots);
+        std::fill_n(slots_.get(), slots, Slot{kNone, 0});
         mask_ = std::uint32_t(slots - 1);
         for (std::uint32_t i = 0; i < count; ++i) place(i, hash_at(i));
     }
@@ -73,13 +61,17 @@ public:
     }
 
 private:
+    struct Slot {
+        std::uint32_t position;
+        std::uint32_t hash;
+    };
     void place(std::uint32_t position, std::uint32_t hash) {
         std::size_t s = hash & mask_;
-        while (slots_[s] != kNone) s = (s + 1) & mask_;
-        slots_[s] = position;
+        while (slots_[s].position != kNone) s = (s + 1) & mask_;
+        slots_[s] = {position, hash};
     }
-    std::unique_ptr<std::uint32_t[]> slots_;  // none while the entries are scanned
-    std::uint32_t mask_ = 0;                  // the table's size less one
+    std::unique_ptr<Slot[]> slots_;  // none while the entries are few
+    std::uint32_t mask_ = 0;         // the table's size less one
 };
 
 }  // namespace ce

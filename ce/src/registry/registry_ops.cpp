@@ -78,7 +78,7 @@ LONG RegistryArea::query_value(HKEY key, const char16_t* name, DWORD* type, BYTE
     std::lock_guard lk(mu_);
     RegNode* node;
     if (LONG rc = resolve(key, node)) return rc;
-    const std::optional<RegValue> v = node->find_value(hashed(name));
+    const std::optional<RegValue> v = node->find_value(text_of(name));
     if (!v) return ERROR_FILE_NOT_FOUND;
     if (type) *type = v->type();
     if (!size) return ERROR_SUCCESS;
@@ -93,8 +93,8 @@ LONG RegistryArea::query_value(HKEY key, const char16_t* name, DWORD* type, BYTE
 
 LONG RegistryArea::set_value(HKEY key, const char16_t* name, DWORD type, const BYTE* data, DWORD size) {
     if (!data && size) return ERROR_INVALID_PARAMETER;
-    const HashedName n = hashed(name);
-    if (n.text.size() > kMaxValueNameLength) return ERROR_INVALID_PARAMETER;
+    const std::u16string_view n = text_of(name);
+    if (n.size() > kMaxValueNameLength) return ERROR_INVALID_PARAMETER;
     std::lock_guard lk(mu_);
     RegNode* node;
     if (LONG rc = resolve(key, node)) return rc;
@@ -107,9 +107,9 @@ LONG RegistryArea::delete_value(HKEY key, const char16_t* name) {
     std::lock_guard lk(mu_);
     RegNode* node;
     if (LONG rc = resolve(key, node)) return rc;
-    const HashedName n = hashed(name);
+    const std::u16string_view n = text_of(name);
     if (!node->find_value(n)) return ERROR_FILE_NOT_FOUND;
-    log_.value_removed(*node, n.text);
+    log_.value_removed(*node, n);
     node->remove_value(n);
     note_change(*node);
     return ERROR_SUCCESS;

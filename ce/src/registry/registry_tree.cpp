@@ -12,8 +12,12 @@ RegNode::RegNode(std::u16string name, RegNode* parent)
 std::uint32_t RegNode::key_position(std::u16string_view name, std::uint32_t folded_hash) const {
     if (!subkeys_) return HashedPositions::kNone;
     const auto& keys = subkeys_->nodes;
-    return subkeys_->positions.find(std::uint32_t(keys.size()), folded_hash, key_hash_at(),
-                                    [&](std::uint32_t i) { return FoldedEqual{}(keys[i]->name(), name); });
+    const auto matches = [&](std::uint32_t i) { return FoldedEqual{}(keys[i]->name(), name); };
+    if (subkeys_->positions.active()) return subkeys_->positions.find(folded_hash, matches);
+    const auto& hashes = subkeys_->hashes;
+    for (std::uint32_t i = 0; i < hashes.size(); ++i)
+        if (hashes[i] == folded_hash && matches(i)) return i;
+    return HashedPositions::kNone;
 }
 
 RegNode* RegNode::find_key(std::u16string_view name) const {
@@ -56,10 +60,14 @@ void RegNode::mark_deleted() {
 
 void RegNode::shrink_to_fit() {
     values_.shrink_to_fit();
+    shrink_subkeys_to_fit();
+    for (const auto& k : keys()) k->shrink_to_fit();
+}
+
+void RegNode::shrink_subkeys_to_fit() {
     if (!subkeys_) return;
     subkeys_->nodes.shrink_to_fit();
     subkeys_->hashes.shrink_to_fit();
-    for (const auto& k : subkeys_->nodes) k->shrink_to_fit();
 }
 
 RegistryTree::RegistryTree() {

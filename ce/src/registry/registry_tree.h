@@ -50,12 +50,12 @@ public:
     // Removes the subkey and marks its whole subtree deleted (contents dropped).
     bool remove_key(std::u16string_view name);
 
-    std::optional<RegValue> find_value(HashedName name) const { return values_.find(name); }
+    std::optional<RegValue> find_value(std::u16string_view name) const { return values_.find(name); }
     // See ValueBlock::set; returns the value's position.
-    std::uint32_t set_value(HashedName name, DWORD type, const BYTE* data, std::size_t size) {
+    std::uint32_t set_value(std::u16string_view name, DWORD type, const BYTE* data, std::size_t size) {
         return values_.set(name, type, data, size);
     }
-    bool remove_value(HashedName name) { return values_.remove(name); }
+    bool remove_value(std::u16string_view name) { return values_.remove(name); }
     void set_value_logged(std::uint32_t i, bool logged) { values_.set_logged(i, logged); }
 
     bool logged = false;  // in the change log since it was last taken
@@ -64,6 +64,7 @@ public:
     // has built the tree value by value).
     void shrink_to_fit();
     void shrink_values_to_fit() { values_.shrink_to_fit(); }
+    void shrink_subkeys_to_fit();
 
 private:
     void mark_deleted();

@@ -7,69 +7,12 @@
 namespace ce {
 namespace {
 
-// A value's bytes: its head, its name, its data, kept to an even size so that every
-// name starts aligned.
+// A value's name and data, kept to an even size so that every name starts aligned.
 std::size_t entry_size(std::size_t name_size, std::size_t data_size) {
-    return (2 + name_size * 2 + data_size + 1) & ~std::size_t(1);
+    return (name_size * 2 + data_size + 1) & ~std::size_t(1);
 }
 
 }  // namespace
-
-std::uint32_t ValueBlock::set(HashedName name, DWORD type, const BYTE* data, std::size_t size) {
-    std::vector<BYTE> own;  // data of this block's own, which a new block would leave behind
-    const auto* at = reinterpret_cast<const std::byte*>(data);
-    if (size && block_ && at >= block_.get() && at < bytes() + room_) {
-        own.assign(data, data + size);
-        data = own.data();
-    }
-    std::uint32_t i = position(name);
-    std::uint16_t head = std::uint16_t(name.text.size());
-    if (i != HashedPositions::kNone) {
-        ValueRecord& r = records()[i];
-        r.type = type;
-        std::memcpy(&head, bytes() + r.at, 2);
-        const std::size_t name_size = head & RegValue::kNameMask;
-        const std::size_t old = entry_size(name_size, r.data_size);
-        if (size <= r.data_size) {  // in place
-            std::memcpy(bytes() + r.at + 2 + name_size * 2, data, size);
-            unused_ += std::uint32_t(old - entry_size(name_size, size));
-            r.data_size = std::uint32_t(size);
-            return i;
-        }
-        // To the end of the bytes, its name taken along.
-        reserve(0, entry_size(name_size, size));
-        ValueRecord& moved = records()[i];
-        std::memcpy(bytes() + used_, bytes() + moved.at, 2 + name_size * 2);
-        unused_ += std::uint32_t(old);
-        moved.at = used_;
-    } else {
-        reserve(1, entry_size(name.text.size(), size));
-        i = count_++;
-        records()[i] = {name.hash, type, used_, 0};
-        std::memcpy(bytes() + used_, &head, 2);
-        std::memcpy(bytes() + used_ + 2, name.text.data(), name.text.size() * 2);
-        const ValueRecord* r = records();
-        positions_.added(count_, [r](std::uint32_t k) { return r[k].hash; });
-    }
-    ValueRecord& r = records()[i];
-    const std::size_t name_size = head & RegValue::kNameMask;
-    if (size) std::memcpy(bytes() + used_ + 2 + name_size * 2, data, size);
-    r.data_size = std::uint32_t(size);
-    used_ += std::uint32_t(entry_size(name_size, size));
-    return i;
-}
-
-bool ValueBlock::remove(HashedName name) {
-    const std::uint32_t i = position(name);
-    if (i == HashedPositions::kNone) return false;
-    const RegValue v = (*this)[i];
-    unused_ += std::uint32_t(entry_size(v.name().size(), v.data().size()));
-    ValueRecord* r = records();
-    std::memmove(r + i, r + i + 1, (count_ - i - 1) * sizeof(ValueRecord));
-    if (--count_ == 0) return clear(), true;
-    positions_.rebuild(count_, [r](std::uint32_t k) { return r[k].hash; });  // the positions after it moved
-    return true;
-}
 
 ValueBlock& ValueBlock::operator=(ValueBlock&& other) noexcept {
     block_ = std::move(other.block_);
@@ -80,6 +23,55 @@ ValueBlock& ValueBlock::operator=(ValueBlock&& other) noexcept {
     unused_ = std::exchange(other.unused_, 0);
     positions_ = std::move(other.positions_);
     return *this;
+}
+
+std::uint32_t ValueBlock::set(std::u16string_view name, DWORD type, const BYTE* data, std::size_t size) {
+    std::vector<BYTE> own;  // data of this block's own, which a new block would leave behind
+    const auto* from = reinterpret_cast<const std::byte*>(data);
+    if (size && block_ && from >= block_.get() && from < bytes() + room_) {
+        own.assign(data, data + size);
+        data = own.data();
+    }
+    std::uint32_t i = position(name);
+    if (i != HashedPositions::kNone) {
+        ValueRecord& r = records()[i];
+        r.type = type;
+        const std::size_t old = entry_size(r.name_size, r.data_size);
+        if (size <= r.data_size) {  // in place
+            std::memcpy(bytes() + r.at + r.name_size * 2, data, size);
+            unused_ += std::uint32_t(old - entry_size(r.name_size, size));
+            r.data_size = std::uint32_t(size);
+            return i;
+        }
+        // To the end of the bytes, its name taken along.
+        reserve(0, entry_size(r.name_size, size));
+        ValueRecord& moved = records()[i];
+        std::memcpy(bytes() + used_, bytes() + moved.at, moved.name_size * 2);
+        unused_ += std::uint32_t(old);
+        moved.at = used_;
+    } else {
+        reserve(1, entry_size(name.size(), size));
+        i = count_++;
+        records()[i] = {type, used_, 0, std::uint16_t(name.size()), false};
+        std::memcpy(bytes() + used_, name.data(), name.size() * 2);
+        positions_.added(count_, hash_at());
+    }
+    ValueRecord& r = records()[i];
+    if (size) std::memcpy(bytes() + used_ + r.name_size * 2, data, size);
+    r.data_size = std::uint32_t(size);
+    used_ += std::uint32_t(entry_size(r.name_size, size));
+    return i;
+}
+
+bool ValueBlock::remove(std::u16string_view name) {
+    const std::uint32_t i = position(name);
+    if (i == HashedPositions::kNone) return false;
+    ValueRecord* r = records();
+    unused_ += std::uint32_t(entry_size(r[i].name_size, r[i].data_size));
+    std::memmove(r + i, r + i + 1, (count_ - i - 1) * sizeof(ValueRecord));
+    if (--count_ == 0) return clear(), true;
+    positions_.rebuild(count_, hash_at());  // the positions after it moved
+    return true;
 }
 
 void ValueBlock::clear() { *this = ValueBlock(); }
@@ -103,8 +95,7 @@ void ValueBlock::remake(std::uint32_t record_room, std::size_t room) {
     std::uint32_t used = 0;
     for (std::uint32_t i = 0; i < count_; ++i) {
         ValueRecord r = this->records()[i];
-        const RegValue v = (*this)[i];
-        const std::size_t size = entry_size(v.name().size(), r.data_size);
+        const std::size_t size = entry_size(r.name_size, r.data_size);
         std::memcpy(to + used, bytes() + r.at, size);
         r.at = used;
         records[i] = r;

@@ -1,7 +1,9 @@
 // One key's values in creation order, all in one block: a 16-byte record per value (its
-// name's folded hash, its type, its data's size and where its bytes lie) at the front,
-// then each value's name and data side by side. A value whose data grows moves to the
-// end of the bytes; the space values leave is taken back when the block next grows.
+// type, the sizes of its name and data, where its bytes lie) at the front, then each
+// value's name and data side by side. A few values are found by comparing the sizes in
+// the records, then the names; past HashedPositions::kScanned, by their folded hashes.
+// A value whose data grows moves to the end of the bytes; the space values leave is
+// taken back when the block next grows.
 #pragma once
 
 #include <cstdint>
@@ -20,31 +22,28 @@ namespace ce {
 inline constexpr std::size_t kMaxValueNameLength = 16383;  // characters
 
 struct ValueRecord {
-    std::uint32_t hash;  // of the name with its case folded (FoldedHash)
     DWORD type;
-    std::uint32_t at;  // of its bytes, after the records
+    std::uint32_t at;  // of its name, among the bytes after the records
     std::uint32_t data_size;
+    std::uint16_t name_size;
+    bool logged;  // changed since the change log was last taken
 };
 
 // A value seen in its key's block: valid until the key's values next change.
 class RegValue {
 public:
     std::u16string_view name() const {
-        return {reinterpret_cast<const char16_t*>(bytes_ + 2), std::size_t(head() & kNameMask)};
+        return {reinterpret_cast<const char16_t*>(bytes_ + record_->at), record_->name_size};
     }
     std::span<const BYTE> data() const {
-        return {reinterpret_cast<const BYTE*>(bytes_) + 2 + name().size() * 2, record_->data_size};
+        return {reinterpret_cast<const BYTE*>(bytes_ + record_->at) + record_->name_size * 2, record_->data_size};
     }
     DWORD type() const { return record_->type; }
-    // Changed since the change log was last taken.
-    bool logged() const { return head() & kLogged; }
+    bool logged() const { return record_->logged; }
 
 private:
     friend class ValueBlock;
-    static constexpr std::uint16_t kNameMask = 0x7FFF, kLogged = 0x8000;
     RegValue(const ValueRecord* record, const std::byte* bytes) : record_(record), bytes_(bytes) {}
-    // The first two bytes of a value's bytes: its name's length and the logged flag.
-    std::uint16_t head() const { return *reinterpret_cast<const std::uint16_t*>(bytes_); }
 
     const ValueRecord* record_;
     const std::byte* bytes_;
@@ -58,7 +57,7 @@ public:
 
     std::uint32_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
-    RegValue operator[](std::uint32_t i) const { return {&records()[i], bytes() + records()[i].at}; }
+    RegValue operator[](std::uint32_t i) const { return {&records()[i], bytes()}; }
 
     class Iterator {
     public:
@@ -81,7 +80,7 @@ public:
     // The records and bytes in use, to be read ahead.
     std::span<const std::byte> memory() const { return {block_.get(), record_room_ * sizeof(ValueRecord) + used_}; }
 
-    std::optional<RegValue> find(HashedName name) const {
+    std::optional<RegValue> find(std::u16string_view name) const {
         const std::uint32_t i = position(name);
         if (i == HashedPositions::kNone) return std::nullopt;
         return (*this)[i];
@@ -89,12 +88,9 @@ public:
     // Replaces the type and data of an existing value (its name keeps its case and its
     // place in the order), or appends a new value; returns its position. `data` may lie
     // in this block. `name` is at most kMaxValueNameLength characters.
-    std::uint32_t set(HashedName name, DWORD type, const BYTE* data, std::size_t size);
-    bool remove(HashedName name);
-    void set_logged(std::uint32_t i, bool logged) {
-        auto* head = reinterpret_cast<std::uint16_t*>(bytes() + records()[i].at);
-        *head = std::uint16_t(logged ? *head | RegValue::kLogged : *head & RegValue::kNameMask);
-    }
+    std::uint32_t set(std::u16string_view name, DWORD type, const BYTE* data, std::size_t size);
+    bool remove(std::u16string_view name);
+    void set_logged(std::uint32_t i, bool logged) { records()[i].logged = logged; }
     void clear();
     // Gives back the room beyond what the values hold.
     void shrink_to_fit();
@@ -102,11 +98,16 @@ public:
 private:
     ValueRecord* records() const { return reinterpret_cast<ValueRecord*>(block_.get()); }
     std::byte* bytes() const { return block_.get() + record_room_ * sizeof(ValueRecord); }
-    std::uint32_t position(HashedName name) const {
+    std::uint32_t position(std::u16string_view name) const {
+        const auto matches = [&](std::uint32_t i) { return FoldedEqual{}((*this)[i].name(), name); };
+        if (positions_.active()) return positions_.find(std::uint32_t(FoldedHash{}(name)), matches);
         const ValueRecord* r = records();
-        return positions_.find(
-            count_, name.hash, [r](std::uint32_t i) { return r[i].hash; },
-            [&](std::uint32_t i) { return FoldedEqual{}((*this)[i].name(), name.text); });
+        for (std::uint32_t i = 0; i < count_; ++i)
+            if (r[i].name_size == name.size() && matches(i)) return i;
+        return HashedPositions::kNone;
+    }
+    auto hash_at() const {
+        return [this](std::uint32_t i) { return std::uint32_t(FoldedHash{}((*this)[i].name())); };
     }
     // Makes room for `records` more records and `more` more bytes, leaving out the
     // space no value uses.

@@ -36,7 +36,7 @@ void expect_same(const ValueBlock& block, const std::vector<Model>& model, std::
         EXPECT_EQ(v.type(), m.type);
         EXPECT_EQ(std::vector<BYTE>(v.data().begin(), v.data().end()), m.data);
         EXPECT_EQ(v.logged(), m.logged);
-        const auto found = block.find(hashed(random_case(m.name, rng)));
+        const auto found = block.find(random_case(m.name, rng));
         ASSERT_TRUE(found);
         EXPECT_EQ(found->name(), m.name);
     }
@@ -46,35 +46,37 @@ TEST(ValueBlockTest, KeepsEveryValueThroughAnyMixOfChanges) {
     std::mt19937 rng(27);
     ValueBlock block;
     std::vector<Model> model;
-    // Past the few that are scanned, so the index of positions is made and dropped.
+    // Phases that grow the values past the few that are scanned and thin them out
+    // again, so the table of positions is made and dropped.
     const std::size_t names = 2 * HashedPositions::kScanned + 7;
-    for (int step = 0; step < 6000; ++step) {
-        const std::u16string base = step % 997 == 0 ? u""
-                                                    : u"value " + std::u16string(1, char16_t(u'a' + rng() % names));
-        std::u16string name = base;
+    bool above = false, below = false;  // past the table's threshold, then back below it
+    for (int step = 0; step < 8000; ++step) {
+        const bool growing = step / 1000 % 2 == 0;
+        const unsigned sets = growing ? 6 : 1, removes = growing ? 2 : 7;  // of ten steps
+        std::u16string name = step % 997 == 0 ? u"" : u"value " + std::u16string(1, char16_t(u'a' + rng() % names));
         if (rng() % 4 == 0) name += u" with a longer name";
         auto in_model = std::find_if(model.begin(), model.end(),
                                      [&](const Model& m) { return FoldedEqual{}(m.name, name); });
         const unsigned op = rng() % 10;
-        if (op < 6) {
+        if (op < sets) {
             const DWORD type = rng() % 5;
             std::vector<BYTE> data(rng() % 3 == 0 ? rng() % 120 : rng() % 6);
             for (auto& b : data) b = BYTE(rng());
             const BYTE* from = data.data();
             // Now and then another value's own bytes, which may move as this one is set.
-            if (op == 5 && !model.empty()) {
+            if (op == 0 && !model.empty()) {
                 const RegValue other = block[std::uint32_t(rng() % block.size())];
                 data.assign(other.data().begin(), other.data().end());
                 from = other.data().data();
             }
             const std::u16string given = random_case(name, rng);  // the case kept when new
-            const std::uint32_t at = block.set(hashed(given), type, from, data.size());
+            const std::uint32_t at = block.set(given, type, from, data.size());
             if (in_model == model.end()) in_model = model.insert(model.end(), {given, type, {}, false});
             in_model->type = type;
             in_model->data = data;
             ASSERT_EQ(at, std::uint32_t(in_model - model.begin()));
-        } else if (op < 8) {
-            EXPECT_EQ(block.remove(hashed(random_case(name, rng))), in_model != model.end());
+        } else if (op < sets + removes) {
+            EXPECT_EQ(block.remove(random_case(name, rng)), in_model != model.end());
             if (in_model != model.end()) model.erase(in_model);
         } else if (op == 8 && !model.empty()) {
             const auto i = std::uint32_t(rng() % model.size());
@@ -84,10 +86,13 @@ TEST(ValueBlockTest, KeepsEveryValueThroughAnyMixOfChanges) {
             block.shrink_to_fit();
         }
         ASSERT_NO_FATAL_FAILURE(expect_same(block, model, rng)) << "step " << step;
+        above = above || model.size() > 2 * HashedPositions::kScanned;
+        below = below || (above && model.size() < HashedPositions::kScanned);
     }
+    EXPECT_TRUE(above && below);
     block.clear();
     EXPECT_TRUE(block.empty());
-    EXPECT_FALSE(block.find(hashed(u"value a")));
+    EXPECT_FALSE(block.find(u"value a"));
 }
 
 }  // namespace
