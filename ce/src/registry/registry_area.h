@@ -99,7 +99,7 @@ private:
     std::mutex mu_;
     RegistryTree tree_;
     struct OpenKey {
-        std::shared_ptr<RegNode> node;
+        NodeRef node;
         DWORD owner_pid;
     };
     std::unordered_map<HKEY, OpenKey> open_;
@@ -111,7 +111,7 @@ private:
     std::string lines_;                // cut, waiting for the journal
     std::optional<std::string> base_;  // a whole tree waiting for registry.dat
     struct Watch {
-        std::weak_ptr<RegNode> node;
+        NodeRef node;  // dropped once deleted
         std::shared_ptr<std::function<void()>> on_change;
     };
     std::vector<Watch> watches_;

@@ -17,7 +17,7 @@ constexpr std::string_view kCommit = "commit ";
 void ChangeLog::mark(RegNode& node) {
     if (node.logged) return;
     node.logged = true;
-    nodes_.push_back(node.shared_from_this());
+    nodes_.emplace_back(&node);
 }
 
 void ChangeLog::key_added(RegNode& node) { mark(node); }

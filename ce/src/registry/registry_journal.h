@@ -50,7 +50,7 @@ private:
     void mark(RegNode& node);
 
     std::string removals_;
-    std::vector<std::shared_ptr<RegNode>> nodes_;  // in the order they first changed
+    std::vector<NodeRef> nodes_;  // in the order they first changed
 };
 
 // The journal's first line for the registry.dat of that generation.

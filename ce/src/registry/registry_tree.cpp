@@ -7,7 +7,7 @@
 namespace ce {
 
 RegNode::RegNode(std::u16string name, RegNode* parent)
-    : name_(std::move(name)), parent_(parent), depth_(parent ? parent->depth_ + 1 : 0) {}
+    : depth_(std::uint16_t(parent ? parent->depth_ + 1 : 0)), parent_(parent), name_(std::move(name)) {}
 
 std::uint32_t RegNode::key_position(std::u16string_view name, std::uint32_t folded_hash) const {
     if (!subkeys_) return HashedPositions::kNone;
@@ -32,7 +32,7 @@ RegNode& RegNode::add_key(std::u16string_view name, bool* created) {
     if (i != HashedPositions::kNone) return *subkeys_->nodes[i];
     if (!subkeys_) subkeys_ = std::make_unique<Subkeys>();
     auto& keys = subkeys_->nodes;
-    RegNode& node = *keys.emplace_back(std::make_shared<RegNode>(std::u16string(name), this));
+    RegNode& node = *keys.emplace_back(new RegNode(std::u16string(name), this));
     subkeys_->hashes.push_back(hash);
     subkeys_->positions.added(std::uint32_t(keys.size()), key_hash_at());
     return node;
@@ -42,7 +42,7 @@ bool RegNode::remove_key(std::u16string_view name) {
     const std::uint32_t i = key_position(name, std::uint32_t(FoldedHash{}(name)));
     if (i == HashedPositions::kNone) return false;
     auto& keys = subkeys_->nodes;
-    std::shared_ptr<RegNode> keep = std::move(keys[i]);  // open handles may share it
+    NodeRef keep = std::move(keys[i]);  // open handles may share it
     keys.erase(keys.begin() + i);
     subkeys_->hashes.erase(subkeys_->hashes.begin() + i);
     subkeys_->positions.rebuild(std::uint32_t(keys.size()), key_hash_at());  // the positions after it moved
@@ -72,11 +72,7 @@ void RegNode::shrink_subkeys_to_fit() {
 
 RegistryTree::RegistryTree() {
     for (HKEY k = HKEY_CLASSES_ROOT; k <= HKEY_USERS; ++k)
-        roots_[k - HKEY_CLASSES_ROOT] = std::make_shared<RegNode>(std::u16string(registry_root_name(k)), nullptr);
-}
-
-std::shared_ptr<RegNode> RegistryTree::root_ptr(HKEY key) const {
-    return is_root_key(key) ? roots_[key - HKEY_CLASSES_ROOT] : nullptr;
+        roots_[k - HKEY_CLASSES_ROOT] = NodeRef(new RegNode(std::u16string(registry_root_name(k)), nullptr));
 }
 
 bool RegistryTree::empty() const {

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ce/registry.h"
@@ -25,7 +26,32 @@ namespace ce {
 inline constexpr std::size_t kMaxKeyNameLength = 255;  // characters
 inline constexpr int kMaxKeyDepth = 512;               // levels below a root
 
-class RegNode : public std::enable_shared_from_this<RegNode> {
+class RegNode;
+
+// A share in a key: its parent holds one, and so do the open handles and the change log
+// that name it, so a deleted key stays readable (as deleted) while it is held. Taken
+// and given back under the registry's mutex (or while one thread owns the tree).
+class NodeRef {
+public:
+    NodeRef() = default;
+    explicit NodeRef(RegNode* node);
+    NodeRef(const NodeRef& other) : NodeRef(other.node_) {}
+    NodeRef(NodeRef&& other) noexcept : node_(std::exchange(other.node_, nullptr)) {}
+    NodeRef& operator=(NodeRef other) noexcept {
+        std::swap(node_, other.node_);
+        return *this;
+    }
+    ~NodeRef();
+
+    RegNode* get() const { return node_; }
+    RegNode* operator->() const { return node_; }
+    RegNode& operator*() const { return *node_; }
+
+private:
+    RegNode* node_ = nullptr;
+};
+
+class RegNode {
 public:
     RegNode(std::u16string name, RegNode* parent);
     RegNode(const RegNode&) = delete;
@@ -37,9 +63,8 @@ public:
     int depth() const { return depth_; }
     bool deleted() const { return deleted_; }
 
-    std::span<const std::shared_ptr<RegNode>> keys() const {
-        return subkeys_ ? std::span<const std::shared_ptr<RegNode>>(subkeys_->nodes)
-                        : std::span<const std::shared_ptr<RegNode>>();
+    std::span<const NodeRef> keys() const {
+        return subkeys_ ? std::span<const NodeRef>(subkeys_->nodes) : std::span<const NodeRef>();
     }
     // Values in creation order.
     const ValueBlock& values() const { return values_; }
@@ -58,7 +83,6 @@ public:
     bool remove_value(std::u16string_view name) { return values_.remove(name); }
     void set_value_logged(std::uint32_t i, bool logged) { values_.set_logged(i, logged); }
 
-    bool logged = false;  // in the change log since it was last taken
 
     // Gives back what the key and its subtree hold beyond their contents (after a boot
     // has built the tree value by value).
@@ -67,19 +91,26 @@ public:
     void shrink_subkeys_to_fit();
 
 private:
+    friend class NodeRef;
     void mark_deleted();
     std::uint32_t key_position(std::u16string_view name, std::uint32_t folded_hash) const;
     auto key_hash_at() const {
         return [this](std::uint32_t i) { return subkeys_->hashes[i]; };
     }
 
-    std::u16string name_;
-    RegNode* parent_;
-    int depth_;
+    std::uint32_t refs_ = 0;  // NodeRefs to it
+    std::uint16_t depth_;
     bool deleted_ = false;
+
+public:
+    bool logged = false;  // in the change log since it was last taken
+
+private:
+    RegNode* parent_;
+    std::u16string name_;
     // Made with the first subkey: most keys of a settings tree have values only.
     struct Subkeys {
-        std::vector<std::shared_ptr<RegNode>> nodes;
+        std::vector<NodeRef> nodes;
         std::vector<std::uint32_t> hashes;  // of their folded names, beside them
         HashedPositions positions;
     };
@@ -94,13 +125,19 @@ public:
     RegistryTree();
     // The root for a predefined key (HKEY_CLASSES_ROOT .. HKEY_USERS), else nullptr.
     RegNode* root(HKEY key) const { return is_root_key(key) ? roots_[key - HKEY_CLASSES_ROOT].get() : nullptr; }
-    std::shared_ptr<RegNode> root_ptr(HKEY key) const;
     bool empty() const;
     void shrink_to_fit();
 
 private:
-    std::array<std::shared_ptr<RegNode>, 4> roots_;
+    std::array<NodeRef, 4> roots_;
 };
+
+inline NodeRef::NodeRef(RegNode* node) : node_(node) {
+    if (node_) ++node_->refs_;
+}
+inline NodeRef::~NodeRef() {
+    if (node_ && --node_->refs_ == 0) delete node_;
+}
 
 // Predefined roots in the order the file and exports list them.
 inline constexpr std::array<HKEY, 4> kRootOrder = {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT,
