@@ -31,8 +31,9 @@ public:
     // there is none. Only when active().
     template <class Matches>
     std::uint32_t find(std::uint32_t hash, Matches matches) const {
-        for (std::size_t s = hash & mask_;; s = (s + 1) & mask_) {
-            const Slot slot = slots_[s];
+        const std::uint32_t mask = this->mask();
+        for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
+            const Slot slot = slots_[1 + s];
             if (slot.position == kNone) return kNone;
             if (slot.hash == hash && matches(slot.position)) return slot.position;
         }
@@ -40,7 +41,7 @@ public:
     // After an entry was added at the end (`count` entries now).
     template <class HashAt>
     void added(std::uint32_t count, HashAt hash_at) {
-        if (!slots_ || std::size_t(count) * 2 > std::size_t(mask_) + 1) return rebuild(count, hash_at);
+        if (!slots_ || std::size_t(count) * 2 > std::size_t(mask()) + 1) return rebuild(count, hash_at);
         place(count - 1, hash_at(count - 1));
     }
     // After entries moved (one removed): the table is made again, or dropped for few.
@@ -50,28 +51,27 @@ public:
         if (count <= kScanned) return;
         std::size_t slots = 128;
         while (slots < std::size_t(count) * 2) slots *= 2;
-        slots_ = std::make_unique<Slot[]>(slots);
-        std::fill_n(slots_.get(), slots, Slot{kNone, 0});
-        mask_ = std::uint32_t(slots - 1);
+        slots_ = std::make_unique<Slot[]>(1 + slots);
+        slots_[0] = {std::uint32_t(slots - 1), 0};
+        std::fill_n(slots_.get() + 1, slots, Slot{kNone, 0});
         for (std::uint32_t i = 0; i < count; ++i) place(i, hash_at(i));
     }
-    void clear() {
-        slots_.reset();
-        mask_ = 0;
-    }
+    void clear() { slots_.reset(); }
 
 private:
     struct Slot {
         std::uint32_t position;
         std::uint32_t hash;
     };
+    // The table's size less one, kept in front of it.
+    std::uint32_t mask() const { return slots_[0].position; }
     void place(std::uint32_t position, std::uint32_t hash) {
-        std::size_t s = hash & mask_;
-        while (slots_[s].position != kNone) s = (s + 1) & mask_;
-        slots_[s] = {position, hash};
+        const std::uint32_t mask = this->mask();
+        std::size_t s = hash & mask;
+        while (slots_[1 + s].position != kNone) s = (s + 1) & mask;
+        slots_[1 + s] = {position, hash};
     }
     std::unique_ptr<Slot[]> slots_;  // none while the entries are few
-    std::uint32_t mask_ = 0;         // the table's size less one
 };
 
 }  // namespace ce

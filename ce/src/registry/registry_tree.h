@@ -83,7 +83,6 @@ public:
     bool remove_value(std::u16string_view name) { return values_.remove(name); }
     void set_value_logged(std::uint32_t i, bool logged) { values_.set_logged(i, logged); }
 
-
     // Gives back what the key and its subtree hold beyond their contents (after a boot
     // has built the tree value by value).
     void shrink_to_fit();

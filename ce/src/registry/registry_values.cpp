@@ -20,7 +20,6 @@ ValueBlock& ValueBlock::operator=(ValueBlock&& other) noexcept {
     record_room_ = std::exchange(other.record_room_, 0);
     used_ = std::exchange(other.used_, 0);
     room_ = std::exchange(other.room_, 0);
-    unused_ = std::exchange(other.unused_, 0);
     positions_ = std::move(other.positions_);
     return *this;
 }
@@ -36,10 +35,8 @@ std::uint32_t ValueBlock::set(std::u16string_view name, DWORD type, const BYTE* 
     if (i != HashedPositions::kNone) {
         ValueRecord& r = records()[i];
         r.type = type;
-        const std::size_t old = entry_size(r.name_size, r.data_size);
         if (size <= r.data_size) {  // in place
             std::memcpy(bytes() + r.at + r.name_size * 2, data, size);
-            unused_ += std::uint32_t(old - entry_size(r.name_size, size));
             r.data_size = std::uint32_t(size);
             return i;
         }
@@ -47,7 +44,6 @@ std::uint32_t ValueBlock::set(std::u16string_view name, DWORD type, const BYTE* 
         reserve(0, entry_size(r.name_size, size));
         ValueRecord& moved = records()[i];
         std::memcpy(bytes() + used_, bytes() + moved.at, moved.name_size * 2);
-        unused_ += std::uint32_t(old);
         moved.at = used_;
     } else {
         reserve(1, entry_size(name.size(), size));
@@ -67,7 +63,6 @@ bool ValueBlock::remove(std::u16string_view name) {
     const std::uint32_t i = position(name);
     if (i == HashedPositions::kNone) return false;
     ValueRecord* r = records();
-    unused_ += std::uint32_t(entry_size(r[i].name_size, r[i].data_size));
     std::memmove(r + i, r + i + 1, (count_ - i - 1) * sizeof(ValueRecord));
     if (--count_ == 0) return clear(), true;
     positions_.rebuild(count_, hash_at());  // the positions after it moved
@@ -77,15 +72,21 @@ bool ValueBlock::remove(std::u16string_view name) {
 void ValueBlock::clear() { *this = ValueBlock(); }
 
 void ValueBlock::shrink_to_fit() {
-    if (record_room_ > count_ || room_ > used_ - unused_) remake(count_, used_ - unused_);
+    if (record_room_ > count_ || room_ > live()) remake(count_, live());
 }
 
 void ValueBlock::reserve(std::uint32_t records, std::size_t more) {
     if (count_ + records <= record_room_ && used_ + more <= room_) return;
-    const std::size_t live = used_ - unused_ + more;
+    const std::size_t needed = live() + more;
     std::uint32_t record_room = std::max<std::uint32_t>(record_room_, 2);
     while (record_room < count_ + records) record_room *= 2;
-    remake(record_room, std::max(live * 2, std::size_t(32)));
+    remake(record_room, std::max(needed * 2, std::size_t(32)));
+}
+
+std::size_t ValueBlock::live() const {
+    std::size_t bytes = 0;
+    for (std::uint32_t i = 0; i < count_; ++i) bytes += entry_size(records()[i].name_size, records()[i].data_size);
+    return bytes;
 }
 
 void ValueBlock::remake(std::uint32_t record_room, std::size_t room) {
@@ -105,7 +106,6 @@ void ValueBlock::remake(std::uint32_t record_room, std::size_t room) {
     record_room_ = record_room;
     used_ = used;
     room_ = std::uint32_t(room);
-    unused_ = 0;
 }
 
 }  // namespace ce

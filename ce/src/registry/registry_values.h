@@ -110,16 +110,17 @@ private:
         return [this](std::uint32_t i) { return std::uint32_t(FoldedHash{}((*this)[i].name())); };
     }
     // Makes room for `records` more records and `more` more bytes, leaving out the
-    // space no value uses.
+    // space no value holds.
     void reserve(std::uint32_t records, std::size_t more);
+    // Bytes the values hold.
+    std::size_t live() const;
     void remake(std::uint32_t record_room, std::size_t room);
 
     std::unique_ptr<std::byte[]> block_;
     std::uint32_t count_ = 0;
     std::uint32_t record_room_ = 0;
-    std::uint32_t used_ = 0;    // bytes after the records taken, values' and left
-    std::uint32_t room_ = 0;    // bytes after the records
-    std::uint32_t unused_ = 0;  // of the used bytes, those no value holds
+    std::uint32_t used_ = 0;  // bytes after the records taken, values' and left
+    std::uint32_t room_ = 0;  // bytes after the records
     HashedPositions positions_;
 };
 
