@@ -36,7 +36,7 @@ std::uint32_t ValueBlock::set(std::u16string_view name, DWORD type, const BYTE* 
         ValueRecord& r = records()[i];
         r.type = type;
         if (size <= r.data_size) {  // in place
-            std::memcpy(bytes() + r.at + r.name_size * 2, data, size);
+            if (size) std::memcpy(bytes() + r.at + r.name_size * 2, data, size);
             r.data_size = std::uint32_t(size);
             return i;
         }
@@ -49,7 +49,7 @@ std::uint32_t ValueBlock::set(std::u16string_view name, DWORD type, const BYTE* 
         reserve(1, entry_size(name.size(), size));
         i = count_++;
         records()[i] = {type, used_, 0, std::uint16_t(name.size()), false};
-        std::memcpy(bytes() + used_, name.data(), name.size() * 2);
+        if (!name.empty()) std::memcpy(bytes() + used_, name.data(), name.size() * 2);
         positions_.added(count_, hash_at());
     }
     ValueRecord& r = records()[i];
