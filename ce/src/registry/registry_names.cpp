@@ -31,4 +31,10 @@ bool FoldedEqual::operator()(std::u16string_view a, std::u16string_view b) const
     return true;
 }
 
+bool FoldedEqual::operator()(std::u16string_view a, const char16_t* b) const {
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!b[i] || (a[i] != b[i] && fold(a[i]) != fold(b[i]))) return false;
+    return !b[a.size()];
+}
+
 }  // namespace ce

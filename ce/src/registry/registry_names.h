@@ -15,6 +15,8 @@ struct FoldedHash {
 };
 struct FoldedEqual {
     bool operator()(std::u16string_view a, std::u16string_view b) const;
+    // `b` NUL-terminated, compared as it is read.
+    bool operator()(std::u16string_view a, const char16_t* b) const;
 };
 
 // Positions of a key's subkeys or values by the folded hashes of their names: a few

@@ -78,7 +78,7 @@ LONG RegistryArea::query_value(HKEY key, const char16_t* name, DWORD* type, BYTE
     std::lock_guard lk(mu_);
     RegNode* node;
     if (LONG rc = resolve(key, node)) return rc;
-    const std::optional<RegValue> v = node->find_value(text_of(name));
+    const std::optional<RegValue> v = node->find_value(name);
     if (!v) return ERROR_FILE_NOT_FOUND;
     if (type) *type = v->type();
     if (!size) return ERROR_SUCCESS;
@@ -108,7 +108,7 @@ LONG RegistryArea::delete_value(HKEY key, const char16_t* name) {
     RegNode* node;
     if (LONG rc = resolve(key, node)) return rc;
     const std::u16string_view n = text_of(name);
-    if (!node->find_value(n)) return ERROR_FILE_NOT_FOUND;
+    if (!node->find_value(name)) return ERROR_FILE_NOT_FOUND;
     log_.value_removed(*node, n);
     node->remove_value(n);
     note_change(*node);

@@ -75,7 +75,7 @@ public:
     // Removes the subkey and marks its whole subtree deleted (contents dropped).
     bool remove_key(std::u16string_view name);
 
-    std::optional<RegValue> find_value(std::u16string_view name) const { return values_.find(name); }
+    std::optional<RegValue> find_value(const char16_t* name) const { return values_.find(name); }
     // See ValueBlock::set; returns the value's position.
     std::uint32_t set_value(std::u16string_view name, DWORD type, const BYTE* data, std::size_t size) {
         return values_.set(name, type, data, size);

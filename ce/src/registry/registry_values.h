@@ -80,8 +80,10 @@ public:
     // The records and bytes in use, to be read ahead.
     std::span<const std::byte> memory() const { return {block_.get(), record_room_ * sizeof(ValueRecord) + used_}; }
 
-    std::optional<RegValue> find(std::u16string_view name) const {
-        const std::uint32_t i = position(name);
+    // `name` as callers give it: NUL-terminated (nullptr is the empty name), compared
+    // as it is read, with no pass to measure it first.
+    std::optional<RegValue> find(const char16_t* name) const {
+        const std::uint32_t i = position(name ? name : u"");
         if (i == HashedPositions::kNone) return std::nullopt;
         return (*this)[i];
     }
@@ -104,6 +106,12 @@ private:
         const ValueRecord* r = records();
         for (std::uint32_t i = 0; i < count_; ++i)
             if (r[i].name_size == name.size() && matches(i)) return i;
+        return HashedPositions::kNone;
+    }
+    std::uint32_t position(const char16_t* name) const {
+        if (positions_.active()) return position(std::u16string_view(name));
+        for (std::uint32_t i = 0; i < count_; ++i)
+            if (FoldedEqual{}((*this)[i].name(), name)) return i;
         return HashedPositions::kNone;
     }
     auto hash_at() const {

@@ -36,7 +36,7 @@ void expect_same(const ValueBlock& block, const std::vector<Model>& model, std::
         EXPECT_EQ(v.type(), m.type);
         EXPECT_EQ(std::vector<BYTE>(v.data().begin(), v.data().end()), m.data);
         EXPECT_EQ(v.logged(), m.logged);
-        const auto found = block.find(random_case(m.name, rng));
+        const auto found = block.find(random_case(m.name, rng).c_str());
         ASSERT_TRUE(found);
         EXPECT_EQ(found->name(), m.name);
     }
