@@ -18,7 +18,7 @@
 
 namespace ce {
 
-// Limits that keep a tree bounded whatever the caller or a file asks for.
+// The longest value name a caller or a file may give.
 inline constexpr std::size_t kMaxValueNameLength = 16383;  // characters
 
 struct ValueRecord {
