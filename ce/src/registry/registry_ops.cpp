@@ -141,7 +141,7 @@ LONG RegistryArea::enum_key(HKEY key, DWORD index, char16_t* name, DWORD* name_s
     RegNode* node;
     if (LONG rc = resolve(key, node)) return rc;
     if (index >= node->keys().size()) return ERROR_NO_MORE_ITEMS;
-    const std::u16string& n = node->keys()[index]->name();
+    const std::u16string_view n = node->keys()[index]->name();
     if (!fits(n, name_size)) {
         *name_size = DWORD(n.size() + 1);
         return ERROR_MORE_DATA;

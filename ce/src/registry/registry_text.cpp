@@ -118,8 +118,8 @@ LONG export_registry_text(HKEY root, std::u16string_view sub_key, std::ostream& 
     RegistryArea* registry = current_registry();
     if (!registry) return ERROR_INVALID_HANDLE;
     return registry->visit(root, sub_key, [&](const RegNode& node) {
-        std::u16string path = node.name();
-        for (const RegNode* p = node.parent(); p; p = p->parent()) path = p->name() + u'\\' + path;
+        std::u16string path(node.name());
+        for (const RegNode* p = node.parent(); p; p = p->parent()) path = std::u16string(p->name()) + u'\\' + path;
         std::string text = to_utf8(path);
         put_key(out, node, text);
     });

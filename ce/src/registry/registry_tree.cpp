@@ -6,8 +6,14 @@
 
 namespace ce {
 
-RegNode::RegNode(std::u16string name, RegNode* parent)
-    : depth_(std::uint16_t(parent ? parent->depth_ + 1 : 0)), parent_(parent), name_(std::move(name)) {}
+KeyName::KeyName(std::u16string_view name) : size_(std::uint16_t(name.size())) {
+    char16_t* to = inside_;
+    if (size_ > kInside) to = outside_ = new char16_t[size_];
+    std::copy(name.begin(), name.end(), to);
+}
+
+RegNode::RegNode(std::u16string_view name, RegNode* parent)
+    : depth_(std::uint16_t(parent ? parent->depth_ + 1 : 0)), parent_(parent), name_(name) {}
 
 std::uint32_t RegNode::key_position(std::u16string_view name, std::uint32_t folded_hash) const {
     if (!subkeys_) return HashedPositions::kNone;
@@ -32,7 +38,7 @@ RegNode& RegNode::add_key(std::u16string_view name, bool* created) {
     if (i != HashedPositions::kNone) return *subkeys_->nodes[i];
     if (!subkeys_) subkeys_ = std::make_unique<Subkeys>();
     auto& keys = subkeys_->nodes;
-    RegNode& node = *keys.emplace_back(new RegNode(std::u16string(name), this));
+    RegNode& node = *keys.emplace_back(new RegNode(name, this));
     subkeys_->hashes.push_back(hash);
     subkeys_->positions.added(std::uint32_t(keys.size()), key_hash_at());
     return node;
@@ -72,7 +78,7 @@ void RegNode::shrink_subkeys_to_fit() {
 
 RegistryTree::RegistryTree() {
     for (HKEY k = HKEY_CLASSES_ROOT; k <= HKEY_USERS; ++k)
-        roots_[k - HKEY_CLASSES_ROOT] = NodeRef(new RegNode(std::u16string(registry_root_name(k)), nullptr));
+        roots_[k - HKEY_CLASSES_ROOT] = NodeRef(new RegNode(registry_root_name(k), nullptr));
 }
 
 bool RegistryTree::empty() const {

@@ -26,6 +26,27 @@ namespace ce {
 inline constexpr std::size_t kMaxKeyNameLength = 255;  // characters
 inline constexpr int kMaxKeyDepth = 512;               // levels below a root
 
+// A key's name: up to four characters inside it, a longer one in a block of its own
+// (most keys of a settings tree have short names).
+class KeyName {
+public:
+    explicit KeyName(std::u16string_view name);
+    KeyName(const KeyName&) = delete;
+    KeyName& operator=(const KeyName&) = delete;
+    ~KeyName() {
+        if (size_ > kInside) delete[] outside_;
+    }
+    std::u16string_view view() const { return {size_ > kInside ? outside_ : inside_, size_}; }
+
+private:
+    static constexpr std::size_t kInside = 4;
+    union {
+        char16_t inside_[kInside];
+        char16_t* outside_;
+    };
+    std::uint16_t size_;
+};
+
 class RegNode;
 
 // A share in a key: its parent holds one, and so do the open handles and the change log
@@ -53,11 +74,11 @@ private:
 
 class RegNode {
 public:
-    RegNode(std::u16string name, RegNode* parent);
+    RegNode(std::u16string_view name, RegNode* parent);
     RegNode(const RegNode&) = delete;
     RegNode& operator=(const RegNode&) = delete;
 
-    const std::u16string& name() const { return name_; }
+    std::u16string_view name() const { return name_.view(); }
     // Valid while the key is not deleted; nullptr for a root.
     RegNode* parent() const { return parent_; }
     int depth() const { return depth_; }
@@ -106,7 +127,7 @@ public:
 
 private:
     RegNode* parent_;
-    std::u16string name_;
+    KeyName name_;
     // Made with the first subkey: most keys of a settings tree have values only.
     struct Subkeys {
         std::vector<NodeRef> nodes;
