@@ -259,7 +259,8 @@ private:
             if (hi < 0 || lo < 0) return "bad value data";
             data_[i] = BYTE(hi << 4 | lo);
         }
-        current_->set_value(name_, type, data_.data(), data_.size());
+        if (current_->set_value(name_, type, data_.data(), data_.size()) == HashedPositions::kNone)
+            return "value data too large";
         block_.push_back(name_);
         return "";
     }

@@ -98,7 +98,9 @@ LONG RegistryArea::set_value(HKEY key, const char16_t* name, DWORD type, const B
     std::lock_guard lk(mu_);
     RegNode* node;
     if (LONG rc = resolve(key, node)) return rc;
-    log_.value_set(*node, node->set_value(n, type, data, size));
+    const std::uint32_t at = node->set_value(n, type, data, size);
+    if (at == HashedPositions::kNone) return ERROR_NOT_ENOUGH_MEMORY;
+    log_.value_set(*node, at);
     note_change(*node);
     return ERROR_SUCCESS;
 }

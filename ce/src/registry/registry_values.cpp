@@ -34,19 +34,20 @@ std::uint32_t ValueBlock::set(std::u16string_view name, DWORD type, const BYTE* 
     std::uint32_t i = position(name);
     if (i != HashedPositions::kNone) {
         ValueRecord& r = records()[i];
-        r.type = type;
         if (size <= r.data_size) {  // in place
             if (size) std::memcpy(bytes() + r.at + r.name_size * 2, data, size);
+            r.type = type;
             r.data_size = std::uint32_t(size);
             return i;
         }
         // To the end of the bytes, its name taken along.
-        reserve(0, entry_size(r.name_size, size));
+        if (!reserve(0, entry_size(r.name_size, size))) return HashedPositions::kNone;
         ValueRecord& moved = records()[i];
+        moved.type = type;
         std::memcpy(bytes() + used_, bytes() + moved.at, moved.name_size * 2);
         moved.at = used_;
     } else {
-        reserve(1, entry_size(name.size(), size));
+        if (!reserve(1, entry_size(name.size(), size))) return HashedPositions::kNone;
         i = count_++;
         records()[i] = {type, used_, 0, std::uint16_t(name.size()), false};
         if (!name.empty()) std::memcpy(bytes() + used_, name.data(), name.size() * 2);
@@ -75,12 +76,14 @@ void ValueBlock::shrink_to_fit() {
     if (record_room_ > count_ || room_ > live()) remake(count_, live());
 }
 
-void ValueBlock::reserve(std::uint32_t records, std::size_t more) {
-    if (count_ + records <= record_room_ && used_ + more <= room_) return;
+bool ValueBlock::reserve(std::uint32_t records, std::size_t more) {
+    if (count_ + records <= record_room_ && used_ + more <= room_) return true;
     const std::size_t needed = live() + more;
+    if (needed > kMaxBytes) return false;
     std::uint32_t record_room = std::max<std::uint32_t>(record_room_, 2);
     while (record_room < count_ + records) record_room *= 2;
-    remake(record_room, std::max(needed * 2, std::size_t(32)));
+    remake(record_room, std::min(std::max(needed * 2, std::size_t(32)), kMaxBytes));
+    return true;
 }
 
 std::size_t ValueBlock::live() const {

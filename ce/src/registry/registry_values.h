@@ -55,6 +55,9 @@ public:
     ValueBlock(ValueBlock&& other) noexcept { *this = std::move(other); }
     ValueBlock& operator=(ValueBlock&& other) noexcept;
 
+    // The most a key's values' names and data take together (their places are 32-bit).
+    static constexpr std::size_t kMaxBytes = UINT32_MAX;
+
     std::uint32_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
     RegValue operator[](std::uint32_t i) const { return {&records()[i], bytes()}; }
@@ -89,7 +92,8 @@ public:
     }
     // Replaces the type and data of an existing value (its name keeps its case and its
     // place in the order), or appends a new value; returns its position. `data` may lie
-    // in this block. `name` is at most kMaxValueNameLength characters.
+    // in this block. `name` is at most kMaxValueNameLength characters. HashedPositions::kNone,
+    // nothing changed, when the key's values would pass kMaxBytes.
     std::uint32_t set(std::u16string_view name, DWORD type, const BYTE* data, std::size_t size);
     bool remove(std::u16string_view name);
     void set_logged(std::uint32_t i, bool logged) { records()[i].logged = logged; }
@@ -118,8 +122,8 @@ private:
         return [this](std::uint32_t i) { return std::uint32_t(FoldedHash{}((*this)[i].name())); };
     }
     // Makes room for `records` more records and `more` more bytes, leaving out the
-    // space no value holds.
-    void reserve(std::uint32_t records, std::size_t more);
+    // space no value holds; false when that would pass kMaxBytes.
+    bool reserve(std::uint32_t records, std::size_t more);
     // Bytes the values hold.
     std::size_t live() const;
     void remake(std::uint32_t record_room, std::size_t room);
