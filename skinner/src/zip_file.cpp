@@ -130,13 +130,14 @@ struct SharedIndexes {
 };
 constexpr ce::ProcessLocal<SharedIndexes> kShared;
 
-std::shared_ptr<const ZipIndex> shared_index(const ZipIndex& wanted) {
+// The index shared for the archive at `path` (comparable) while its file is as it was.
+std::shared_ptr<const ZipIndex> shared_index(std::u16string_view path, std::uint32_t file_size, std::uint64_t written) {
     SharedIndexes& shared = kShared.get();
     os::Lock lock(shared.lock);
     std::erase_if(shared.live, [](const auto& w) { return w.expired(); });
     for (const auto& w : shared.live)
-        if (auto index = w.lock(); index && index->path == wanted.path && index->file_size == wanted.file_size &&
-                                   index->written == wanted.written)
+        if (auto index = w.lock();
+            index && index->path == path && index->file_size == file_size && index->written == written)
             return index;
     return nullptr;
 }
@@ -148,12 +149,15 @@ ZipFile::ZipFile(std::u16string_view path) : file_(path, os::File::kRead) {
         add_error(u"can't open file");
         return;
     }
-    auto index = std::make_shared<ZipIndex>();
-    index->path = os::comparable_path(path);
-    index->file_size = file_.size();
-    index->written = file_.write_time();
-    index_ = shared_index(*index);
+    os::append_comparable_path(folded_, path);
+    const std::uint32_t file_size = file_.size();
+    const std::uint64_t written = file_.write_time();
+    index_ = shared_index(folded_, file_size, written);
     if (index_) return;
+    auto index = std::make_shared<ZipIndex>();
+    index->path = folded_;
+    index->file_size = file_size;
+    index->written = written;
     index->finish(walk(file_, *index));
     index_ = std::move(index);
 }
@@ -182,7 +186,9 @@ std::u16string_view ZipFile::next_entry() {
 }
 
 bool ZipFile::find_entry(std::u16string_view name) {
-    if (const ZipIndex::Entry* e = index_ ? index_->find(os::comparable_path(name)) : nullptr) {
+    folded_.clear();
+    os::append_comparable_path(folded_, name);
+    if (const ZipIndex::Entry* e = index_ ? index_->find(folded_) : nullptr) {
         enter(std::size_t(e - index_->entries.data()));
         return true;
     }

@@ -119,8 +119,8 @@ void append_comparable_path(std::u16string& out, std::u16string_view path) {
     if (path.starts_with(u'%')) path = expanded = expand_path_macros(path);
     if (!path.empty() && is_separator(path.back())) path.remove_suffix(1);
     const std::size_t at = out.size();
-    out += ce::to_lower(path);
-    std::replace(out.begin() + std::ptrdiff_t(at), out.end(), u'/', u'\\');
+    out.resize(at + path.size());
+    for (std::size_t i = 0; i < path.size(); ++i) out[at + i] = path[i] == u'/' ? u'\\' : ce::to_lower(path[i]);
 }
 
 std::u16string comparable_path(std::u16string_view path) {

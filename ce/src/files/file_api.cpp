@@ -223,8 +223,10 @@ BOOL get_file_time(HANDLE file, FILETIME* creation, FILETIME* last_access, FILET
     if (!f) return fail(ERROR_INVALID_HANDLE, FALSE);
     const struct stat st = f->host_stat();
     std::uint64_t write = files::to_file_time(st.st_mtim);
-    std::uint64_t created = a->meta(f->key).created;
-    if (creation) *creation = file_time_of(created ? created : write);
+    if (creation) {
+        std::uint64_t created = a->meta(f->key).created;
+        *creation = file_time_of(created ? created : write);
+    }
     if (last_access) *last_access = file_time_of(files::to_file_time(st.st_atim));
     if (last_write) *last_write = file_time_of(write);
     return TRUE;

@@ -48,6 +48,12 @@ bool write_fully(int fd, const char* data, std::size_t size, std::uint64_t offse
     return true;
 }
 
+fs::path made_folder(fs::path folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    return folder;
+}
+
 }  // namespace
 
 std::uint64_t to_file_time(const struct timespec& t) {
@@ -103,10 +109,10 @@ std::shared_ptr<const std::vector<std::byte>> FileObject::contents() {
 FilesArea::FilesArea(Device& device)
     : device_(device),
       core_(device.core()),
-      files_root_(device.config().root / "files"),
+      root_(made_folder(device.config().root / "files")),
       store_file_(device.config().root / "attributes.dat") {
-    std::error_code ec;
-    fs::create_directories(files_root_, ec);
+    if (root_.error())
+        throw BootError(root_.path().string() + " cannot be opened: " + durable::error_text(root_.error()));
     load();
     std::lock_guard lk(mu);
     for (const auto& folder : kSpecialFolders) make_folders(folder.path);
@@ -205,7 +211,7 @@ void FilesArea::fill_find_data(const Resolved& r, std::u16string_view name, WIN3
 }
 
 FileMeta FilesArea::meta(std::u16string_view key) const {
-    auto it = meta_.find(std::u16string(key));
+    auto it = meta_.find(key);
     return it == meta_.end() ? FileMeta{} : it->second;
 }
 
@@ -229,7 +235,7 @@ void FilesArea::born(const std::u16string& key, DWORD attributes) {
 void FilesArea::forget(std::u16string_view key) {
     contents->drop(key);
     bool had_attributes = false, any = false;
-    for (auto it = meta_.lower_bound(std::u16string(key)); it != meta_.end() && it->first.starts_with(key);) {
+    for (auto it = meta_.lower_bound(key); it != meta_.end() && it->first.starts_with(key);) {
         if (!key_within(it->first, key)) {
             ++it;
             continue;
@@ -248,7 +254,7 @@ void FilesArea::rename_meta(std::u16string_view from, std::u16string_view to) {
     contents->drop(from);
     contents->drop(to);
     std::vector<std::pair<std::u16string, FileMeta>> moved;
-    for (auto it = meta_.lower_bound(std::u16string(from)); it != meta_.end() && it->first.starts_with(from);) {
+    for (auto it = meta_.lower_bound(from); it != meta_.end() && it->first.starts_with(from);) {
         if (!key_within(it->first, from)) {
             ++it;
             continue;
@@ -336,7 +342,7 @@ std::uint64_t FilesArea::free_bytes() {
 std::uint64_t FilesArea::used_bytes() {
     std::uint64_t used = 0;
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(files_root_, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::recursive_directory_iterator it(root_.path(), ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code size_ec;
         if (it->is_regular_file(size_ec)) used += it->file_size(size_ec);
     }

@@ -69,7 +69,8 @@ public:
 class FilesArea : public DeviceArea {
 public:
     // Reads attributes.dat: a damaged one is kept aside and reported (its readable
-    // entries kept); one that cannot be read throws BootError.
+    // entries kept); one that cannot be read, or a files folder that cannot be made
+    // or opened, throws BootError.
     explicit FilesArea(Device& device);
     std::function<void()> on_idle() override;
     void on_shutdown() override;
@@ -81,7 +82,7 @@ public:
 
     // ---- everything below: `mu` held
     DWORD resolve(std::u16string_view path, Resolved& out, bool wildcards = false) {
-        return files::resolve(files_root_, path, out, wildcards);
+        return files::resolve(root_, path, out, wildcards);
     }
     // Attributes as programs see them (DIRECTORY, NORMAL, TEMPORARY of cards added).
     DWORD attributes_of(const Resolved& r);
@@ -130,7 +131,7 @@ private:
 
     Device& device_;
     DeviceCore& core_;
-    std::filesystem::path files_root_;
+    HostRoot root_;
     std::filesystem::path store_file_;
     MetaMap meta_;
     std::atomic<bool> dirty_ = false;  // read without `mu` at idle points
