@@ -69,6 +69,7 @@ std::u16string expand_path_macros(std::u16string_view path) {
             }
         }
     }
+    out.reserve(out.size() + path.size() - consumed);
     for (char16_t c : path.substr(consumed)) out.push_back(is_separator(c) ? u'\\' : c);
     return out;
 }

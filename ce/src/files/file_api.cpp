@@ -71,29 +71,27 @@ HANDLE create_file(std::u16string_view path, DWORD access, DWORD share, DWORD di
     }
 
     if (truncate) {
-        struct stat st {};
-        ::stat(r.host.c_str(), &st);
         if (::truncate(r.host.c_str(), 0) != 0) return fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
-        a->growth -= std::int64_t(st.st_size);
+        a->growth -= std::int64_t(r.host_stat.st_size);
     }
     DWORD error = ERROR_SUCCESS;
-    HANDLE h = a->open_file(r, access, share, exists ? 0 : O_CREAT | O_EXCL, error);
-    if (h == INVALID_HANDLE_VALUE) return fail(error, INVALID_HANDLE_VALUE);
-    auto f = a->object<FileObject>(h);
+    const auto f = a->open_file(r, access, share, exists ? 0 : O_CREAT | O_EXCL, error);
+    if (!f) return fail(error, INVALID_HANDLE_VALUE);
     DWORD attributes = flags_and_attributes & files::kKeptAttributes;
     if (!exists) {
-        a->born(r.key, attributes);
+        a->born(f->key, attributes);
         struct timespec t = files::to_timespec(a->now());
         struct timespec times[2] = {t, t};
         ::futimens(f->fd, times);
     } else if (truncate) {
         stamp_write(*a, f->fd);
         if (disposition == CREATE_ALWAYS) {
-            auto m = a->meta(r.key);
+            auto m = a->meta(f->key);
             m.attributes = attributes;
-            a->set_meta(r.key, m, true);
+            a->set_meta(f->key, m, true);
         }
     }
+    const HANDLE h = a->add_handle(f);
     bool reopened = exists && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS);
     set_last_error(reopened ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return h;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "ce/device_path.h"
@@ -280,12 +281,8 @@ bool FilesArea::share_conflict(std::u16string_view key, DWORD access, DWORD shar
     auto [first, last] = open_.equal_range(key);
     for (auto it = first; it != last;) {
         auto f = it->second.lock();
-        if (!f) {
-            it = open_.erase(it);
-            continue;
-        }
         ++it;
-        if (!(f->access & kReadWrite)) continue;
+        if (!f || !(f->access & kReadWrite)) continue;
         if ((access & GENERIC_READ) && !(f->share & FILE_SHARE_READ)) return true;
         if ((access & GENERIC_WRITE) && !(f->share & FILE_SHARE_WRITE)) return true;
         if ((f->access & GENERIC_READ) && !(share & FILE_SHARE_READ)) return true;
@@ -313,7 +310,7 @@ HANDLE FilesArea::add_handle(std::shared_ptr<KernelObject> object) {
     return core_.add_handle(std::move(object), pid);
 }
 
-HANDLE FilesArea::open_file(const Resolved& r, DWORD access, DWORD share, int host_flags, DWORD& error) {
+std::shared_ptr<FileObject> FilesArea::open_file(Resolved& r, DWORD access, DWORD share, int host_flags, DWORD& error) {
     // The file as resolve found it: a descriptor kept for it still reads it.
     struct stat opened = r.host_stat;
     const bool reading = r.state == Resolved::State::File && !(access & GENERIC_WRITE);
@@ -325,13 +322,20 @@ HANDLE FilesArea::open_file(const Resolved& r, DWORD access, DWORD share, int ho
         if (fd < 0 && errno == EPERM) fd = ::open(r.host.c_str(), host_flags, 0666);
         if (fd < 0) {
             error = error_from_errno(errno);
-            return INVALID_HANDLE_VALUE;
+            return nullptr;
         }
         ::fstat(fd, &opened);
     }
-    auto f = std::make_shared<FileObject>(fd, access, share, r.key, opened, contents, kept);
-    open_.emplace(r.key, f);
-    return add_handle(std::move(f));
+    // The entry of a file of that name closed since takes the new one, so a name has as
+    // many entries as it ever had open files at once.
+    const auto [first, last] = open_.equal_range(r.key);
+    const auto closed = std::find_if(first, last, [](const auto& e) { return e.second.expired(); });
+    auto f = std::make_shared<FileObject>(fd, access, share, std::move(r.key), opened, contents, kept);
+    if (closed != last)
+        closed->second = f;
+    else
+        open_.emplace_hint(last, f->key, f);
+    return f;
 }
 
 std::uint64_t FilesArea::free_bytes() {

@@ -108,7 +108,9 @@ public:
         std::lock_guard g(core_.mu);
         return core_.object_as<T>(h);
     }
-    HANDLE open_file(const Resolved& r, DWORD access, DWORD share, int host_flags, DWORD& error);
+    // The file resolve found, open and among the open files (taking `r`'s key); nullptr
+    // with `error` set when the host refuses it. The caller gives it its handle.
+    std::shared_ptr<FileObject> open_file(Resolved& r, DWORD access, DWORD share, int host_flags, DWORD& error);
 
     // Bytes of files mapped read-only (its own lock; any thread).
     const std::shared_ptr<ContentsCache> contents = std::make_shared<ContentsCache>();

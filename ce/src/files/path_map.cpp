@@ -117,13 +117,15 @@ DWORD resolve(const HostRoot& root, std::u16string_view path, Resolved& out, boo
         if (!valid_name(part, wildcards && at > device.size())) return ERROR_INVALID_NAME;
     }
     // Most names come in the case they were made with: one look settles those.
-    out.host = root.path().native();
+    const std::string& root_path = root.path().native();
+    out.host.reserve(root_path.size() + 3 * device.size());  // UTF-8 takes up to 3 bytes a unit
+    out.host = root_path;
     if (!out.is_root()) append_host_path(out.host, device);
     if (int kind = root.kind(out.host, out.host_stat)) {
         out.state = kind == 2 ? Resolved::State::Directory : Resolved::State::File;
         return ERROR_SUCCESS;
     }
-    out.host.resize(root.path().native().size());
+    out.host.resize(root_path.size());
     for (std::size_t at = 1; at < device.size();) {
         const std::u16string_view part = part_at(device, at);
         at += part.size() + 1;
