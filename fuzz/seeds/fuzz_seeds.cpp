@@ -17,6 +17,7 @@
 
 #include "skinsample/skinsample.h"
 #include "skinwriter/picture_samples.h"
+#include "skinwriter/skin_writer.h"
 #include "skinwriter/zip_writer.h"
 #include "story_seeds.h"
 #include "suite/program_skins.h"
@@ -84,6 +85,11 @@ void skins(Seeds& seeds) {
         for (const auto& [name, bytes] : stored_entries(archive))
             if (name.ends_with(".skin")) seeds.add(bytes);
     add_damaged(seeds, entry(skinsample::skin_archive(), "Sample.skin"));
+    // Every word links a little further on: the longest walks a lookup can take.
+    std::string forward(64 * 1024, '\0');
+    for (std::uint32_t at = 4; at + 4 <= forward.size(); at += 4)
+        skinwriter::put_word(forward, at, std::int32_t(at + 4));
+    seeds.add(forward);
 }
 
 void archives(Seeds& seeds) {
