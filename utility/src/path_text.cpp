@@ -23,6 +23,14 @@ std::size_t extension_dot(std::u16string_view path) {
     return std::u16string_view::npos;
 }
 
+// A character of a path as paths compare: '/' is '\', letters are in lower case.
+// ASCII, as most names are, is folded here without the device's case table.
+char16_t comparable_char(char16_t c) {
+    if (c >= u'A' && c <= u'Z') return char16_t(c + (u'a' - u'A'));
+    if (c < 0x80) return c == u'/' ? u'\\' : c;
+    return ce::to_lower(c);
+}
+
 struct FolderTextsSlot {
     bool filled = false;
     SpecialFolderTexts texts;
@@ -121,7 +129,7 @@ void append_comparable_path(std::u16string& out, std::u16string_view path) {
     if (!path.empty() && is_separator(path.back())) path.remove_suffix(1);
     const std::size_t at = out.size();
     out.resize(at + path.size());
-    for (std::size_t i = 0; i < path.size(); ++i) out[at + i] = path[i] == u'/' ? u'\\' : ce::to_lower(path[i]);
+    std::transform(path.begin(), path.end(), out.begin() + std::ptrdiff_t(at), comparable_char);
 }
 
 std::u16string comparable_path(std::u16string_view path) {

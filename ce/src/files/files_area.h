@@ -14,6 +14,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "ce/files.h"
@@ -35,7 +37,7 @@ struct timespec to_timespec(std::uint64_t file_time);
 
 // An open file. The position is guarded by the area's lock; the descriptor is
 // fixed for the object's life. `opened` is what the host said of the file at the open.
-class FileObject : public KernelObject {
+class FileObject final : public KernelObject {
 public:
     FileObject(int fd, DWORD access, DWORD share, std::u16string key, const struct stat& opened,
                std::shared_ptr<ContentsCache> cache, std::shared_ptr<KeptDescriptors> kept);
@@ -60,7 +62,7 @@ private:
 };
 
 // A search: its results, taken when it started.
-class FindObject : public KernelObject {
+class FindObject final : public KernelObject {
 public:
     std::vector<WIN32_FIND_DATA> entries;
     std::size_t next = 0;
@@ -103,10 +105,14 @@ public:
     bool share_conflict(std::u16string_view key, DWORD access, DWORD share);
     bool busy(std::u16string_view key);  // a file at or below key is open
     HANDLE add_handle(std::shared_ptr<KernelObject> object);
+    // The object of `h` when it is a T. T is final, so its objects are told by their
+    // exact type, which costs less than a cast on every call on a file.
     template <class T>
     std::shared_ptr<T> object(HANDLE h) {
+        static_assert(std::is_final_v<T>);
         std::lock_guard g(core_.mu);
-        return core_.object_as<T>(h);
+        std::shared_ptr<KernelObject> o = core_.object_of(h);
+        return o && typeid(*o) == typeid(T) ? std::static_pointer_cast<T>(std::move(o)) : nullptr;
     }
     // The file resolve found, open and among the open files (taking `r`'s key); nullptr
     // with `error` set when the host refuses it. The caller gives it its handle.
