@@ -49,7 +49,7 @@ HANDLE create_file(std::u16string_view path, DWORD access, DWORD share, DWORD di
     FilesArea* a = FilesArea::current();
     if (!a) return INVALID_HANDLE_VALUE;
     std::lock_guard lk(a->mu);
-    Resolved r;
+    Resolved& r = a->opening;
     if (DWORD e = a->resolve(path, r)) return fail(e, INVALID_HANDLE_VALUE);
     if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING)
         return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
@@ -195,7 +195,7 @@ BOOL set_end_of_file(HANDLE file) {
 DWORD get_file_size(HANDLE file, DWORD* size_high) {
     FilesArea* a = FilesArea::current();
     if (!a) return INVALID_FILE_SIZE;
-    std::lock_guard lk(a->mu);
+    // The size is the host's: the area's state is not read.
     auto f = a->object<FileObject>(file);
     if (!f) return fail(ERROR_INVALID_HANDLE, INVALID_FILE_SIZE);
     std::uint64_t size = host_size(*f);
@@ -216,12 +216,13 @@ BOOL flush_file_buffers(HANDLE file) {
 BOOL get_file_time(HANDLE file, FILETIME* creation, FILETIME* last_access, FILETIME* last_write) {
     FilesArea* a = FilesArea::current();
     if (!a) return FALSE;
-    std::lock_guard lk(a->mu);
     auto f = a->object<FileObject>(file);
     if (!f) return fail(ERROR_INVALID_HANDLE, FALSE);
     const struct stat st = f->host_stat();
     std::uint64_t write = files::to_file_time(st.st_mtim);
     if (creation) {
+        // Only the creation time is the area's; the others are the host's.
+        std::lock_guard lk(a->mu);
         std::uint64_t created = a->meta(f->key).created;
         *creation = file_time_of(created ? created : write);
     }

@@ -310,7 +310,8 @@ HANDLE FilesArea::add_handle(std::shared_ptr<KernelObject> object) {
     return core_.add_handle(std::move(object), pid);
 }
 
-std::shared_ptr<FileObject> FilesArea::open_file(Resolved& r, DWORD access, DWORD share, int host_flags, DWORD& error) {
+std::shared_ptr<FileObject> FilesArea::open_file(const Resolved& r, DWORD access, DWORD share, int host_flags,
+                                                 DWORD& error) {
     // The file as resolve found it: a descriptor kept for it still reads it.
     struct stat opened = r.host_stat;
     const bool reading = r.state == Resolved::State::File && !(access & GENERIC_WRITE);
@@ -330,7 +331,7 @@ std::shared_ptr<FileObject> FilesArea::open_file(Resolved& r, DWORD access, DWOR
     // many entries as it ever had open files at once.
     const auto [first, last] = open_.equal_range(r.key);
     const auto closed = std::find_if(first, last, [](const auto& e) { return e.second.expired(); });
-    auto f = std::make_shared<FileObject>(fd, access, share, std::move(r.key), opened, contents, kept);
+    auto f = std::make_shared<FileObject>(fd, access, share, r.key, opened, contents, kept);
     if (closed != last)
         closed->second = f;
     else

@@ -82,6 +82,16 @@ public:
 
     std::mutex mu;
 
+    // The object of `h` when it is a T (`mu` held or not). T is final, so its objects
+    // are told by their exact type, which costs less than a cast on every file call.
+    template <class T>
+    std::shared_ptr<T> object(HANDLE h) {
+        static_assert(std::is_final_v<T>);
+        std::lock_guard g(core_.mu);
+        std::shared_ptr<KernelObject> o = core_.object_of(h);
+        return o && typeid(*o) == typeid(T) ? std::static_pointer_cast<T>(std::move(o)) : nullptr;
+    }
+
     // ---- everything below: `mu` held
     DWORD resolve(std::u16string_view path, Resolved& out, bool wildcards = false) {
         return files::resolve(root_, path, out, wildcards);
@@ -105,18 +115,11 @@ public:
     bool share_conflict(std::u16string_view key, DWORD access, DWORD share);
     bool busy(std::u16string_view key);  // a file at or below key is open
     HANDLE add_handle(std::shared_ptr<KernelObject> object);
-    // The object of `h` when it is a T. T is final, so its objects are told by their
-    // exact type, which costs less than a cast on every call on a file.
-    template <class T>
-    std::shared_ptr<T> object(HANDLE h) {
-        static_assert(std::is_final_v<T>);
-        std::lock_guard g(core_.mu);
-        std::shared_ptr<KernelObject> o = core_.object_of(h);
-        return o && typeid(*o) == typeid(T) ? std::static_pointer_cast<T>(std::move(o)) : nullptr;
-    }
-    // The file resolve found, open and among the open files (taking `r`'s key); nullptr
-    // with `error` set when the host refuses it. The caller gives it its handle.
-    std::shared_ptr<FileObject> open_file(Resolved& r, DWORD access, DWORD share, int host_flags, DWORD& error);
+    // The file resolve found, open and among the open files; nullptr with `error` set
+    // when the host refuses it. The caller gives it its handle.
+    std::shared_ptr<FileObject> open_file(const Resolved& r, DWORD access, DWORD share, int host_flags, DWORD& error);
+    // What create_file resolves into: kept, so that its texts keep their room.
+    Resolved opening;
 
     // Bytes of files mapped read-only (its own lock; any thread).
     const std::shared_ptr<ContentsCache> contents = std::make_shared<ContentsCache>();

@@ -106,9 +106,11 @@ int HostRoot::kind(const std::string& host, struct stat& st) const {
 
 DWORD resolve(const HostRoot& root, std::u16string_view path, Resolved& out, bool wildcards) {
     if (path.empty()) return ERROR_PATH_NOT_FOUND;
-    out.device = normalize_device_path(path);
-    out.key = to_lower(out.device);
+    normalize_device_path(path, out.device);
+    out.key.assign(out.device);
+    std::transform(out.key.begin(), out.key.end(), out.key.begin(), [](char16_t c) { return to_lower(c); });
     out.state = Resolved::State::Directory;
+    out.host_stat = {};
 
     const std::u16string_view device(out.device);
     for (std::size_t at = 1; at < device.size();) {
@@ -119,7 +121,7 @@ DWORD resolve(const HostRoot& root, std::u16string_view path, Resolved& out, boo
     // Most names come in the case they were made with: one look settles those.
     const std::string& root_path = root.path().native();
     out.host.reserve(root_path.size() + 3 * device.size());  // UTF-8 takes up to 3 bytes a unit
-    out.host = root_path;
+    out.host.assign(root_path);
     if (!out.is_root()) append_host_path(out.host, device);
     if (int kind = root.kind(out.host, out.host_stat)) {
         out.state = kind == 2 ? Resolved::State::Directory : Resolved::State::File;

@@ -49,7 +49,8 @@ private:
 
 // ERROR_SUCCESS, ERROR_PATH_NOT_FOUND for an empty path, ERROR_INVALID_NAME for a
 // name with characters the device forbids (wildcards allowed in the last component
-// when `wildcards`).
+// when `wildcards`). `out`'s texts keep their room, so a Resolved used again
+// resolves without allocating.
 DWORD resolve(const HostRoot& root, std::u16string_view path, Resolved& out, bool wildcards = false);
 
 // The platform's error for a path that is not there.
