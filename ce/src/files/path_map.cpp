@@ -105,6 +105,15 @@ int HostRoot::kind(const std::string& host, struct stat& st) const {
 }
 
 DWORD resolve(const HostRoot& root, std::u16string_view path, Resolved& out, bool wildcards) {
+    // The same path resolved into `out` last, found then in its own case, is looked at
+    // again: its names, folded form and host path are what they were.
+    if (!wildcards && !out.given.empty() && out.given == path) {
+        if (int kind = root.kind(out.host, out.host_stat)) {
+            out.state = kind == 2 ? Resolved::State::Directory : Resolved::State::File;
+            return ERROR_SUCCESS;
+        }
+    }
+    out.given.clear();
     if (path.empty()) return ERROR_PATH_NOT_FOUND;
     normalize_device_path(path, out.device);
     out.key.assign(out.device);
@@ -125,6 +134,7 @@ DWORD resolve(const HostRoot& root, std::u16string_view path, Resolved& out, boo
     if (!out.is_root()) append_host_path(out.host, device);
     if (int kind = root.kind(out.host, out.host_stat)) {
         out.state = kind == 2 ? Resolved::State::Directory : Resolved::State::File;
+        if (!wildcards) out.given.assign(path);
         return ERROR_SUCCESS;
     }
     out.host.resize(root_path.size());

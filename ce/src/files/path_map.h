@@ -21,6 +21,7 @@ struct Resolved {
     std::u16string key;        // folded device path, for maps
     std::string host;          // host path (UTF-8); existing components in their host case
     struct stat host_stat {};  // what the host said of it when it exists
+    std::u16string given;      // the path resolve was given, when it was found in its own case
     bool is_root() const { return device.size() == 1; }
     bool exists() const { return state == State::File || state == State::Directory; }
 };
@@ -50,7 +51,7 @@ private:
 // ERROR_SUCCESS, ERROR_PATH_NOT_FOUND for an empty path, ERROR_INVALID_NAME for a
 // name with characters the device forbids (wildcards allowed in the last component
 // when `wildcards`). `out`'s texts keep their room, so a Resolved used again
-// resolves without allocating.
+// resolves without allocating, and the path it resolved last only needs a look.
 DWORD resolve(const HostRoot& root, std::u16string_view path, Resolved& out, bool wildcards = false);
 
 // The platform's error for a path that is not there.
