@@ -127,9 +127,9 @@ void append_comparable_path(std::u16string& out, std::u16string_view path) {
     std::u16string expanded;
     if (path.starts_with(u'%')) path = expanded = expand_path_macros(path);
     if (!path.empty() && is_separator(path.back())) path.remove_suffix(1);
-    const std::size_t at = out.size();
-    out.resize(at + path.size());
-    std::transform(path.begin(), path.end(), out.begin() + std::ptrdiff_t(at), comparable_char);
+    const auto at = std::ptrdiff_t(out.size());
+    out += path;
+    std::transform(out.begin() + at, out.end(), out.begin() + at, comparable_char);
 }
 
 std::u16string comparable_path(std::u16string_view path) {
