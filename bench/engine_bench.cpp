@@ -5,6 +5,7 @@
 // by name; and reading an exported .reg file of the same tree (parse plus Import) beside
 // the Load of the tree from the registry.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -143,21 +144,27 @@ BENCHMARK(BM_Load)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)
 
 // Load alone: each database is dropped outside the timing. What BM_Load adds to this is
 // the teardown of the database it loaded, whose cost per application grows with the
-// heap the allocator has to put back in order.
+// heap the allocator has to put back in order. `heap_bytes_per_app` is the heap the
+// loaded database holds (allocator's chunk overhead included) per application.
 void BM_LoadOnly(benchmark::State& state) {
     const int apps = int(state.range(0));
     const std::u16string path = bench_device().tree(apps);
+    double held = 0;
     bench_device().in_process([&] {
+        std::size_t before = mallinfo2().uordblks;
         for (auto _ : state) {
             auto db = std::make_unique<ButtonSettingsDb>();
             RegistryNode root(path);
             benchmark::DoNotOptimize(db->Load(&root));
             state.PauseTiming();
+            held = double(mallinfo2().uordblks - before);
             db.reset();
+            before = mallinfo2().uordblks;
             state.ResumeTiming();
         }
     });
     state.SetItemsProcessed(state.iterations() * apps * 2 * kButtons * 2);
+    state.counters["heap_bytes_per_app"] = held / apps;
 }
 BENCHMARK(BM_LoadOnly)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

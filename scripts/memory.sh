@@ -85,12 +85,13 @@ def status_kb(pid, field):
             return int(line.split()[1])
     raise RuntimeError("no " + field)
 
-def measure(root):
-    """Resident KB of the host with the resident program loaded and the device idle, and
-    the peak KB while it shuts down (the process's own peak, reset once it runs)."""
+def measure(root, resident=True):
+    """Resident KB of the host with the resident program loaded (or, with `resident`
+    false, not started: the registry alone) and the device idle, and the peak KB while it
+    shuts down (the process's own peak, reset once it runs)."""
     p = subprocess.Popen([args.host, "--root", root, "--script", "-"], stdin=subprocess.PIPE,
                          stdout=subprocess.PIPE, text=True)
-    p.stdin.write("start %s\nwait 2000\necho loaded\n" % RESIDENT)
+    p.stdin.write("%swait 2000\necho loaded\n" % ("start %s\n" % RESIDENT if resident else ""))
     p.stdin.flush()
     for line in p.stdout:
         if line.strip() == "loaded":
@@ -118,10 +119,15 @@ try:
     rootn, filen = device(args.apps, work)
     run0, peak0 = measure(root0)
     runn, peakn = measure(rootn)
+    bare0, _ = measure(root0, resident=False)
+    baren, _ = measure(rootn, resident=False)
 finally:
     shutil.rmtree(work, ignore_errors=True)
 print("no applications: running %d KB, shutdown peak %d KB, registry.dat %d bytes" % (run0, peak0, file0))
 print("%d applications: running %d KB, shutdown peak %d KB, registry.dat %d bytes" % (args.apps, runn, peakn, filen))
+registry = (baren - bare0) / args.apps
+print("per application: %.1f KB in the registry, %.1f KB in the resident program's settings"
+      % (registry, (runn - run0) / args.apps - registry))
 if peakn > runn:
     print("the shutdown peak is %d KB above the running size" % (peakn - runn))
 print("%.1f %.1f" % ((runn - run0) / args.apps, (filen - file0) / 1024 / args.apps))

@@ -22,6 +22,7 @@
 using engine::AppCatalogue;
 using engine::AppIdentity;
 using engine::AppSettings;
+using engine::Assignment;
 using engine::ButtonSettingsDb;
 using engine::MakeSpecialIdentity;
 using engine::RegistryNode;
@@ -62,8 +63,8 @@ std::string hex_text(ce::DWORD value) {
 
 // The row keeps its label; a new row is labelled with its key code.
 std::u16string row_label(const AppSettings& settings, const Request& request) {
-    const auto it = settings.Assignments().find({request.code, request.press});
-    if (it != settings.Assignments().end()) return it->second.name;
+    if (const Assignment* assignment = settings.Find(request.code, request.press))
+        return std::u16string(assignment->name);
     return ce::from_utf8(hex_text(request.code));
 }
 

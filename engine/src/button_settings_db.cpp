@@ -78,8 +78,11 @@ bool ButtonSettingsDb::Load(SettingsNode* node, const SettingsFilter& filter) {
             events_->SetIcon(code, button->ReadString(u"icon module"), std::int32_t(button->ReadDword(u"icon index")));
         }
     }
-    if (NodeHandle settings = source->OpenChild(u"Settings")) LoadEntries(settings.get(), portrait_, filter);
-    if (NodeHandle settings = source->OpenChild(u"LandscapeSettings")) LoadEntries(settings.get(), landscape_, filter);
+    // Both orientations of every application mostly hold the same labels and actions.
+    ValuePool pool;
+    if (NodeHandle settings = source->OpenChild(u"Settings")) LoadEntries(settings.get(), portrait_, filter, pool);
+    if (NodeHandle settings = source->OpenChild(u"LandscapeSettings"))
+        LoadEntries(settings.get(), landscape_, filter, pool);
 
     if (portrait_.by_name.empty()) {
         BuildDefaults();
@@ -95,12 +98,13 @@ bool ButtonSettingsDb::Load(SettingsNode* node, const SettingsFilter& filter) {
     return true;
 }
 
-void ButtonSettingsDb::LoadEntries(SettingsNode* node, Entries& entries, const SettingsFilter& filter) {
+void ButtonSettingsDb::LoadEntries(SettingsNode* node, Entries& entries, const SettingsFilter& filter,
+                                   ValuePool& pool) {
     const ce::DWORD count = node->ChildCount();
     for (ce::DWORD i = 0; i < count; ++i) {
         NodeHandle child = node->ChildAt(int(i));
         auto settings = std::make_shared<AppSettings>(AppIdentity{}, events_);
-        if (!child || !settings->Load(child.get())) continue;
+        if (!child || !settings->Load(child.get(), pool)) continue;
         if (!filter || filter(settings)) entries.Enter(settings);
     }
 }
@@ -147,10 +151,11 @@ bool ButtonSettingsDb::Import(SettingsNode* node, const SettingsFilter& choose, 
     if (node->ReadDword(u"Version") != kVersion) return true;
     NodeHandle settings = node->OpenChild(u"Settings");
     if (!settings) return true;
+    ValuePool pool;
     for (ce::DWORD i = 0; i < settings->ChildCount(); ++i) {
         NodeHandle child = settings->ChildAt(int(i));
         auto entry = std::make_shared<AppSettings>(AppIdentity{}, events_);
-        if (!child || !entry->Load(child.get()) || (choose && !choose(entry))) continue;
+        if (!child || !entry->Load(child.get(), pool) || (choose && !choose(entry))) continue;
         const SettingsHandle existing = portrait_.Named(entry->Identity().name);
         if (existing && !(replace && replace(entry))) continue;
         if (existing) portrait_.Remove(existing);

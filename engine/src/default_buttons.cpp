@@ -72,13 +72,13 @@ ActionHandle none_action() { return std::make_shared<NoneAction>(); }
 // platform hold row whose label extends the tap's) or gets a "<None>" hold row.
 void pair_holds(AppSettings& defaults, EventTable& events) {
     std::vector<Assignment> taps, holds;
-    for (const auto& [key, assignment] : defaults.Assignments())
+    for (const Assignment& assignment : defaults.Assignments())
         (assignment.kind == kPressHold ? holds : taps).push_back(assignment);
     for (const Assignment& tap : taps) {
-        if (tap.kind != kPressTap || defaults.Assignments().contains({tap.code, kPressHold})) continue;
+        if (tap.kind != kPressTap || defaults.Find(tap.code, kPressHold)) continue;
         const Assignment* own = nullptr;
         for (const Assignment& hold : holds)
-            if (hold.code != tap.code && !tap.name.empty() && hold.name.starts_with(tap.name)) {
+            if (hold.code != tap.code && !tap.name.empty() && hold.name.view().starts_with(tap.name)) {
                 own = &hold;
                 break;
             }
@@ -168,9 +168,8 @@ void AddExtraButtons(AppSettings& defaults, const DeviceProfile& profile) {
         const std::u16string label = extra.language_key
                                          ? LanguageTable::instance().lookup(extra.language_key, extra.label)
                                          : extra.label;
-        if (!defaults.Assignments().contains({extra.code, kPressTap}))
-            defaults.Put({extra.code, kPressTap, label, none_action()});
-        if (!defaults.Assignments().contains({extra.code, kPressHold}))
+        if (!defaults.Find(extra.code, kPressTap)) defaults.Put({extra.code, kPressTap, label, none_action()});
+        if (!defaults.Find(extra.code, kPressHold))
             defaults.Put({extra.code, kPressHold, HoldLabel(label), none_action()});
     }
 }

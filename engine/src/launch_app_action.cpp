@@ -34,6 +34,13 @@ bool LaunchAppAction::Equals(const Action& other) const {
     return app && name_ == app->name_ && link_ == app->link_ && module_ == app->module_ && key_ == app->key_;
 }
 
+std::size_t LaunchAppAction::Hash() const {
+    std::size_t hash = Action::Hash();
+    for (const std::u16string* text : {&name_, &link_, &module_, &key_})
+        hash = MixHash(hash, std::hash<std::u16string>{}(*text));
+    return hash;
+}
+
 void LaunchAppAction::Execute() {
     // The voice recorder has no program of its own: it lives in the notes program.
     if (ce::equal_no_case(key_, u"MSVOICE")) {

@@ -21,6 +21,7 @@ public:
     bool LoadValues(SettingsNode* node) override;
     bool SaveValues(SettingsNode* node) const override;
     bool Equals(const Action& other) const override;
+    std::size_t Hash() const override;
     // Opens the link; the voice recorder's well-known id starts the notes program.
     void Execute() override;
 

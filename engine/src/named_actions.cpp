@@ -39,6 +39,8 @@ bool NamedAction::Equals(const Action& other) const {
     return named && Kind() == other.Kind() && name_ == named->name_;
 }
 
+std::size_t NamedAction::Hash() const { return MixHash(Action::Hash(), std::hash<std::u16string>{}(name_)); }
+
 std::u16string MacroAction::DisplayName() const {
     return bracketed(Name(), LanguageTable::instance().lookup(u"IDS_ACTION_3", u"Macros"));
 }
@@ -90,6 +92,10 @@ bool StylusAction::SaveValues(SettingsNode* node) const { return NamedAction::Sa
 bool StylusAction::Equals(const Action& other) const {
     const auto* stylus = dynamic_cast<const StylusAction*>(&other);
     return stylus && NamedAction::Equals(other) && record_.x == stylus->record_.x && record_.y == stylus->record_.y;
+}
+
+std::size_t StylusAction::Hash() const {
+    return MixHash(MixHash(NamedAction::Hash(), std::uint32_t(record_.x)), std::uint32_t(record_.y));
 }
 
 }  // namespace engine

@@ -139,6 +139,12 @@ TEST_F(ActionTest, EqualityComparesKindAndData) {
     EXPECT_FALSE(here.Equals(there));
     EXPECT_FALSE(here.Equals(hold));
     EXPECT_TRUE(here.Equals(StylusTapAction()));
+    // Equal actions hash alike.
+    EXPECT_EQ(notes.Hash(), LaunchAppAction(app(u"Notes", u"\\Windows\\notes.exe")).Hash());
+    EXPECT_EQ(here.Hash(), StylusTapAction().Hash());
+    MacroAction also_m1;
+    also_m1.SetName(u"m1");
+    EXPECT_EQ(m1.Hash(), also_m1.Hash());
 }
 
 TEST_F(ActionTest, NamesAndDisplayTexts) {

@@ -163,7 +163,7 @@ TEST_F(AppSettingsOnDevice, LoadKeepsAssignmentsWhoseActionIsUnknown) {
     ASSERT_TRUE(settings.Load(&node));
     EXPECT_EQ(settings.Identity().name, u"Notes");
     ASSERT_EQ(settings.Assignments().size(), 1u);
-    EXPECT_EQ(settings.Assignments().begin()->second.name, u"Button 1");
+    EXPECT_EQ(settings.Assignments().front().name, u"Button 1");
     EXPECT_FALSE(settings.Lookup(0xC1, kPressTap));
 
     // Saved and loaded again, the entry keeps the kind it was stored with.
@@ -173,7 +173,31 @@ TEST_F(AppSettingsOnDevice, LoadKeepsAssignmentsWhoseActionIsUnknown) {
     AppSettings again = make(u"");
     ASSERT_TRUE(again.Load(&copy));
     EXPECT_FALSE(again.Lookup(0xC1, kPressTap));
-    EXPECT_EQ(again.Assignments().begin()->second.unmade_kind, 42u);
+    EXPECT_EQ(again.Assignments().front().unmade_kind, 42u);
+}
+
+TEST_F(AppSettingsOnDevice, LoadOrdersByKeyAndTheLaterOfTwoRowsHolds) {
+    const std::u16string entry = u"SOFTWARE\\Test\\Rows";
+    auto row = [&](const char16_t* subkey, DWORD code, DWORD kind, DWORD action) {
+        const std::u16string path = entry + u"\\" + subkey;
+        set_sz(path, u"name", subkey);
+        set_dword(path, u"id", code);
+        set_dword(path, u"type", kind);
+        set_dword(path, u"action type", action);
+    };
+    // In name order: "100:1", "c1:1", "c1:2", "zz"; the last one repeats (0xC1, tap).
+    row(u"c1:2", 0xC1, kPressHold, kKindEnter);
+    row(u"100:1", 0x100, kPressTap, kKindEnter);
+    row(u"zz", 0xC1, kPressTap, kKindScrollUp);
+    row(u"c1:1", 0xC1, kPressTap, kKindScrollDown);
+    RegistryNode node(entry);
+    AppSettings settings = make(u"");
+    ASSERT_TRUE(settings.Load(&node));
+    std::vector<std::u16string> names;
+    for (const Assignment& assignment : settings.Assignments()) names.emplace_back(assignment.name);
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"zz", u"c1:2", u"100:1"}));
+    EXPECT_EQ(settings.Lookup(0xC1, kPressTap)->Kind(), DWORD(kKindScrollUp));
+    EXPECT_FALSE(settings.Find(0xC2, kPressTap));
 }
 
 }  // namespace

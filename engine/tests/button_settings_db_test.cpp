@@ -137,6 +137,32 @@ TEST_F(ButtonSettingsDbTest, LookupsByNameOrientationAndModule) {
     });
 }
 
+TEST_F(ButtonSettingsDbTest, LoadSharesEqualActionsAndLabelsAcrossEntries) {
+    store_tree();
+    store_entry(kSettings, u"pword", u"\\Windows\\pword.exe", 0xC1, kKindEnter);
+    store_entry(kSettings, u"calc", u"\\Windows\\calc.exe", 0xC1, kKindStylusTap);
+    store_entry(kSettings, u"tasks", u"\\Windows\\tasks.exe", 0xC1, kKindStylusTap);
+    set_dword(kSettings + u"\\calc\\c1:1", u"x", 10);
+    set_dword(kSettings + u"\\tasks\\c1:1", u"x", 20);
+    run([] {
+        RegistryNode root(kRoot);
+        ButtonSettingsDb db;
+        ASSERT_TRUE(db.Load(&root));
+        auto action = [&](const char16_t* name, bool current) {
+            return db.FindByName(name, current)->Lookup(0xC1, kPressTap).get();
+        };
+        // "notes" in both orientations and "pword" all run <Enter>: one action.
+        EXPECT_EQ(action(u"notes", true), action(u"pword", true));
+        EXPECT_EQ(action(u"notes", true), action(u"notes", false));
+        // Taps at two points stay two actions.
+        EXPECT_NE(action(u"calc", true), action(u"tasks", true));
+        EXPECT_EQ(static_cast<const StylusTapAction*>(action(u"tasks", true))->Record().x, 20);
+        const Assignment* notes = db.FindByName(u"notes", true)->Find(0xC1, kPressTap);
+        const Assignment* calc = db.FindByName(u"calc", true)->Find(0xC1, kPressTap);
+        EXPECT_EQ(notes->name.view().data(), calc->name.view().data());
+    });
+}
+
 TEST_F(ButtonSettingsDbTest, SaveWritesEveryEntryAndDropsCopiesOfTheDefault) {
     store_tree();
     run([] {

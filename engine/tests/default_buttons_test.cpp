@@ -28,8 +28,8 @@ protected:
 };
 
 std::u16string label(const AppSettings& settings, DWORD code, DWORD kind) {
-    auto it = settings.Assignments().find({code, kind});
-    return it == settings.Assignments().end() ? u"(none)" : it->second.name;
+    const Assignment* assignment = settings.Find(code, kind);
+    return assignment ? std::u16string(assignment->name) : u"(none)";
 }
 
 DWORD action_kind(const AppSettings& settings, DWORD code, DWORD kind) {
@@ -99,8 +99,8 @@ TEST_F(DefaultButtonsTest, KeyCodeIsTheNameFromItsThirdCharacter) {
     load([](ButtonSettingsDb&, AppSettings& defaults) {
         EXPECT_EQ(label(defaults, 0x75, kPressTap), u"Action");
         EXPECT_EQ(label(defaults, 0xC5, kPressTap), u"(none)");
-        for (const auto& [key, assignment] : defaults.Assignments())
-            EXPECT_TRUE(key.first == 0x75 || key.first == 112 || key.first == 113) << key.first;
+        for (const Assignment& assignment : defaults.Assignments())
+            EXPECT_TRUE(assignment.code == 0x75 || assignment.code == 112 || assignment.code == 113) << assignment.code;
     });
 }
 
@@ -144,10 +144,10 @@ TEST_F(DefaultButtonsTest, DeviceModelsAddTheirOwnButtonsAndIcons) {
         device().profile().os_major = c.os_major;
         load([&](ButtonSettingsDb& db, AppSettings& defaults) {
             std::vector<DWORD> extra;
-            for (const auto& [key, assignment] : defaults.Assignments())
-                if (key.first < 0xC1 || key.first > 0xC5) {
-                    if (key.second == kPressTap) extra.push_back(key.first);
-                    EXPECT_EQ(action_kind(defaults, key.first, key.second), DWORD(kKindNone));
+            for (const Assignment& assignment : defaults.Assignments())
+                if (assignment.code < 0xC1 || assignment.code > 0xC5) {
+                    if (assignment.kind == kPressTap) extra.push_back(assignment.code);
+                    EXPECT_EQ(action_kind(defaults, assignment.code, assignment.kind), DWORD(kKindNone));
                 }
             EXPECT_EQ(extra, c.extra_codes) << ce::to_utf8(c.oem);
             EXPECT_EQ(db.Events()->Records().at(0xC3).icon_module,

@@ -218,14 +218,15 @@ void ButtonMappingApplet::Assign() {
     const SettingsHandle settings = db_.GetCurrentSettings(true);
     const auto key = SelectedKey(settings);
     if (!key) return;
-    const std::u16string row = settings->Assignments().at(*key).name;
+    const std::u16string row(settings->Find(key->first, key->second)->name);
     // Nothing stored (a set-up cancelled or failed): nothing more to ask.
     if (!settings->SetAssignment(key->first, key->second, row, target)) return;
     const ActionHandle probe = ActionFactory::Create(target);
     if (!probe || !probe->OffersBothOrientations()) return;
     if (ce::message_box(ce::get_foreground_window(), kBothQuestion, kBothCaption, ce::MB_YESNO) != ce::IDYES) return;
     // The same action, already set up, for the other orientation.
-    if (const SettingsHandle other = db_.GetCurrentSettings(false)) other->Put(settings->Assignments().at(*key));
+    if (const SettingsHandle other = db_.GetCurrentSettings(false))
+        other->Put(*settings->Find(key->first, key->second));
 }
 
 void ButtonMappingApplet::Save() {

@@ -3,6 +3,7 @@
 // overrides what it needs. Actions are shared through ActionHandle.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "ce/types.h"
@@ -67,8 +68,16 @@ public:
     virtual void Execute();
     // Same kind and, for kinds that carry data, the same data.
     virtual bool Equals(const Action& other) const { return kind_ == other.kind_; }
+    // Equal actions give the same hash.
+    virtual std::size_t Hash() const { return kind_; }
     // False for actions tied to one screen orientation (a stored tap position).
     virtual bool OffersBothOrientations() const { return true; }
+
+protected:
+    // `seed` with `value` mixed in, for the kinds' own Hash.
+    static std::size_t MixHash(std::size_t seed, std::size_t value) {
+        return seed ^ (value + 0x9E3779B97F4A7C15u + (seed << 6) + (seed >> 2));
+    }
 
 private:
     ce::DWORD kind_;

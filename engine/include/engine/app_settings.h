@@ -1,21 +1,23 @@
 // AppSettings: one application's button assignments for one orientation — which
 // action runs for which (key code, press kind) — with the listener (the applet's
 // button list) told of every change. Stored as the application's identity values
-// and one subkey per assignment.
+// and one subkey per assignment; held as one array in (key code, press kind) order,
+// the only per-assignment cost being the assignment itself.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/action.h"
 #include "engine/app_identity.h"
 #include "engine/assignment_listener.h"
 #include "engine/event_table.h"
 #include "engine/ref_handle.h"
+#include "engine/shared_values.h"
 
 namespace engine {
 
@@ -28,7 +30,7 @@ inline constexpr ce::DWORD kPressHold = 2;
 struct Assignment {
     ce::DWORD code = 0;
     ce::DWORD kind = 0;
-    std::u16string name;  // the row label
+    Label name;           // the row label
     ActionHandle action;  // may be empty
     // The stored "action type" when no action could be made of it (a kind this
     // version does not know): written back as read, so a save loses nothing.
@@ -47,10 +49,16 @@ public:
     AppSettings(AppIdentity identity, RefHandle<EventTable> events);
 
     const AppIdentity& Identity() const { return identity_; }
-    const std::map<AssignmentKey, Assignment>& Assignments() const { return assignments_; }
+    // In (code, kind) order.
+    const std::vector<Assignment>& Assignments() const { return assignments_; }
+    // The assignment of (code, kind); null when there is none.
+    const Assignment* Find(ce::DWORD code, ce::DWORD kind) const;
 
     // Reads the identity values and every assignment below `node`; false for a null
-    // node. An assignment whose action cannot be made is kept without one.
+    // node. An assignment whose action cannot be made is kept without one. Of two
+    // assignments of one (code, kind), the later child holds. Labels and actions come
+    // from `pool`, shared with the other entries loaded through it.
+    bool Load(SettingsNode* node, ValuePool& pool);
     bool Load(SettingsNode* node);
     // Writes the identity values and one child per assignment.
     bool Save(SettingsNode* node) const;
@@ -87,7 +95,7 @@ private:
 
     AppIdentity identity_;
     RefHandle<EventTable> events_;
-    std::map<AssignmentKey, Assignment> assignments_;
+    std::vector<Assignment> assignments_;
     RefHandle<AssignmentListener> listener_;
 };
 

@@ -71,7 +71,7 @@ private:
 
     Entries& Of(bool current);
     const Entries& Of(bool current) const;
-    void LoadEntries(SettingsNode* node, Entries& entries, const SettingsFilter& filter);
+    void LoadEntries(SettingsNode* node, Entries& entries, const SettingsFilter& filter, ValuePool& pool);
     void SaveEntries(SettingsNode* node, const Entries& entries, const SettingsFilter& filter) const;
     void BuildDefaults();
     void BuildLandscapeFromPortrait();

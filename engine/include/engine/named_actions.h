@@ -22,6 +22,7 @@ public:
     bool LoadValues(SettingsNode* node) override;
     bool SaveValues(SettingsNode* node) const override;
     bool Equals(const Action& other) const override;
+    std::size_t Hash() const override;
 
 private:
     std::u16string name_;
@@ -85,6 +86,7 @@ public:
     bool LoadValues(SettingsNode* node) override;
     bool SaveValues(SettingsNode* node) const override;
     bool Equals(const Action& other) const override;
+    std::size_t Hash() const override;
     void Execute() override { record_.Tap(); }
     // A screen point belongs to one orientation.
     bool OffersBothOrientations() const override { return false; }
