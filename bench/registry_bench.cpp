@@ -2,7 +2,8 @@
 // of a populated registry, a parse of its file), next to the same work on a plain
 // case-folded std::unordered_map, which is what a program would use in place of a
 // registry and the floor a locked, handle-checked registry can aim for: once with the
-// names copied and folded per call, once folded as they are hashed, as the registry does.
+// names copied and folded per call, once folded as they are hashed and compared, with
+// nothing copied.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -138,7 +138,7 @@ LONG RegistryArea::resolve(HKEY key, RegNode*& node) {
 void RegistryArea::forget_last_key() { last_node_ = nullptr; }
 
 HKEY RegistryArea::add_handle(HKEY value, RegNode& node) {
-    open_.emplace(value, OpenKey{node.shared_from_this(), current_pid()});
+    open_.emplace(value, OpenKey{NodeRef(&node), current_pid()});
     return value;
 }
 

@@ -76,6 +76,8 @@ private:
     // A change of `node`'s values or subkeys: counted, and the watches it reaches are to
     // be signalled.
     void note_change(const RegNode& node);
+    // Only ever moved under mu_: a plain store, no locked add, publishes it.
+    void count_change() { changes_.store(changes_.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
     void signal_pending();
 
     // Moves what changed into the writes waiting for the disk: the journal lines, or
@@ -97,7 +99,7 @@ private:
     std::mutex mu_;
     RegistryTree tree_;
     struct OpenKey {
-        std::shared_ptr<RegNode> node;
+        NodeRef node;
         DWORD owner_pid;
     };
     std::unordered_map<HKEY, OpenKey> open_;
@@ -109,7 +111,7 @@ private:
     std::string lines_;                // cut, waiting for the journal
     std::optional<std::string> base_;  // a whole tree waiting for registry.dat
     struct Watch {
-        std::weak_ptr<RegNode> node;
+        NodeRef node;  // dropped once deleted
         std::shared_ptr<std::function<void()>> on_change;
     };
     std::vector<Watch> watches_;

@@ -178,12 +178,27 @@ private:
     }
 
     const char* key_line(std::string_view s) {
-        current_ = nullptr;
-        block_.clear();
         RegNode* node;
         const char* problem = walk(s, true, node);
+        if (current_ && !*problem) settle(*node);
+        current_ = nullptr;
+        block_.clear();
         if (!*problem) current_ = node;
         return problem;
+    }
+
+    // A file lists each key's subtree right after it. With `next` read, the key read
+    // before has all its values, and the keys on its path that `next` is not below
+    // have all their subkeys: they take no more room than they need, and what they
+    // leave is there for the keys read next.
+    void settle(const RegNode& next) {
+        current_->shrink_values_to_fit();
+        for (RegNode* p = current_; p && !holds(*p, next); p = p->parent()) p->shrink_subkeys_to_fit();
+    }
+    static bool holds(const RegNode& key, const RegNode& below) {
+        const RegNode* p = &below;
+        while (p && p->depth() > key.depth()) p = p->parent();
+        return p == &key;
     }
 
     const char* key_removal(std::string_view s) {
@@ -244,7 +259,8 @@ private:
             if (hi < 0 || lo < 0) return "bad value data";
             data_[i] = BYTE(hi << 4 | lo);
         }
-        current_->set_value(name_, type, data_.data(), data_.size());
+        if (current_->set_value(name_, type, data_.data(), data_.size()) == HashedPositions::kNone)
+            return "value data too large";
         block_.push_back(name_);
         return "";
     }
@@ -366,7 +382,7 @@ bool parse_registry_file(std::string_view bytes, RegistryTree& tree, std::string
 void append_value_line(std::string& out, const RegValue& value) {
     append_value_name(out, value.name());
     out += '=';
-    out += std::to_string(value.type);
+    out += std::to_string(value.type());
     out += ':';
     for (BYTE b : value.data()) {
         out += kHex[b >> 4];

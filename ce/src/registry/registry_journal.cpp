@@ -17,13 +17,13 @@ constexpr std::string_view kCommit = "commit ";
 void ChangeLog::mark(RegNode& node) {
     if (node.logged) return;
     node.logged = true;
-    nodes_.push_back(node.shared_from_this());
+    nodes_.emplace_back(&node);
 }
 
 void ChangeLog::key_added(RegNode& node) { mark(node); }
 
-void ChangeLog::value_set(RegNode& node, RegValue& value) {
-    value.logged = true;
+void ChangeLog::value_set(RegNode& node, std::uint32_t position) {
+    node.set_value_logged(position, true);
     mark(node);
 }
 
@@ -43,10 +43,10 @@ std::string ChangeLog::take() {
         node->logged = false;
         if (node->deleted()) continue;
         append_key_line(out, *node);
-        for (auto& v : node->values()) {
-            if (!v.logged) continue;
-            v.logged = false;
-            append_value_line(out, v);
+        for (std::uint32_t i = 0; i < node->values().size(); ++i) {
+            if (!node->values()[i].logged()) continue;
+            node->set_value_logged(i, false);
+            append_value_line(out, node->values()[i]);
         }
     }
     nodes_.clear();
@@ -56,7 +56,7 @@ std::string ChangeLog::take() {
 void ChangeLog::clear() {
     for (const auto& node : nodes_) {
         node->logged = false;
-        for (auto& v : node->values()) v.logged = false;
+        for (std::uint32_t i = 0; i < node->values().size(); ++i) node->set_value_logged(i, false);
     }
     nodes_.clear();
     removals_.clear();

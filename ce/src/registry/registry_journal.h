@@ -33,7 +33,8 @@ namespace ce {
 class ChangeLog {
 public:
     void key_added(RegNode& node);
-    void value_set(RegNode& node, RegValue& value);
+    // The value at `position` among `node`'s values.
+    void value_set(RegNode& node, std::uint32_t position);
     // Called before the removal, while `node` still holds the value or subkey.
     void value_removed(const RegNode& node, std::u16string_view name);
     void key_removed(const RegNode& parent, std::u16string_view name);
@@ -49,7 +50,7 @@ private:
     void mark(RegNode& node);
 
     std::string removals_;
-    std::vector<std::shared_ptr<RegNode>> nodes_;  // in the order they first changed
+    std::vector<NodeRef> nodes_;  // in the order they first changed
 };
 
 // The journal's first line for the registry.dat of that generation.

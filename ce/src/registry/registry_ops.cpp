@@ -78,9 +78,9 @@ LONG RegistryArea::query_value(HKEY key, const char16_t* name, DWORD* type, BYTE
     std::lock_guard lk(mu_);
     RegNode* node;
     if (LONG rc = resolve(key, node)) return rc;
-    const RegValue* v = node->find_value(hashed(name));
+    const std::optional<RegValue> v = node->find_value(name);
     if (!v) return ERROR_FILE_NOT_FOUND;
-    if (type) *type = v->type;
+    if (type) *type = v->type();
     if (!size) return ERROR_SUCCESS;
     const DWORD needed = DWORD(v->data().size());
     const bool copy = data && *size >= needed;
@@ -93,12 +93,14 @@ LONG RegistryArea::query_value(HKEY key, const char16_t* name, DWORD* type, BYTE
 
 LONG RegistryArea::set_value(HKEY key, const char16_t* name, DWORD type, const BYTE* data, DWORD size) {
     if (!data && size) return ERROR_INVALID_PARAMETER;
-    const HashedName n = hashed(name);
-    if (n.text.size() > kMaxValueNameLength) return ERROR_INVALID_PARAMETER;
+    const std::u16string_view n = text_of(name);
+    if (n.size() > kMaxValueNameLength) return ERROR_INVALID_PARAMETER;
     std::lock_guard lk(mu_);
     RegNode* node;
     if (LONG rc = resolve(key, node)) return rc;
-    log_.value_set(*node, node->set_value(n, type, data, size));
+    const std::uint32_t at = node->set_value(n, type, data, size);
+    if (at == HashedPositions::kNone) return ERROR_NOT_ENOUGH_MEMORY;
+    log_.value_set(*node, at);
     note_change(*node);
     return ERROR_SUCCESS;
 }
@@ -107,9 +109,10 @@ LONG RegistryArea::delete_value(HKEY key, const char16_t* name) {
     std::lock_guard lk(mu_);
     RegNode* node;
     if (LONG rc = resolve(key, node)) return rc;
-    if (!node->find_value(text_of(name))) return ERROR_FILE_NOT_FOUND;
-    log_.value_removed(*node, text_of(name));
-    node->remove_value(text_of(name));
+    const std::u16string_view n = text_of(name);
+    if (!node->find_value(name)) return ERROR_FILE_NOT_FOUND;
+    log_.value_removed(*node, n);
+    node->remove_value(n);
     note_change(*node);
     return ERROR_SUCCESS;
 }
@@ -140,7 +143,7 @@ LONG RegistryArea::enum_key(HKEY key, DWORD index, char16_t* name, DWORD* name_s
     RegNode* node;
     if (LONG rc = resolve(key, node)) return rc;
     if (index >= node->keys().size()) return ERROR_NO_MORE_ITEMS;
-    const std::u16string& n = node->keys()[index]->name();
+    const std::u16string_view n = node->keys()[index]->name();
     if (!fits(n, name_size)) {
         *name_size = DWORD(n.size() + 1);
         return ERROR_MORE_DATA;
@@ -156,8 +159,8 @@ LONG RegistryArea::enum_value(HKEY key, DWORD index, char16_t* name, DWORD* name
     RegNode* node;
     if (LONG rc = resolve(key, node)) return rc;
     if (index >= node->values().size()) return ERROR_NO_MORE_ITEMS;
-    const RegValue& v = node->values()[index];
-    if (type) *type = v.type;
+    const RegValue v = node->values()[index];
+    if (type) *type = v.type();
     const DWORD needed = DWORD(v.data().size());
     if (!fits(v.name(), name_size) || (data && *data_size < needed)) {
         *name_size = DWORD(v.name().size() + 1);

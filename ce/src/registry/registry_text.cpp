@@ -52,19 +52,19 @@ void put_value(std::ostream& out, const RegValue& v) {
     out << '=';
     std::u16string text;
     const std::span<const BYTE> data = v.data();
-    if (v.type == REG_SZ && clean_text(data, text)) {
+    if (v.type() == REG_SZ && clean_text(data, text)) {
         put_quoted(out, text);
-    } else if (v.type == REG_DWORD && data.size() == 4) {
+    } else if (v.type() == REG_DWORD && data.size() == 4) {
         DWORD d = DWORD(data[0]) | DWORD(data[1]) << 8 | DWORD(data[2]) << 16 | DWORD(data[3]) << 24;
         out << "dword:";
         for (int shift = 28; shift >= 0; shift -= 4) out << kHex[(d >> shift) & 0xF];
     } else {
         out << "hex";
-        if (v.type != REG_BINARY) {
+        if (v.type() != REG_BINARY) {
             out << '(';
             bool digits = false;
             for (int shift = 28; shift >= 0; shift -= 4) {
-                int d = (v.type >> shift) & 0xF;
+                int d = (v.type() >> shift) & 0xF;
                 if (d || digits || shift == 0) out << kHex[d];
                 digits = digits || d;
             }
@@ -118,8 +118,8 @@ LONG export_registry_text(HKEY root, std::u16string_view sub_key, std::ostream& 
     RegistryArea* registry = current_registry();
     if (!registry) return ERROR_INVALID_HANDLE;
     return registry->visit(root, sub_key, [&](const RegNode& node) {
-        std::u16string path = node.name();
-        for (const RegNode* p = node.parent(); p; p = p->parent()) path = p->name() + u'\\' + path;
+        std::u16string path(node.name());
+        for (const RegNode* p = node.parent(); p; p = p->parent()) path = std::u16string(p->name()) + u'\\' + path;
         std::string text = to_utf8(path);
         put_key(out, node, text);
     });

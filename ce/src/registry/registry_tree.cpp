@@ -1,115 +1,29 @@
 #include "registry/registry_tree.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "ce/registry_text.h"
-#include "ce/text.h"
 
 namespace ce {
 
-namespace {
-
-// The device's case folding, with ASCII folded in line.
-char16_t fold(char16_t c) {
-    if (c >= 0x80) return to_lower(c);
-    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+KeyName::KeyName(std::u16string_view name) : size_(std::uint16_t(name.size())) {
+    char16_t* to = inside_;
+    if (size_ > kInside) to = outside_ = new char16_t[size_];
+    std::copy(name.begin(), name.end(), to);
 }
 
-// FNV-1a over the folded characters.
-constexpr std::uint64_t kHashStart = 0xcbf29ce484222325ull;
-std::uint64_t hash_step(std::uint64_t h, char16_t c) { return (h ^ fold(c)) * 0x100000001b3ull; }
-
-}  // namespace
-
-std::size_t FoldedHash::operator()(std::u16string_view name) const {
-    std::uint64_t h = kHashStart;
-    for (char16_t c : name) h = hash_step(h, c);
-    return std::size_t(h);
-}
-
-HashedName hashed(const char16_t* name) {
-    if (!name) return {u"", std::uint32_t(kHashStart)};
-    std::uint64_t h = kHashStart;
-    const char16_t* end = name;
-    for (; *end; ++end) h = hash_step(h, *end);
-    return {{name, std::size_t(end - name)}, std::uint32_t(h)};
-}
-
-bool FoldedEqual::operator()(std::u16string_view a, std::u16string_view b) const {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && fold(a[i]) != fold(b[i])) return false;
-    return true;
-}
-
-RegValue::RegValue(std::u16string_view name, std::uint32_t hash)
-    : folded_hash(hash), name_size_(std::uint16_t(name.size())) {
-    BYTE* to = inline_;
-    if (on_heap()) to = heap_ = new BYTE[bytes()];
-    std::memcpy(to, name.data(), name.size() * 2);
-}
-
-RegValue::RegValue(RegValue&& other) noexcept
-    : type(other.type),
-      folded_hash(other.folded_hash),
-      data_size_(other.data_size_),
-      name_size_(other.name_size_),
-      logged(other.logged) {
-    std::memcpy(inline_, other.inline_, kInlineBytes);  // the bytes, or the heap block's address
-    other.data_size_ = 0;
-    other.name_size_ = 0;
-}
-
-RegValue& RegValue::operator=(RegValue&& other) noexcept {
-    if (this == &other) return *this;
-    release();
-    type = other.type;
-    folded_hash = other.folded_hash;
-    data_size_ = other.data_size_;
-    name_size_ = other.name_size_;
-    logged = other.logged;
-    std::memcpy(inline_, other.inline_, kInlineBytes);
-    other.data_size_ = 0;
-    other.name_size_ = 0;
-    return *this;
-}
-
-RegValue::~RegValue() { release(); }
-
-void RegValue::release() {
-    if (on_heap()) delete[] heap_;
-}
-
-void RegValue::assign(DWORD new_type, const BYTE* data, std::size_t size) {
-    type = new_type;
-    const std::size_t name_bytes = name_size_ * 2;
-    const std::size_t total = name_bytes + size;
-    const BYTE* old = storage();
-    BYTE* old_block = on_heap() ? heap_ : nullptr;
-    BYTE* to = total <= kInlineBytes ? inline_ : old_block && total == bytes() ? old_block : new BYTE[total];
-    // The name moves first: when it moves into the value, `data` (in the old block) is
-    // still there to be read.
-    if (to != old) std::memmove(to, old, name_bytes);
-    if (size) std::memmove(to + name_bytes, data, size);
-    if (to != inline_) heap_ = to;
-    data_size_ = std::uint32_t(size);
-    if (old_block && old_block != to) delete[] old_block;
-}
-
-RegNode::RegNode(std::u16string name, RegNode* parent)
-    : name_(std::move(name)), parent_(parent), depth_(parent ? parent->depth_ + 1 : 0) {}
+RegNode::RegNode(std::u16string_view name, RegNode* parent)
+    : depth_(std::uint16_t(parent ? parent->depth_ + 1 : 0)), parent_(parent), name_(name) {}
 
 std::uint32_t RegNode::key_position(std::u16string_view name, std::uint32_t folded_hash) const {
     if (!subkeys_) return HashedPositions::kNone;
     const auto& keys = subkeys_->nodes;
-    return subkeys_->positions.find(std::uint32_t(keys.size()), folded_hash, key_hash_at(),
-                                    [&](std::uint32_t i) { return FoldedEqual{}(keys[i]->name(), name); });
-}
-
-std::uint32_t RegNode::value_position(std::u16string_view name, std::uint32_t folded_hash) const {
-    return value_positions_.find(std::uint32_t(values_.size()), folded_hash, value_hash_at(),
-                                 [&](std::uint32_t i) { return FoldedEqual{}(values_[i].name(), name); });
+    const auto matches = [&](std::uint32_t i) { return FoldedEqual{}(keys[i]->name(), name); };
+    if (subkeys_->positions.active()) return subkeys_->positions.find(folded_hash, matches);
+    const auto& hashes = subkeys_->hashes;
+    for (std::uint32_t i = 0; i < hashes.size(); ++i)
+        if (hashes[i] == folded_hash && matches(i)) return i;
+    return HashedPositions::kNone;
 }
 
 RegNode* RegNode::find_key(std::u16string_view name) const {
@@ -124,7 +38,7 @@ RegNode& RegNode::add_key(std::u16string_view name, bool* created) {
     if (i != HashedPositions::kNone) return *subkeys_->nodes[i];
     if (!subkeys_) subkeys_ = std::make_unique<Subkeys>();
     auto& keys = subkeys_->nodes;
-    RegNode& node = *keys.emplace_back(std::make_shared<RegNode>(std::u16string(name), this));
+    RegNode& node = *keys.emplace_back(new RegNode(name, this));
     subkeys_->hashes.push_back(hash);
     subkeys_->positions.added(std::uint32_t(keys.size()), key_hash_at());
     return node;
@@ -134,7 +48,7 @@ bool RegNode::remove_key(std::u16string_view name) {
     const std::uint32_t i = key_position(name, std::uint32_t(FoldedHash{}(name)));
     if (i == HashedPositions::kNone) return false;
     auto& keys = subkeys_->nodes;
-    std::shared_ptr<RegNode> keep = std::move(keys[i]);  // open handles may share it
+    NodeRef keep = std::move(keys[i]);  // open handles may share it
     keys.erase(keys.begin() + i);
     subkeys_->hashes.erase(subkeys_->hashes.begin() + i);
     subkeys_->positions.rebuild(std::uint32_t(keys.size()), key_hash_at());  // the positions after it moved
@@ -148,54 +62,23 @@ void RegNode::mark_deleted() {
     for (const auto& k : keys()) k->mark_deleted();
     subkeys_.reset();
     values_.clear();
-    value_positions_.clear();
 }
 
 void RegNode::shrink_to_fit() {
     values_.shrink_to_fit();
+    shrink_subkeys_to_fit();
+    for (const auto& k : keys()) k->shrink_to_fit();
+}
+
+void RegNode::shrink_subkeys_to_fit() {
     if (!subkeys_) return;
     subkeys_->nodes.shrink_to_fit();
     subkeys_->hashes.shrink_to_fit();
-    for (const auto& k : subkeys_->nodes) k->shrink_to_fit();
 }
-
-const RegValue* RegNode::find_value(HashedName name) const {
-    const std::uint32_t i = value_position(name.text, name.hash);
-    return i == HashedPositions::kNone ? nullptr : &values_[i];
-}
-
-RegValue& RegNode::set_value(HashedName name, DWORD type, const BYTE* data, std::size_t size) {
-    std::uint32_t i = value_position(name.text, name.hash);
-    if (i == HashedPositions::kNone) {
-        i = std::uint32_t(values_.size());
-        values_.emplace_back(name.text, name.hash);
-        value_positions_.added(std::uint32_t(values_.size()), value_hash_at());
-    }
-    values_[i].assign(type, data, size);
-    return values_[i];
-}
-
-bool RegNode::remove_value(std::u16string_view name) {
-    const std::uint32_t i = value_position(name, std::uint32_t(FoldedHash{}(name)));
-    if (i == HashedPositions::kNone) return false;
-    values_.erase(values_.begin() + i);
-    value_positions_.rebuild(std::uint32_t(values_.size()), value_hash_at());  // the positions after it moved
-    return true;
-}
-
-bool is_root_key(HKEY key) { return key >= HKEY_CLASSES_ROOT && key <= HKEY_USERS; }
 
 RegistryTree::RegistryTree() {
     for (HKEY k = HKEY_CLASSES_ROOT; k <= HKEY_USERS; ++k)
-        roots_[k - HKEY_CLASSES_ROOT] = std::make_shared<RegNode>(std::u16string(registry_root_name(k)), nullptr);
-}
-
-RegNode* RegistryTree::root(HKEY key) const {
-    return is_root_key(key) ? roots_[key - HKEY_CLASSES_ROOT].get() : nullptr;
-}
-
-std::shared_ptr<RegNode> RegistryTree::root_ptr(HKEY key) const {
-    return is_root_key(key) ? roots_[key - HKEY_CLASSES_ROOT] : nullptr;
+        roots_[k - HKEY_CLASSES_ROOT] = NodeRef(new RegNode(registry_root_name(k), nullptr));
 }
 
 bool RegistryTree::empty() const {

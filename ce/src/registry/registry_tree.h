@@ -1,5 +1,6 @@
 // The registry's data: a tree of keys under the four predefined roots, each key with
-// its subkeys and typed values in creation order and a case-folded index for lookups.
+// its subkeys and typed values (registry_values.h) in creation order, found by
+// case-folded name.
 // No locking and no device here: the area (registry_area.h) guards the tree, the file
 // format (registry_file.h) loads and stores it.
 #pragma once
@@ -8,153 +9,86 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ce/registry.h"
+#include "registry/registry_names.h"
+#include "registry/registry_values.h"
 
 namespace ce {
 
 // Limits that keep a tree bounded whatever the caller or a file asks for.
-inline constexpr std::size_t kMaxKeyNameLength = 255;      // characters
-inline constexpr std::size_t kMaxValueNameLength = 16383;  // characters
-inline constexpr int kMaxKeyDepth = 512;                   // levels below a root
+inline constexpr std::size_t kMaxKeyNameLength = 255;  // characters
+inline constexpr int kMaxKeyDepth = 512;               // levels below a root
 
-// A typed value. Its name and data lie in one block: inside the value when together
-// they take at most kInlineBytes (a short name with a DWORD or a short string), else
-// in one heap block, so a tree of small values is read without chasing pointers.
-class RegValue {
+// A key's name: up to four characters inside it, a longer one in a block of its own
+// (most keys of a settings tree have short names).
+class KeyName {
 public:
-    static constexpr std::size_t kInlineBytes = 48;
-
-    // `name` is at most kMaxValueNameLength characters; the data starts empty.
-    RegValue(std::u16string_view name, std::uint32_t folded_hash);
-    RegValue(RegValue&& other) noexcept;
-    RegValue& operator=(RegValue&& other) noexcept;
-    ~RegValue();
-
-    std::u16string_view name() const { return {reinterpret_cast<const char16_t*>(storage()), name_size_}; }
-    std::span<const BYTE> data() const { return {storage() + name_size_ * 2, data_size_}; }
-    // `data` may lie in this value's own data.
-    void assign(DWORD new_type, const BYTE* data, std::size_t size);
-
-    DWORD type = REG_NONE;
-    std::uint32_t folded_hash;  // of the name with its case folded (FoldedHash)
-private:
-    std::uint32_t data_size_ = 0;
-    std::uint16_t name_size_;
-
-public:
-    bool logged = false;  // changed since the change log was last taken
+    explicit KeyName(std::u16string_view name);
+    KeyName(const KeyName&) = delete;
+    KeyName& operator=(const KeyName&) = delete;
+    ~KeyName() {
+        if (size_ > kInside) delete[] outside_;
+    }
+    std::u16string_view view() const { return {size_ > kInside ? outside_ : inside_, size_}; }
 
 private:
-    std::size_t bytes() const { return name_size_ * 2 + std::size_t(data_size_); }
-    bool on_heap() const { return bytes() > kInlineBytes; }
-    const BYTE* storage() const { return on_heap() ? heap_ : inline_; }
-    void release();
-
+    static constexpr std::size_t kInside = 4;
     union {
-        BYTE inline_[kInlineBytes];
-        BYTE* heap_;
+        char16_t inside_[kInside];
+        char16_t* outside_;
     };
+    std::uint16_t size_;
 };
-static_assert(sizeof(RegValue) == 64, "a value is one cache line");
 
-// Names compared and hashed ignoring case, folding each character as it goes, so a
-// lookup never copies the name it looks for.
-struct FoldedHash {
-    std::size_t operator()(std::u16string_view name) const;
-};
-struct FoldedEqual {
-    bool operator()(std::u16string_view a, std::u16string_view b) const;
-};
-// A name with its FoldedHash.
-struct HashedName {
-    std::u16string_view text;
-    std::uint32_t hash;
-};
-inline HashedName hashed(std::u16string_view name) { return {name, std::uint32_t(FoldedHash{}(name))}; }
-// A caller's NUL-terminated name (nullptr is the empty name), measured and hashed in
-// one pass.
-HashedName hashed(const char16_t* name);
-// Positions of a key's subkeys or values, found by the folded hash each holds: a few
-// are searched by comparing their hashes in turn; past kScanned, an open-addressed table
-// of positions, at most half full, finds them.
-class HashedPositions {
+class RegNode;
+
+// A share in a key: its parent holds one, and so do the open handles and the change log
+// that name it, so a deleted key stays readable (as deleted) while it is held. Taken
+// and given back under the registry's mutex (or while one thread owns the tree).
+class NodeRef {
 public:
-    static constexpr std::uint32_t kNone = UINT32_MAX;
-    static constexpr std::size_t kScanned = 16;
+    NodeRef() = default;
+    explicit NodeRef(RegNode* node);
+    NodeRef(const NodeRef& other) : NodeRef(other.node_) {}
+    NodeRef(NodeRef&& other) noexcept : node_(std::exchange(other.node_, nullptr)) {}
+    NodeRef& operator=(NodeRef other) noexcept {
+        std::swap(node_, other.node_);
+        return *this;
+    }
+    ~NodeRef();
 
-    // The position among `count` whose hash (`hash_at(i)`) is `hash` and for which
-    // `matches(i)` holds; kNone when there is none.
-    template <class HashAt, class Matches>
-    std::uint32_t find(std::uint32_t count, std::uint32_t hash, HashAt hash_at, Matches matches) const {
-        if (!slots_) {
-            for (std::uint32_t i = 0; i < count; ++i)
-                if (hash_at(i) == hash && matches(i)) return i;
-            return kNone;
-        }
-        for (std::size_t s = hash & mask_;; s = (s + 1) & mask_) {
-            const std::uint32_t i = slots_[s];
-            if (i == kNone) return kNone;
-            if (hash_at(i) == hash && matches(i)) return i;
-        }
-    }
-    // After an entry was added at the end (`count` entries now).
-    template <class HashAt>
-    void added(std::uint32_t count, HashAt hash_at) {
-        if (!slots_ || std::size_t(count) * 2 > std::size_t(mask_) + 1) return rebuild(count, hash_at);
-        place(count - 1, hash_at(count - 1));
-    }
-    // After entries moved (one removed): the table is made again, or dropped for few.
-    template <class HashAt>
-    void rebuild(std::uint32_t count, HashAt hash_at) {
-        clear();
-        if (count <= kScanned) return;
-        std::size_t slots = 64;
-        while (slots < std::size_t(count) * 2) slots *= 2;
-        slots_ = std::make_unique<std::uint32_t[]>(slots);
-        std::fill_n(slots_.get(), slots, kNone);
-        mask_ = std::uint32_t(slots - 1);
-        for (std::uint32_t i = 0; i < count; ++i) place(i, hash_at(i));
-    }
-    void clear() {
-        slots_.reset();
-        mask_ = 0;
-    }
+    RegNode* get() const { return node_; }
+    RegNode* operator->() const { return node_; }
+    RegNode& operator*() const { return *node_; }
 
 private:
-    void place(std::uint32_t position, std::uint32_t hash) {
-        std::size_t s = hash & mask_;
-        while (slots_[s] != kNone) s = (s + 1) & mask_;
-        slots_[s] = position;
-    }
-    std::unique_ptr<std::uint32_t[]> slots_;  // none while the entries are scanned
-    std::uint32_t mask_ = 0;                  // the table's size less one
+    RegNode* node_ = nullptr;
 };
 
-class RegNode : public std::enable_shared_from_this<RegNode> {
+class RegNode {
 public:
-    RegNode(std::u16string name, RegNode* parent);
+    RegNode(std::u16string_view name, RegNode* parent);
     RegNode(const RegNode&) = delete;
     RegNode& operator=(const RegNode&) = delete;
 
-    const std::u16string& name() const { return name_; }
+    std::u16string_view name() const { return name_.view(); }
     // Valid while the key is not deleted; nullptr for a root.
     RegNode* parent() const { return parent_; }
     int depth() const { return depth_; }
     bool deleted() const { return deleted_; }
 
-    std::span<const std::shared_ptr<RegNode>> keys() const {
-        return subkeys_ ? std::span<const std::shared_ptr<RegNode>>(subkeys_->nodes)
-                        : std::span<const std::shared_ptr<RegNode>>();
+    std::span<const NodeRef> keys() const {
+        return subkeys_ ? std::span<const NodeRef>(subkeys_->nodes) : std::span<const NodeRef>();
     }
-    // Values in creation order. Held in place: a value's address holds only until the
-    // key's values next change.
-    std::span<const RegValue> values() const { return values_; }
-    std::span<RegValue> values() { return values_; }
+    // Values in creation order.
+    const ValueBlock& values() const { return values_; }
 
     RegNode* find_key(std::u16string_view name) const;
     // Returns the existing subkey of that name or a new one at the end of the order.
@@ -162,65 +96,72 @@ public:
     // Removes the subkey and marks its whole subtree deleted (contents dropped).
     bool remove_key(std::u16string_view name);
 
-    const RegValue* find_value(HashedName name) const;
-    const RegValue* find_value(std::u16string_view name) const { return find_value(hashed(name)); }
-    // Replaces the data of an existing value in place (its name keeps its case and its
-    // place in the order), or appends a new value.
-    RegValue& set_value(HashedName name, DWORD type, const BYTE* data, std::size_t size);
-    RegValue& set_value(std::u16string_view name, DWORD type, const BYTE* data, std::size_t size) {
-        return set_value(hashed(name), type, data, size);
+    std::optional<RegValue> find_value(const char16_t* name) const { return values_.find(name); }
+    // See ValueBlock::set; returns the value's position.
+    std::uint32_t set_value(std::u16string_view name, DWORD type, const BYTE* data, std::size_t size) {
+        return values_.set(name, type, data, size);
     }
-    bool remove_value(std::u16string_view name);
-
-    bool logged = false;  // in the change log since it was last taken
+    bool remove_value(std::u16string_view name) { return values_.remove(name); }
+    void set_value_logged(std::uint32_t i, bool logged) { values_.set_logged(i, logged); }
 
     // Gives back what the key and its subtree hold beyond their contents (after a boot
     // has built the tree value by value).
     void shrink_to_fit();
+    void shrink_values_to_fit() { values_.shrink_to_fit(); }
+    void shrink_subkeys_to_fit();
 
 private:
+    friend class NodeRef;
     void mark_deleted();
     std::uint32_t key_position(std::u16string_view name, std::uint32_t folded_hash) const;
-    std::uint32_t value_position(std::u16string_view name, std::uint32_t folded_hash) const;
     auto key_hash_at() const {
         return [this](std::uint32_t i) { return subkeys_->hashes[i]; };
     }
-    auto value_hash_at() const {
-        return [this](std::uint32_t i) { return values_[i].folded_hash; };
-    }
 
-    std::u16string name_;
-    RegNode* parent_;
-    int depth_;
+    std::uint32_t refs_ = 0;  // NodeRefs to it
+    std::uint16_t depth_;
     bool deleted_ = false;
+
+public:
+    bool logged = false;  // in the change log since it was last taken
+
+private:
+    RegNode* parent_;
+    KeyName name_;
     // Made with the first subkey: most keys of a settings tree have values only.
     struct Subkeys {
-        std::vector<std::shared_ptr<RegNode>> nodes;
+        std::vector<NodeRef> nodes;
         std::vector<std::uint32_t> hashes;  // of their folded names, beside them
         HashedPositions positions;
     };
     std::unique_ptr<Subkeys> subkeys_;
-    std::vector<RegValue> values_;
-    HashedPositions value_positions_;
+    ValueBlock values_;
 };
+
+inline bool is_root_key(HKEY key) { return key >= HKEY_CLASSES_ROOT && key <= HKEY_USERS; }
 
 class RegistryTree {
 public:
     RegistryTree();
     // The root for a predefined key (HKEY_CLASSES_ROOT .. HKEY_USERS), else nullptr.
-    RegNode* root(HKEY key) const;
-    std::shared_ptr<RegNode> root_ptr(HKEY key) const;
+    RegNode* root(HKEY key) const { return is_root_key(key) ? roots_[key - HKEY_CLASSES_ROOT].get() : nullptr; }
     bool empty() const;
     void shrink_to_fit();
 
 private:
-    std::array<std::shared_ptr<RegNode>, 4> roots_;
+    std::array<NodeRef, 4> roots_;
 };
+
+inline NodeRef::NodeRef(RegNode* node) : node_(node) {
+    if (node_) ++node_->refs_;
+}
+inline NodeRef::~NodeRef() {
+    if (node_ && --node_->refs_ == 0) delete node_;
+}
 
 // Predefined roots in the order the file and exports list them.
 inline constexpr std::array<HKEY, 4> kRootOrder = {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT,
                                                    HKEY_USERS};
-bool is_root_key(HKEY key);
 
 // Splits a sub-key path at "\" into its names, dropping empty ones ("A\\B\" is A, B).
 // False when a name is longer than kMaxKeyNameLength.

@@ -21,8 +21,8 @@ constexpr std::size_t kBytesPerBlock = 256 * 1024;
 // Asks for the first values of a key ahead of their use (the cache lines of a key with
 // many values are not all asked for at once).
 void prefetch_values(const RegNode& node) {
-    const auto* bytes = reinterpret_cast<const char*>(node.values().data());
-    const std::size_t size = std::min<std::size_t>(node.values().size_bytes(), 1024);
+    const auto* bytes = reinterpret_cast<const char*>(node.values().memory().data());
+    const std::size_t size = std::min<std::size_t>(node.values().memory().size(), 1024);
     for (std::size_t i = 0; i < size; i += 64) __builtin_prefetch(bytes + i);
 }
 
@@ -73,7 +73,7 @@ struct RegistryViewBuilder {
         for (const auto& v : node.values()) {
             const std::u16string_view name = v.name();
             const std::span<const BYTE> data = v.data();
-            const ValueHeader header{std::uint32_t(name.size()), v.type, std::uint32_t(data.size())};
+            const ValueHeader header{std::uint32_t(name.size()), v.type(), std::uint32_t(data.size())};
             std::memcpy(at, &header, sizeof header);
             at += sizeof header;
             std::memcpy(at, name.data(), name.size() * 2);

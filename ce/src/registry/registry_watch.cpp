@@ -5,13 +5,13 @@
 namespace ce {
 
 void RegistryArea::note_change(const RegNode& node) {
-    changes_.fetch_add(1, std::memory_order_release);
+    count_change();
     if (watches_.empty()) return;
     std::erase_if(watches_, [&](const Watch& w) {
-        auto watched = w.node.lock();
-        if (!watched || watched->deleted()) return true;
+        const RegNode* watched = w.node.get();
+        if (watched->deleted()) return true;
         for (const RegNode* p = &node; p; p = p->parent()) {
-            if (p != watched.get()) continue;
+            if (p != watched) continue;
             to_signal_.push_back(w.on_change);
             changes_to_signal_ = true;
             break;
@@ -40,9 +40,9 @@ void RegistryArea::watch(HKEY root, std::u16string_view sub_key, std::function<v
         node = &node->add_key(name, &created);
         if (!created) continue;
         log_.key_added(*node);
-        changes_.fetch_add(1, std::memory_order_release);
+        count_change();
     }
-    watches_.push_back({node->shared_from_this(), std::make_shared<std::function<void()>>(std::move(on_change))});
+    watches_.push_back({NodeRef(node), std::make_shared<std::function<void()>>(std::move(on_change))});
 }
 
 }  // namespace ce

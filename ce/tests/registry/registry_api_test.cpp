@@ -103,6 +103,37 @@ TEST_F(RegistryTest, CreateMakesParentsAndPathsIgnoreEmptyNames) {
     EXPECT_EQ(reg_create_key_ex(HKEY_CURRENT_USER, long_name.c_str(), 0, &b, nullptr), LONG(ERROR_INVALID_PARAMETER));
 }
 
+// Names as long as the platform allows are kept whole, in their case; one character
+// more is refused and changes nothing.
+TEST_F(RegistryTest, NamesUpToThePlatformLimitsAreKeptWhole) {
+    std::u16string key_name(255, u'k');
+    key_name[0] = u'K';
+    HKEY key = 0;
+    ASSERT_EQ(reg_create_key_ex(HKEY_CURRENT_USER, key_name.c_str(), 0, &key, nullptr), LONG(ERROR_SUCCESS));
+    std::u16string value_name(16383, u'v');
+    value_name.back() = u'V';
+    const DWORD one = 1;
+    ASSERT_EQ(reg_set_value_ex(key, value_name.c_str(), REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
+              LONG(ERROR_SUCCESS));
+    const std::u16string too_long(16384, u'v');
+    EXPECT_EQ(reg_set_value_ex(key, too_long.c_str(), REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
+              LONG(ERROR_INVALID_PARAMETER));
+
+    std::vector<char16_t> name(16384);
+    DWORD size = DWORD(name.size());
+    ASSERT_EQ(reg_enum_key_ex(HKEY_CURRENT_USER, 0, name.data(), &size), LONG(ERROR_SUCCESS));
+    EXPECT_EQ(std::u16string(name.data(), size), key_name);
+    size = DWORD(name.size());
+    ASSERT_EQ(reg_enum_value(key, 0, name.data(), &size, nullptr, nullptr, nullptr), LONG(ERROR_SUCCESS));
+    EXPECT_EQ(std::u16string(name.data(), size), value_name);
+    size = DWORD(name.size());
+    EXPECT_EQ(reg_enum_value(key, 1, name.data(), &size, nullptr, nullptr, nullptr), LONG(ERROR_NO_MORE_ITEMS));
+    std::u16string upper = value_name;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](char16_t c) { return c == u'v' ? u'V' : c; });
+    EXPECT_EQ(query(key, upper.c_str()), std::vector<BYTE>({1, 0, 0, 0}));
+    reg_close_key(key);
+}
+
 TEST_F(RegistryTest, DeletingAKeyRemovesItsSubtreeAndItsHandlesFailCleanly) {
     HKEY a = create(u"A");
     HKEY c = create(u"A\\B\\C");
