@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 #include "ce/process_local.h"
 #include "ce/text.h"
 #include "utility/path_text.h"
-#include "utility/threads.h"
 
 namespace liba {
 
@@ -74,17 +74,17 @@ std::uint32_t word_at(const std::uint8_t* p) {
 }
 std::uint32_t half_at(const std::uint8_t* p) { return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8; }
 
-// The file read a block at a time, from wherever a header starts that the block held
-// last does not hold whole.
+// The file of `size` bytes read a block at a time (never past its end), from wherever
+// a header starts that the block held last does not hold whole.
 class Blocks {
 public:
-    explicit Blocks(os::File& file) : file_(file) {}
+    Blocks(os::File& file, std::uint32_t size) : file_(file), size_(size) {}
 
     // `count` bytes at `offset`, valid until the next call; nullptr past the end.
     const std::uint8_t* at(std::uint64_t offset, std::uint32_t count) {
         if (offset < start_ || offset + count > start_ + bytes_.size()) {
-            bytes_.resize(std::max(kBlock, count));
-            if (offset > UINT32_MAX || !file_.seek(std::uint32_t(offset))) return nullptr;
+            if (offset + count > size_ || !file_.seek(std::uint32_t(offset))) return nullptr;
+            bytes_.resize(std::size_t(std::min<std::uint64_t>(std::max(kBlock, count), size_ - offset)));
             bytes_.resize(file_.read(bytes_.data(), std::uint32_t(bytes_.size())));
             start_ = offset;
             if (bytes_.size() < count) return nullptr;
@@ -94,6 +94,7 @@ public:
 
 private:
     os::File& file_;
+    const std::uint32_t size_;
     std::vector<std::uint8_t> bytes_;
     std::uint64_t start_ = 0;
 };
@@ -103,7 +104,7 @@ private:
 // can neither point backwards (a loop) nor claim bytes the file lacks.
 std::string walk(os::File& file, ZipIndex& index) {
     const std::uint64_t file_size = index.file_size;
-    Blocks blocks(file);
+    Blocks blocks(file, index.file_size);
     std::string names;
     for (std::uint64_t header = 0;;) {
         const std::uint8_t* h = blocks.at(header, kHeaderSize);
@@ -124,19 +125,23 @@ std::string walk(os::File& file, ZipIndex& index) {
     }
 }
 
+// Looked into once for every picture a skin opens. Its lock is held for a few
+// comparisons and never across a call into the device, so the device need not see
+// its waits: a plain mutex, not the device's critical section.
 struct SharedIndexes {
-    os::CriticalSection lock;
+    std::mutex lock;
     std::vector<std::weak_ptr<const ZipIndex>> live;
 };
 constexpr ce::ProcessLocal<SharedIndexes> kShared;
 
-std::shared_ptr<const ZipIndex> shared_index(const ZipIndex& wanted) {
+// The index shared for the archive at `path` (comparable) while its file is as it was.
+std::shared_ptr<const ZipIndex> shared_index(std::u16string_view path, std::uint32_t file_size, std::uint64_t written) {
     SharedIndexes& shared = kShared.get();
-    os::Lock lock(shared.lock);
+    std::lock_guard lock(shared.lock);
     std::erase_if(shared.live, [](const auto& w) { return w.expired(); });
     for (const auto& w : shared.live)
-        if (auto index = w.lock(); index && index->path == wanted.path && index->file_size == wanted.file_size &&
-                                   index->written == wanted.written)
+        if (auto index = w.lock();
+            index && index->path == path && index->file_size == file_size && index->written == written)
             return index;
     return nullptr;
 }
@@ -148,12 +153,15 @@ ZipFile::ZipFile(std::u16string_view path) : file_(path, os::File::kRead) {
         add_error(u"can't open file");
         return;
     }
-    auto index = std::make_shared<ZipIndex>();
-    index->path = os::comparable_path(path);
-    index->file_size = file_.size();
-    index->written = file_.write_time();
-    index_ = shared_index(*index);
+    os::append_comparable_path(folded_, path);
+    const std::uint32_t file_size = file_.size();
+    const std::uint64_t written = file_.write_time();
+    index_ = shared_index(folded_, file_size, written);
     if (index_) return;
+    auto index = std::make_shared<ZipIndex>();
+    index->path = folded_;
+    index->file_size = file_size;
+    index->written = written;
     index->finish(walk(file_, *index));
     index_ = std::move(index);
 }
@@ -161,7 +169,7 @@ ZipFile::ZipFile(std::u16string_view path) : file_(path, os::File::kRead) {
 std::shared_ptr<const ZipIndex> ZipFile::share_index() const {
     if (!index_) return nullptr;
     SharedIndexes& shared = kShared.get();
-    os::Lock lock(shared.lock);
+    std::lock_guard lock(shared.lock);
     if (std::none_of(shared.live.begin(), shared.live.end(), [&](const auto& w) { return w.lock() == index_; }))
         shared.live.push_back(index_);
     return index_;
@@ -182,7 +190,9 @@ std::u16string_view ZipFile::next_entry() {
 }
 
 bool ZipFile::find_entry(std::u16string_view name) {
-    if (const ZipIndex::Entry* e = index_ ? index_->find(os::comparable_path(name)) : nullptr) {
+    folded_.clear();
+    os::append_comparable_path(folded_, name);
+    if (const ZipIndex::Entry* e = index_ ? index_->find(folded_) : nullptr) {
         enter(std::size_t(e - index_->entries.data()));
         return true;
     }

@@ -23,6 +23,14 @@ std::size_t extension_dot(std::u16string_view path) {
     return std::u16string_view::npos;
 }
 
+// A character of a path as paths compare: '/' is '\', letters are in lower case.
+// ASCII, as most names are, is folded here without the device's case table.
+char16_t comparable_char(char16_t c) {
+    if (c >= u'A' && c <= u'Z') return char16_t(c + (u'a' - u'A'));
+    if (c < 0x80) return c == u'/' ? u'\\' : c;
+    return ce::to_lower(c);
+}
+
 struct FolderTextsSlot {
     bool filled = false;
     SpecialFolderTexts texts;
@@ -69,6 +77,7 @@ std::u16string expand_path_macros(std::u16string_view path) {
             }
         }
     }
+    out.reserve(out.size() + path.size() - consumed);
     for (char16_t c : path.substr(consumed)) out.push_back(is_separator(c) ? u'\\' : c);
     return out;
 }
@@ -118,9 +127,9 @@ void append_comparable_path(std::u16string& out, std::u16string_view path) {
     std::u16string expanded;
     if (path.starts_with(u'%')) path = expanded = expand_path_macros(path);
     if (!path.empty() && is_separator(path.back())) path.remove_suffix(1);
-    const std::size_t at = out.size();
-    out += ce::to_lower(path);
-    std::replace(out.begin() + std::ptrdiff_t(at), out.end(), u'/', u'\\');
+    const auto at = std::ptrdiff_t(out.size());
+    out += path;
+    std::transform(out.begin() + at, out.end(), out.begin() + at, comparable_char);
 }
 
 std::u16string comparable_path(std::u16string_view path) {

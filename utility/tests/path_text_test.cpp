@@ -48,6 +48,7 @@ TEST(PathText, PutsPathsTogether) {
     EXPECT_EQ(expand_path_macros(u"a/b\\c//d"), u"a\\b\\c\\\\d");
     EXPECT_TRUE(same_path(u"\\Windows\\", u"/windows"));
     EXPECT_FALSE(same_path(u"\\Windows\\x", u"\\Windows"));
+    EXPECT_TRUE(same_path(u"\\Caf\u00c9/\u0424", u"\\caf\u00e9\\\u0444"));
     EXPECT_TRUE(has_extension(u"skin/Sample.SKIN\\", u"skin"));
     EXPECT_FALSE(has_extension(u"skin.d\\Sample", u"skin"));
     EXPECT_FALSE(has_extension(u"a.skins", u"skin"));

@@ -9,6 +9,8 @@ namespace ce {
 
 // "\My Documents\a.txt" from "my documents/./x/../a.txt". The root is "\".
 std::u16string normalize_device_path(std::u16string_view path);
+// The same into `out`, which keeps its room (`path` must not lie in it).
+void normalize_device_path(std::u16string_view path, std::u16string& out);
 // A key for maps of paths: normalized and case-folded.
 std::u16string device_path_key(std::u16string_view path);
 // "\Windows" from "\Windows\x.exe"; "\" for a file in the root.

@@ -21,7 +21,7 @@ struct FileMeta {
     bool operator==(const FileMeta&) const = default;
 };
 
-using MetaMap = std::map<std::u16string, FileMeta>;
+using MetaMap = std::map<std::u16string, FileMeta, std::less<>>;
 
 // `problem`, when given, is set to what is wrong with the first unreadable line
 // ("line 3: unreadable entry"), and left empty for a sound store.

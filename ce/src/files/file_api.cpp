@@ -49,7 +49,7 @@ HANDLE create_file(std::u16string_view path, DWORD access, DWORD share, DWORD di
     FilesArea* a = FilesArea::current();
     if (!a) return INVALID_HANDLE_VALUE;
     std::lock_guard lk(a->mu);
-    Resolved r;
+    Resolved& r = a->opening;
     if (DWORD e = a->resolve(path, r)) return fail(e, INVALID_HANDLE_VALUE);
     if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING)
         return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
@@ -71,29 +71,27 @@ HANDLE create_file(std::u16string_view path, DWORD access, DWORD share, DWORD di
     }
 
     if (truncate) {
-        struct stat st {};
-        ::stat(r.host.c_str(), &st);
         if (::truncate(r.host.c_str(), 0) != 0) return fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
-        a->growth -= std::int64_t(st.st_size);
+        a->growth -= std::int64_t(r.host_stat.st_size);
     }
     DWORD error = ERROR_SUCCESS;
-    HANDLE h = a->open_file(r, access, share, exists ? 0 : O_CREAT | O_EXCL, error);
-    if (h == INVALID_HANDLE_VALUE) return fail(error, INVALID_HANDLE_VALUE);
-    auto f = a->object<FileObject>(h);
+    const auto f = a->open_file(r, access, share, exists ? 0 : O_CREAT | O_EXCL, error);
+    if (!f) return fail(error, INVALID_HANDLE_VALUE);
     DWORD attributes = flags_and_attributes & files::kKeptAttributes;
     if (!exists) {
-        a->born(r.key, attributes);
+        a->born(f->key, attributes);
         struct timespec t = files::to_timespec(a->now());
         struct timespec times[2] = {t, t};
         ::futimens(f->fd, times);
     } else if (truncate) {
         stamp_write(*a, f->fd);
         if (disposition == CREATE_ALWAYS) {
-            auto m = a->meta(r.key);
+            auto m = a->meta(f->key);
             m.attributes = attributes;
-            a->set_meta(r.key, m, true);
+            a->set_meta(f->key, m, true);
         }
     }
+    const HANDLE h = a->add_handle(f);
     bool reopened = exists && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS);
     set_last_error(reopened ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return h;
@@ -197,7 +195,7 @@ BOOL set_end_of_file(HANDLE file) {
 DWORD get_file_size(HANDLE file, DWORD* size_high) {
     FilesArea* a = FilesArea::current();
     if (!a) return INVALID_FILE_SIZE;
-    std::lock_guard lk(a->mu);
+    // The size is the host's: the area's state is not read.
     auto f = a->object<FileObject>(file);
     if (!f) return fail(ERROR_INVALID_HANDLE, INVALID_FILE_SIZE);
     std::uint64_t size = host_size(*f);
@@ -218,13 +216,16 @@ BOOL flush_file_buffers(HANDLE file) {
 BOOL get_file_time(HANDLE file, FILETIME* creation, FILETIME* last_access, FILETIME* last_write) {
     FilesArea* a = FilesArea::current();
     if (!a) return FALSE;
-    std::lock_guard lk(a->mu);
     auto f = a->object<FileObject>(file);
     if (!f) return fail(ERROR_INVALID_HANDLE, FALSE);
     const struct stat st = f->host_stat();
     std::uint64_t write = files::to_file_time(st.st_mtim);
-    std::uint64_t created = a->meta(f->key).created;
-    if (creation) *creation = file_time_of(created ? created : write);
+    if (creation) {
+        // Only the creation time is the area's; the others are the host's.
+        std::lock_guard lk(a->mu);
+        std::uint64_t created = a->meta(f->key).created;
+        *creation = file_time_of(created ? created : write);
+    }
     if (last_access) *last_access = file_time_of(files::to_file_time(st.st_atim));
     if (last_write) *last_write = file_time_of(write);
     return TRUE;

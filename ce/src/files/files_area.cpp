@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "ce/device_path.h"
@@ -46,6 +47,12 @@ bool write_fully(int fd, const char* data, std::size_t size, std::uint64_t offse
         offset += std::uint64_t(n);
     }
     return true;
+}
+
+fs::path made_folder(fs::path folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    return folder;
 }
 
 }  // namespace
@@ -103,10 +110,10 @@ std::shared_ptr<const std::vector<std::byte>> FileObject::contents() {
 FilesArea::FilesArea(Device& device)
     : device_(device),
       core_(device.core()),
-      files_root_(device.config().root / "files"),
+      root_(made_folder(device.config().root / "files")),
       store_file_(device.config().root / "attributes.dat") {
-    std::error_code ec;
-    fs::create_directories(files_root_, ec);
+    if (root_.error())
+        throw BootError(root_.path().string() + " cannot be opened: " + durable::error_text(root_.error()));
     load();
     std::lock_guard lk(mu);
     for (const auto& folder : kSpecialFolders) make_folders(folder.path);
@@ -205,7 +212,7 @@ void FilesArea::fill_find_data(const Resolved& r, std::u16string_view name, WIN3
 }
 
 FileMeta FilesArea::meta(std::u16string_view key) const {
-    auto it = meta_.find(std::u16string(key));
+    auto it = meta_.find(key);
     return it == meta_.end() ? FileMeta{} : it->second;
 }
 
@@ -229,7 +236,7 @@ void FilesArea::born(const std::u16string& key, DWORD attributes) {
 void FilesArea::forget(std::u16string_view key) {
     contents->drop(key);
     bool had_attributes = false, any = false;
-    for (auto it = meta_.lower_bound(std::u16string(key)); it != meta_.end() && it->first.starts_with(key);) {
+    for (auto it = meta_.lower_bound(key); it != meta_.end() && it->first.starts_with(key);) {
         if (!key_within(it->first, key)) {
             ++it;
             continue;
@@ -248,7 +255,7 @@ void FilesArea::rename_meta(std::u16string_view from, std::u16string_view to) {
     contents->drop(from);
     contents->drop(to);
     std::vector<std::pair<std::u16string, FileMeta>> moved;
-    for (auto it = meta_.lower_bound(std::u16string(from)); it != meta_.end() && it->first.starts_with(from);) {
+    for (auto it = meta_.lower_bound(from); it != meta_.end() && it->first.starts_with(from);) {
         if (!key_within(it->first, from)) {
             ++it;
             continue;
@@ -274,12 +281,8 @@ bool FilesArea::share_conflict(std::u16string_view key, DWORD access, DWORD shar
     auto [first, last] = open_.equal_range(key);
     for (auto it = first; it != last;) {
         auto f = it->second.lock();
-        if (!f) {
-            it = open_.erase(it);
-            continue;
-        }
         ++it;
-        if (!(f->access & kReadWrite)) continue;
+        if (!f || !(f->access & kReadWrite)) continue;
         if ((access & GENERIC_READ) && !(f->share & FILE_SHARE_READ)) return true;
         if ((access & GENERIC_WRITE) && !(f->share & FILE_SHARE_WRITE)) return true;
         if ((f->access & GENERIC_READ) && !(share & FILE_SHARE_READ)) return true;
@@ -307,7 +310,8 @@ HANDLE FilesArea::add_handle(std::shared_ptr<KernelObject> object) {
     return core_.add_handle(std::move(object), pid);
 }
 
-HANDLE FilesArea::open_file(const Resolved& r, DWORD access, DWORD share, int host_flags, DWORD& error) {
+std::shared_ptr<FileObject> FilesArea::open_file(const Resolved& r, DWORD access, DWORD share, int host_flags,
+                                                 DWORD& error) {
     // The file as resolve found it: a descriptor kept for it still reads it.
     struct stat opened = r.host_stat;
     const bool reading = r.state == Resolved::State::File && !(access & GENERIC_WRITE);
@@ -319,13 +323,20 @@ HANDLE FilesArea::open_file(const Resolved& r, DWORD access, DWORD share, int ho
         if (fd < 0 && errno == EPERM) fd = ::open(r.host.c_str(), host_flags, 0666);
         if (fd < 0) {
             error = error_from_errno(errno);
-            return INVALID_HANDLE_VALUE;
+            return nullptr;
         }
         ::fstat(fd, &opened);
     }
+    // The entry of a file of that name closed since takes the new one, so a name has as
+    // many entries as it ever had open files at once.
+    const auto [first, last] = open_.equal_range(r.key);
+    const auto closed = std::find_if(first, last, [](const auto& e) { return e.second.expired(); });
     auto f = std::make_shared<FileObject>(fd, access, share, r.key, opened, contents, kept);
-    open_.emplace(r.key, f);
-    return add_handle(std::move(f));
+    if (closed != last)
+        closed->second = f;
+    else
+        open_.emplace_hint(last, f->key, f);
+    return f;
 }
 
 std::uint64_t FilesArea::free_bytes() {
@@ -336,7 +347,7 @@ std::uint64_t FilesArea::free_bytes() {
 std::uint64_t FilesArea::used_bytes() {
     std::uint64_t used = 0;
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(files_root_, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::recursive_directory_iterator it(root_.path(), ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code size_ec;
         if (it->is_regular_file(size_ec)) used += it->file_size(size_ec);
     }

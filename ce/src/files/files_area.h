@@ -14,6 +14,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "ce/files.h"
@@ -35,7 +37,7 @@ struct timespec to_timespec(std::uint64_t file_time);
 
 // An open file. The position is guarded by the area's lock; the descriptor is
 // fixed for the object's life. `opened` is what the host said of the file at the open.
-class FileObject : public KernelObject {
+class FileObject final : public KernelObject {
 public:
     FileObject(int fd, DWORD access, DWORD share, std::u16string key, const struct stat& opened,
                std::shared_ptr<ContentsCache> cache, std::shared_ptr<KeptDescriptors> kept);
@@ -60,7 +62,7 @@ private:
 };
 
 // A search: its results, taken when it started.
-class FindObject : public KernelObject {
+class FindObject final : public KernelObject {
 public:
     std::vector<WIN32_FIND_DATA> entries;
     std::size_t next = 0;
@@ -69,7 +71,8 @@ public:
 class FilesArea : public DeviceArea {
 public:
     // Reads attributes.dat: a damaged one is kept aside and reported (its readable
-    // entries kept); one that cannot be read throws BootError.
+    // entries kept); one that cannot be read, or a files folder that cannot be made
+    // or opened, throws BootError.
     explicit FilesArea(Device& device);
     std::function<void()> on_idle() override;
     void on_shutdown() override;
@@ -79,9 +82,19 @@ public:
 
     std::mutex mu;
 
+    // The object of `h` when it is a T (`mu` held or not). T is final, so its objects
+    // are told by their exact type, which costs less than a cast on every file call.
+    template <class T>
+    std::shared_ptr<T> object(HANDLE h) {
+        static_assert(std::is_final_v<T>);
+        std::lock_guard g(core_.mu);
+        std::shared_ptr<KernelObject> o = core_.object_of(h);
+        return o && typeid(*o) == typeid(T) ? std::static_pointer_cast<T>(std::move(o)) : nullptr;
+    }
+
     // ---- everything below: `mu` held
     DWORD resolve(std::u16string_view path, Resolved& out, bool wildcards = false) {
-        return files::resolve(files_root_, path, out, wildcards);
+        return files::resolve(root_, path, out, wildcards);
     }
     // Attributes as programs see them (DIRECTORY, NORMAL, TEMPORARY of cards added).
     DWORD attributes_of(const Resolved& r);
@@ -102,12 +115,11 @@ public:
     bool share_conflict(std::u16string_view key, DWORD access, DWORD share);
     bool busy(std::u16string_view key);  // a file at or below key is open
     HANDLE add_handle(std::shared_ptr<KernelObject> object);
-    template <class T>
-    std::shared_ptr<T> object(HANDLE h) {
-        std::lock_guard g(core_.mu);
-        return core_.object_as<T>(h);
-    }
-    HANDLE open_file(const Resolved& r, DWORD access, DWORD share, int host_flags, DWORD& error);
+    // The file resolve found, open and among the open files; nullptr with `error` set
+    // when the host refuses it. The caller gives it its handle.
+    std::shared_ptr<FileObject> open_file(const Resolved& r, DWORD access, DWORD share, int host_flags, DWORD& error);
+    // What create_file resolves into: kept, so that its texts keep their room.
+    Resolved opening;
 
     // Bytes of files mapped read-only (its own lock; any thread).
     const std::shared_ptr<ContentsCache> contents = std::make_shared<ContentsCache>();
@@ -130,7 +142,7 @@ private:
 
     Device& device_;
     DeviceCore& core_;
-    std::filesystem::path files_root_;
+    HostRoot root_;
     std::filesystem::path store_file_;
     MetaMap meta_;
     std::atomic<bool> dirty_ = false;  // read without `mu` at idle points

@@ -1,11 +1,13 @@
 #include "files/path_map.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
-#include <vector>
 
 #include "ce/device_path.h"
 #include "ce/text.h"
@@ -36,12 +38,6 @@ bool valid_name(std::u16string_view name, bool wildcards) {
     return true;
 }
 
-// Kind of host entry at p: 0 none, 1 file, 2 folder; `st` is what the host said of it.
-int host_kind(const char* p, struct stat& st) {
-    if (::stat(p, &st) != 0) return 0;
-    return S_ISDIR(st.st_mode) ? 2 : 1;
-}
-
 // A host name (UTF-8) against a device name, without regard to case. ASCII is
 // compared in place, which rejects most names at their first characters.
 bool same_name(std::string_view host, std::u16string_view name) {
@@ -56,10 +52,10 @@ bool same_name(std::string_view host, std::u16string_view name) {
 }
 
 // The host name of the entry of `dir` called `name` without regard to case.
-std::optional<std::string> find_entry(const std::string& dir, std::u16string_view name) {
+std::optional<std::string> find_entry(const HostRoot& root, const std::string& dir, std::u16string_view name) {
     std::string exact = to_utf8(name);
     struct stat st;
-    if (host_kind((dir + '/' + exact).c_str(), st)) return exact;
+    if (root.kind(dir + '/' + exact, st)) return exact;
     std::optional<std::string> found;
     if (DIR* d = ::opendir(dir.c_str())) {
         while (const dirent* e = ::readdir(d)) {
@@ -73,50 +69,88 @@ std::optional<std::string> find_entry(const std::string& dir, std::u16string_vie
     return found;
 }
 
+// The component of the normalized device path `device` that starts at `at`.
+std::u16string_view part_at(std::u16string_view device, std::size_t at) {
+    return device.substr(at, device.find(u'\\', at) - at);
+}
+
+// The host form of a normalized device path other than the root ("/" between its
+// components, UTF-8) after `host`. A separator is one byte in UTF-8 and no other
+// character contains it; ASCII, as most names are, is copied as it stands.
+void append_host_path(std::string& host, std::u16string_view device) {
+    const std::size_t tail = host.size();
+    if (std::all_of(device.begin(), device.end(), [](char16_t c) { return c < 0x80; }))
+        host.append(device.begin(), device.end());
+    else
+        host += to_utf8(device);
+    std::replace(host.begin() + std::ptrdiff_t(tail), host.end(), '\\', '/');
+}
+
 }  // namespace
 
-DWORD resolve(const fs::path& files_root, std::u16string_view path, Resolved& out, bool wildcards) {
-    if (path.empty()) return ERROR_PATH_NOT_FOUND;
-    out.device = normalize_device_path(path);
-    out.key = to_lower(out.device);
-    out.state = Resolved::State::Directory;
+HostRoot::HostRoot(fs::path path)
+    : path_(std::move(path)),
+      fd_(::open(path_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
+      error_(fd_ < 0 ? errno : 0) {}
 
-    std::vector<std::u16string_view> parts;
-    std::u16string_view rest(out.device);
-    for (std::size_t i = 1; i < rest.size();) {
-        std::size_t end = rest.find(u'\\', i);
-        if (end == std::u16string_view::npos) end = rest.size();
-        parts.push_back(rest.substr(i, end - i));
-        i = end + 1;
+HostRoot::~HostRoot() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+int HostRoot::kind(const std::string& host, struct stat& st) const {
+    const std::size_t root = path_.native().size();
+    const char* below = host.size() > root ? host.c_str() + root + 1 : ".";
+    if (::fstatat(fd_, below, &st, 0) != 0) return 0;
+    return S_ISDIR(st.st_mode) ? 2 : 1;
+}
+
+DWORD resolve(const HostRoot& root, std::u16string_view path, Resolved& out, bool wildcards) {
+    // The same path resolved into `out` last, found then in its own case, is looked at
+    // again: its names, folded form and host path are what they were.
+    if (!wildcards && !out.given.empty() && out.given == path) {
+        if (int kind = root.kind(out.host, out.host_stat)) {
+            out.state = kind == 2 ? Resolved::State::Directory : Resolved::State::File;
+            return ERROR_SUCCESS;
+        }
     }
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (!valid_name(parts[i], wildcards && i + 1 == parts.size())) return ERROR_INVALID_NAME;
+    out.given.clear();
+    if (path.empty()) return ERROR_PATH_NOT_FOUND;
+    normalize_device_path(path, out.device);
+    out.key.assign(out.device);
+    std::transform(out.key.begin(), out.key.end(), out.key.begin(), [](char16_t c) { return to_lower(c); });
+    out.state = Resolved::State::Directory;
+    out.host_stat = {};
+
+    const std::u16string_view device(out.device);
+    for (std::size_t at = 1; at < device.size();) {
+        const std::u16string_view part = part_at(device, at);
+        at += part.size() + 1;
+        if (!valid_name(part, wildcards && at > device.size())) return ERROR_INVALID_NAME;
     }
     // Most names come in the case they were made with: one look settles those.
-    std::string exact = files_root.native();
-    if (!parts.empty()) {
-        // A separator is one byte in UTF-8 and no other character contains it.
-        const std::size_t tail = exact.size();
-        exact += to_utf8(out.device);
-        std::replace(exact.begin() + std::ptrdiff_t(tail), exact.end(), '\\', '/');
-    }
-    if (int kind = host_kind(exact.c_str(), out.host_stat)) {
-        out.host = std::move(exact);
+    const std::string& root_path = root.path().native();
+    out.host.reserve(root_path.size() + 3 * device.size());  // UTF-8 takes up to 3 bytes a unit
+    out.host.assign(root_path);
+    if (!out.is_root()) append_host_path(out.host, device);
+    if (int kind = root.kind(out.host, out.host_stat)) {
         out.state = kind == 2 ? Resolved::State::Directory : Resolved::State::File;
+        if (!wildcards) out.given.assign(path);
         return ERROR_SUCCESS;
     }
-    out.host = files_root.native();
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        bool last = i + 1 == parts.size();
+    out.host.resize(root_path.size());
+    for (std::size_t at = 1; at < device.size();) {
+        const std::u16string_view part = part_at(device, at);
+        at += part.size() + 1;
+        const bool last = at > device.size();
         if (out.state != Resolved::State::Directory) {
             // A missing folder (or a file used as one) on the way.
             out.state = Resolved::State::NoParent;
-            out.host += '/' + to_utf8(parts[i]);
+            out.host += '/' + to_utf8(part);
             continue;
         }
-        auto found = find_entry(out.host, parts[i]);
-        out.host += '/' + (found ? *found : to_utf8(parts[i]));
-        int kind = found ? host_kind(out.host.c_str(), out.host_stat) : 0;
+        auto found = find_entry(root, out.host, part);
+        out.host += '/' + (found ? *found : to_utf8(part));
+        int kind = found ? root.kind(out.host, out.host_stat) : 0;
         if (kind == 2) {
             out.state = Resolved::State::Directory;
         } else if (last) {

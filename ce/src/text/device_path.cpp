@@ -26,8 +26,17 @@ bool normalized(std::u16string_view path) {
 }  // namespace
 
 std::u16string normalize_device_path(std::u16string_view path) {
-    if (normalized(path)) return std::u16string(path);
     std::u16string out;
+    normalize_device_path(path, out);
+    return out;
+}
+
+void normalize_device_path(std::u16string_view path, std::u16string& out) {
+    if (normalized(path)) {
+        out.assign(path);
+        return;
+    }
+    out.clear();
     out.reserve(path.size() + 1);
     std::size_t i = 0;
     while (i < path.size()) {
@@ -44,7 +53,7 @@ std::u16string normalize_device_path(std::u16string_view path) {
         out += u'\\';
         out += part;
     }
-    return out.empty() ? std::u16string(u"\\") : out;
+    if (out.empty()) out = u"\\";
 }
 
 std::u16string device_path_key(std::u16string_view path) { return to_lower(normalize_device_path(path)); }

@@ -285,6 +285,13 @@ TEST_F(OpenFiles, FilesOpenedAgainShowEveryChange) {
                  return true;
              },
              "ffffff"},
+            {"made again on the host in another case",
+             [&] {
+                 std::filesystem::remove(file);
+                 std::ofstream(host_files() / "R.BIN", std::ios::binary) << "ggggggg";
+                 return true;
+             },
+             "ggggggg"},
         };
         ASSERT_TRUE(put(u"\\r.bin", "a"));
         EXPECT_EQ(get(u"\\r.bin"), "a");
@@ -299,7 +306,7 @@ TEST_F(OpenFiles, FilesOpenedAgainShowEveryChange) {
         set_file_pointer(writer, 0, nullptr, FILE_END);
         DWORD done = 0;
         ASSERT_TRUE(write_file(writer, "gg", 2, &done));
-        EXPECT_EQ(get_file_size(reader, nullptr), 8u);
+        EXPECT_EQ(get_file_size(reader, nullptr), 9u);
         close_handle(writer);
         close_handle(reader);
     });

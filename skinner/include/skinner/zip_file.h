@@ -47,6 +47,9 @@ private:
 
     os::File file_;
     std::shared_ptr<const ZipIndex> index_;
+    // The archive's path, then each name sought, folded as the index folds its names:
+    // one buffer for them all.
+    std::u16string folded_;
     std::size_t next_ = 0;  // the entry next_entry gives
     std::uint32_t position_ = 0;
     std::uint32_t entry_start_ = 0;
