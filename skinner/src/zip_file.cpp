@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <functional>
-#include <mutex>
 #include <vector>
 
 #include "ce/process_local.h"
 #include "ce/text.h"
 #include "utility/path_text.h"
+#include "utility/threads.h"
 
 namespace liba {
 
@@ -125,11 +125,9 @@ std::string walk(os::File& file, ZipIndex& index) {
     }
 }
 
-// Looked into once for every picture a skin opens. Its lock is held for a few
-// comparisons and never across a call into the device, so the device need not see
-// its waits: a plain mutex, not the device's critical section.
+// Looked into once for every picture a skin opens.
 struct SharedIndexes {
-    std::mutex lock;
+    os::CriticalSection lock;
     std::vector<std::weak_ptr<const ZipIndex>> live;
 };
 constexpr ce::ProcessLocal<SharedIndexes> kShared;
@@ -137,7 +135,7 @@ constexpr ce::ProcessLocal<SharedIndexes> kShared;
 // The index shared for the archive at `path` (comparable) while its file is as it was.
 std::shared_ptr<const ZipIndex> shared_index(std::u16string_view path, std::uint32_t file_size, std::uint64_t written) {
     SharedIndexes& shared = kShared.get();
-    std::lock_guard lock(shared.lock);
+    os::Lock lock(shared.lock);
     std::erase_if(shared.live, [](const auto& w) { return w.expired(); });
     for (const auto& w : shared.live)
         if (auto index = w.lock();
@@ -169,7 +167,7 @@ ZipFile::ZipFile(std::u16string_view path) : file_(path, os::File::kRead) {
 std::shared_ptr<const ZipIndex> ZipFile::share_index() const {
     if (!index_) return nullptr;
     SharedIndexes& shared = kShared.get();
-    std::lock_guard lock(shared.lock);
+    os::Lock lock(shared.lock);
     if (std::none_of(shared.live.begin(), shared.live.end(), [&](const auto& w) { return w.lock() == index_; }))
         shared.live.push_back(index_);
     return index_;
