@@ -8,10 +8,14 @@
 #include "ce/files.h"
 #include "ce/kernel.h"
 #include "ce/process_local.h"
+#include "utility/threads.h"
 
 namespace {
 
 struct ModuleTable {
+    // Held while the table is made and its pending file loaded, so threads meeting at
+    // the first use make and load it once.
+    os::CriticalSection first_use;
     std::unique_ptr<LanguageTable> table;
     std::u16string (*pending_path)() = nullptr;  // a file still to be loaded
 };
@@ -39,14 +43,24 @@ bool parse_file(ce::HANDLE file, LanguageTable& table) {
 
 LanguageTable& LanguageTable::instance() {
     ModuleTable& module = module_table.get();
+    os::Lock lock(module.first_use);
     if (!module.table) module.table = std::make_unique<LanguageTable>();
     if (const auto path = std::exchange(module.pending_path, nullptr)) module.table->load(path());
     return *module.table;
 }
 
-void LanguageTable::release() { module_table.get() = {}; }
+void LanguageTable::release() {
+    ModuleTable& module = module_table.get();
+    os::Lock lock(module.first_use);
+    module.table.reset();
+    module.pending_path = nullptr;
+}
 
-void LanguageTable::load_on_first_use(std::u16string (*path)()) { module_table.get().pending_path = path; }
+void LanguageTable::load_on_first_use(std::u16string (*path)()) {
+    ModuleTable& module = module_table.get();
+    os::Lock lock(module.first_use);
+    module.pending_path = path;
+}
 
 void LanguageTable::clear() {
     pairs_.clear();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "ce/text.h"
 #include "testing/device_fixture.h"
 #include "utility/language_table.h"
+#include "utility/threads.h"
 
 namespace {
 
@@ -179,6 +181,45 @@ TEST_F(LanguageFile, ArmedTableLoadsAtItsFirstUse) {
         LanguageTable::load_on_first_use(path);
         LanguageTable::release();
         EXPECT_EQ(LanguageTable::instance().size(), 0u);
+        EXPECT_EQ(asked, 1);
+    });
+}
+
+// Threads that meet at an armed table's first use share one table, loaded once and
+// whole before any of them reads it (the real clock, so they run side by side).
+TEST_F(LanguageFile, ThreadsMeetingAtTheFirstUseShareOneLoad) {
+    kltest::HostDevice real_clock(false);
+    real_clock.run([] {
+        static std::atomic<int> asked;
+        asked = 0;
+        write(u"\\Late.lng", lng(u"IDS_HOLD HALTEN\r\n"));
+        LanguageTable::load_on_first_use([]() -> std::u16string {
+            ++asked;
+            return u"\\Late.lng";
+        });
+        struct Reader : os::Thread {
+            os::Event* go = nullptr;
+            const LanguageTable* seen = nullptr;
+            std::u16string text;
+            ~Reader() override { join(); }
+            void run() override {
+                go->wait();
+                seen = &LanguageTable::instance();
+                text = seen->lookup(u"IDS_HOLD", u"HOLD");
+            }
+        };
+        os::Event go;
+        Reader readers[4];
+        for (Reader& r : readers) {
+            r.go = &go;
+            ASSERT_TRUE(r.start());
+        }
+        go.set();
+        for (Reader& r : readers) r.join();
+        for (const Reader& r : readers) {
+            EXPECT_EQ(r.seen, &LanguageTable::instance());
+            EXPECT_EQ(r.text, u"HALTEN");
+        }
         EXPECT_EQ(asked, 1);
     });
 }
