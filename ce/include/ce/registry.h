@@ -53,6 +53,8 @@ LONG reg_close_key(HKEY key);
 // only the size is returned. A buffer too small gives ERROR_MORE_DATA, the needed size
 // and an untouched buffer.
 LONG reg_query_value_ex(HKEY key, const char16_t* value_name, DWORD* type, BYTE* data, DWORD* data_size);
+// A set that would take a key's values together past 4 GB gives ERROR_NOT_ENOUGH_MEMORY
+// and changes nothing.
 LONG reg_set_value_ex(HKEY key, const char16_t* value_name, DWORD type, const BYTE* data, DWORD data_size);
 LONG reg_delete_value(HKEY key, const char16_t* value_name);
 // Deletes the key with its whole subtree; open handles to it fail afterwards. An empty
