@@ -85,6 +85,17 @@ protected:
         });
         device().wait_idle();
     }
+    // The import dialog over a page with Notes' buttons set, in a program of its own;
+    // whether they are cleared is kept once the import is over.
+    void open_import() {
+        open(
+            false,
+            [](Page& page, HWND* window) {
+                padkit::ImportSettingsDlg dialog(0, page.db);
+                dialog.DoModal(0, window);
+            },
+            [this](Page& page) { notes_cleared_after_ = page.NotesCleared(); });
+    }
     HWND control(int id) { return ui_driver::find_control(device(), 0, id); }
     std::vector<std::string> rows(int id) {
         std::vector<std::string> out;
@@ -159,13 +170,7 @@ TEST_F(SettingsExchangeTest, ImportAsksBeforeItReplacesAndNeverWritesItsFile) {
     for (const char16_t* answer : {u"No", u"Yes"}) {
         SCOPED_TRACE(to_utf8(answer));
         script_answer(device(), u"Warning", answer);
-        open(
-            false,
-            [](Page& page, HWND* window) {
-                padkit::ImportSettingsDlg dialog(0, page.db);
-                dialog.DoModal(0, window);
-            },
-            [this](Page& page) { notes_cleared_after_ = page.NotesCleared(); });
+        open_import();
         // The file dialog comes first.
         go_to_card();
         ASSERT_TRUE(ui_driver::select_row(device(), control(50004), 0));
@@ -184,13 +189,7 @@ TEST_F(SettingsExchangeTest, ImportAsksBeforeItReplacesAndNeverWritesItsFile) {
 TEST_F(SettingsExchangeTest, ImportLoadsWhatItListedEvenIfTheFileGoesMeanwhile) {
     write_keys();
     script_answer(device(), u"Warning", u"Yes");
-    open(
-        false,
-        [](Page& page, HWND* window) {
-            padkit::ImportSettingsDlg dialog(0, page.db);
-            dialog.DoModal(0, window);
-        },
-        [this](Page& page) { notes_cleared_after_ = page.NotesCleared(); });
+    open_import();
     go_to_card();
     ASSERT_TRUE(ui_driver::select_row(device(), control(50004), 0));
     {
@@ -204,19 +203,13 @@ TEST_F(SettingsExchangeTest, ImportLoadsWhatItListedEvenIfTheFileGoesMeanwhile) 
 }
 
 TEST_F(SettingsExchangeTest, CancellingTheImportsFileDialogClosesTheImport) {
-    open(false, [](Page& page, HWND* window) {
-        padkit::ImportSettingsDlg dialog(0, page.db);
-        dialog.DoModal(0, window);
-    });
+    open_import();
     ui_driver::click(device(), control(IDCANCEL));
     EXPECT_EQ(device().wait_process(pid_), 0u);
 }
 
 TEST_F(SettingsExchangeTest, HelpOpensTheToolFamilysHelpAtTheMapper) {
-    open(false, [](Page& page, HWND* window) {
-        padkit::ImportSettingsDlg dialog(0, page.db);
-        dialog.DoModal(0, window);
-    });
+    open_import();
     run([this] { send_message(dialog_, WM_HELP, 0, 0); });
     device().wait_idle();
     EXPECT_EQ(trace_events("start \\Windows\\peghelp"),
