@@ -1,6 +1,7 @@
 #include "skinner/zip_file.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -15,52 +16,118 @@ struct ZipIndex {
     struct Entry {
         std::uint32_t start, size;
         std::uint32_t name_at, name_length;  // in `names`
-        std::uint32_t key_at, key_length;    // in `keys`
+        std::uint32_t key_at, key_length;    // in `long_keys` when `long_key`
+        std::uint32_t hash;                  // of the key
+        bool long_key;
     };
     // The archive's path in its comparable form, with the file's size and time then.
     std::u16string path;
     std::uint32_t file_size = 0;
     std::uint64_t written = 0;
     std::vector<Entry> entries;  // in archive order
-    std::u16string names;        // the entries' names, one after another
-    std::u16string keys;         // their comparable forms
-    // A hash table of the keys with open addressing: the first entry of each key as
-    // its index + 1, 0 where free.
+    std::string names;           // the entries' names' bytes, one after another
+    // The comparable forms of names that are more than their folded characters (a
+    // macro, a trailing separator); every other key is its name's bytes, each folded.
+    std::u16string long_keys;
+    // A hash table with open addressing: the first entry of each key as its index + 1,
+    // 0 where free.
     std::vector<std::uint32_t> slots;
+    // Each byte of a name as a character (the code page has one for each) and as its
+    // comparable form.
+    std::array<char16_t, 256> plain{}, folded{};
 
-    std::u16string_view name(const Entry& e) const {
-        return std::u16string_view(names).substr(e.name_at, e.name_length);
+    ZipIndex() {
+        std::string bytes(256, '\0');
+        for (int b = 0; b < 256; ++b) bytes[std::size_t(b)] = char(b);
+        const std::u16string chars = ce::from_cp1252(bytes);
+        std::copy(chars.begin(), chars.end(), plain.begin());
+        // Neither a macro's start nor a trailing separator: each character folds alone.
+        std::u16string keys;
+        os::append_comparable_path(keys, chars);
+        std::copy(keys.begin(), keys.end(), folded.begin());
     }
-    std::u16string_view key(const Entry& e) const { return std::u16string_view(keys).substr(e.key_at, e.key_length); }
 
-    // Once every entry is in: the names from their bytes one after another (the code
-    // page has one character for each byte), their keys, and the table.
-    void finish(std::string_view raw_names) {
-        names = ce::from_cp1252(raw_names);
-        keys.reserve(names.size());
-        for (Entry& e : entries) {
-            e.key_at = std::uint32_t(keys.size());
-            os::append_comparable_path(keys, name(e));
-            e.key_length = std::uint32_t(keys.size() - e.key_at);
+    std::string_view raw_name(const Entry& e) const { return std::string_view(names).substr(e.name_at, e.name_length); }
+    void append_name(std::u16string& out, const Entry& e) const { append_chars(out, raw_name(e), plain); }
+
+    void add(std::uint32_t start, std::uint32_t size, std::string_view raw) {
+        Entry e{start, size, std::uint32_t(names.size()), std::uint32_t(raw.size()), 0, 0, 0, false};
+        names += raw;
+        e.long_key = raw.starts_with('%') || raw.ends_with('\\') || raw.ends_with('/');
+        if (e.long_key) {
+            std::u16string name;
+            append_name(name, e);
+            e.key_at = std::uint32_t(long_keys.size());
+            os::append_comparable_path(long_keys, name);
+            e.key_length = std::uint32_t(long_keys.size() - e.key_at);
+            e.hash = hash_of(std::u16string_view(long_keys).substr(e.key_at));
+        } else {
+            Hash hash;
+            for (char b : raw) hash.add(folded[std::uint8_t(b)]);
+            e.hash = hash.value;
         }
+        entries.push_back(e);
+    }
+
+    // Once every entry is in: the table.
+    void finish() {
         std::size_t size = 16;
         while (size < 2 * entries.size()) size *= 2;
         slots.assign(size, 0);
+        std::u16string key;
         for (std::uint32_t i = 0; i < entries.size(); ++i) {
-            std::size_t at = slot(key(entries[i]));
-            while (slots[at] && key(entries[slots[at] - 1]) != key(entries[i])) at = (at + 1) & (slots.size() - 1);
+            const Entry& e = entries[i];
+            std::size_t at = e.hash & (size - 1);
+            for (; slots[at]; at = (at + 1) & (size - 1))
+                if (const Entry& other = entries[slots[at] - 1]; other.hash == e.hash) {
+                    key.clear();
+                    append_key(key, e);
+                    if (same_key(other, e.hash, key)) break;
+                }
             if (!slots[at]) slots[at] = i + 1;
         }
     }
 
     // The first entry of the key.
     const Entry* find(std::u16string_view wanted) const {
-        for (std::size_t at = slot(wanted); slots[at]; at = (at + 1) & (slots.size() - 1))
-            if (key(entries[slots[at] - 1]) == wanted) return &entries[slots[at] - 1];
+        const std::uint32_t hash = hash_of(wanted);
+        for (std::size_t at = hash & (slots.size() - 1); slots[at]; at = (at + 1) & (slots.size() - 1))
+            if (same_key(entries[slots[at] - 1], hash, wanted)) return &entries[slots[at] - 1];
         return nullptr;
     }
 
-    std::size_t slot(std::u16string_view k) const { return std::hash<std::u16string_view>()(k) & (slots.size() - 1); }
+private:
+    // FNV-1a over a key's characters.
+    struct Hash {
+        std::uint32_t value = 2166136261u;
+        void add(char16_t c) { value = (value ^ c) * 16777619u; }
+    };
+    static std::uint32_t hash_of(std::u16string_view key) {
+        Hash hash;
+        for (char16_t c : key) hash.add(c);
+        return hash.value;
+    }
+
+    void append_key(std::u16string& out, const Entry& e) const {
+        if (e.long_key)
+            out += std::u16string_view(long_keys).substr(e.key_at, e.key_length);
+        else
+            append_chars(out, raw_name(e), folded);
+    }
+    static void append_chars(std::u16string& out, std::string_view raw, const std::array<char16_t, 256>& chars) {
+        const std::size_t at = out.size();
+        out.resize(at + raw.size());
+        std::transform(raw.begin(), raw.end(), out.begin() + std::ptrdiff_t(at),
+                       [&](char b) { return chars[std::uint8_t(b)]; });
+    }
+
+    bool same_key(const Entry& e, std::uint32_t hash, std::u16string_view key) const {
+        if (e.hash != hash) return false;
+        if (e.long_key) return std::u16string_view(long_keys).substr(e.key_at, e.key_length) == key;
+        const std::string_view raw = raw_name(e);
+        return std::equal(raw.begin(), raw.end(), key.begin(), key.end(),
+                          [&](char b, char16_t c) { return folded[std::uint8_t(b)] == c; });
+    }
 };
 
 namespace {
@@ -99,28 +166,25 @@ private:
     std::uint64_t start_ = 0;
 };
 
-// The stored entries from the first header on; their names' bytes one after another.
-// Every position is checked against the file's size in 64 bits, so a damaged header
-// can neither point backwards (a loop) nor claim bytes the file lacks.
-std::string walk(os::File& file, ZipIndex& index) {
+// The stored entries from the first header on, into the index. Every position is
+// checked against the file's size in 64 bits, so a damaged header can neither point
+// backwards (a loop) nor claim bytes the file lacks.
+void walk(os::File& file, ZipIndex& index) {
     const std::uint64_t file_size = index.file_size;
     Blocks blocks(file, index.file_size);
-    std::string names;
     for (std::uint64_t header = 0;;) {
         const std::uint8_t* h = blocks.at(header, kHeaderSize);
-        if (!h || word_at(h) != kSignature) return names;
+        if (!h || word_at(h) != kSignature) return;
         const std::uint32_t method = half_at(h + 8);
         const std::uint32_t compressed = word_at(h + 18), size = word_at(h + 22);
         const std::uint32_t name_length = half_at(h + 26), extra_length = half_at(h + 28);
         const auto* name_bytes = reinterpret_cast<const char*>(blocks.at(header + kHeaderSize, name_length));
-        if (!name_bytes) return names;
+        if (!name_bytes) return;
         const std::uint64_t start = header + kHeaderSize + name_length + extra_length;
-        if (start > file_size || method != 0 || compressed != size || start + size > file_size) return names;
+        if (start > file_size || method != 0 || compressed != size || start + size > file_size) return;
         const std::string_view name(name_bytes, std::find(name_bytes, name_bytes + name_length, '\0'));
-        if (name.empty()) return names;
-        index.entries.push_back(
-            {std::uint32_t(start), size, std::uint32_t(names.size()), std::uint32_t(name.size()), 0, 0});
-        names += name;
+        if (name.empty()) return;
+        index.add(std::uint32_t(start), size, name);
         header = start + size;
     }
 }
@@ -160,7 +224,8 @@ ZipFile::ZipFile(std::u16string_view path) : file_(path, os::File::kRead) {
     index->path = folded_;
     index->file_size = file_size;
     index->written = written;
-    index->finish(walk(file_, *index));
+    walk(file_, *index);
+    index->finish();
     index_ = std::move(index);
 }
 
@@ -184,7 +249,9 @@ void ZipFile::enter(std::size_t entry) {
 std::u16string_view ZipFile::next_entry() {
     if (!index_ || next_ >= index_->entries.size()) return {};
     enter(next_);
-    return index_->name(index_->entries[next_ - 1]);
+    name_.clear();
+    index_->append_name(name_, index_->entries[next_ - 1]);
+    return name_;
 }
 
 bool ZipFile::find_entry(std::u16string_view name) {

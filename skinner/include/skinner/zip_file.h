@@ -23,8 +23,8 @@ public:
     // file's size and last write time are still those it was made from; else walks.
     explicit ZipFile(std::u16string_view path);
 
-    // The next stored entry's name in archive order (valid while the ZipFile lives),
-    // which becomes the current entry; empty when the walk has no more entries.
+    // The next stored entry's name in archive order (valid until the next call), which
+    // becomes the current entry; empty when the walk has no more entries.
     std::u16string_view next_entry();
     // The first entry whose name is the same path (as os::same_path compares).
     bool find_entry(std::u16string_view name);
@@ -50,6 +50,7 @@ private:
     // The archive's path, then each name sought, folded as the index folds its names:
     // one buffer for them all.
     std::u16string folded_;
+    std::u16string name_;   // the name next_entry gave last
     std::size_t next_ = 0;  // the entry next_entry gives
     std::uint32_t position_ = 0;
     std::uint32_t entry_start_ = 0;
