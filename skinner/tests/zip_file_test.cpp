@@ -34,9 +34,10 @@ TEST_F(Zip, WalksStoredEntriesAndReadsThem) {
         w.add("readme.txt", "hello");
         w.add("skin/Sample.skin", "0123456789");
         w.add("\xC4rger.txt", "");
+        w.add("Dir\xC9/", "d");
         write_file(u"\\a.zip", w.bytes());
         EXPECT_EQ(walk(u"\\a.zip"),
-                  (std::vector<std::u16string>{u"readme.txt", u"skin/Sample.skin", u"\u00C4rger.txt"}));
+                  (std::vector<std::u16string>{u"readme.txt", u"skin/Sample.skin", u"\u00C4rger.txt", u"Dir\u00C9/"}));
 
         ZipFile zip(u"\\a.zip");
         ASSERT_TRUE(zip.find_entry(u"SKIN\\sample.skin\\"));
@@ -55,6 +56,10 @@ TEST_F(Zip, WalksStoredEntriesAndReadsThem) {
         EXPECT_EQ(read_rest(zip), "hello");
         EXPECT_FALSE(zip.find_entry(u"missing"));
         EXPECT_EQ(zip.size(), 0u);
+        // Letters past ASCII fold too; a trailing separator is no part of a name.
+        EXPECT_TRUE(zip.find_entry(u"\u00E4RGER.TXT"));
+        ASSERT_TRUE(zip.find_entry(u"dir\u00E9"));
+        EXPECT_EQ(read_rest(zip), "d");
     });
 }
 
