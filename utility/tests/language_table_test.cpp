@@ -165,7 +165,8 @@ TEST_F(LanguageFile, ReleaseGivesAFreshTableAndProcessesHaveTheirOwn) {
 // release before that use drops the pending load.
 TEST_F(LanguageFile, ArmedTableLoadsAtItsFirstUse) {
     run([] {
-        static int asked = 0;
+        static int asked;
+        asked = 0;
         const auto path = []() -> std::u16string {
             ++asked;
             return u"\\Late.lng";
