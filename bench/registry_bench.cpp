@@ -16,6 +16,7 @@
 #include "ce/device.h"
 #include "ce/registry.h"
 #include "ce/text.h"
+#include "registry/registry_area.h"
 #include "registry/registry_file.h"
 #include "registry/registry_tree.h"
 #include "testing/device_fixture.h"
@@ -161,9 +162,10 @@ void BM_ParseFile1000Keys(benchmark::State& state) {
     BenchDevice d;
     populate(1000);
     std::string bytes;
-    ce::reg_flush_key(ce::HKEY_LOCAL_MACHINE);
+    ce::current_registry()->on_shutdown();  // the whole tree in registry.dat: a flush only adds to the journal
     {
         std::FILE* f = std::fopen((d.root() / "registry.dat").c_str(), "rb");
+        if (!f) return state.SkipWithError("no registry.dat");
         char buf[65536];
         std::size_t n;
         while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
