@@ -129,7 +129,9 @@ void format_key(TextOut& out, const RegNode& node, std::string& path) {
 
 class Parser {
 public:
-    Parser(RegistryTree& tree, bool removals) : tree_(tree), removals_(removals) {}
+    // A file lists each key's subtree right after it; change lines come in the order
+    // the keys changed.
+    Parser(RegistryTree& tree, bool removals) : tree_(tree), removals_(removals), in_order_(!removals) {}
 
     // Returns an empty string when the line was understood, else what is wrong.
     const char* line(std::string_view s) {
@@ -146,6 +148,7 @@ public:
     // The key being read is not whole: its values read so far go, and so do the lines
     // up to the next key line.
     void drop_key() {
+        in_order_ = false;
         if (!current_) return;
         for (const auto& name : block_) current_->remove_value(name);
         current_ = nullptr;
@@ -180,25 +183,31 @@ private:
     const char* key_line(std::string_view s) {
         RegNode* node;
         const char* problem = walk(s, true, node);
-        if (current_ && !*problem) settle(*node);
+        if (current_ && !*problem && in_order_) settle(*node);
         current_ = nullptr;
         block_.clear();
         if (!*problem) current_ = node;
         return problem;
     }
 
-    // A file lists each key's subtree right after it. With `next` read, the key read
-    // before has all its values, and the keys on its path that `next` is not below
-    // have all their subkeys: they take no more room than they need, and what they
-    // leave is there for the keys read next.
+    // In a file read in order, with `next` read, the key read before has all its
+    // values, and the keys on its path that `next` is not below have all their
+    // subkeys: they take no more room than they need, and what they leave is there for
+    // the keys read next. A key met again would grow from a tight fit each time, so
+    // from the first key out of order on, the keys keep their room (the boot gives it
+    // back once the tree is read).
     void settle(const RegNode& next) {
+        in_order_ = next.values().empty() && next.keys().empty() && on_path(next.parent());
+        if (!in_order_) return;
         current_->shrink_values_to_fit();
-        for (RegNode* p = current_; p && !holds(*p, next); p = p->parent()) p->shrink_subkeys_to_fit();
+        for (RegNode* p = current_; p != next.parent(); p = p->parent()) p->shrink_subkeys_to_fit();
     }
-    static bool holds(const RegNode& key, const RegNode& below) {
-        const RegNode* p = &below;
-        while (p && p->depth() > key.depth()) p = p->parent();
-        return p == &key;
+    // Whether `key` is the key read before or one of its parents; true for none.
+    bool on_path(const RegNode* key) const {
+        if (!key) return true;
+        const RegNode* p = current_;
+        while (p && p->depth() > key->depth()) p = p->parent();
+        return p == key;
     }
 
     const char* key_removal(std::string_view s) {
@@ -267,6 +276,7 @@ private:
 
     RegistryTree& tree_;
     const bool removals_;
+    bool in_order_;  // every key line so far named a new key below the one before or its parents
     RegNode* current_ = nullptr;
     std::vector<std::u16string> block_;  // the values set since the current key's line
     std::u16string name_;
