@@ -43,20 +43,20 @@ public:
     // After an entry was added at the end (`count` entries now).
     template <class HashAt>
     void added(std::uint32_t count, HashAt hash_at) {
-        if (!slots_ || std::size_t(count) * 2 > std::size_t(mask()) + 1) return rebuild(count, hash_at);
+        if (!slots_) {
+            if (count <= kScanned) return;
+            make(count);
+            for (std::uint32_t i = 0; i + 1 < count; ++i) place(i, hash_at(i));
+        } else if (std::size_t(count) * 2 > std::size_t(mask()) + 1) {
+            remake(count, kNone);
+        }
         place(count - 1, hash_at(count - 1));
     }
-    // After entries moved (one removed): the table is made again, or dropped for few.
-    template <class HashAt>
-    void rebuild(std::uint32_t count, HashAt hash_at) {
-        clear();
-        if (count <= kScanned) return;
-        std::size_t slots = 128;
-        while (slots < std::size_t(count) * 2) slots *= 2;
-        slots_ = std::make_unique<Slot[]>(1 + slots);
-        slots_[0] = {std::uint32_t(slots - 1), 0};
-        std::fill_n(slots_.get() + 1, slots, Slot{kNone, 0});
-        for (std::uint32_t i = 0; i < count; ++i) place(i, hash_at(i));
+    // After the entry at `position` was removed and the ones after it moved down
+    // (`count` entries now): the table is made again, or dropped for few.
+    void removed(std::uint32_t position, std::uint32_t count) {
+        if (count <= kScanned) return clear();
+        remake(count, position);
     }
     void clear() { slots_.reset(); }
 
@@ -67,6 +67,25 @@ private:
     };
     // The table's size less one, kept in front of it.
     std::uint32_t mask() const { return slots_[0].position; }
+    // An empty table for `count` entries.
+    void make(std::uint32_t count) {
+        std::size_t slots = 128;
+        while (slots < std::size_t(count) * 2) slots *= 2;
+        slots_ = std::make_unique<Slot[]>(1 + slots);
+        slots_[0] = {std::uint32_t(slots - 1), 0};
+        std::fill_n(slots_.get() + 1, slots, Slot{kNone, 0});
+    }
+    // Made again for `count` entries from the hashes it keeps, less the entry at
+    // `removed` (kNone for none); the positions after it move down one.
+    void remake(std::uint32_t count, std::uint32_t removed) {
+        const std::unique_ptr<Slot[]> old = std::move(slots_);
+        make(count);
+        for (std::size_t s = 1; s <= std::size_t(old[0].position) + 1; ++s) {
+            const Slot slot = old[s];
+            if (slot.position != kNone && slot.position != removed)
+                place(slot.position > removed ? slot.position - 1 : slot.position, slot.hash);
+        }
+    }
     void place(std::uint32_t position, std::uint32_t hash) {
         const std::uint32_t mask = this->mask();
         std::size_t s = hash & mask;

@@ -51,7 +51,7 @@ bool RegNode::remove_key(std::u16string_view name) {
     NodeRef keep = std::move(keys[i]);  // open handles may share it
     keys.erase(keys.begin() + i);
     subkeys_->hashes.erase(subkeys_->hashes.begin() + i);
-    subkeys_->positions.rebuild(std::uint32_t(keys.size()), key_hash_at());  // the positions after it moved
+    subkeys_->positions.removed(i, std::uint32_t(keys.size()));
     keep->mark_deleted();
     return true;
 }

@@ -66,7 +66,7 @@ bool ValueBlock::remove(std::u16string_view name) {
     ValueRecord* r = records();
     std::memmove(r + i, r + i + 1, (count_ - i - 1) * sizeof(ValueRecord));
     if (--count_ == 0) return clear(), true;
-    positions_.rebuild(count_, hash_at());  // the positions after it moved
+    positions_.removed(i, count_);
     return true;
 }
 
