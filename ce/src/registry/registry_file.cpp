@@ -150,7 +150,11 @@ public:
     void drop_key() {
         in_order_ = false;
         if (!current_) return;
-        for (const auto& name : block_) current_->remove_value(name);
+        if (had_values_) {
+            for (const auto& name : block_) current_->remove_value(name);
+        } else {
+            current_->clear_values();
+        }
         current_ = nullptr;
         block_.clear();
     }
@@ -186,7 +190,10 @@ private:
         if (current_ && !*problem && in_order_) settle(*node);
         current_ = nullptr;
         block_.clear();
-        if (!*problem) current_ = node;
+        if (!*problem) {
+            current_ = node;
+            had_values_ = !node->values().empty();
+        }
         return problem;
     }
 
@@ -278,6 +285,7 @@ private:
     const bool removals_;
     bool in_order_;  // every key line so far named a new key below the one before or its parents
     RegNode* current_ = nullptr;
+    bool had_values_ = false;            // the current key held values before its line
     std::vector<std::u16string> block_;  // the values set since the current key's line
     std::u16string name_;
     std::vector<BYTE> data_;

@@ -102,6 +102,7 @@ public:
         return values_.set(name, type, data, size);
     }
     bool remove_value(std::u16string_view name) { return values_.remove(name); }
+    void clear_values() { values_.clear(); }
     void set_value_logged(std::uint32_t i, bool logged) { values_.set_logged(i, logged); }
 
     // Gives back what the key and its subtree hold beyond their contents (after a boot

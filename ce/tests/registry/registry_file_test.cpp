@@ -86,6 +86,10 @@ TEST_F(RegistryTest, ADamagedFileKeepsItsKeysReadWholeAndIsKeptAside) {
          good.substr(0, koru) + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Koru]\n\"x\"=3:0g\n" +
              good.substr(good.find('\n', koru) + 1),
          false, true, "its keys read whole are kept"},
+        {"bad hex in a key met again",
+         good.substr(0, good.rfind("end ")) + "[HKEY_CURRENT_USER\\Software\\Last]\n\"w\"=4:01000000\n\"x\"=3:0g\n" +
+             good.substr(good.rfind("end ")),
+         true, true, "its keys read whole are kept"},
         {"text after the end line", good + "[HKEY_USERS\\X]\n", true, true, "its keys read whole are kept"},
         {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff", 11), false, false, "the registry starts empty"},
         {"empty", "", false, false, "the registry starts empty"},
