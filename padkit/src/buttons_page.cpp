@@ -223,8 +223,11 @@ void ButtonMappingApplet::Assign() {
     const Assignment stored = *settings->Find(key->first, key->second);
     if (!stored.action->OffersBothOrientations()) return;
     if (ce::message_box(ce::get_foreground_window(), kBothQuestion, kBothCaption, ce::MB_YESNO) != ce::IDYES) return;
-    // The same action, already set up, for the other orientation.
-    if (const SettingsHandle other = db_.GetCurrentSettings(false)) other->Put(stored);
+    // The same action, already set up, for the other orientation: the one `settings`
+    // is not of, since the screen may have turned while the question was open.
+    SettingsHandle other = db_.GetCurrentSettings(false);
+    if (other == settings) other = db_.GetCurrentSettings(true);
+    if (other) other->Put(stored);
 }
 
 void ButtonMappingApplet::Save() {
