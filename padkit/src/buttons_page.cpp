@@ -5,7 +5,6 @@
 #include "ce/commctrl.h"
 #include "ce/controls.h"
 #include "ce/kernel.h"
-#include "engine/action_factory.h"
 #include "engine/default_buttons.h"
 #include "engine/device_profile.h"
 #include "engine/registry_node.h"
@@ -16,9 +15,9 @@
 #include "settings_exchange.h"
 #include "utility/language_table.h"
 
-using engine::ActionFactory;
 using engine::ActionHandle;
 using engine::AppIdentity;
+using engine::Assignment;
 using engine::AssignmentKey;
 using engine::DeviceProfile;
 using engine::IsLandscape;
@@ -221,12 +220,14 @@ void ButtonMappingApplet::Assign() {
     const std::u16string row(settings->Find(key->first, key->second)->name);
     // Nothing stored (a set-up cancelled or failed): nothing more to ask.
     if (!settings->SetAssignment(key->first, key->second, row, target)) return;
-    const ActionHandle probe = ActionFactory::Create(target);
-    if (!probe || !probe->OffersBothOrientations()) return;
+    const Assignment stored = *settings->Find(key->first, key->second);
+    if (!stored.action->OffersBothOrientations()) return;
     if (ce::message_box(ce::get_foreground_window(), kBothQuestion, kBothCaption, ce::MB_YESNO) != ce::IDYES) return;
-    // The same action, already set up, for the other orientation.
-    if (const SettingsHandle other = db_.GetCurrentSettings(false))
-        other->Put(*settings->Find(key->first, key->second));
+    // The same action, already set up, for the other orientation: the one `settings`
+    // is not of, since the screen may have turned while the question was open.
+    SettingsHandle other = db_.GetCurrentSettings(false);
+    if (other == settings) other = db_.GetCurrentSettings(true);
+    if (other) other->Put(stored);
 }
 
 void ButtonMappingApplet::Save() {

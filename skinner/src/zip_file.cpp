@@ -41,10 +41,7 @@ struct ZipIndex {
         for (int b = 0; b < 256; ++b) bytes[std::size_t(b)] = char(b);
         const std::u16string chars = ce::from_cp1252(bytes);
         std::copy(chars.begin(), chars.end(), plain.begin());
-        // Neither a macro's start nor a trailing separator: each character folds alone.
-        std::u16string keys;
-        os::append_comparable_path(keys, chars);
-        std::copy(keys.begin(), keys.end(), folded.begin());
+        std::transform(chars.begin(), chars.end(), folded.begin(), os::comparable_char);
     }
 
     std::string_view raw_name(const Entry& e) const { return std::string_view(names).substr(e.name_at, e.name_length); }
@@ -53,7 +50,9 @@ struct ZipIndex {
     void add(std::uint32_t start, std::uint32_t size, std::string_view raw) {
         Entry e{start, size, std::uint32_t(names.size()), std::uint32_t(raw.size()), 0, 0, 0, false};
         names += raw;
-        e.long_key = raw.starts_with('%') || raw.ends_with('\\') || raw.ends_with('/');
+        // Whether a name compares by character shows in its first and last characters.
+        const char16_t ends[] = {plain[std::uint8_t(raw.front())], plain[std::uint8_t(raw.back())]};
+        e.long_key = !os::compares_by_character(std::u16string_view(ends, 2));
         if (e.long_key) {
             std::u16string name;
             append_name(name, e);

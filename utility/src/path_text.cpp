@@ -23,14 +23,6 @@ std::size_t extension_dot(std::u16string_view path) {
     return std::u16string_view::npos;
 }
 
-// A character of a path as paths compare: '/' is '\', letters are in lower case.
-// ASCII, as most names are, is folded here without the device's case table.
-char16_t comparable_char(char16_t c) {
-    if (c >= u'A' && c <= u'Z') return char16_t(c + (u'a' - u'A'));
-    if (c < 0x80) return c == u'/' ? u'\\' : c;
-    return ce::to_lower(c);
-}
-
 struct FolderTextsSlot {
     bool filled = false;
     SpecialFolderTexts texts;
@@ -123,10 +115,23 @@ std::u16string join_path(std::u16string_view folder, std::u16string_view name) {
     return strip_trailing_separator(folder) + u"\\" + std::u16string(name);
 }
 
+bool compares_by_character(std::u16string_view path) {
+    return !path.starts_with(u'%') && (path.empty() || !is_separator(path.back()));
+}
+
+// ASCII, as most names are, is folded without the device's case table.
+char16_t comparable_char(char16_t c) {
+    if (c >= u'A' && c <= u'Z') return char16_t(c + (u'a' - u'A'));
+    if (c < 0x80) return c == u'/' ? u'\\' : c;
+    return ce::to_lower(c);
+}
+
 void append_comparable_path(std::u16string& out, std::u16string_view path) {
     std::u16string expanded;
-    if (path.starts_with(u'%')) path = expanded = expand_path_macros(path);
-    if (!path.empty() && is_separator(path.back())) path.remove_suffix(1);
+    if (!compares_by_character(path)) {
+        if (path.starts_with(u'%')) path = expanded = expand_path_macros(path);
+        if (!path.empty() && is_separator(path.back())) path.remove_suffix(1);
+    }
     const auto at = std::ptrdiff_t(out.size());
     out += path;
     std::transform(out.begin() + at, out.end(), out.begin() + at, comparable_char);

@@ -46,6 +46,11 @@ std::u16string join_path(std::u16string_view folder, std::u16string_view name);
 // The form paths are compared in: expanded, without a trailing separator, lower case.
 std::u16string comparable_path(std::u16string_view path);
 void append_comparable_path(std::u16string& out, std::u16string_view path);
+// Whether that form is the path's characters each made comparable: unless it starts
+// with a macro or ends with a separator.
+bool compares_by_character(std::u16string_view path);
+// A character of a path as paths compare: '/' is '', letters are in lower case.
+char16_t comparable_char(char16_t c);
 // Equal in their comparable forms.
 bool same_path(std::u16string_view a, std::u16string_view b);
 // True when the file name's extension (a trailing separator aside) is the same path as
