@@ -14,8 +14,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <type_traits>
-#include <typeinfo>
 #include <vector>
 
 #include "ce/files.h"
@@ -82,14 +80,11 @@ public:
 
     std::mutex mu;
 
-    // The object of `h` when it is a T (`mu` held or not). T is final, so its objects
-    // are told by their exact type, which costs less than a cast on every file call.
+    // The object of `h` when it is a T (`mu` held or not).
     template <class T>
     std::shared_ptr<T> object(HANDLE h) {
-        static_assert(std::is_final_v<T>);
         std::lock_guard g(core_.mu);
-        std::shared_ptr<KernelObject> o = core_.object_of(h);
-        return o && typeid(*o) == typeid(T) ? std::static_pointer_cast<T>(std::move(o)) : nullptr;
+        return core_.object_as<T>(h);
     }
 
     // ---- everything below: `mu` held

@@ -271,9 +271,14 @@ struct DeviceCore {
     }
     HANDLE add_handle(std::shared_ptr<KernelObject> object, DWORD owner_pid);
     std::shared_ptr<KernelObject> object_of(HANDLE h);  // nullptr when unknown
+    // A final T's objects are told by their exact type, which costs less than a cast.
     template <class T>
     std::shared_ptr<T> object_as(HANDLE h) {
-        return std::dynamic_pointer_cast<T>(object_of(h));
+        std::shared_ptr<KernelObject> o = object_of(h);
+        if constexpr (std::is_final_v<T>)
+            return o && typeid(*o) == typeid(T) ? std::static_pointer_cast<T>(std::move(o)) : nullptr;
+        else
+            return std::dynamic_pointer_cast<T>(std::move(o));
     }
 
     std::uint64_t now_locked() const;

@@ -49,7 +49,7 @@ void append_comparable_path(std::u16string& out, std::u16string_view path);
 // Whether that form is the path's characters each made comparable: unless it starts
 // with a macro or ends with a separator.
 bool compares_by_character(std::u16string_view path);
-// A character of a path as paths compare: '/' is '', letters are in lower case.
+// A character of a path as paths compare: '/' is '\', letters are in lower case.
 char16_t comparable_char(char16_t c);
 // Equal in their comparable forms.
 bool same_path(std::u16string_view a, std::u16string_view b);
