@@ -275,10 +275,12 @@ struct DeviceCore {
     template <class T>
     std::shared_ptr<T> object_as(HANDLE h) {
         std::shared_ptr<KernelObject> o = object_of(h);
-        if constexpr (std::is_final_v<T>)
-            return o && typeid(*o) == typeid(T) ? std::static_pointer_cast<T>(std::move(o)) : nullptr;
-        else
+        if constexpr (std::is_final_v<T>) {
+            const KernelObject* object = o.get();
+            return object && typeid(*object) == typeid(T) ? std::static_pointer_cast<T>(std::move(o)) : nullptr;
+        } else {
             return std::dynamic_pointer_cast<T>(std::move(o));
+        }
     }
 
     std::uint64_t now_locked() const;
