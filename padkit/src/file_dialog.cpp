@@ -209,7 +209,11 @@ private:
     }
     static void LayoutPortrait(ce::HWND dialog) { Move(dialog, kPortrait, std::size(kPortrait)); }
     static void LayoutLandscape(ce::HWND dialog) { Move(dialog, kLandscape, std::size(kLandscape)); }
-    void Layout() { ApplyLayout(dialog_, &LayoutPortrait, &LayoutLandscape); }
+    void Layout() {
+        ApplyLayout(dialog_, &LayoutPortrait, &LayoutLandscape);
+        // A tree left open over a turn fits the turned screen.
+        if (ce::is_window_visible(Item(kTree))) tree_->Place();
+    }
 
     ce::BOOL Handle(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
         switch (message) {

@@ -204,4 +204,18 @@ TEST_F(FileDialogTest, ATurnedScreenTakesTheLandscapePlaces) {
     finish();
 }
 
+// The tree open while the screen turns takes the new screen's place at once.
+TEST_F(FileDialogTest, AnOpenTreeFollowsATurn) {
+    open(kFilters);
+    ui_driver::click(device(), control(50007));
+    const std::pair<DWORD, const char*> turns[] = {{DMDO_90, " 39,54 245x134"}, {DMDO_0, " 39,54 168x214"}};
+    for (const auto& [orientation, place] : turns) {
+        run([orientation = orientation] { padkit_test::turn_screen(orientation); });
+        device().wait_idle();
+        EXPECT_NE(lines_of(50009).front().find(place), std::string::npos) << lines_of(50009).front();
+    }
+    ui_driver::click(device(), control(IDCANCEL));
+    finish();
+}
+
 }  // namespace
