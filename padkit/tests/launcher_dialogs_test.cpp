@@ -121,11 +121,7 @@ TEST_F(LauncherDialogTest, ProgramsAreAddedEditedMovedAndDeleted) {
         padkit_test::write_file(u"\\My Documents\\readme.txt", {'x'});
     });
     listen();
-    open([](ce::HINSTANCE instance) {
-        const auto start = reinterpret_cast<padkit::StartLauncherApplicationListDlgProc>(
-            ce::get_proc_address(instance, "StartLauncherApplicationListDlg"));
-        start(instance);
-    });
+    open_export("StartLauncherApplicationListDlg");
     EXPECT_EQ(state(1125), "missing");  // the list alone, no tabs
     EXPECT_EQ(state(1137), "disabled");
     EXPECT_EQ(state(1138), "disabled");
@@ -194,11 +190,7 @@ TEST_F(LauncherDialogTest, ProgramsAreAddedEditedMovedAndDeleted) {
 // as one chosen with the picker, for an addition and for an edit.
 TEST_F(LauncherDialogTest, APathTypedIntoItsBoxIsTaken) {
     listen();
-    open([](ce::HINSTANCE instance) {
-        const auto start = reinterpret_cast<padkit::StartLauncherApplicationListDlgProc>(
-            ce::get_proc_address(instance, "StartLauncherApplicationListDlg"));
-        start(instance);
-    });
+    open_export("StartLauncherApplicationListDlg");
     click(1134);
     click(1180);
     ui_driver::type(device(), u"\\Windows\\notes.exe");
