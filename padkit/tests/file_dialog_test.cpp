@@ -46,13 +46,14 @@ protected:
         padkit_test::write_file(u"\\Docs\\x.bin", std::vector<std::uint8_t>(1));
     }
 
-    // Opens the dialog in a process of its own with a buffer of `room` characters.
-    void open(std::u16string_view filters, DWORD room = MAX_PATH) {
-        pid_ = spawn([this, filters, room] {
+    // Opens the dialog at `folder` in a process of its own with a buffer of `room`
+    // characters.
+    void open(std::u16string_view filters, DWORD room = MAX_PATH, std::u16string_view folder = u"\\Docs") {
+        pid_ = spawn([this, filters, room, folder] {
             std::u16string buffer(room, u'\0');
             size_ = room;
             padkit::FileDialogRequest request;
-            request.folder = u"\\Docs";
+            request.folder = folder;
             request.filters = filters;
             request.file = buffer.data();
             request.file_size = &size_;
@@ -160,6 +161,18 @@ TEST_F(FileDialogTest, TheTreeAndUpChangeTheFolder) {
     ui_driver::click(device(), control(IDCANCEL));
     finish();
     EXPECT_FALSE(ok_);
+}
+
+// A starting folder given with its closing separator (as the launcher remembers one)
+// is that folder: its name shows in the path box, and Up leaves it.
+TEST_F(FileDialogTest, AStartingFolderEndingInASeparatorIsThatFolder) {
+    open(kFilters, MAX_PATH, u"\\Docs\\");
+    EXPECT_EQ(with(lines_of(50007), "entry"), std::vector<std::string>{"entry 0 \"Docs\" selected"});
+    EXPECT_EQ(with(lines_of(50004), "row").size(), 4u);
+    ui_driver::click(device(), control(50008));
+    EXPECT_EQ(with(lines_of(50007), "entry"), std::vector<std::string>{"entry 0 \"My Device\" selected"});
+    ui_driver::click(device(), control(IDCANCEL));
+    finish();
 }
 
 TEST_F(FileDialogTest, APathLongerThanTheBufferFailsWithTheRoomItNeeds) {
