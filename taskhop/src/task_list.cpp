@@ -65,6 +65,10 @@ void TaskList::refresh() {
     resize_rows();
     layout_cells();
     select_row(1);
+    // A fresh list starts at its top, whatever the last showing scrolled to.
+    reveal_column(0);
+    reveal_row(0);
+    reveal_row(1);
     invalidate();
 }
 

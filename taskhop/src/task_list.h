@@ -20,7 +20,7 @@ class TaskList : public skinner::ControlListString, public skinner::GridSelectio
 public:
     TaskList(MainForm& form, const ShellIconTable& icons);
 
-    // Lists the tasks again and selects the first of them.
+    // Lists the tasks again and selects the first of them, the list scrolled to its top.
     void refresh();
 
     void load() override;

@@ -228,6 +228,32 @@ TEST_F(Switcher, ATapInTheCloseColumnClosesOnlyARowWithACloseIcon) {
     EXPECT_TRUE(device().is_running(pids_[0]));
 }
 
+TEST_F(Switcher, AFreshListShowsItsFirstRowsWhereverTheLastWasScrolled) {
+    start_three();
+    for (const char16_t* path :
+         {u"\\Windows\\tmail.exe", u"\\Windows\\poutlook.exe", u"\\Windows\\contrast.exe", u"\\Windows\\backlight.exe"})
+        pids_.push_back(device().start(path));
+    device().wait_idle();
+    start_switcher();
+    // Eleven rows, seven in view: Up twice selects "Close all" at the bottom; Right on it
+    // closes nothing and hides the list.
+    key(0x26);
+    key(0x26);
+    key(0x27);
+    ASSERT_FALSE(form_visible());
+    bring_back();
+    ASSERT_TRUE(form_visible());
+    ce::RECT r{};
+    {
+        ce::HostScope scope(device());
+        ce::get_window_rect(form(), &r);
+    }
+    // "Close active" on top, the selected first task (blue) below it.
+    const ce::ScreenCapture screen = shot("taskhop-fresh.png");
+    EXPECT_TRUE(near(screen.at(r.left + 100, r.top + 2), 0xFFFFFF));
+    EXPECT_TRUE(near(screen.at(r.left + 100, r.top + 32 + 2), 0x0000FF));
+}
+
 TEST(RowCounts, TheLargestSkinCountBelowTheScreensRowsLessOne) {
     struct Case {
         std::vector<std::int32_t> counts;
