@@ -3,7 +3,9 @@
 # applications in the settings (each with both orientations and ten buttons, a tap and a
 # hold each), loaded by the resident program, less the same with none; and the device's
 # settings file (registry.dat) per application beside it. Then the host is told to end,
-# and the peak of its resident size while it shuts down is compared with the running one.
+# and the peak of its resident size while it shuts down is compared with the running one,
+# with what grew meanwhile: its memory, or the pages of the program's own file (code and
+# tables used for the first time by the shutdown).
 #
 #   scripts/memory.sh [N] [--host PATH]
 #
@@ -79,16 +81,24 @@ def device(apps, work):
     os.remove(os.path.join(root, "registry.journal"))  # it names the file as it was
     return root, os.path.getsize(dat)
 
-def status_kb(pid, field):
+def status_kb(pid, *fields):
+    """The fields' values in KB, from the process's status."""
+    found = {}
     for line in open("/proc/%d/status" % pid):
-        if line.startswith(field + ":"):
-            return int(line.split()[1])
-    raise RuntimeError("no " + field)
+        name, _, value = line.partition(":")
+        if name in fields:
+            found[name] = int(value.split()[0])
+    if len(found) != len(fields):
+        raise RuntimeError("no " + ", ".join(f for f in fields if f not in found))
+    return [found[f] for f in fields]
+
+FIELDS = ("VmHWM", "RssAnon", "RssFile")
 
 def measure(root, resident=True):
     """Resident KB of the host with the resident program loaded (or, with `resident`
     false, not started: the registry alone) and the device idle, and the peak KB while it
-    shuts down (the process's own peak, reset once it runs)."""
+    shuts down (the process's own peak, reset once it runs), with the largest growth of
+    its memory and of its file pages (the program's code and tables) seen meanwhile."""
     p = subprocess.Popen([args.host, "--root", root, "--script", "-"], stdin=subprocess.PIPE,
                          stdout=subprocess.PIPE, text=True)
     p.stdin.write("%swait 2000\necho loaded\n" % ("start %s\n" % RESIDENT if resident else ""))
@@ -97,30 +107,31 @@ def measure(root, resident=True):
         if line.strip() == "loaded":
             break
     time.sleep(0.5)
-    running = status_kb(p.pid, "VmRSS")
+    running, anon, files = status_kb(p.pid, "VmRSS", "RssAnon", "RssFile")
     with open("/proc/%d/clear_refs" % p.pid, "w") as f:
         f.write("5")  # the peak from now on: the shutdown's
     p.stdin.write("quit\n")
     p.stdin.close()
-    peak = running
+    peak, most_anon, most_files = running, anon, files
     while True:  # the peak as last seen before the process's memory went
         try:
-            peak = status_kb(p.pid, "VmHWM")
+            peak, now_anon, now_files = status_kb(p.pid, *FIELDS)
         except (OSError, RuntimeError):
             break
+        most_anon, most_files = max(most_anon, now_anon), max(most_files, now_files)
     p.stdout.read()
     if p.wait() != 0:
         raise RuntimeError("the host ended with %d" % p.returncode)
-    return running, peak
+    return running, peak, most_anon - anon, most_files - files
 
 work = tempfile.mkdtemp(prefix="keyloom-memory-")
 try:
     root0, file0 = device(0, work)
     rootn, filen = device(args.apps, work)
-    run0, peak0 = measure(root0)
-    runn, peakn = measure(rootn)
-    bare0, _ = measure(root0, resident=False)
-    baren, _ = measure(rootn, resident=False)
+    run0, peak0, _, _ = measure(root0)
+    runn, peakn, anon_growth, file_growth = measure(rootn)
+    bare0 = measure(root0, resident=False)[0]
+    baren = measure(rootn, resident=False)[0]
 finally:
     shutil.rmtree(work, ignore_errors=True)
 print("no applications: running %d KB, shutdown peak %d KB, registry.dat %d bytes" % (run0, peak0, file0))
@@ -129,6 +140,7 @@ registry = (baren - bare0) / args.apps
 print("per application: %.1f KB in the registry, %.1f KB in the resident program's settings"
       % (registry, (runn - run0) / args.apps - registry))
 if peakn > runn:
-    print("the shutdown peak is %d KB above the running size" % (peakn - runn))
+    print("the shutdown peak is %d KB above the running size; seen meanwhile: memory %+d KB, "
+          "the program's file pages %+d KB" % (peakn - runn, anon_growth, file_growth))
 print("%.1f %.1f" % ((runn - run0) / args.apps, (filen - file0) / 1024 / args.apps))
 PY
