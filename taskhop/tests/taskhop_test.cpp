@@ -35,6 +35,15 @@ protected:
         device().wait_idle();
     }
 
+    // Four more after those three: eleven rows, more than the list shows at once.
+    void start_seven() {
+        start_three();
+        for (const char16_t* path : {u"\\Windows\\tmail.exe", u"\\Windows\\poutlook.exe", u"\\Windows\\contrast.exe",
+                                     u"\\Windows\\backlight.exe"})
+            pids_.push_back(device().start(path));
+        device().wait_idle();
+    }
+
     ce::DWORD start_switcher() {
         const ce::DWORD pid = device().start(taskhop::kProgramPath);
         device().advance(10);
@@ -68,6 +77,12 @@ protected:
             ce::set_foreground_window(form());
         }
         device().advance(10);
+    }
+    ce::RECT form_rect() {
+        ce::HostScope scope(device());
+        ce::RECT r{};
+        ce::get_window_rect(form(), &r);
+        return r;
     }
     bool form_visible() {
         ce::HostScope scope(device());
@@ -229,11 +244,7 @@ TEST_F(Switcher, ATapInTheCloseColumnClosesOnlyARowWithACloseIcon) {
 }
 
 TEST_F(Switcher, AFreshListShowsItsFirstRowsWhereverTheLastWasScrolled) {
-    start_three();
-    for (const char16_t* path :
-         {u"\\Windows\\tmail.exe", u"\\Windows\\poutlook.exe", u"\\Windows\\contrast.exe", u"\\Windows\\backlight.exe"})
-        pids_.push_back(device().start(path));
-    device().wait_idle();
+    start_seven();
     start_switcher();
     // Eleven rows, seven in view: Up twice selects "Close all" at the bottom; Right on it
     // closes nothing and hides the list.
@@ -243,15 +254,26 @@ TEST_F(Switcher, AFreshListShowsItsFirstRowsWhereverTheLastWasScrolled) {
     ASSERT_FALSE(form_visible());
     bring_back();
     ASSERT_TRUE(form_visible());
-    ce::RECT r{};
-    {
-        ce::HostScope scope(device());
-        ce::get_window_rect(form(), &r);
-    }
+    const ce::RECT r = form_rect();
     // "Close active" on top, the selected first task (blue) below it.
     const ce::ScreenCapture screen = shot("taskhop-fresh.png");
     EXPECT_TRUE(near(screen.at(r.left + 100, r.top + 2), 0xFFFFFF));
     EXPECT_TRUE(near(screen.at(r.left + 100, r.top + 32 + 2), 0x0000FF));
+}
+
+TEST_F(Switcher, TheStylusReachesTheRowsBelowTheView) {
+    start_seven();
+    start_switcher();
+    // Seven of the eleven rows show; a tap on the bar below its track pages down, so the
+    // last row in view is "Close all", which a tap runs.
+    const ce::RECT r = form_rect();
+    const int height = r.bottom - r.top;
+    ASSERT_EQ(height, 7 * 32);
+    tap(r.right - r.left - 4, height - 20);
+    tap(100, height - 16);
+    device().advance(10);
+    for (ce::DWORD pid : pids_) EXPECT_FALSE(device().is_running(pid));
+    EXPECT_EQ(foreground(), window(u"Desktop"));
 }
 
 TEST(RowCounts, TheLargestSkinCountBelowTheScreensRowsLessOne) {
