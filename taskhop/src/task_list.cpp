@@ -133,6 +133,14 @@ Point TaskList::get_preferred_size() {
     return {0, rows * get_row_height() + border_min().y + border_max().y};
 }
 
+bool TaskList::set_rect(Point position, Point size) {
+    const bool changed = ControlListString::set_rect(position, size);
+    // Enter and the automatic choice run the selected row: placed again (the screen
+    // turned), the list keeps it in view.
+    if (changed) reveal_row(selected_row());
+    return changed;
+}
+
 void TaskList::paint_item(std::int32_t, std::int32_t row, skinner::Canvas& canvas, Point position, Point size,
                           bool selected, bool highlighted) {
     log() << u"item_size = '" << size.y << u"'\n";

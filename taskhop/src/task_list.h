@@ -27,6 +27,7 @@ public:
     bool on_key_down(int key) override;
     void on_timer(std::uint32_t id) override;
     skinner::Point get_preferred_size() override;
+    bool set_rect(skinner::Point position, skinner::Point size) override;
     void paint_item(std::int32_t column, std::int32_t row, skinner::Canvas& canvas, skinner::Point position,
                     skinner::Point size, bool selected, bool highlighted) override;
     void on_item_choose(const ItemRecord& record) override;

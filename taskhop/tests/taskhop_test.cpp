@@ -6,6 +6,7 @@
 
 #include "ce/input.h"
 #include "ce/kernel.h"
+#include "ce/system.h"
 #include "ce/window.h"
 #include "driver/ui_driver.h"
 #include "suite/install.h"
@@ -274,6 +275,24 @@ TEST_F(Switcher, TheStylusReachesTheRowsBelowTheView) {
     device().advance(10);
     for (ce::DWORD pid : pids_) EXPECT_FALSE(device().is_running(pid));
     EXPECT_EQ(foreground(), window(u"Desktop"));
+}
+
+TEST_F(Switcher, ATurnKeepsTheSelectedRowInView) {
+    start_seven();
+    start_switcher();
+    // Up three times selects Today, the last task, at the foot of the seven rows in view;
+    // turned, the list shows five, the selection still among them.
+    key(0x26);
+    key(0x26);
+    key(0x26);
+    ce::set_display_orientation(device(), ce::DMDO_90);
+    device().advance(50);
+    const ce::RECT r = form_rect();
+    ASSERT_EQ(r.bottom - r.top, 5 * 32);
+    const ce::ScreenCapture screen = shot("taskhop-turned.png");
+    int selected = 0;
+    for (int row = 0; row < 5; ++row) selected += near(screen.at(r.left + 100, r.top + row * 32 + 2), 0x0000FF);
+    EXPECT_EQ(selected, 1);
 }
 
 TEST(RowCounts, TheLargestSkinCountBelowTheScreensRowsLessOne) {
