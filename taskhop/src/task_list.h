@@ -1,6 +1,6 @@
 // The skin control "ListTasks": one row per task between "Close active" and "Close
 // all", each with its icon, title and close icon, run by a tap, the keys, or by itself
-// three seconds after the list was shown or a key was last pressed.
+// three seconds after the list was shown, a key was last pressed or it last scrolled.
 #pragma once
 
 #include <vector>
@@ -25,6 +25,7 @@ public:
 
     void load() override;
     bool on_key_down(int key) override;
+    std::intptr_t on_event(int number, skinner::Control& source, std::intptr_t argument, std::intptr_t second) override;
     void on_timer(std::uint32_t id) override;
     skinner::Point get_preferred_size() override;
     bool set_rect(skinner::Point position, skinner::Point size) override;

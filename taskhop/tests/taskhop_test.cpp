@@ -277,6 +277,20 @@ TEST_F(Switcher, TheStylusReachesTheRowsBelowTheView) {
     EXPECT_EQ(foreground(), window(u"Desktop"));
 }
 
+TEST_F(Switcher, ScrollingByStylusPutsTheAutomaticChoiceOff) {
+    start_seven();
+    start_switcher();
+    // Two and a half seconds after the list showed, a tap on the bar pages down; the
+    // choice waits three seconds from that tap.
+    device().advance(2500);
+    const ce::RECT r = form_rect();
+    tap(r.right - r.left - 4, r.bottom - r.top - 20);
+    device().advance(2000);
+    EXPECT_TRUE(form_visible());
+    device().advance(1500);
+    EXPECT_FALSE(form_visible());
+}
+
 TEST_F(Switcher, ATurnKeepsTheSelectedRowInView) {
     start_seven();
     start_switcher();
