@@ -21,7 +21,6 @@
 
 using engine::AppCatalogue;
 using engine::AppIdentity;
-using engine::AppSettings;
 using engine::Assignment;
 using engine::ButtonSettingsDb;
 using engine::MakeSpecialIdentity;
@@ -61,15 +60,8 @@ std::string hex_text(ce::DWORD value) {
     return std::string(text, std::to_chars(text, text + sizeof text, value, 16).ptr);
 }
 
-// The row keeps its label; a new row is labelled with its key code.
-std::u16string row_label(const AppSettings& settings, const Request& request) {
-    if (const Assignment* assignment = settings.Find(request.code, request.press))
-        return std::u16string(assignment->name);
-    return ce::from_utf8(hex_text(request.code));
-}
-
 // The helper's exit codes.
-constexpr ce::DWORD kStored = 0, kNotStored = 1, kNoApplication = 2;
+constexpr ce::DWORD kStored = 0, kNotStored = 1, kNoApplication = 2, kNoButton = 3;
 
 ce::DWORD assign(const Request& request) {
     ButtonSettingsDb db;
@@ -86,8 +78,14 @@ ce::DWORD assign(const Request& request) {
         settings = db.FindByName(identity.name, true);
         if (!settings) return kNotStored;
     }
-    if (!settings->SetAssignment(request.code, request.press, row_label(*settings, request),
-                                 MakeSpecialIdentity(request.kind)))
+    // Only a button of the device can be given an action: one the settings or, for an
+    // entry made without it, "<Default>" have a row for. The row keeps its label.
+    const Assignment* row = settings->Find(request.code, request.press);
+    const SettingsHandle defaults = db.GetDefaultSettings();
+    if (!row && defaults) row = defaults->Find(request.code, request.press);
+    if (!row) return kNoButton;
+    const std::u16string label(row->name);
+    if (!settings->SetAssignment(request.code, request.press, label, MakeSpecialIdentity(request.kind)))
         return kNotStored;
     db.Save(&root);
     const padkit::Client client;
@@ -142,10 +140,13 @@ bool assign_command(Host& host, const std::vector<std::string>& args) {
     const ce::DWORD pid = device.start(kHelperPath, ce::from_utf8(line));
     device.wait_idle();
     if (pid == 0) return host.fail("assign: the set-up could not be started");
-    // An unknown application ends the helper before any set-up runs; a set-up the user
-    // cancels stores nothing, as on the page, and is no failure of the command.
-    if (!device.is_running(pid) && device.wait_process(pid) == kNoApplication)
+    // An unknown application or button ends the helper before any set-up runs; a set-up
+    // the user cancels stores nothing, as on the page, and is no failure of the command.
+    const ce::DWORD result = device.is_running(pid) ? kStored : device.wait_process(pid);
+    if (result == kNoApplication)
         return host.fail("assign: no application " + args[0] + " (neither in the settings nor the Start menu)");
+    if (result == kNoButton)
+        return host.fail("assign: the settings of " + args[0] + " have no row for " + args[1] + " " + args[2]);
     return true;
 }
 

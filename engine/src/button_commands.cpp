@@ -39,8 +39,9 @@ void RestoreButtonCommands() {
         button.SetString(nullptr, reset);
     });
     if (!DeviceProfile::Get().IsOsMajor5()) return;
+    // The platform's own soft keys: Calendar on the left, Contacts on the right.
     RestoreTodayKey(kTodayLeftKey, u"Calendar", u"\\Windows\\calendar.exe");
-    RestoreTodayKey(kTodayRightKey, u"", u"");
+    RestoreTodayKey(kTodayRightKey, u"Contacts", u"\\Windows\\poutlook.exe Contacts");
 }
 
 }  // namespace engine

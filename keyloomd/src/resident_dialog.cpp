@@ -12,8 +12,9 @@ using engine::RegKey;
 namespace keyloomd {
 namespace {
 
-// Created when missing: a copy that started before any settings existed must still
-// be reachable, or every redirected button would be dead until a restart.
+// Created when missing: a copy that started before any settings existed, or whose
+// settings key was removed while it ran, must still be reachable, or every redirected
+// button would be dead until a restart.
 void StoreResidentWindow(ce::HWND window) {
     RegKey key(RegKey(ce::HKEY_LOCAL_MACHINE), kSettingsKey, RegKey::kCreate);
     key.SetDword(kResidentValue, window);
@@ -65,6 +66,7 @@ ce::BOOL ResidentDialog::Proc(ce::HWND window, ce::UINT message, ce::WPARAM wpar
         case padkit::WM_MODULE_NOTIFY:
             manager.Remove(window);
             manager.Reload();
+            StoreResidentWindow(window);
             manager.Install(window);
             return ce::TRUE;
         case ce::WM_SETTINGCHANGE:

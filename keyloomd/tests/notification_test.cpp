@@ -38,7 +38,8 @@ TEST_F(NotificationTest, ReloadTakesEffectAndCloseRestoresThePlatformsCommands) 
     EXPECT_EQ(get_sz(ce::HKEY_LOCAL_MACHINE, std::u16string(kShellKeys) + u"\\40C6", nullptr), u"");
     EXPECT_EQ(get_sz(ce::HKEY_CURRENT_USER, kToday112, nullptr), u"Calendar");
     EXPECT_EQ(get_sz(ce::HKEY_CURRENT_USER, kToday112, u"Open"), u"\\Windows\\calendar.exe");
-    EXPECT_EQ(get_sz(ce::HKEY_CURRENT_USER, kToday113, u"Open"), u"");
+    EXPECT_EQ(get_sz(ce::HKEY_CURRENT_USER, kToday113, nullptr), u"Contacts");
+    EXPECT_EQ(get_sz(ce::HKEY_CURRENT_USER, kToday113, u"Open"), u"\\Windows\\poutlook.exe Contacts");
 }
 
 using TodaySoftKeyTest = ResidentTest;
