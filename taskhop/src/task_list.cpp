@@ -131,13 +131,17 @@ void TaskList::on_timer(std::uint32_t id) {
 Point TaskList::get_preferred_size() {
     const std::vector<std::int32_t> counts = max_row_counts(*this);
     const ce::HDC screen = ce::get_dc(0);
-    const std::int32_t max = ce::get_device_caps(screen, ce::VERTRES) / std::max(1, get_row_height());
+    const std::int32_t row_height = std::max(1, get_row_height());
+    const std::int32_t max = ce::get_device_caps(screen, ce::VERTRES) / row_height;
     ce::release_dc(0, screen);
     log() << u"max = '" << (max - 1) << u"'\n";
     const std::vector<std::int32_t> fitting = fitting_row_counts(counts, max);
     for (std::int32_t value : fitting) log() << u"cnt = '" << value << u"'\n";
-    const std::int32_t rows = std::min(fitting.empty() ? 0 : fitting.back(), get_row_count());
-    return {0, rows * get_row_height() + border_min().y + border_max().y};
+    const std::int32_t borders = border_min().y + border_max().y;
+    // The count suits the whole screen; an input panel that shows leaves room for fewer.
+    const std::int32_t room = (skinner::get_workarea(true).size.y - borders) / row_height;
+    const std::int32_t rows = std::min({fitting.empty() ? 0 : fitting.back(), get_row_count(), std::max(0, room)});
+    return {0, rows * get_row_height() + borders};
 }
 
 bool TaskList::set_rect(Point position, Point size) {

@@ -14,6 +14,7 @@
 #include "testing/device_fixture.h"
 #include "testing/program_log.h"
 #include "testing/registry_values.h"
+#include "testing/screens.h"
 
 namespace {
 
@@ -307,6 +308,26 @@ TEST_F(Switcher, ATurnKeepsTheSelectedRowInView) {
     int selected = 0;
     for (int row = 0; row < 5; ++row) selected += near(screen.at(r.left + 100, r.top + row * 32 + 2), 0x0000FF);
     EXPECT_EQ(selected, 1);
+}
+
+TEST_F(Switcher, TheListFitsAboveTheInputPanel) {
+    start_seven();
+    {
+        ce::HostScope scope(device());
+        ce::sip_show_im(ce::SIPF_ON);
+    }
+    device().wait_idle();
+    start_switcher();
+    // The work area above the panel holds five rows, not the seven the screen allows.
+    EXPECT_TRUE(kltest::shown_within(device(), u"SkinnerClass_taskhop", ce::work_area(device(), true)));
+    EXPECT_EQ(form_rect().bottom - form_rect().top, 5 * 32);
+    // The panel gone, the list takes its seven rows again.
+    {
+        ce::HostScope scope(device());
+        ce::sip_show_im(ce::SIPF_OFF);
+    }
+    device().wait_idle();
+    EXPECT_EQ(form_rect().bottom - form_rect().top, 7 * 32);
 }
 
 TEST(RowCounts, TheLargestSkinCountBelowTheScreensRowsLessOne) {
