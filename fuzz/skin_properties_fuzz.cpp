@@ -28,8 +28,9 @@ void exercise(skinner::Properties& p) {
             p.get_int({entry.kind, entry.name, form, u"ZOrder"});
             p.get_scaled_point({entry.kind, entry.name, form, u"Position"});
             p.get_color({entry.kind, entry.name, form, u"Normal"});
-            impl.get_picture_text({entry.kind, entry.name, form, u"Normal"});
-            impl.get_font_text({entry.kind, entry.name, form, u"Normal"});
+            // Pictures and fonts are read from their texts as the controls read them.
+            p.get_picture({entry.kind, entry.name, form, u"Normal"});
+            p.get_font({entry.kind, entry.name, form, u"Normal"}, skinner::Font());
             impl.get_control_kind(form, entry.name);
         }
         p.get_text({u"", form, form, u"Caption"});
