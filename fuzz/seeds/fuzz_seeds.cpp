@@ -160,16 +160,23 @@ void streams(Seeds& seeds) {
         }
 }
 
-// Exchange files at their extremes: one section line nesting 200,000 names, and a key
-// of 20,000 values whose names come out of order.
+// Exchange files are UTF-16 lines, each ended by the bytes 0D 0A (one unit), at their
+// extremes: one section line nesting 200,000 names, and a key of 20,000 values whose
+// names come out of order.
+std::string exchange_line(std::string_view text) {
+    std::string out;
+    for (char c : text) out += {c, '\0'};
+    return out + "\r\n";
+}
+
 void exchange_files(Seeds& seeds) {
     const std::string key = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Koru\\Keyloom";
     std::string deep = key;
     for (int i = 0; i < 200000; ++i) deep += "\\k";
-    seeds.add(deep + "]\r\n\"v\"=DWORD:1\r\n");
-    std::string wide = key + "\\Wide]\r\n";
+    seeds.add(exchange_line(deep + "]") + exchange_line("\"v\"=DWORD:1"));
+    std::string wide = exchange_line(key + "\\Wide]");
     for (int i = 0; i < 20000; ++i)
-        wide += "\"v" + std::to_string(i * 7919 % 20000) + "\"=DWORD:" + std::to_string(i) + "\r\n";
+        wide += exchange_line("\"v" + std::to_string(i * 7919 % 20000) + "\"=DWORD:" + std::to_string(i));
     seeds.add(wide);
 }
 
