@@ -125,9 +125,59 @@ void pictures(Seeds& seeds) {
                                      samples::bmp_rows(std::vector<std::uint32_t>(9, 0x80FF8000), 3, 32))));
     seeds.add(text(samples::bmp_file({.info_size = 12, .width = 2, .height = 2, .bpp = 8, .palette = {0xFF, 0xFF00}},
                                      samples::bmp_rows({0, 1, 1, 0}, 2, 8))));
+    // Run-length packed, 8 and 4 bits: runs, an absolute run, a row end, a move and the end.
+    seeds.add(text(samples::bmp_file({.width = 3, .height = 3, .bpp = 8, .compression = 1, .palette = {0, 0xFFFFFF}},
+                                     {3, 0, 0, 0, 0, 3, 1, 0, 1, 0, 0, 0, 0, 2, 1, 1, 1, 1, 0, 1})));
+    seeds.add(text(samples::bmp_file({.width = 3, .height = 3, .bpp = 4, .compression = 2, .palette = {0, 0xFFFFFF}},
+                                     {3, 0x10, 0, 0, 0, 3, 0x10, 0x10, 0, 0, 0, 2, 1, 1, 1, 0x01, 0, 1})));
+    // The largest header, its masks inside it.
+    seeds.add(text(samples::bmp_file({.info_size = 124,
+                                      .width = 2,
+                                      .height = 2,
+                                      .bpp = 32,
+                                      .compression = 6,
+                                      .masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}},
+                                     samples::bmp_rows({0x80FF0000, 0xFF00FF00, 0x400000FF, 0}, 2, 32))));
+    // Every colour type and depth the PNG reader takes, with transparency and interlacing.
+    const std::vector<std::uint16_t> twos = {0, 1, 1, 0, 1, 0};
+    seeds.add(text(samples::png_file({.width = 3, .height = 2, .color_type = 0, .bit_depth = 1, .samples = twos})));
+    seeds.add(text(samples::png_file({.width = 3,
+                                      .height = 2,
+                                      .color_type = 3,
+                                      .bit_depth = 4,
+                                      .samples = twos,
+                                      .palette = {0xFF0000, 0x00FF00},
+                                      .trns = {0x80}})));
+    seeds.add(text(samples::png_file(
+        {.width = 3, .height = 2, .color_type = 3, .bit_depth = 8, .samples = twos, .palette = {0x0000FF, 0xFFFFFF}})));
+    seeds.add(text(samples::png_file({.width = 1,
+                                      .height = 2,
+                                      .color_type = 2,
+                                      .bit_depth = 16,
+                                      .samples = {0xFFFF, 0, 0x1234, 0, 0x8000, 0xFFFF}})));
+    seeds.add(text(samples::png_file(
+        {.width = 2, .height = 1, .color_type = 4, .bit_depth = 8, .samples = {0x40, 0xFF, 0xC0, 0x10}})));
+    seeds.add(text(samples::png_file({.width = 9,
+                                      .height = 9,
+                                      .color_type = 0,
+                                      .bit_depth = 8,
+                                      .interlaced = true,
+                                      .samples = std::vector<std::uint16_t>(81, 0x7F)})));
     const ce::gfx::Image picture = samples::gradient(5, 4);
     seeds.add(text(samples::png_of(picture)));
-    seeds.add(text(samples::jpeg_of(picture)));
+    for (const samples::JpegKind kind : {samples::JpegKind::colour, samples::JpegKind::grey,
+                                         samples::JpegKind::progressive, samples::JpegKind::cmyk_adobe})
+        seeds.add(text(samples::jpeg_of(picture, kind)));
+    // A frame placed inside a larger screen, interlaced, with no transparent index.
+    seeds.add(text(samples::gif_file({.screen_width = 4,
+                                      .screen_height = 9,
+                                      .left = 1,
+                                      .top = 1,
+                                      .width = 2,
+                                      .height = 8,
+                                      .interlaced = true,
+                                      .palette = {0x102030, 0xF0E0D0, 0x00FF00, 0xFF00FF},
+                                      .indexes = std::vector<std::uint8_t>(16, 2)})));
     seeds.add(text(samples::gif_file({.screen_width = 2,
                                       .screen_height = 2,
                                       .width = 2,
