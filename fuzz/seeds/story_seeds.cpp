@@ -48,7 +48,7 @@ std::vector<const char*> readers_of(const fs::path& file) {
     if (name == "registry.dat") return {"registry_file_fuzz"};
     if (name == "registry.journal") return {"registry_journal_fuzz"};
     if (name == "attributes.dat") return {"files_attribute_store_fuzz"};
-    if (ext == ".lnk") return {"shortcut_fuzz", "shortcut_module_fuzz"};
+    if (ext == ".lnk") return {"shortcut_fuzz"};
     if (ext == ".lng") return {"lng_parser_fuzz", "skin_lng_fuzz"};
     if (ext == ".skin") return {"skin_properties_fuzz"};
     if (ext == ".rkm") return {"rkm_reader_fuzz"};
@@ -81,6 +81,8 @@ void harvest(const fs::path& folder, const fs::path& out) {
         const std::string bytes = read(entry.path());
         for (const char* target : targets) write(out / target, bytes);
         if (entry.path().filename() == "registry.journal") write(out / "registry_journal_fuzz", record_bodies(bytes));
+        // The shortcut module target takes the platform's version class first.
+        if (lower(entry.path().extension().string()) == ".lnk") write(out / "shortcut_module_fuzz", '\0' + bytes);
     }
 }
 
