@@ -23,7 +23,7 @@ max_len() {
         settings_tree_fuzz) echo 2048 ;;
         reg_document_fuzz) echo 1048576 ;;
         registry_file_fuzz | registry_journal_fuzz | files_attribute_store_fuzz) echo 131072 ;;
-        skin_properties_fuzz | zip_file_fuzz | picture_rep_fuzz | picture_decoder_fuzz | png_decoder_fuzz | \
+        skin_properties_fuzz | skin_form_fuzz | zip_file_fuzz | picture_rep_fuzz | picture_decoder_fuzz | png_decoder_fuzz | \
             bmp_reader_fuzz | icon_resource_fuzz | inflate_fuzz | clipboard_paste_fuzz) echo 262144 ;;
         *) echo 4096 ;;
     esac

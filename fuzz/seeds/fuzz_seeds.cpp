@@ -92,6 +92,31 @@ void skins(Seeds& seeds) {
     seeds.add(forward);
 }
 
+// A main form of every control a skin makes by itself, with the values they load.
+void shown_skins(Seeds& seeds) {
+    skins(seeds);
+    skinwriter::SkinWriter s;
+    s.design_sizes = {{240, 320}};
+    skinwriter::SkinWriter::Form form{{u"Main", u"", {}}, {}};
+    form.properties.points[u"Size"] = {240, 188};
+    skinwriter::SkinWriter::Control frame{{u"F", u"", {}}, u"Frame"};
+    frame.properties.points = {{u"Position", {4, 4}}, {u"Size", {100, 60}}};
+    frame.properties.ints = {{u"AnchorX", 2}, {u"AnchorY", 1}, {u"ZOrder", 1}};
+    frame.properties.strings = {{u"Text", u"Frame"}, {u"HAlignment", u"CENTER"}, {u"VAlignment", u"BOTTOM"}};
+    frame.properties.pictures[u"Normal"] = u"0 0 1 1 7 7 8 8 s img/frame";
+    frame.properties.fonts[u"Normal"] = u"10 1 0 0 Tahoma";
+    skinwriter::SkinWriter::Control button{{u"B", u"", {}}, u"Auto.Button"};
+    button.properties.points = {{u"Position", {120, 4}}, {u"Size", {80, 30}}};
+    button.properties.ints = {{u"AutoSize", 1}, {u"Wrap", 1}, {u"TabOrder", 2}};
+    button.properties.strings = {{u"Text", u"Press me"}, {u"Ellipsis", u"TRUE"}, {u"Action", u"CAPTION"}};
+    button.properties.pictures = {{u"Normal", u"0 0 4 4 12 12 16 16 t img/check"},
+                                  {u"Pressed", u"0 0 4 4 12 12 16 16 s img/focus"}};
+    button.properties.colors[u"Normal"] = {255, 0, 0};
+    form.controls = {frame, button};
+    s.forms.push_back(form);
+    seeds.add(s.bytes());
+}
+
 void archives(Seeds& seeds) {
     const std::string sample = skinsample::skin_archive();
     seeds.add(sample);
@@ -252,12 +277,11 @@ int main(int argc, char** argv) {
     const struct {
         const char* target;
         void (*write)(Seeds&);
-    } sets[] = {{"skin_properties_fuzz", skins},      {"zip_file_fuzz", archives},
-                {"picture_rep_fuzz", pictures},       {"bmp_reader_fuzz", pictures},
-                {"png_decoder_fuzz", pictures},       {"picture_decoder_fuzz", pictures},
-                {"icon_resource_fuzz", icons},        {"inflate_fuzz", streams},
-                {"skin_lng_fuzz", languages},         {"lng_parser_fuzz", languages},
-                {"reg_document_fuzz", exchange_files}};
+    } sets[] = {
+        {"skin_properties_fuzz", skins},    {"skin_form_fuzz", shown_skins}, {"zip_file_fuzz", archives},
+        {"picture_rep_fuzz", pictures},     {"bmp_reader_fuzz", pictures},   {"png_decoder_fuzz", pictures},
+        {"picture_decoder_fuzz", pictures}, {"icon_resource_fuzz", icons},   {"inflate_fuzz", streams},
+        {"skin_lng_fuzz", languages},       {"lng_parser_fuzz", languages},  {"reg_document_fuzz", exchange_files}};
     for (const auto& set : sets) {
         Seeds seeds{fs::path(argv[1]) / set.target};
         fs::create_directories(seeds.folder);

@@ -50,7 +50,7 @@ std::vector<const char*> readers_of(const fs::path& file) {
     if (name == "attributes.dat") return {"files_attribute_store_fuzz"};
     if (ext == ".lnk") return {"shortcut_fuzz"};
     if (ext == ".lng") return {"lng_parser_fuzz", "skin_lng_fuzz"};
-    if (ext == ".skin") return {"skin_properties_fuzz"};
+    if (ext == ".skin") return {"skin_properties_fuzz", "skin_form_fuzz"};
     if (ext == ".rkm") return {"rkm_reader_fuzz"};
     if (ext == ".reg") return {"reg_document_fuzz"};
     if (ext == ".png") return {"png_decoder_fuzz", "picture_decoder_fuzz", "picture_rep_fuzz"};
