@@ -129,6 +129,12 @@ void archives(Seeds& seeds) {
     }
     seeds.add(deflated.bytes());
     seeds.add(described.bytes());
+    // Names the index compares by their whole path (a folder, a macro, a separator of the
+    // other kind) and one name given twice in two cases.
+    skinwriter::ZipWriter names;
+    for (const char* name : {"img/", "%windows%\\a.bmp", "img\\A.bmp", "IMG/a.BMP", "\xE9t\xE9.bmp"})
+        names.add(name, "x");
+    seeds.add(names.bytes());
     add_damaged(seeds, suite::taskhop_skin());
 }
 
