@@ -54,8 +54,10 @@ std::string stored_platform(const fs::path& root) {
     std::ifstream in(root / kPlatformFile);
     std::string name;
     if (in && std::getline(in, name)) return name;
-    for (const auto& entry : fs::directory_iterator(root))
-        if (entry.path().filename() != kLockFile) return kDefaultPlatform;
+    std::error_code ec;
+    for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename() != kLockFile) return kDefaultPlatform;
+    if (ec) throw ce::BootError("device root " + root.string() + " cannot be read: " + ec.message());
     return {};
 }
 

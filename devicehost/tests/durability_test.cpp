@@ -231,6 +231,29 @@ TEST_F(DurabilityTest, ARootOrFileTheHostCannotUseEndsTheRunWithAReason) {
         << r.err;
 }
 
+// A folder the user may write but not list cannot tell whether it holds a device: the
+// run ends with the reason, whether the folder is new or a device's of an older host.
+TEST_F(DurabilityTest, AFolderThatCannotBeListedEndsTheRunWithAReason) {
+    const uid_t user = unprivileged_user();
+    if (user == 0) GTEST_SKIP() << "no unprivileged user to run the host as";
+    std::filesystem::permissions(dir_.path(), std::filesystem::perms::all, std::filesystem::perm_options::add);
+    const auto fresh = fresh_root(), older = fresh_root();
+    std::filesystem::create_directory(fresh);
+    ASSERT_EQ(run_host({"--root", older.string(), "--virtual-clock", "echo", "hi"}).status, 0);
+    std::filesystem::remove(older / "platform");
+    for (const auto& root : {fresh, older}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+            ::chown(entry.path().c_str(), user, user);
+        ::chown(root.c_str(), user, user);
+        std::filesystem::permissions(root, std::filesystem::perms::owner_write | std::filesystem::perms::owner_exec);
+        const auto r = run_host({"--root", root.string(), "echo", "hi"}, "", {user});
+        std::filesystem::permissions(root, std::filesystem::perms::owner_all);
+        EXPECT_EQ(r.status, 2) << root;
+        EXPECT_EQ(r.err, "keyloom-device: device root " + root.string() + " cannot be read: Permission denied\n");
+        EXPECT_FALSE(std::filesystem::exists(root / "platform")) << root;
+    }
+}
+
 TEST_F(DurabilityTest, ASaveThatFailsIsReportedWhenItHappensAndTheRunFails) {
     const auto root = fresh_root();
     ASSERT_EQ(run_host({"--root", root.string(), "--virtual-clock", "echo", "hi"}).status, 0);
