@@ -231,27 +231,35 @@ TEST_F(DurabilityTest, ARootOrFileTheHostCannotUseEndsTheRunWithAReason) {
         << r.err;
 }
 
-// A folder the user may write but not list cannot tell whether it holds a device: the
-// run ends with the reason, whether the folder is new or a device's of an older host.
-TEST_F(DurabilityTest, AFolderThatCannotBeListedEndsTheRunWithAReason) {
+// A folder the user may write but not list: a new one cannot tell whether it holds other
+// files, and the run ends with the reason; a device's own files still name it one.
+TEST_F(DurabilityTest, AFolderThatCannotBeListedIsUsedOnlyWhenItNamesADevice) {
     const uid_t user = unprivileged_user();
     if (user == 0) GTEST_SKIP() << "no unprivileged user to run the host as";
     std::filesystem::permissions(dir_.path(), std::filesystem::perms::all, std::filesystem::perm_options::add);
     const auto fresh = fresh_root(), older = fresh_root();
     std::filesystem::create_directory(fresh);
     ASSERT_EQ(run_host({"--root", older.string(), "--virtual-clock", "echo", "hi"}).status, 0);
-    std::filesystem::remove(older / "platform");
-    for (const auto& root : {fresh, older}) {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    std::filesystem::remove(older / "platform");  // as an older host left it
+    const struct {
+        std::filesystem::path root;
+        int status;
+        std::string err;
+    } cases[] = {
+        {fresh, 2, "keyloom-device: device root " + fresh.string() + " cannot be read: Permission denied\n"},
+        {older, 0, ""},
+    };
+    for (const auto& c : cases) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(c.root))
             ::chown(entry.path().c_str(), user, user);
-        ::chown(root.c_str(), user, user);
-        std::filesystem::permissions(root, std::filesystem::perms::owner_write | std::filesystem::perms::owner_exec);
-        const auto r = run_host({"--root", root.string(), "echo", "hi"}, "", {user});
-        std::filesystem::permissions(root, std::filesystem::perms::owner_all);
-        EXPECT_EQ(r.status, 2) << root;
-        EXPECT_EQ(r.err, "keyloom-device: device root " + root.string() + " cannot be read: Permission denied\n");
-        EXPECT_FALSE(std::filesystem::exists(root / "platform")) << root;
+        ::chown(c.root.c_str(), user, user);
+        std::filesystem::permissions(c.root, std::filesystem::perms::owner_write | std::filesystem::perms::owner_exec);
+        const auto r = run_host({"--root", c.root.string(), "echo", "hi"}, "", {user});
+        std::filesystem::permissions(c.root, std::filesystem::perms::owner_all);
+        EXPECT_EQ(r.status, c.status) << c.root;
+        EXPECT_EQ(r.err, c.err);
     }
+    EXPECT_TRUE(std::filesystem::is_empty(fresh));
 }
 
 TEST_F(DurabilityTest, ASaveThatFailsIsReportedWhenItHappensAndTheRunFails) {

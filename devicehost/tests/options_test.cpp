@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include "ce/system.h"
 #include "child_host.h"
 #include "devicehost/host.h"
@@ -124,6 +127,33 @@ TEST(HostOptions, APlatformIsMadeOnceAndKeptByItsFolder) {
     r = run_host({"--root", root, "--platform", "pocketpc5", "echo", "x"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "keyloom-device: device folder " + root + " was made as smartphone, not pocketpc5\n");
+}
+
+// A folder of other files (a home folder, a project given by mistake) is no device: the
+// run ends before anything is written there. A device an older host made without the
+// platform file still boots as the default platform with what it holds.
+TEST(HostOptions, AFolderOfOtherFilesIsLeftAsItIs) {
+    kltest::TempDir dir;
+    const auto other = dir.path() / "documents";
+    std::filesystem::create_directories(other / "files");
+    std::ofstream(other / "notes.txt") << "mine\n";
+    auto r = run_host({"--root", other.string(), "echo", "x"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "keyloom-device: device folder " + other.string() +
+                         " holds other files and no device (give a new or empty folder)\n");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(other))
+        names.push_back(entry.path().lexically_relative(other).string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"files", "notes.txt"}));
+
+    const std::string older = (dir.path() / "older").string();
+    r = run_host({"--root", older, "registry", "set", "HKCU\\Software\\Kept", "v", "sz", "kept"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::filesystem::remove(std::filesystem::path(older) / "platform");
+    r = run_host({"--root", older, "--script", "-"}, "registry get HKCU\\Software\\Kept v\ntap 239 319\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\nsz kept\n"), std::string::npos) << r.out;
 }
 
 }  // namespace
