@@ -79,11 +79,19 @@ void refuse_other_folder(const fs::path& root) {
 
 // What the folder says it is: its platform file's name; a device made before folders
 // named their platform is the default one; a fresh folder has none yet.
+// A platform file that names none is refused, not taken for the default: the device's
+// programs and settings depend on what it was made as.
 std::string stored_platform(const fs::path& root) {
-    std::ifstream in(root / kPlatformFile);
+    const fs::path file = root / kPlatformFile;
+    if (!holds(root, kPlatformFile)) return holds_registry(root) ? kDefaultPlatform : "";
+    std::ifstream in(file);
+    if (!in) throw ce::BootError(file.string() + " cannot be read: " + words_of(errno));
     std::string name;
-    if (in && std::getline(in, name)) return name;
-    return holds_registry(root) ? kDefaultPlatform : "";
+    std::getline(in, name);
+    while (!name.empty() && (name.back() == '\r' || name.back() == ' ' || name.back() == '\t')) name.pop_back();
+    if (!find_platform(name))
+        throw ce::BootError(file.string() + " names no platform; write the device's (see --help)");
+    return name;
 }
 
 void store_platform(const fs::path& root, const std::string& name) {

@@ -129,6 +129,28 @@ TEST(HostOptions, APlatformIsMadeOnceAndKeptByItsFolder) {
     EXPECT_EQ(r.err, "keyloom-device: device folder " + root + " was made as smartphone, not pocketpc5\n");
 }
 
+// A platform file that names no platform is not taken for the default one: the run ends
+// saying which file to mend, and the file stays for the user to see. Line ends written
+// on another system are no damage.
+TEST(HostOptions, ADamagedPlatformFileEndsTheRunInsteadOfChangingTheDevice) {
+    kltest::TempDir dir;
+    const std::string root = (dir.path() / "device").string();
+    const auto file = std::filesystem::path(root) / "platform";
+    ASSERT_EQ(run_host({"--root", root, "--platform", "smartphone", "echo", "x"}).status, 0);
+    for (const std::string damaged : {"", "garbage\n", "pocketpc5 smartphone\n"}) {
+        std::ofstream(file, std::ios::binary) << damaged;
+        const auto r = run_host({"--root", root, "echo", "x"});
+        EXPECT_EQ(r.status, 2) << damaged;
+        EXPECT_EQ(r.err, "keyloom-device: " + file.string() + " names no platform; write the device's (see --help)\n");
+        std::ifstream in(file, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
+    }
+    std::ofstream(file, std::ios::binary) << "smartphone\r\n";
+    const auto r = run_host({"--root", root, "tap", "200", "10"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("200 10 is off the screen (176x220)"), std::string::npos) << r.err;
+}
+
 // A folder of other files (a home folder, a project given by mistake) is no device: the
 // run ends before anything is written there. A device an older host made without the
 // platform file still boots as the default platform with what it holds.
