@@ -56,6 +56,10 @@ std::optional<int> parse(int argc, char** argv, Invocation& run) {
     }
     run.words.assign(argv + i, argv + argc);
     if (run.script.empty() && run.words.empty()) return usage_error("no command and no --script");
+    if (!run.words.empty() && !host::find_command(run.words)) {
+        std::cerr << "keyloom-device: " << host::unknown_command(run.words) << "\n";
+        return 2;
+    }
     // Only what the file is can be checked now: a pipe is read as the device runs.
     if (run.script != "-" && !run.script.empty()) {
         std::error_code ec;

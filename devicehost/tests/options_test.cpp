@@ -29,8 +29,8 @@ TEST(HostOptions, OneCoreRunsTheDeviceOnTheRealClock) {
     EXPECT_NE(r.out.find("dword 0x7"), std::string::npos) << r.out;
 }
 
-// Wrong options and a script that cannot be run end the run with one line and exit 2,
-// before any folder is made.
+// Wrong options, an unknown command and a script that cannot be run end the run with
+// one line and exit 2, before any folder is made.
 TEST(HostOptions, MistakesEndTheRunBeforeTheDeviceFolderIsMade) {
     kltest::TempDir dir;
     const std::string root = (dir.path() / "device").string();
@@ -48,6 +48,9 @@ TEST(HostOptions, MistakesEndTheRunBeforeTheDeviceFolderIsMade) {
         {{"--root", root, "--script", dir.path().string()},
          "keyloom-device: script " + dir.path().string() + " is a folder"},
         {{"--script", "-", "--root"}, "keyloom-device: --root needs a value (see --help)"},
+        {{"--root", root, "windwos"}, "keyloom-device: unknown command: windwos (see --help)"},
+        {{"--root", root, "registry", "list", "HKCU"}, "keyloom-device: unknown command: registry (see --help)"},
+        {{"--root", root, "--script", "-", "registry"}, "keyloom-device: unknown command: registry (see --help)"},
     };
     for (const auto& c : cases) {
         const auto r = run_host(c.args);

@@ -124,6 +124,10 @@ struct Command {
     bool (*run)(Host& host, const std::vector<std::string>& args);
     bool verbatim = false;
 };
+// The command `words` start with (its name takes one or two words), or nullptr.
+const Command* find_command(const std::vector<std::string>& words);
+// The error for words that start with no command.
+std::string unknown_command(const std::vector<std::string>& words);
 // The commands of each group, in help order.
 const std::vector<Command>& basic_commands();
 const std::vector<Command>& data_commands();
