@@ -198,13 +198,20 @@ TEST_F(HostTest, RegistryIsSavedAndExportedAndDeleted) {
     EXPECT_NE(text.str().find("\"Lang\"=\"English\""), std::string::npos);
 }
 
+// A pattern that matches nothing lists nothing; one in a folder that is not there, or
+// that is no valid pattern, is an error like a missing name.
 TEST_F(HostTest, LsListsFoldersAndPatterns) {
-    Output o = run_script("ls \\\nls /windows/CAL*.exe\nls \\Nowhere\n");
+    Output o = run_script(
+        "ls \\\nls /windows/CAL*.exe\nls \\Nowhere\nls \\Windows\\*.zzz\nls \\Nowhere\\*.exe\n"
+        "ls \\Win*\\*.exe\n");
     EXPECT_FALSE(o.ok);
     for (const char* line : {"My Documents\\", "Windows\\", "Storage Card\\", "calendar.exe"})
         EXPECT_TRUE(has_line(o.out, line)) << line << "\n" << o.out;
     EXPECT_FALSE(has_line(o.out, "notes.exe"));
-    EXPECT_EQ(o.err, "test:3: ls: not found: \\Nowhere\n");
+    EXPECT_EQ(o.err,
+              "test:3: ls: not found: \\Nowhere\n"
+              "test:5: ls \\Nowhere\\*.exe: its folder does not exist\n"
+              "test:6: ls \\Win*\\*.exe: not a valid name\n");
 }
 
 TEST_F(HostTest, CatPrintsTextFilesOfEitherEncodingAsUtf8) {
