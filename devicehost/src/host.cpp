@@ -180,6 +180,8 @@ bool Host::run_script(std::istream& in, const std::string& name) {
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         std::string_view command = trimmed(line);
+        // An editor's mark of UTF-8 text before the first line.
+        if (number == 1 && command.starts_with("\xEF\xBB\xBF")) command = trimmed(command.substr(3));
         const bool expect_failure = command.starts_with("! ");
         if (expect_failure) command.remove_prefix(2);
         const auto words = split_words(std::string(command));

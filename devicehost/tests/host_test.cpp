@@ -151,6 +151,18 @@ TEST_F(HostTest, FailuresAreReportedWhereTheyHappenAndExpectedOnesPass) {
                   "test:3: menu: no menu opened for Exit\n");
 }
 
+// A script saved by an editor that marks its text as UTF-8 and ends lines with CR LF
+// runs as any other: the mark is no part of its first command.
+TEST_F(HostTest, AScriptWithAUtf8MarkAndCrLfLinesRuns) {
+    const Output o = run_script(
+        "\xEF\xBB\xBF"
+        "echo first\r\nregistry get HKCU\\Software\\None v\r\n");
+    EXPECT_TRUE(o.ok) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_TRUE(has_line(o.out, "first")) << o.out;
+    EXPECT_TRUE(has_line(o.out, "missing")) << o.out;
+}
+
 // The host keeps the last lines of the trace; `trace` says how many came before them.
 TEST_F(HostTest, TraceKeepsABoundedTail) {
     std::string script;
