@@ -14,7 +14,7 @@
 
 namespace host {
 
-std::vector<std::string> split_words(const std::string& line) {
+std::vector<std::string> split_words(const std::string& line, bool* unclosed) {
     std::vector<std::string> words;
     std::string cur;
     bool in_word = false;
@@ -40,6 +40,7 @@ std::vector<std::string> split_words(const std::string& line) {
         }
     }
     if (in_word) words.push_back(cur);
+    if (unclosed) *unclosed = quote != 0;
     return words;
 }
 
@@ -184,15 +185,22 @@ bool Host::run_script(std::istream& in, const std::string& name) {
         if (number == 1 && command.starts_with("\xEF\xBB\xBF")) command = trimmed(command.substr(3));
         const bool expect_failure = command.starts_with("! ");
         if (expect_failure) command.remove_prefix(2);
-        const auto words = split_words(std::string(command));
+        bool unclosed = false;
+        const auto words = split_words(std::string(command), &unclosed);
         if (words.empty()) continue;
         if (words[0] == "quit") break;
         where_ = name + ":" + std::to_string(number) + ": ";
-        const bool done = dispatch(words, command);
-        if (expect_failure && done)
-            ok = fail("expected to fail, but succeeded: " + std::string(command));
-        else if (!expect_failure)
-            ok = done && ok;
+        // Quotes mean nothing to a command that takes its line as written (echo).
+        const Command* known = find_command(words);
+        if (unclosed && !(known && known->verbatim)) {
+            ok = fail("unclosed quote: " + std::string(command));
+        } else {
+            const bool done = dispatch(words, command);
+            if (expect_failure && done)
+                ok = fail("expected to fail, but succeeded: " + std::string(command));
+            else if (!expect_failure)
+                ok = done && ok;
+        }
         where_.clear();
     }
     return ok;

@@ -163,6 +163,20 @@ TEST_F(HostTest, AScriptWithAUtf8MarkAndCrLfLinesRuns) {
     EXPECT_TRUE(has_line(o.out, "missing")) << o.out;
 }
 
+// A quote left open is a mistake of the line, not the end of its last word: nothing
+// runs, even where a failure was expected, and the rest of the script goes on.
+TEST_F(HostTest, AnUnclosedQuoteFailsItsLineAndRunsNothing) {
+    const Output o = run_script(
+        "registry set HKCU\\Software\\Q v sz \"two words # a note\n"
+        "! registry set HKCU\\Software\\Q v sz 'x\n"
+        "registry get HKCU\\Software\\Q v\n");
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.err,
+              "test:1: unclosed quote: registry set HKCU\\Software\\Q v sz \"two words # a note\n"
+              "test:2: unclosed quote: registry set HKCU\\Software\\Q v sz 'x\n");
+    EXPECT_TRUE(has_line(o.out, "missing")) << o.out;
+}
+
 // The host keeps the last lines of the trace; `trace` says how many came before them.
 TEST_F(HostTest, TraceKeepsABoundedTail) {
     std::string script;
