@@ -3,6 +3,7 @@
 
 #include "driver_support.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "ce/controls.h"
@@ -25,6 +26,28 @@ ce::HWND first_under(ce::HWND top, const std::function<bool(ce::HWND)>& match) {
 }
 
 ce::HWND top_or_foreground(ce::HWND top) { return top ? top : ce::get_foreground_window(); }
+
+// What shows of a window on the screen, in screen pixels: its rectangle cut by each
+// parent's client area and by the screen. Empty when nothing of it shows.
+ce::RECT shown_part(ce::Device& device, ce::HWND window) {
+    ce::RECT shown{};
+    ce::get_window_rect(window, &shown);
+    auto cut = [&](const ce::RECT& by) {
+        shown = {std::max(shown.left, by.left), std::max(shown.top, by.top), std::min(shown.right, by.right),
+                 std::min(shown.bottom, by.bottom)};
+    };
+    for (ce::HWND h = window; ce::get_window_long(h, ce::GWL_STYLE) & ce::WS_CHILD;) {
+        h = ce::get_parent(h);
+        ce::RECT client{};
+        ce::get_client_rect(h, &client);
+        ce::POINT origin{0, 0};
+        ce::client_to_screen(h, &origin);
+        cut({origin.x + client.left, origin.y + client.top, origin.x + client.right, origin.y + client.bottom});
+    }
+    const ce::ScreenInfo screen = ce::screen_info(device);
+    cut({0, 0, screen.width, screen.height});
+    return shown;
+}
 
 }  // namespace
 
@@ -54,6 +77,7 @@ bool tap(ce::Device& device, ce::HWND window, ce::POINT at) {
         ce::HostScope scope(device);
         if (window && (!ce::is_window_visible(window) || !ce::client_to_screen(window, &at))) return false;
         const ce::ScreenInfo s = ce::screen_info(device);
+        if (at.x < 0 || at.y < 0 || at.x >= s.width || at.y >= s.height) return false;
         const ce::DWORD x = ce::DWORD(at.x) * (65535 / ce::DWORD(s.width));
         const ce::DWORD y = ce::DWORD(at.y) * (65535 / ce::DWORD(s.height));
         ce::mouse_event(ce::MOUSEEVENTF_ABSOLUTE | ce::MOUSEEVENTF_LEFTDOWN, x, y, 0, 0);
@@ -65,12 +89,15 @@ bool tap(ce::Device& device, ce::HWND window, ce::POINT at) {
 }
 
 bool click(ce::Device& device, ce::HWND control) {
-    ce::RECT r;
+    ce::RECT shown;
     {
         ce::HostScope scope(device);
-        if (!ce::get_client_rect(control, &r)) return false;
+        if (!ce::is_window_visible(control)) return false;
+        shown = shown_part(device, control);
     }
-    return tap(device, control, ce::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    // A user taps what shows of it; a control the screen cuts off wholly cannot be tapped.
+    if (shown.left >= shown.right || shown.top >= shown.bottom) return false;
+    return tap(device, 0, ce::POINT{(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2});
 }
 
 void type(ce::Device& device, std::u16string_view text) {

@@ -52,13 +52,10 @@ void bring_up(const AppIdentity& app) {
     }
 }
 
-// Waits for the recorder's round to end and takes the name it reports; empty when
-// nothing was recorded.
-std::u16string await_recorded_name() {
-    const ce::HANDLE end = ce::create_event(ce::FALSE, ce::FALSE, kRecorderEndEvent);
-    if (!end) return {};
+// Waits on `end` for the recorder's round to end and takes the name it reports; empty
+// when nothing was recorded.
+std::u16string await_recorded_name(ce::HANDLE end) {
     ce::wait_for_single_object(end, ce::INFINITE);
-    ce::close_handle(end);
     const SharedBuffer buffer(kExchangeBufferName, kExchangeBufferSize);
     char16_t name[kExchangeBufferSize / sizeof(char16_t)] = {};
     if (!buffer.Read(name, kNameReadBytes)) return {};
@@ -81,11 +78,16 @@ bool MacroAction::Configure(const AppIdentity& app) {
         if (window) ce::show_window(window, ce::SW_HIDE);
     bring_up(app);
     bool recorded = false;
-    if (open(program, nullptr)) {
-        std::u16string name = await_recorded_name();
+    // A round that ended while nobody waited (the recorder started by hand) left the
+    // event set: cleared before the start, the wait ends with the round asked for here.
+    const ce::HANDLE end = ce::create_event(ce::FALSE, ce::FALSE, kRecorderEndEvent);
+    if (end) ce::reset_event(end);
+    if (open(program, nullptr) && end) {
+        std::u16string name = await_recorded_name(end);
         recorded = !name.empty();
         if (recorded) SetName(std::move(name));
     }
+    if (end) ce::close_handle(end);
     for (ce::HWND window : {parent, front}) {
         if (!window) continue;
         ce::show_window(window, ce::SW_SHOW);

@@ -92,6 +92,9 @@ public:
     FileDialog(FileDialogRequest& request, bool save, ce::DWORD flags, const FileDialogCaptions& captions)
         : request_(request), save_(save), flags_(flags), captions_(captions) {
         folder_ = request.folder.empty() ? std::u16string(kDefaultFolder) : std::u16string(request.folder);
+        // A folder given with its closing separator (\Docs\) is that folder, named so in the
+        // path box and left by Up; the root alone becomes "".
+        folder_.resize(std::min(folder_.find_last_not_of(u"\\/") + 1, folder_.size()));
         ReadFilters(request.filters);
     }
 
@@ -209,7 +212,11 @@ private:
     }
     static void LayoutPortrait(ce::HWND dialog) { Move(dialog, kPortrait, std::size(kPortrait)); }
     static void LayoutLandscape(ce::HWND dialog) { Move(dialog, kLandscape, std::size(kLandscape)); }
-    void Layout() { ApplyLayout(dialog_, &LayoutPortrait, &LayoutLandscape); }
+    void Layout() {
+        ApplyLayout(dialog_, &LayoutPortrait, &LayoutLandscape);
+        // A tree left open over a turn fits the turned screen.
+        if (ce::is_window_visible(Item(kTree))) tree_->Place();
+    }
 
     ce::BOOL Handle(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
         switch (message) {

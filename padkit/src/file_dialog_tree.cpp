@@ -59,11 +59,7 @@ void FolderTree::Show(std::u16string_view folder) {
     ce::image_list_remove(images_, -1);
     icons_.clear();
     for (const std::u16string& name : SubFolders(u"\\")) AddNode(ce::TVI_ROOT, name, u"\\" + name);
-    const int layout = GetScreenLayout();
-    const bool portrait = layout == kScreenLayoutPortrait;
-    if (layout != kScreenLayoutUnknown)
-        ce::move_window(tree_, kX, kY, portrait ? kWidthPortrait : kWidthLandscape,
-                        portrait ? kHeightPortrait : kHeightLandscape, ce::TRUE);
+    Place();
     // Open the way down to the folder and select it.
     ce::HTREEITEM node = nullptr;
     while (!folder.empty()) {
@@ -86,6 +82,14 @@ void FolderTree::Show(std::u16string_view folder) {
 }
 
 void FolderTree::Hide() { ce::show_window(tree_, ce::SW_HIDE); }
+
+void FolderTree::Place() {
+    const int layout = GetScreenLayout();
+    const bool portrait = layout == kScreenLayoutPortrait;
+    if (layout != kScreenLayoutUnknown)
+        ce::move_window(tree_, kX, kY, portrait ? kWidthPortrait : kWidthLandscape,
+                        portrait ? kHeightPortrait : kHeightLandscape, ce::TRUE);
+}
 
 void FolderTree::Expand(ce::HTREEITEM node) {
     const ce::HTREEITEM first = Next(node, ce::TVGN_CHILD);

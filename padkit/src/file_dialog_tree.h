@@ -23,6 +23,8 @@ public:
     // shows the tree with the focus.
     void Show(std::u16string_view folder);
     void Hide();
+    // Over the path box, sized for the screen's layout (left as it is on other screens).
+    void Place();
     // Puts the node's subfolders in the place of its placeholder (TVN_ITEMEXPANDING).
     void Expand(ce::HTREEITEM node);
     // "\" and the names from the top down to the node, joined by "\".

@@ -68,11 +68,23 @@ void LauncherAppDlg::Choose(ce::HWND dialog) {
         *last_folder = path.substr(0, slash + 1);
 }
 
+void LauncherAppDlg::TakeTypedPath(ce::HWND dialog) {
+    // The path box takes typing as well as the picker's choice. A folder alone names no
+    // program, and a path the launcher's fields cannot hold whole is left out.
+    const std::u16string path = ItemText(dialog, kPath);
+    if ((item_ && path == item_->file()) || path.empty() || path.back() == u'\\' || path.back() == u'/' ||
+        path.size() >= kLauncherTextUnits)
+        return;
+    item_ = TheLauncherItemFactory().FromPath(path);
+    if (item_ && ItemText(dialog, kName).empty()) ce::set_window_text(ce::get_dlg_item(dialog, kName), item_->name());
+}
+
 void LauncherAppDlg::Command(ce::HWND dialog, int id, ce::WORD notification) {
     switch (id) {
         case ce::IDOK:
-            // The name as the user left it.
             confirmed_ = true;
+            TakeTypedPath(dialog);
+            // The name as the user left it.
             if (item_) item_->SetName(ItemText(dialog, kName));
             break;
         case kCancel:

@@ -50,12 +50,15 @@ private:
     ce::HKEY key_ = 0;
 };
 
+// The system information's one-byte fields take the low byte of their DWORD; the
+// launcher's and the switcher's flags are 1 for any non-zero value.
 std::uint8_t Flag(ce::DWORD value) { return std::uint8_t(value & 0xFF); }
+std::uint8_t IsSet(ce::DWORD value) { return value != 0 ? 1 : 0; }
 
 // The caption fields that the launcher's and the switcher's records share.
 template <class Record>
 void ReadCaption(const OpenKey& key, Record* record) {
-    record->show_caption = Flag(key.Dword(u"caption"));
+    record->show_caption = IsSet(key.Dword(u"caption"));
     key.ReadText(u"caption file", record->caption_file);
 }
 
@@ -71,7 +74,7 @@ void GetLauncherParameters(LauncherParameters* record) {
     if (!record) return;
     const OpenKey key(kLauncherKey);
     ReadCaption(key, record);
-    record->autorun = Flag(key.Dword(u"autorun"));
+    record->autorun = IsSet(key.Dword(u"autorun"));
     record->autorun_delay = key.Dword(u"autorun after");
     record->view = key.Dword(u"view");
 }
@@ -80,10 +83,10 @@ void GetSwitcherParameters(SwitcherParameters* record) {
     if (!record) return;
     const OpenKey key(kSwitcherKey);
     ReadCaption(key, record);
-    record->autoselect = Flag(key.Dword(u"autoselect"));
+    record->autoselect = IsSet(key.Dword(u"autoselect"));
     record->autoselect_delay = key.Dword(u"autoselect after");
     record->view = key.Dword(u"view");
-    record->show_addons = Flag(key.Dword(u"show addons"));
+    record->show_addons = IsSet(key.Dword(u"show addons"));
 }
 
 void GetSystemInfoParameters(SystemInfoParameters* record) {

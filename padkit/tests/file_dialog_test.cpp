@@ -46,13 +46,14 @@ protected:
         padkit_test::write_file(u"\\Docs\\x.bin", std::vector<std::uint8_t>(1));
     }
 
-    // Opens the dialog in a process of its own with a buffer of `room` characters.
-    void open(std::u16string_view filters, DWORD room = MAX_PATH) {
-        pid_ = spawn([this, filters, room] {
+    // Opens the dialog at `folder` in a process of its own with a buffer of `room`
+    // characters.
+    void open(std::u16string_view filters, DWORD room = MAX_PATH, std::u16string_view folder = u"\\Docs") {
+        pid_ = spawn([this, filters, room, folder] {
             std::u16string buffer(room, u'\0');
             size_ = room;
             padkit::FileDialogRequest request;
-            request.folder = u"\\Docs";
+            request.folder = folder;
             request.filters = filters;
             request.file = buffer.data();
             request.file_size = &size_;
@@ -162,6 +163,18 @@ TEST_F(FileDialogTest, TheTreeAndUpChangeTheFolder) {
     EXPECT_FALSE(ok_);
 }
 
+// A starting folder given with its closing separator (as the launcher remembers one)
+// is that folder: its name shows in the path box, and Up leaves it.
+TEST_F(FileDialogTest, AStartingFolderEndingInASeparatorIsThatFolder) {
+    open(kFilters, MAX_PATH, u"\\Docs\\");
+    EXPECT_EQ(with(lines_of(50007), "entry"), std::vector<std::string>{"entry 0 \"Docs\" selected"});
+    EXPECT_EQ(with(lines_of(50004), "row").size(), 4u);
+    ui_driver::click(device(), control(50008));
+    EXPECT_EQ(with(lines_of(50007), "entry"), std::vector<std::string>{"entry 0 \"My Device\" selected"});
+    ui_driver::click(device(), control(IDCANCEL));
+    finish();
+}
+
 TEST_F(FileDialogTest, APathLongerThanTheBufferFailsWithTheRoomItNeeds) {
     open(kFilters, 5);
     ASSERT_TRUE(ui_driver::select_row(device(), control(50004), 1));  // a.txt: its name, then OK
@@ -200,6 +213,20 @@ TEST_F(FileDialogTest, ATurnedScreenTakesTheLandscapePlaces) {
     ui_driver::click(device(), control(50007));
     EXPECT_NE(lines_of(50009).front().find(" 39,54 245x134"), std::string::npos) << lines_of(50009).front();
     shot("file_dialog_landscape.png");
+    ui_driver::click(device(), control(IDCANCEL));
+    finish();
+}
+
+// The tree open while the screen turns takes the new screen's place at once.
+TEST_F(FileDialogTest, AnOpenTreeFollowsATurn) {
+    open(kFilters);
+    ui_driver::click(device(), control(50007));
+    const std::pair<DWORD, const char*> turns[] = {{DMDO_90, " 39,54 245x134"}, {DMDO_0, " 39,54 168x214"}};
+    for (const auto& [orientation, place] : turns) {
+        run([orientation = orientation] { padkit_test::turn_screen(orientation); });
+        device().wait_idle();
+        EXPECT_NE(lines_of(50009).front().find(place), std::string::npos) << lines_of(50009).front();
+    }
     ui_driver::click(device(), control(IDCANCEL));
     finish();
 }

@@ -121,11 +121,7 @@ TEST_F(LauncherDialogTest, ProgramsAreAddedEditedMovedAndDeleted) {
         padkit_test::write_file(u"\\My Documents\\readme.txt", {'x'});
     });
     listen();
-    open([](ce::HINSTANCE instance) {
-        const auto start = reinterpret_cast<padkit::StartLauncherApplicationListDlgProc>(
-            ce::get_proc_address(instance, "StartLauncherApplicationListDlg"));
-        start(instance);
-    });
+    open_export("StartLauncherApplicationListDlg");
     EXPECT_EQ(state(1125), "missing");  // the list alone, no tabs
     EXPECT_EQ(state(1137), "disabled");
     EXPECT_EQ(state(1138), "disabled");
@@ -188,6 +184,41 @@ TEST_F(LauncherDialogTest, ProgramsAreAddedEditedMovedAndDeleted) {
         EXPECT_EQ(ce::to_utf8(stored.At(1)->file()), "\\My Documents\\readme.txt");
     });
     EXPECT_EQ(get_dword(padkit::kLauncherKey, u"view"), -1);  // the list alone has no options
+}
+
+// The path box takes typing (the input panel rises for it): a path typed there counts
+// as one chosen with the picker, for an addition and for an edit.
+TEST_F(LauncherDialogTest, APathTypedIntoItsBoxIsTaken) {
+    listen();
+    open_export("StartLauncherApplicationListDlg");
+    click(1134);
+    click(1180);
+    ui_driver::type(device(), u"\\Windows\\notes.exe");
+    ui_driver::press_ok(device());
+    EXPECT_EQ(rows(), (Lines{"row 0 \"notes\" selected"}));
+
+    click(1135);
+    EXPECT_EQ(text_of(1180), "\\Windows\\notes.exe");
+    click(1180);
+    ui_driver::type(device(), u"2");
+    click(1183);
+    ui_driver::type(device(), u" 2");
+    ui_driver::press_ok(device());
+    EXPECT_EQ(rows(), (Lines{"row 0 \"notes 2\" selected"}));
+
+    // A folder alone names no program: nothing is added.
+    click(1134);
+    click(1180);
+    ui_driver::type(device(), u"\\Windows\\");
+    ui_driver::press_ok(device());
+    EXPECT_EQ(rows(), (Lines{"row 0 \"notes 2\" selected"}));
+    ok();
+    run([] {
+        padkit::LauncherDatabase stored;
+        ASSERT_EQ(stored.Count(), 1);
+        EXPECT_EQ(ce::to_utf8(stored.At(0)->file()), "\\Windows\\notes.exe2");
+        EXPECT_EQ(ce::to_utf8(stored.At(0)->name()), "notes 2");
+    });
 }
 
 // Closed without OK, nothing is stored or sent, and the next page starts from what is

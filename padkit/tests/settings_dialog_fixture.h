@@ -67,6 +67,14 @@ protected:
         });
         device().wait_idle();
     }
+    // Runs the DLL's export `name` (a void (HINSTANCE) that shows its dialog) as a
+    // companion program calls it.
+    void open_export(const char* name) {
+        open([name](ce::HINSTANCE instance) {
+            using Start = void (*)(ce::HINSTANCE);
+            reinterpret_cast<Start>(ce::get_proc_address(instance, name))(instance);
+        });
+    }
     template <class Dialog>
     void open_dialog() {
         open([](ce::HINSTANCE instance) {

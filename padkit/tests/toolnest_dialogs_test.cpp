@@ -153,11 +153,7 @@ TEST_F(ToolnestDialogTest, SystemInfoGroupsCascade) {
 
 TEST_F(ToolnestDialogTest, SystemInfoConfirmedFromTheCompanionsExport) {
     listen();
-    open([](ce::HINSTANCE instance) {
-        const auto start = reinterpret_cast<padkit::StartSystemInfoOptionsDlgProc>(
-            ce::get_proc_address(instance, "StartSystemInfoOptionsDlg"));
-        start(instance);
-    });
+    open_export("StartSystemInfoOptionsDlg");
     click(1153);
     check(1154, false);
     ok();

@@ -46,22 +46,22 @@ TEST_F(ReadersTest, RecordsFromTheirKeys) {
     EXPECT_EQ(read("nothing"), Lines{"-"});
 
     with_registry([] {
-        set_dword(kLauncherKey, u"caption", 0x101);  // a flag takes the low byte
+        set_dword(kLauncherKey, u"caption", 0x100);  // any non-zero value sets a flag, as 1
         set_string(kLauncherKey, u"caption file", u"\\Caption\\top.bmp");
         set_dword(kLauncherKey, u"autorun after", 3000);
         set_dword(kLauncherKey, u"view", 1);
         set_dword(kSwitcherKey, u"autoselect", 2);
-        set_dword(kSwitcherKey, u"show addons", 1);
+        set_dword(kSwitcherKey, u"show addons", 0x200);
         set_dword(kMinimizeButtonKey, u"tap", 0);  // names match without case
         set_dword(kMinimizeButtonKey, u"Shift Left", 5);
         set_dword(kSystemInfoKey, u"Batary Monitor", 0);
-        set_dword(kSystemInfoKey, u"Storage", 0x100);
+        set_dword(kSystemInfoKey, u"Storage", 0x100);  // a system information field takes the low byte
         set_dword(kSystemInfoKey, u"Additional Memory Monitor Value", 2);
     });
     EXPECT_EQ(read("launcher"),
               (Lines{"caption 1", "caption file \\Caption\\top.bmp", "autorun 0", "autorun after 3000", "view 1"}));
     EXPECT_EQ(read("switcher"),
-              (Lines{"caption 0", "caption file ", "autoselect 2", "autoselect after 0", "view 0", "show addons 1"}));
+              (Lines{"caption 0", "caption file ", "autoselect 1", "autoselect after 0", "view 0", "show addons 1"}));
     EXPECT_EQ(read("minimize"), (Lines{"Tap 0", "Double Tap 0", "Tap n Hold 0", "Shift Down 0", "Shift Left 5"}));
     // With "Batary Monitor" stored, missing values keep the zeroed record's fields.
     EXPECT_EQ(read("sysinfo"),

@@ -114,5 +114,8 @@ CalibrationPoints TurnPoints(const CalibrationPoints& p, ce::DWORD orientation) 
         return {{p.y[0], p.y[2], p.y[1], p.y[4], p.y[3]}, {p.x[0], p.x[2], p.x[1], p.x[4], p.x[3]}};
     if (orientation == ce::DMDO_270)
         return {{p.y[0], p.y[4], p.y[3], p.y[2], p.y[1]}, {p.x[0], p.x[4], p.x[3], p.x[2], p.x[1]}};
+    // Upside down each corner stands where the opposite one stood.
+    if (orientation == ce::DMDO_180)
+        return {{p.x[0], p.x[3], p.x[4], p.x[1], p.x[2]}, {p.y[0], p.y[3], p.y[4], p.y[1], p.y[2]}};
     return p;
 }

@@ -16,6 +16,8 @@ namespace {
 constexpr ce::DWORD kLaunchSettleMs = 1000;
 // No macro file is this large (a million taps); a larger one is not one.
 constexpr ce::DWORD kMaxMacroFileBytes = 16u << 20;
+// Held by the copy that plays: there is one stylus, so macros play one at a time.
+constexpr char16_t kPlayMutex[] = u"KoruReplaykitPlayMutex";
 
 // The name inside the quotes the resident program puts around it; a bare name as it is.
 std::u16string_view MacroName(std::u16string_view command_line) {
@@ -50,6 +52,25 @@ bool LaunchTarget(const std::u16string& target) {
     return ce::shell_execute_ex(&info);
 }
 
+// The stylus's turn: waits while another copy plays (a copy that ended meanwhile hands
+// its turn on). Released when it goes out of scope.
+class PlayTurn {
+public:
+    PlayTurn() : mutex_(ce::create_mutex(ce::FALSE, kPlayMutex)) {
+        if (mutex_) ce::wait_for_single_object(mutex_, ce::INFINITE);
+    }
+    ~PlayTurn() {
+        if (!mutex_) return;
+        ce::release_mutex(mutex_);
+        ce::close_handle(mutex_);
+    }
+    PlayTurn(const PlayTurn&) = delete;
+    PlayTurn& operator=(const PlayTurn&) = delete;
+
+private:
+    ce::HANDLE mutex_;
+};
+
 }  // namespace
 
 bool LoadMacro(MacroSession& session, std::u16string_view command_line) {
@@ -65,6 +86,7 @@ bool LoadMacro(MacroSession& session, std::u16string_view command_line) {
 
 bool PlayMacro(MacroSession& session, std::u16string_view command_line) {
     if (!LoadMacro(session, command_line)) return false;
+    const PlayTurn turn;
     const MacroRecording& macro = session.Recording();
     if (!LaunchTarget(macro.target)) return false;
     ce::sleep(kLaunchSettleMs);

@@ -55,6 +55,13 @@ ce::BOOL NamingDialogProc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, 
             ce::set_foreground_window(dialog);
             return ce::TRUE;
         }
+        case ce::WM_SETTINGCHANGE:
+            // A turned screen has another work area: the dialog fills it again.
+            if (wparam == ce::SETTINGCHANGE_ORIENTATION) {
+                ce::SHINITDLGINFO fit{ce::SHIDIM_FLAGS, dialog, ce::SHIDIF_SIZEDLG};
+                ce::sh_init_dialog(&fit);
+            }
+            return ce::FALSE;
         case ce::WM_COMMAND: {
             auto& name = *reinterpret_cast<std::u16string*>(ce::get_window_long(dialog, ce::GWL_USERDATA));
             const int id = ce::LOWORD(wparam);

@@ -72,7 +72,10 @@ TEST(CalibrationTextTest, TurnedScreensRearrangeThePoints) {
               (CalibrationPoints{{160, 256, 64, 64, 256}, {120, 24, 24, 216, 216}}));
     EXPECT_EQ(TurnPoints(kDefaultScreenPoints, ce::DMDO_270),
               (CalibrationPoints{{160, 64, 256, 256, 64}, {120, 216, 216, 24, 24}}));
-    EXPECT_EQ(TurnPoints(kDefaultScreenPoints, ce::DMDO_180), kDefaultScreenPoints);
+    // Upside down: the corners swap with the opposite ones, the middle stays.
+    EXPECT_EQ(TurnPoints(kDefaultScreenPoints, ce::DMDO_180),
+              (CalibrationPoints{{120, 216, 216, 24, 24}, {160, 256, 64, 64, 256}}));
+    EXPECT_EQ(TurnPoints(kDefaultScreenPoints, ce::DMDO_0), kDefaultScreenPoints);
 }
 
 }  // namespace

@@ -158,6 +158,22 @@ TEST_F(MacroSessionTest, PlaybackTakesTheNameWithOrWithoutQuotesAndLiftsAStylusL
         EXPECT_EQ(play(nothing), std::vector<std::string>()) << ce::to_utf8(nothing);
 }
 
+TEST_F(MacroSessionTest, MacrosStartedTogetherPlayOneAfterTheOther) {
+    // Interleaved, the second macro's touch would land while the first one's stylus is
+    // still down: a drag neither macro holds.
+    write_macro(u"a", {u"", {TapEvent{10, 10, 3}, DelayEvent{100}, TapEvent{10, 10, 1}}});
+    write_macro(u"b", {u"", {TapEvent{20, 20, 3}, DelayEvent{100}, TapEvent{20, 20, 1}}});
+    run([] {
+        ce::ProcessInformation a, b;
+        ce::create_process(replaykit::kProgramPath, u"\"a\"", &a);
+        ce::create_process(replaykit::kProgramPath, u"\"b\"", &b);
+        const ce::HANDLE both[] = {a.process, b.process};
+        ce::wait_for_multiple_objects(2, both, ce::TRUE, ce::INFINITE);
+    });
+    EXPECT_EQ(trace_events("mouse-"),
+              (std::vector<std::string>{"mouse-down 10 10", "mouse-up 10 10", "mouse-down 20 20", "mouse-up 20 20"}));
+}
+
 TEST_F(MacroSessionTest, PlaybackBringsUpTheTargetFirst) {
     write_macro(u"today", {u"Today", {TapEvent{5, 5, 3}, TapEvent{5, 5, 1}}});
     write_macro(u"gone", {u"\\Windows\\nothing.exe", {TapEvent{5, 5, 3}, TapEvent{5, 5, 1}}});

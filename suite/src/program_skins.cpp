@@ -209,8 +209,40 @@ std::uint32_t close_icon(int x, int y) {
     return x >= 2 && y >= 2 && x <= 9 && y <= 9 && cross(x - 2, y - 2, 8) ? kRed : kWhite;
 }
 
+// The list's scroll bar, 12 wide: arrow buttons at its ends, a pale space and a darker
+// track, each a framed square stretched between its 3-pixel borders.
+constexpr int kBar = 12;
+constexpr std::uint32_t kBarFrame = 0x404060, kBarSpace = 0xE8E8E8, kBarPart = 0xA0A0C0;
+
+std::uint32_t bar_square(int x, int y, std::uint32_t fill) {
+    return x == 0 || y == 0 || x == kBar - 1 || y == kBar - 1 ? kBarFrame : fill;
+}
+
+// An arrow of four rows pointing up (or down) in the square's middle.
+std::uint32_t bar_arrow(int x, int y, bool up) {
+    const int row = up ? y - 4 : 7 - y;
+    return row >= 0 && row < 4 && std::abs(2 * x + 1 - kBar) <= 2 * row + 1 ? kBarFrame : bar_square(x, y, kBarPart);
+}
+
+std::vector<SkinWriter::Element> scroll_bar_kinds() {
+    SkinWriter::Element bar{u"TaskScroll", u"", {}};
+    bar.properties.ints = {{u"Vertical", 1}, {u"MinButtonSize", kBar}, {u"MaxButtonSize", kBar}};
+    bar.properties.strings = {{u"KindMin", u"TaskScrollUp"},
+                              {u"KindMax", u"TaskScrollDown"},
+                              {u"KindSpace", u"TaskScrollSpace"},
+                              {u"KindTrack", u"TaskScrollTrack"}};
+    std::vector<SkinWriter::Element> kinds{bar};
+    for (auto [kind, file] : {std::pair{u"TaskScrollUp", u"up"}, std::pair{u"TaskScrollDown", u"down"},
+                              std::pair{u"TaskScrollSpace", u"space"}, std::pair{u"TaskScrollTrack", u"track"}}) {
+        SkinWriter::Element look{kind, u"", {}};
+        look.properties.pictures[u"Normal"] = std::u16string(u"0 0 3 3 9 9 12 12 s img/scroll_") + file;
+        kinds.push_back(look);
+    }
+    return kinds;
+}
+
 // The list over the work area's middle: 200 pixels wide on a Pocket PC, 168 on a
-// Smartphone's narrower screen.
+// Smartphone's narrower screen, with a scroll bar when it holds more rows than it shows.
 SkinWriter::Form switcher_form(const char16_t* name, const char16_t* devices, int width) {
     SkinWriter::Form form{{name, u"", {}}, {}};
     form.properties.points[u"Size"] = {width, 40};
@@ -238,6 +270,8 @@ SkinWriter::Form switcher_form(const char16_t* name, const char16_t* devices, in
     p.pictures[u"CloseAll"] = picture("img/closeall", 16, 16);
     p.pictures[u"CloseActive"] = picture("img/closeactive", 16, 16);
     p.pictures[u"CloseIcon"] = picture("img/closeicon", 12, 12);
+    p.ints[u"ScrollWidth"] = kBar;
+    p.strings[u"KindScroll"] = u"TaskScroll";
     p.ints[u"MaxRowCount0"] = 3;
     p.ints[u"MaxRowCount1"] = 5;
     p.ints[u"MaxRowCount2"] = 7;
@@ -250,6 +284,7 @@ SkinWriter switcher_skin() {
     s.name = u"taskhop";
     s.design_sizes = {{240, 320}};
     s.forms = {switcher_form(u"Main", u"P", 200), switcher_form(u"MainSmartphone", u"S", 168)};
+    s.kinds = scroll_bar_kinds();
     return s;
 }
 
@@ -265,6 +300,14 @@ std::string taskhop_skin() {
     zip.add("img/closeicon.bmp", bmp24(12, 12, draw(12, 12, close_icon)));
     zip.add("img/closeicon_1.bmp",
             mask_bmp(12, 12, draw(12, 12, [](int x, int y) -> std::uint32_t { return close_icon(x, y) == kRed; })));
+    zip.add("img/scroll_up.bmp",
+            bmp24(kBar, kBar, draw(kBar, kBar, [](int x, int y) { return bar_arrow(x, y, true); })));
+    zip.add("img/scroll_down.bmp",
+            bmp24(kBar, kBar, draw(kBar, kBar, [](int x, int y) { return bar_arrow(x, y, false); })));
+    zip.add("img/scroll_space.bmp",
+            bmp24(kBar, kBar, draw(kBar, kBar, [](int x, int y) { return bar_square(x, y, kBarSpace); })));
+    zip.add("img/scroll_track.bmp",
+            bmp24(kBar, kBar, draw(kBar, kBar, [](int x, int y) { return bar_square(x, y, kBarPart); })));
     zip.add("taskhop.skin", switcher_skin().bytes());
     return zip.bytes();
 }

@@ -16,6 +16,7 @@ using skinner::Point;
 namespace {
 
 constexpr double kAutomaticChoice = 3.0;  // seconds
+constexpr int kScrolled = 12;             // a scroll bar's position changed
 
 liba::WideStream& log() { return os::Log::instance(); }
 
@@ -65,6 +66,10 @@ void TaskList::refresh() {
     resize_rows();
     layout_cells();
     select_row(1);
+    // A fresh list starts at its top, whatever the last showing scrolled to.
+    reveal_column(0);
+    reveal_row(0);
+    reveal_row(1);
     invalidate();
 }
 
@@ -113,6 +118,12 @@ bool TaskList::on_key_down(int key) {
     return taken;
 }
 
+std::intptr_t TaskList::on_event(int number, skinner::Control& source, std::intptr_t argument, std::intptr_t second) {
+    // The list scrolled (by its bar): the user is still looking, so the choice waits.
+    if (number == kScrolled && &source == &vertical_bar()) form_.stopwatch().restart();
+    return ControlListString::on_event(number, source, argument, second);
+}
+
 void TaskList::on_timer(std::uint32_t id) {
     if (form_.is_shown() && form_.stopwatch().elapsed() > kAutomaticChoice) run_action(selected_row());
 }
@@ -120,13 +131,25 @@ void TaskList::on_timer(std::uint32_t id) {
 Point TaskList::get_preferred_size() {
     const std::vector<std::int32_t> counts = max_row_counts(*this);
     const ce::HDC screen = ce::get_dc(0);
-    const std::int32_t max = ce::get_device_caps(screen, ce::VERTRES) / std::max(1, get_row_height());
+    const std::int32_t row_height = std::max(1, get_row_height());
+    const std::int32_t max = ce::get_device_caps(screen, ce::VERTRES) / row_height;
     ce::release_dc(0, screen);
     log() << u"max = '" << (max - 1) << u"'\n";
     const std::vector<std::int32_t> fitting = fitting_row_counts(counts, max);
     for (std::int32_t value : fitting) log() << u"cnt = '" << value << u"'\n";
-    const std::int32_t rows = std::min(fitting.empty() ? 0 : fitting.back(), get_row_count());
-    return {0, rows * get_row_height() + border_min().y + border_max().y};
+    const std::int32_t borders = border_min().y + border_max().y;
+    // The count suits the whole screen; an input panel that shows leaves room for fewer.
+    const std::int32_t room = (skinner::get_workarea(true).size.y - borders) / row_height;
+    const std::int32_t rows = std::min({fitting.empty() ? 0 : fitting.back(), get_row_count(), std::max(0, room)});
+    return {0, rows * get_row_height() + borders};
+}
+
+bool TaskList::set_rect(Point position, Point size) {
+    const bool changed = ControlListString::set_rect(position, size);
+    // Enter and the automatic choice run the selected row: placed again (the screen
+    // turned), the list keeps it in view.
+    if (changed) reveal_row(selected_row());
+    return changed;
 }
 
 void TaskList::paint_item(std::int32_t, std::int32_t row, skinner::Canvas& canvas, Point position, Point size,

@@ -1,6 +1,6 @@
 // The skin control "ListTasks": one row per task between "Close active" and "Close
 // all", each with its icon, title and close icon, run by a tap, the keys, or by itself
-// three seconds after the list was shown or a key was last pressed.
+// three seconds after the list was shown, a key was last pressed or it last scrolled.
 #pragma once
 
 #include <vector>
@@ -20,13 +20,15 @@ class TaskList : public skinner::ControlListString, public skinner::GridSelectio
 public:
     TaskList(MainForm& form, const ShellIconTable& icons);
 
-    // Lists the tasks again and selects the first of them.
+    // Lists the tasks again and selects the first of them, the list scrolled to its top.
     void refresh();
 
     void load() override;
     bool on_key_down(int key) override;
+    std::intptr_t on_event(int number, skinner::Control& source, std::intptr_t argument, std::intptr_t second) override;
     void on_timer(std::uint32_t id) override;
     skinner::Point get_preferred_size() override;
+    bool set_rect(skinner::Point position, skinner::Point size) override;
     void paint_item(std::int32_t column, std::int32_t row, skinner::Canvas& canvas, skinner::Point position,
                     skinner::Point size, bool selected, bool highlighted) override;
     void on_item_choose(const ItemRecord& record) override;

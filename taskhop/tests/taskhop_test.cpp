@@ -6,6 +6,7 @@
 
 #include "ce/input.h"
 #include "ce/kernel.h"
+#include "ce/system.h"
 #include "ce/window.h"
 #include "driver/ui_driver.h"
 #include "suite/install.h"
@@ -13,6 +14,7 @@
 #include "testing/device_fixture.h"
 #include "testing/program_log.h"
 #include "testing/registry_values.h"
+#include "testing/screens.h"
 
 namespace {
 
@@ -31,6 +33,15 @@ protected:
     // Calendar, Notes and Contacts, started in that order.
     void start_three() {
         for (const char16_t* path : {u"\\Windows\\calendar.exe", u"\\Windows\\notes.exe", u"\\Windows\\addrbook.exe"})
+            pids_.push_back(device().start(path));
+        device().wait_idle();
+    }
+
+    // Four more after those three: eleven rows, more than the list shows at once.
+    void start_seven() {
+        start_three();
+        for (const char16_t* path : {u"\\Windows\\tmail.exe", u"\\Windows\\poutlook.exe", u"\\Windows\\contrast.exe",
+                                     u"\\Windows\\backlight.exe"})
             pids_.push_back(device().start(path));
         device().wait_idle();
     }
@@ -68,6 +79,12 @@ protected:
             ce::set_foreground_window(form());
         }
         device().advance(10);
+    }
+    ce::RECT form_rect() {
+        ce::HostScope scope(device());
+        ce::RECT r{};
+        ce::get_window_rect(form(), &r);
+        return r;
     }
     bool form_visible() {
         ce::HostScope scope(device());
@@ -226,6 +243,91 @@ TEST_F(Switcher, ATapInTheCloseColumnClosesOnlyARowWithACloseIcon) {
     device().advance(10);
     EXPECT_EQ(foreground(), window(u"Calendar"));
     EXPECT_TRUE(device().is_running(pids_[0]));
+}
+
+TEST_F(Switcher, AFreshListShowsItsFirstRowsWhereverTheLastWasScrolled) {
+    start_seven();
+    start_switcher();
+    // Eleven rows, seven in view: Up twice selects "Close all" at the bottom; Right on it
+    // closes nothing and hides the list.
+    key(0x26);
+    key(0x26);
+    key(0x27);
+    ASSERT_FALSE(form_visible());
+    bring_back();
+    ASSERT_TRUE(form_visible());
+    const ce::RECT r = form_rect();
+    // "Close active" on top, the selected first task (blue) below it.
+    const ce::ScreenCapture screen = shot("taskhop-fresh.png");
+    EXPECT_TRUE(near(screen.at(r.left + 100, r.top + 2), 0xFFFFFF));
+    EXPECT_TRUE(near(screen.at(r.left + 100, r.top + 32 + 2), 0x0000FF));
+}
+
+TEST_F(Switcher, TheStylusReachesTheRowsBelowTheView) {
+    start_seven();
+    start_switcher();
+    // Seven of the eleven rows show; a tap on the bar below its track pages down, so the
+    // last row in view is "Close all", which a tap runs.
+    const ce::RECT r = form_rect();
+    const int height = r.bottom - r.top;
+    ASSERT_EQ(height, 7 * 32);
+    tap(r.right - r.left - 4, height - 20);
+    tap(100, height - 16);
+    device().advance(10);
+    for (ce::DWORD pid : pids_) EXPECT_FALSE(device().is_running(pid));
+    EXPECT_EQ(foreground(), window(u"Desktop"));
+}
+
+TEST_F(Switcher, ScrollingByStylusPutsTheAutomaticChoiceOff) {
+    start_seven();
+    start_switcher();
+    // Two and a half seconds after the list showed, a tap on the bar pages down; the
+    // choice waits three seconds from that tap.
+    device().advance(2500);
+    const ce::RECT r = form_rect();
+    tap(r.right - r.left - 4, r.bottom - r.top - 20);
+    device().advance(2000);
+    EXPECT_TRUE(form_visible());
+    device().advance(1500);
+    EXPECT_FALSE(form_visible());
+}
+
+TEST_F(Switcher, ATurnKeepsTheSelectedRowInView) {
+    start_seven();
+    start_switcher();
+    // Up three times selects Today, the last task, at the foot of the seven rows in view;
+    // turned, the list shows five, the selection still among them.
+    key(0x26);
+    key(0x26);
+    key(0x26);
+    ce::set_display_orientation(device(), ce::DMDO_90);
+    device().advance(50);
+    const ce::RECT r = form_rect();
+    ASSERT_EQ(r.bottom - r.top, 5 * 32);
+    const ce::ScreenCapture screen = shot("taskhop-turned.png");
+    int selected = 0;
+    for (int row = 0; row < 5; ++row) selected += near(screen.at(r.left + 100, r.top + row * 32 + 2), 0x0000FF);
+    EXPECT_EQ(selected, 1);
+}
+
+TEST_F(Switcher, TheListFitsAboveTheInputPanel) {
+    start_seven();
+    {
+        ce::HostScope scope(device());
+        ce::sip_show_im(ce::SIPF_ON);
+    }
+    device().wait_idle();
+    start_switcher();
+    // The work area above the panel holds five rows, not the seven the screen allows.
+    EXPECT_TRUE(kltest::shown_within(device(), u"SkinnerClass_taskhop", ce::work_area(device(), true)));
+    EXPECT_EQ(form_rect().bottom - form_rect().top, 5 * 32);
+    // The panel gone, the list takes its seven rows again.
+    {
+        ce::HostScope scope(device());
+        ce::sip_show_im(ce::SIPF_OFF);
+    }
+    device().wait_idle();
+    EXPECT_EQ(form_rect().bottom - form_rect().top, 7 * 32);
 }
 
 TEST(RowCounts, TheLargestSkinCountBelowTheScreensRowsLessOne) {

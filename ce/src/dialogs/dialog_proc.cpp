@@ -24,6 +24,15 @@ DWORD push_kind(const Window& w) {
     return push && equal_no_case(w.cls->name, WC_BUTTON) ? kind : DWORD(-1);
 }
 
+// The item that had the focus can have it back: still inside the dialog, and shown and
+// enabled up to it (a page hidden meanwhile cannot).
+bool can_take_focus_back(WindowArea& a, HWND dialog, HWND item) {
+    if (!a.is_descendant(dialog, item)) return false;
+    for (const Window* w = a.find(item); w && w->hwnd != dialog; w = a.find(w->parent))
+        if (!w->visible() || !w->enabled()) return false;
+    return true;
+}
+
 // Default handling; lock held.
 LRESULT default_dialog(Ctx& c, Lock& lk, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     WindowArea& a = c.area;
@@ -40,7 +49,7 @@ LRESULT default_dialog(Ctx& c, Lock& lk, HWND hwnd, UINT message, WPARAM wparam,
                 return 0;
             }
             if (message == WM_ACTIVATE && a.foreground != hwnd) return 0;  // a late one
-            HWND target = a.is_descendant(hwnd, dp->saved_focus) ? dp->saved_focus : first_tab_stop(a, hwnd);
+            HWND target = can_take_focus_back(a, hwnd, dp->saved_focus) ? dp->saved_focus : first_tab_stop(a, hwnd);
             set_focus_locked(c, lk, target ? target : hwnd);
             return 0;
         }

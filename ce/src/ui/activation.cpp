@@ -82,6 +82,10 @@ HWND set_focus_locked(Ctx& c, Lock& lk, HWND hwnd) {
     const HWND old = q.focus;
     if (old == hwnd) return old;
     q.focus = hwnd;
+    // A dialog keeps the item that has its focus, for when it is active again: a modal
+    // box takes the focus before its owner is deactivated, too late to note it then.
+    if (Window* top = a.top_level_of(a.find(hwnd)); top && top->hwnd != hwnd && top->dialog())
+        top->dialog()->saved_focus = hwnd;
     if (old) deliver(c, lk, old, WM_KILLFOCUS, hwnd, 0);
     if (hwnd && q.focus == hwnd) deliver(c, lk, hwnd, WM_SETFOCUS, old ? old : a.previous_focus, 0);
     return old;

@@ -48,6 +48,36 @@ TEST_F(UiTest, AnUnansweredBoxIsListedDisablesItsOwnerAndKeepsItsThreadServing) 
     EXPECT_FALSE(answer_open_message_box(device(), IDNO));  // nothing open any more
 }
 
+TEST_F(UiTest, ABoxOverADialogGivesTheFocusBackToTheItemThatHadIt) {
+    // The owner is disabled before the box comes: its focus leaves then, not at the
+    // deactivation, and must still come back to the item the user was typing in.
+    DialogScript script;
+    HWND focus_after = 0, edit = 0;
+    script_message_box_answer(device(), std::nullopt, IDNO);
+    run([&] {
+        script.on = [&](HWND h, UINT m, WPARAM, LPARAM) -> BOOL {
+            if (m == WM_INITDIALOG) post_message(h, WM_USER, 0, 0);
+            if (m == WM_USER) {
+                edit = get_dlg_item(h, 12);
+                set_focus(edit);
+                message_box(h, u"Overwrite?", u"Box", MB_YESNO);
+                focus_after = get_focus();
+                end_dialog(h, 0);
+            }
+            return FALSE;
+        };
+        DialogTemplate t;
+        t.style = WS_POPUP | WS_VISIBLE | WS_CAPTION;
+        t.cx = 100;
+        t.cy = 80;
+        t.items.push_back(DialogItem{u"BUTTON", u"Cancel", 11, WS_CHILD | WS_VISIBLE | WS_TABSTOP});
+        t.items.push_back(DialogItem{u"EDIT", u"", 12, WS_CHILD | WS_VISIBLE | WS_TABSTOP});
+        run_dialog(t, 0, script);
+    });
+    EXPECT_NE(edit, HWND(0));
+    EXPECT_EQ(focus_after, edit);
+}
+
 TEST_F(UiTest, ScriptedAnswersGoByCaptionThenInOrder) {
     script_message_box_answer(device(), std::u16string(u"Replaykit 1.4"), IDCANCEL);
     script_message_box_answer(device(), std::nullopt, IDRETRY);

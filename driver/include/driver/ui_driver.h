@@ -22,9 +22,10 @@ ce::HWND find_control(ce::Device& device, ce::HWND top, int id);
 ce::HWND find_control(ce::Device& device, ce::HWND top, std::u16string_view what);
 
 // A tap at `at`, in the window's client coordinates (the screen's for window 0). False
-// when the window is not shown.
+// when the window is not shown or the point is off the screen.
 bool tap(ce::Device& device, ce::HWND window, ce::POINT at);
-// A tap at the control's centre. False when it is not shown.
+// A tap in the middle of what shows of the control: its rectangle as its parents and the
+// screen cut it. False when it is not shown or nothing of it is on the screen.
 bool click(ce::Device& device, ce::HWND control);
 // Each character as the input panel sends it, to where the keyboard goes now.
 void type(ce::Device& device, std::u16string_view text);

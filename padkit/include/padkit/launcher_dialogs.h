@@ -81,6 +81,8 @@ private:
     void Start(ce::HWND dialog) override;
     void Command(ce::HWND dialog, int id, ce::WORD notification) override;
     void Choose(ce::HWND dialog);
+    // At OK: a path typed into the path box replaces the item chosen before.
+    void TakeTypedPath(ce::HWND dialog);
 
     GdiObject bitmap_;
     LauncherItemHandle given_;

@@ -29,6 +29,6 @@ bool ParseCalibrationData(std::string_view text, CalibrationPoints& touch);
 // when no pair matched (`screen` unchanged).
 bool FindDevicePoints(std::string_view file, std::string_view oem, CalibrationPoints& screen);
 
-// The screen points for the display orientation (DMDO_90 and DMDO_270 rearrange them;
-// any other keeps them).
+// The screen points for the display orientation (DMDO_90, DMDO_180 and DMDO_270
+// rearrange them; any other keeps them).
 CalibrationPoints TurnPoints(const CalibrationPoints& points, ce::DWORD orientation);
