@@ -176,10 +176,31 @@ bool Host::fail(const std::string& message) {
     return false;
 }
 
+namespace {
+
+// Reads the next line of at most kScriptLineLimit bytes into `line`; false at the end of
+// the input and for a longer line (`too_long` then tells).
+bool read_line(std::istream& in, std::string& line, bool& too_long) {
+    line.clear();
+    for (int ch; (ch = in.get()) != std::char_traits<char>::eof();) {
+        if (ch == '\n') return true;
+        if (line.size() == kScriptLineLimit) {
+            too_long = true;
+            return false;
+        }
+        line += char(ch);
+    }
+    return !line.empty();
+}
+
+}  // namespace
+
 bool Host::run_script(std::istream& in, const std::string& name) {
     bool ok = true;
     std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
+    bool too_long = false;
+    int number = 1;
+    for (; read_line(in, line, too_long); ++number) {
         std::string_view command = trimmed(line);
         // An editor's mark of UTF-8 text before the first line.
         if (number == 1 && command.starts_with("\xEF\xBB\xBF")) command = trimmed(command.substr(3));
@@ -201,6 +222,11 @@ bool Host::run_script(std::istream& in, const std::string& name) {
             else if (!expect_failure)
                 ok = done && ok;
         }
+        where_.clear();
+    }
+    if (too_long) {
+        where_ = name + ":" + std::to_string(number) + ": ";
+        ok = fail("the line is longer than " + std::to_string(kScriptLineLimit) + " bytes; the script ends here");
         where_.clear();
     }
     return ok;

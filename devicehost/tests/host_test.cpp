@@ -177,6 +177,18 @@ TEST_F(HostTest, AnUnclosedQuoteFailsItsLineAndRunsNothing) {
     EXPECT_TRUE(has_line(o.out, "missing")) << o.out;
 }
 
+// A line past the limit (bytes that never end a line) ends the script with an error
+// instead of filling memory; what came before it ran.
+TEST_F(HostTest, AnEndlessLineEndsTheScript) {
+    const Output o = run_script("echo before\nregistry set HKCU\\Software\\L v sz " +
+                                std::string(host::kScriptLineLimit, 'a') + "\necho after\n");
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.err, "test:2: the line is longer than " + std::to_string(host::kScriptLineLimit) +
+                         " bytes; the script ends here\n");
+    EXPECT_TRUE(has_line(o.out, "before"));
+    EXPECT_FALSE(has_line(o.out, "after"));
+}
+
 // The host keeps the last lines of the trace; `trace` says how many came before them.
 TEST_F(HostTest, TraceKeepsABoundedTail) {
     std::string script;

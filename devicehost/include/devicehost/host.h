@@ -40,6 +40,10 @@ inline constexpr char kDefaultPlatform[] = "pocketpc5";
 // long run's memory stays flat (every line is printed as it happens anyway).
 inline constexpr std::size_t kTraceTail = 4096;
 
+// The longest script line the host reads (a binary registry value of 8 MB in hex): a
+// longer one, such as a device of endless bytes given as the script, ends the script.
+inline constexpr std::size_t kScriptLineLimit = 16u << 20;
+
 class Host {
 public:
     // Throws ce::BootError when the device cannot boot (its root cannot be made or
