@@ -5,6 +5,8 @@
 #include "toolset_host/toolset_host.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "ce/dialog.h"
@@ -145,19 +147,30 @@ bool Host::finish() {
         device_.reset();
     }
     std::lock_guard lk(out_mu_);
-    return ok && !save_failed_;
+    return ok && !save_failed_ && (out_error_ == 0 || out_error_ == EPIPE);
 }
 
 void Host::scripted_answer(const std::string& unused_message) { scripted_answers_.push_back(where_ + unused_message); }
 
 void Host::print(const std::string& line) {
     std::lock_guard lk(out_mu_);
+    write_out(line);
+}
+
+void Host::write_out(const std::string& line) {
+    errno = 0;
     out_ << line << "\n" << std::flush;
+    if (out_ || out_error_) return;
+    // A reader that went away (head) chose to stop; anything else loses what the run
+    // prints, which the run's status then tells. The run itself goes on.
+    out_error_ = errno ? errno : EIO;
+    if (out_error_ != EPIPE)
+        err_ << "keyloom-device: the output could not be written: " << std::strerror(out_error_) << "\n" << std::flush;
 }
 
 void Host::keep_trace_line(const std::string& line) {
     std::lock_guard lk(out_mu_);
-    out_ << line << "\n" << std::flush;
+    write_out(line);
     if (trace_tail_.size() == kTraceTail) {
         trace_tail_.pop_front();
         ++trace_dropped_;

@@ -3,6 +3,7 @@
 // refuses writes, and numbers that would pass the end of the device clock.
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -273,6 +274,25 @@ TEST_F(DurabilityTest, ASaveThatFailsIsReportedWhenItHappensAndTheRunFails) {
               std::string::npos)
         << host.err();
     EXPECT_EQ(host.finish(), 1);
+}
+
+// Output that cannot be written (a full disk) fails the run, which still keeps its
+// changes; a reader that stops early (head) is no failure.
+TEST_F(DurabilityTest, OutputThatCannotBeWrittenFailsTheRun) {
+    const auto root = fresh_root();
+    const auto err = dir_.path() / "err.txt";
+    const auto status_of = [](const std::string& command) {
+        const int status = std::system(("bash -c '" + command + "'").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const std::string host = std::string(KL_DEVICE_HOST) + " --root " + root.string() + " --virtual-clock ";
+    EXPECT_EQ(status_of(host + "registry set \"HKCU\\Software\\Full\" v sz kept >/dev/full 2>" + err.string()), 1);
+    EXPECT_EQ(read_file(err), "keyloom-device: the output could not be written: No space left on device\n");
+    EXPECT_EQ(get(root, "HKCU\\Software\\Full", "v"), "sz kept");
+    EXPECT_EQ(status_of("for i in $(seq 300); do echo echo filler $i; done | " + host + "--script - 2>" + err.string() +
+                        " | head -n 1 >/dev/null; exit ${PIPESTATUS[1]}"),
+              0);
+    EXPECT_EQ(read_file(err), "");
 }
 
 TEST_F(DurabilityTest, NumbersPastTheEndOfTheClockOrTheScreenAreRefused) {

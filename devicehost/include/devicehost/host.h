@@ -59,7 +59,7 @@ public:
     // menu that never opened), answers
     // boxes still open, ends the programs and shuts the device down (its state
     // written). False when it reported any of these, or a save of the device's state
-    // failed during the run.
+    // or a write to `out` (but to a reader that went away) failed during the run.
     bool finish();
     // Runs one command given as words; false when it failed (reported on `err`).
     bool run(const std::vector<std::string>& words);
@@ -90,6 +90,7 @@ public:
 private:
     bool dispatch(const std::vector<std::string>& words, std::string_view line);
     void keep_trace_line(const std::string& line);
+    void write_out(const std::string& line);  // under out_mu_
 
     Options options_;
     const struct Command* current_ = nullptr;
@@ -100,6 +101,7 @@ private:
     bool save_failed_ = false;            // under out_mu_
     std::deque<std::string> trace_tail_;  // under out_mu_
     std::uint64_t trace_dropped_ = 0;     // under out_mu_
+    int out_error_ = 0;                   // under out_mu_: the first failed write to out_
     std::vector<std::string> scripted_answers_;
     DeviceFolder folder_;  // held for as long as the device runs
     std::unique_ptr<ce::Device> device_;
