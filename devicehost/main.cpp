@@ -1,6 +1,9 @@
 // keyloom-device [--root DIR] [--platform NAME] [--virtual-clock] [--one-core] (COMMAND ARGS... | --script FILE)
 // Everything the host's own options and the script file can be wrong about is found
 // before the device folder is touched: exit 2, one line.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -76,9 +79,18 @@ std::optional<int> parse(int argc, char** argv, Invocation& run) {
     return std::nullopt;
 }
 
+// A standard stream the caller closed is opened on /dev/null, so the first files the
+// device opens (its lock, its state) cannot take its number and receive its text. The
+// streams below it are open by then, so open() gives the stream's own number.
+void open_closed_streams() {
+    for (int fd = 0; fd <= 2; ++fd)
+        if (::fcntl(fd, F_GETFD) == -1) static_cast<void>(::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    open_closed_streams();
     Invocation run;
     if (const auto ended = parse(argc, argv, run)) return *ended;
     // A reader that goes away (output piped into head) must not end the run before the

@@ -293,6 +293,12 @@ TEST_F(DurabilityTest, OutputThatCannotBeWrittenFailsTheRun) {
                         " | head -n 1 >/dev/null; exit ${PIPESTATUS[1]}"),
               0);
     EXPECT_EQ(read_file(err), "");
+
+    // With standard output closed, the trace goes nowhere, not into a file the device
+    // opened in its place: the lock file keeps only its owner's pid.
+    EXPECT_EQ(status_of(host + "echo hello >&-"), 0);
+    const std::string lock = read_file(root / "device.lock");
+    EXPECT_EQ(lock.find_first_not_of("0123456789"), lock.size() - 1) << lock;
 }
 
 TEST_F(DurabilityTest, NumbersPastTheEndOfTheClockOrTheScreenAreRefused) {
