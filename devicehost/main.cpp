@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -18,7 +19,16 @@ struct Invocation {
     host::Options options;
     std::vector<std::string> words;
     std::string script;  // empty: none; "-": standard input
+    std::ifstream file;  // the script, opened before the boot when it is a regular file
 };
+
+// Opens the script file; false, with the reason on standard error, when it cannot be read.
+bool open_script(Invocation& run) {
+    run.file.open(run.script);
+    if (run.file) return true;
+    std::cerr << "keyloom-device: script " << run.script << " cannot be read: " << std::strerror(errno) << "\n";
+    return false;
+}
 
 int usage_error(const std::string& message) {
     std::cerr << "keyloom-device: " << message << " (see --help)\n";
@@ -63,7 +73,7 @@ std::optional<int> parse(int argc, char** argv, Invocation& run) {
         std::cerr << "keyloom-device: " << host::unknown_command(run.words) << "\n";
         return 2;
     }
-    // Only what the file is can be checked now: a pipe is read as the device runs.
+    // A regular file is opened now; a pipe only once the device runs, as it is read.
     if (run.script != "-" && !run.script.empty()) {
         std::error_code ec;
         const auto status = std::filesystem::status(run.script, ec);
@@ -75,6 +85,8 @@ std::optional<int> parse(int argc, char** argv, Invocation& run) {
             std::cerr << "keyloom-device: script " << run.script << " is a folder\n";
             return 2;
         }
+        // Opening a pipe would wait for its writer.
+        if (std::filesystem::is_regular_file(status) && !open_script(run)) return 2;
     }
     return std::nullopt;
 }
@@ -108,13 +120,11 @@ int main(int argc, char** argv) {
     if (run.script == "-") {
         ok = h.run_script(std::cin, "<stdin>");
     } else if (!run.script.empty()) {
-        std::ifstream in(run.script);
-        if (!in) {
-            std::cerr << "keyloom-device: script " << run.script << " cannot be read\n";
+        if (!run.file.is_open() && !open_script(run)) {
             h.finish();
             return 2;
         }
-        ok = h.run_script(in, run.script);
+        ok = h.run_script(run.file, run.script);
     }
     if (!run.words.empty()) ok = h.run(run.words) && ok;
     ok = h.finish() && ok;

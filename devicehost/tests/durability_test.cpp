@@ -232,6 +232,23 @@ TEST_F(DurabilityTest, ARootOrFileTheHostCannotUseEndsTheRunWithAReason) {
         << r.err;
 }
 
+// A script file the user may not read ends the run with the reason before any folder
+// is made, as a missing one does.
+TEST_F(DurabilityTest, AScriptThatCannotBeReadEndsTheRunBeforeTheFolderIsMade) {
+    const uid_t user = unprivileged_user();
+    if (user == 0) GTEST_SKIP() << "no unprivileged user to run the host as";
+    std::filesystem::permissions(dir_.path(), std::filesystem::perms::all, std::filesystem::perm_options::add);
+    const auto script = dir_.path() / "private.kls";
+    std::ofstream(script) << "echo hi\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_read);
+    const auto root = fresh_root();
+    const auto r = run_host({"--root", root.string(), "--script", script.string()}, "", {user});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "keyloom-device: script " + script.string() + " cannot be read: Permission denied\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(std::filesystem::exists(root));
+}
+
 // A folder the user may write but not list: a new one cannot tell whether it holds other
 // files, and the run ends with the reason; a device's own files still name it one.
 TEST_F(DurabilityTest, AFolderThatCannotBeListedIsUsedOnlyWhenItNamesADevice) {
