@@ -28,6 +28,10 @@ struct LogState {
     LogState() { current = streams.emplace_back(std::make_unique<liba::TextOStreamEmpty>()).get(); }
 };
 constexpr ce::ProcessLocal<LogState> kLogState;
+// Set while a fatal error's box is up. The box's closing gives the window in front the
+// focus back, and what that window does then may meet the same fault: that ends the
+// program at once, which otherwise would show the box again after every answer.
+constexpr ce::ProcessLocal<std::atomic<bool>> kFatalShown;
 
 }  // namespace
 
@@ -71,6 +75,7 @@ liba::WideStream& Log::instance() {
 }
 
 void fatal_error(std::u16string_view where, std::u16string_view message) {
+    if (kFatalShown.get().exchange(true)) ce::exit_process(1);
     Log::instance() << u"Gluck: " << message << u" @ " << where << u"\n";
     Log::instance().flush();
     ce::message_box(ce::get_foreground_window(), message, where, ce::MB_OK);

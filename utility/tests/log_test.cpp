@@ -190,4 +190,36 @@ TEST_F(FatalError, WritingMoreThanFourOctetsIsFatal) {
               events.end());
 }
 
+// A window that meets a fault each time it is made active, the first few times.
+std::atomic<int> activation_faults{0};
+ce::LRESULT faulting_proc(ce::HWND window, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
+    if (message == ce::WM_ACTIVATE && ce::LOWORD(wparam) != ce::WA_INACTIVE && ++activation_faults <= 5)
+        os::fatal_error(u"activate", u"broken");
+    return ce::def_window_proc(window, message, wparam, lparam);
+}
+
+// Closing the box gives the window in front the focus back, and its code may meet the
+// same fault again: the program ends then, after the one box, instead of reporting
+// the fault box after box.
+TEST_F(FatalError, AFaultMetAgainWhileTheBoxClosesEndsTheProgram) {
+    for (int i = 0; i < 6; ++i) ce::script_message_box_answer(device(), std::nullopt, ce::IDOK);
+    activation_faults = 0;
+    EXPECT_EQ(run([] {
+                  ce::WNDCLASS wc;
+                  wc.lpfnWndProc = &faulting_proc;
+                  wc.lpszClassName = u"Faulting";
+                  ce::register_class(&wc);
+                  const ce::HWND window = ce::create_window_ex(0, u"Faulting", u"", ce::WS_POPUP, 0, 0, 10, 10, 0, 0, 0,
+                                                               nullptr);
+                  ce::show_window(window, ce::SW_SHOW);
+                  ce::set_foreground_window(window);
+                  ce::exit_process(7);
+              }),
+              1u);
+    const auto events = trace_events();
+    EXPECT_EQ(
+        std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.starts_with("message-box"); }),
+        1);
+}
+
 }  // namespace
