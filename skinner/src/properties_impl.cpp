@@ -18,9 +18,12 @@ constexpr std::uint8_t kZipSignature[4] = {0x50, 0x4B, 0x03, 0x04};
 
 std::uint32_t tree_offset(PropertyType type) { return kPropertyRoots + 4 * std::uint32_t(type); }
 
-// Truncated toward zero; a skin's value past the integers' range stops at their end.
+// Truncated toward zero, and kept within a million pixels either way: far past any
+// screen, and small enough that a position and a size a skin gives add up without
+// overflow.
+constexpr double kMaxScaled = 1000000;
 std::int32_t scaled(std::int32_t value, double factor) {
-    return std::int32_t(std::clamp(std::trunc(value * factor), double(INT32_MIN), double(INT32_MAX)));
+    return std::int32_t(std::clamp(std::trunc(value * factor), -kMaxScaled, kMaxScaled));
 }
 
 bool starts_as_archive(const std::vector<std::uint8_t>& bytes) {

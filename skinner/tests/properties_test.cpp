@@ -117,6 +117,19 @@ TEST_F(Skin, ScaleAndFormChoiceFollowTheScreen) {
     }
 }
 
+// A skin may hold any number where a position or size belongs; read, it stays within a
+// million pixels either way, so that a position and a size add up without overflow.
+TEST_F(Skin, PositionsAndSizesStayWithinAMillionPixels) {
+    SkinWriter s = sample();
+    s.forms[0].controls[1].properties.points[u"Position"] = {INT32_MAX, INT32_MIN};
+    s.forms[0].controls[1].properties.ints[u"Width"] = 1694528256;
+    with_skin(s.bytes(), {240, 320}, [](Properties& p) {
+        EXPECT_EQ(p.get_scaled_point({u"", u"Tile1", u"Main", u"Position"}), (Point{1000000, -1000000}));
+        EXPECT_EQ(p.get_scaled_int({u"", u"Tile1", u"Main", u"Width"}), 1000000);
+        EXPECT_EQ(p.get_int({u"", u"Tile1", u"Main", u"Width"}), 1694528256);
+    });
+}
+
 TEST_F(Skin, DevicesAndFirstDesignSizeZero) {
     SkinWriter s = sample();
     s.forms[1].properties.strings[u"Devices"] = u"S";  // MainBig on Smartphones only
