@@ -136,5 +136,38 @@ TEST_F(UiTest, OpenBoxesAnswerWithTheirFirstButtonOrTheUsersKeys) {
     }
 }
 
+// A box opened while another waits (the owner's own message, handled in the first
+// box's loop) is the one in front: an answer goes to it, then to the one behind.
+TEST_F(UiTest, AnAnswerGoesToTheNewestOfNestedBoxes) {
+    Recorder rec;
+    std::vector<std::pair<std::u16string, int>> answers;
+    rec.handler = [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m != WM_USER) return std::nullopt;
+        answers.emplace_back(u"Inner", message_box(0, u"Inner", u"B", MB_YESNO));
+        return 0;
+    };
+    HWND owner = 0;
+    DWORD pid = spawn([&] {
+        owner = make_window(&rec, WS_VISIBLE, 0, u"Owner");
+        answers.emplace_back(u"Outer", message_box(owner, u"Outer", u"A", MB_YESNO));
+    });
+    device().wait_idle();
+    {
+        HostScope host(device());
+        post_message(owner, WM_USER, 0, 0);
+    }
+    device().wait_idle();
+    ASSERT_EQ(open_message_boxes(device()).size(), 2u);
+    EXPECT_TRUE(answer_open_message_box(device(), IDNO));
+    device().wait_idle();
+    auto boxes = open_message_boxes(device());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, u"A");
+    EXPECT_TRUE(answer_open_message_box(device(), IDYES));
+    device().wait_process(pid);
+    using Answer = std::pair<std::u16string, int>;
+    EXPECT_EQ(answers, (std::vector<Answer>{{u"Inner", IDNO}, {u"Outer", IDYES}}));
+}
+
 }  // namespace
 }  // namespace uitest
