@@ -1,6 +1,7 @@
 // Message boxes: real modal dialogs answered by the device's responder.
 #include <gtest/gtest.h>
 
+#include "ce/system.h"
 #include "ce/text.h"
 #include "ui/ui_fixture.h"
 
@@ -167,6 +168,29 @@ TEST_F(UiTest, AnAnswerGoesToTheNewestOfNestedBoxes) {
     device().wait_process(pid);
     using Answer = std::pair<std::u16string, int>;
     EXPECT_EQ(answers, (std::vector<Answer>{{u"Inner", IDNO}, {u"Outer", IDYES}}));
+}
+
+// The box stays in the middle of the screen as it turns.
+TEST_F(UiTest, ABoxIsCentredAgainWhenTheScreenTurns) {
+    DWORD pid = spawn([] { message_box(0, u"Turn me", u"A", MB_OK); });
+    device().wait_idle();
+    auto boxes = open_message_boxes(device());
+    ASSERT_EQ(boxes.size(), 1u);
+    for (DWORD turn : {DMDO_90, DMDO_0}) {
+        {
+            HostScope host(device());
+            set_display_orientation(device(), turn);
+        }
+        device().wait_idle();
+        HostScope host(device());
+        RECT r;
+        ASSERT_TRUE(get_window_rect(boxes[0].hwnd, &r));
+        const int cx = get_system_metrics(SM_CXSCREEN), cy = get_system_metrics(SM_CYSCREEN);
+        EXPECT_EQ(r.left, (cx - (r.right - r.left)) / 2) << turn;
+        EXPECT_EQ(r.top, (cy - (r.bottom - r.top)) / 2) << turn;
+    }
+    answer_all_message_boxes(device());
+    device().wait_process(pid);
 }
 
 }  // namespace
