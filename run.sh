@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Set up, build, boot the emulated device with the suite and run the demo script.
 set -euo pipefail
+# A relative $DEVICE_ROOT names a folder where the user stands, not in the repository.
+[ -n "${DEVICE_ROOT:-}" ] && DEVICE_ROOT="$(realpath -m -- "$DEVICE_ROOT")"
 cd "$(dirname "$0")"
 scripts/setup.sh >&2
 cmake --preset default >/dev/null

@@ -1,7 +1,11 @@
 // keyloom-device [--root DIR] [--platform NAME] [--virtual-clock] [--one-core] (COMMAND ARGS... | --script FILE)
 // Everything the host's own options and the script file can be wrong about is found
 // before the device folder is touched: exit 2, one line.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -15,7 +19,16 @@ struct Invocation {
     host::Options options;
     std::vector<std::string> words;
     std::string script;  // empty: none; "-": standard input
+    std::ifstream file;  // the script, opened before the boot when it is a regular file
 };
+
+// Opens the script file; false, with the reason on standard error, when it cannot be read.
+bool open_script(Invocation& run) {
+    run.file.open(run.script);
+    if (run.file) return true;
+    std::cerr << "keyloom-device: script " << run.script << " cannot be read: " << std::strerror(errno) << "\n";
+    return false;
+}
 
 int usage_error(const std::string& message) {
     std::cerr << "keyloom-device: " << message << " (see --help)\n";
@@ -56,7 +69,11 @@ std::optional<int> parse(int argc, char** argv, Invocation& run) {
     }
     run.words.assign(argv + i, argv + argc);
     if (run.script.empty() && run.words.empty()) return usage_error("no command and no --script");
-    // Only what the file is can be checked now: a pipe is read as the device runs.
+    if (!run.words.empty() && !host::find_command(run.words)) {
+        std::cerr << "keyloom-device: " << host::unknown_command(run.words) << "\n";
+        return 2;
+    }
+    // A regular file is opened now; a pipe only once the device runs, as it is read.
     if (run.script != "-" && !run.script.empty()) {
         std::error_code ec;
         const auto status = std::filesystem::status(run.script, ec);
@@ -68,13 +85,24 @@ std::optional<int> parse(int argc, char** argv, Invocation& run) {
             std::cerr << "keyloom-device: script " << run.script << " is a folder\n";
             return 2;
         }
+        // Opening a pipe would wait for its writer.
+        if (std::filesystem::is_regular_file(status) && !open_script(run)) return 2;
     }
     return std::nullopt;
+}
+
+// A standard stream the caller closed is opened on /dev/null, so the first files the
+// device opens (its lock, its state) cannot take its number and receive its text. The
+// streams below it are open by then, so open() gives the stream's own number.
+void open_closed_streams() {
+    for (int fd = 0; fd <= 2; ++fd)
+        if (::fcntl(fd, F_GETFD) == -1) static_cast<void>(::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    open_closed_streams();
     Invocation run;
     if (const auto ended = parse(argc, argv, run)) return *ended;
     // A reader that goes away (output piped into head) must not end the run before the
@@ -92,13 +120,11 @@ int main(int argc, char** argv) {
     if (run.script == "-") {
         ok = h.run_script(std::cin, "<stdin>");
     } else if (!run.script.empty()) {
-        std::ifstream in(run.script);
-        if (!in) {
-            std::cerr << "keyloom-device: script " << run.script << " cannot be read\n";
+        if (!run.file.is_open() && !open_script(run)) {
             h.finish();
             return 2;
         }
-        ok = h.run_script(in, run.script);
+        ok = h.run_script(run.file, run.script);
     }
     if (!run.words.empty()) ok = h.run(run.words) && ok;
     ok = h.finish() && ok;

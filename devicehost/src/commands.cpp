@@ -97,8 +97,9 @@ std::string help_text() {
         "                     comment, and a line \"! COMMAND\" expects COMMAND to fail\n"
         "  --version, --help\n"
         "Exit status: 0 when every command did what it was asked; 1 when one failed (the script\n"
-        "goes on; its errors start with FILE:LINE:); 2 for a wrong option, a script that is\n"
-        "missing or a folder, and a device folder that cannot be used (or is in use).\n"
+        "goes on; its errors start with FILE:LINE:); 2 for a wrong option, an unknown command\n"
+        "given after the options, a script that is missing or a folder, and a device folder\n"
+        "that cannot be used (or is in use).\n"
         "Each effect on the device prints a trace line as it happens:\n"
         "  <device ms> <pid> <event> <details...>   (pid 0: the device itself, its buttons and stylus)\n"
         "./run.sh runs examples/demo.kls on $DEVICE_ROOT, else on a new folder \"device\" in a fresh\n"
@@ -135,29 +136,39 @@ std::string help_text() {
 
 bool Host::run(const std::vector<std::string>& words) { return dispatch(words, joined(words, 0)); }
 
-bool Host::dispatch(const std::vector<std::string>& words, std::string_view line) {
-    if (words.empty()) return true;
-    device_->wait_idle();
+const Command* find_command(const std::vector<std::string>& words) {
     for (const auto* group : groups())
         for (const Command& c : *group) {
             // A name of two words ("registry get") takes two words of the line.
-            const std::string name = c.name;
+            const std::string_view name = c.name;
             const auto blank = name.find(' ');
-            const std::size_t taken = blank == std::string::npos ? 1 : 2;
-            if (words.size() < taken || words[0] != name.substr(0, blank) ||
-                (taken == 2 && words[1] != name.substr(blank + 1)))
-                continue;
-            std::vector<std::string> args(words.begin() + taken, words.end());
-            if (c.verbatim) args = {std::string(trimmed(line.substr(std::min(line.size(), name.size()))))};
-            ce::HostScope scope(*device_);
-            current_ = &c;
-            // The command acts alone; programs it wakes run when it waits or ends.
-            device_->take_turn();
-            const bool ok = c.run(*this, args);
-            device_->release_turn();
-            return ok;
+            if (blank == std::string_view::npos
+                    ? !words.empty() && words[0] == name
+                    : words.size() >= 2 && words[0] == name.substr(0, blank) && words[1] == name.substr(blank + 1))
+                return &c;
         }
-    return fail("unknown command: " + words[0] + " (see --help)");
+    return nullptr;
+}
+
+std::string unknown_command(const std::vector<std::string>& words) {
+    return "unknown command: " + words.at(0) + " (see --help)";
+}
+
+bool Host::dispatch(const std::vector<std::string>& words, std::string_view line) {
+    if (words.empty()) return true;
+    device_->wait_idle();
+    const Command* c = find_command(words);
+    if (!c) return fail(unknown_command(words));
+    const std::string_view name = c->name;
+    std::vector<std::string> args(words.begin() + (name.find(' ') == std::string_view::npos ? 1 : 2), words.end());
+    if (c->verbatim) args = {std::string(trimmed(line.substr(std::min(line.size(), name.size()))))};
+    ce::HostScope scope(*device_);
+    current_ = c;
+    // The command acts alone; programs it wakes run when it waits or ends.
+    device_->take_turn();
+    const bool ok = c->run(*this, args);
+    device_->release_turn();
+    return ok;
 }
 
 bool Host::fits_clock(std::uint64_t ms) {

@@ -157,7 +157,11 @@ bool ls(Host& host, const std::vector<std::string>& args) {
     }
     ce::WIN32_FIND_DATA data;
     ce::HANDLE search = ce::find_first_file(pattern, &data);
-    if (search == ce::INVALID_HANDLE_VALUE) return true;  // an empty folder, or nothing matches
+    if (search == ce::INVALID_HANDLE_VALUE) {
+        const ce::DWORD error = ce::get_last_error();
+        // An empty folder, or nothing matches.
+        return error == ce::ERROR_FILE_NOT_FOUND || host.fail("ls " + args[0] + ": " + error_words(error));
+    }
     do {
         std::string name = ce::to_utf8(data.cFileName);
         host.print(data.dwFileAttributes & ce::FILE_ATTRIBUTE_DIRECTORY ? name + "\\" : name);

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <system_error>
@@ -48,15 +49,49 @@ int lock_folder(const fs::path& root) {
     return fd;
 }
 
+// The registry a device keeps in its folder from its first boot on.
+constexpr const char* kRegistryFiles[] = {"registry.dat", "registry.journal"};
+
+bool holds(const fs::path& root, const char* name) {
+    std::error_code ec;
+    return fs::exists(root / name, ec);
+}
+
+bool holds_registry(const fs::path& root) {
+    return std::any_of(std::begin(kRegistryFiles), std::end(kRegistryFiles),
+                       [&](const char* name) { return holds(root, name); });
+}
+
+// A folder that holds other files and none of a device's is refused before anything
+// is written there: it is no device folder, whatever else it is. Files put into a new
+// folder's device files (as a user copies them over) do not make it another's.
+void refuse_other_folder(const fs::path& root) {
+    if (holds(root, kLockFile) || holds(root, kPlatformFile) || holds_registry(root)) return;
+    std::error_code ec;
+    for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path name = it->path().filename();
+        if (name != "files" && name != "attributes.dat")
+            throw ce::BootError("device folder " + root.string() +
+                                " holds other files and no device (give a new or empty folder)");
+    }
+    if (ec) throw ce::BootError("device root " + root.string() + " cannot be read: " + ec.message());
+}
+
 // What the folder says it is: its platform file's name; a device made before folders
 // named their platform is the default one; a fresh folder has none yet.
+// A platform file that names none is refused, not taken for the default: the device's
+// programs and settings depend on what it was made as.
 std::string stored_platform(const fs::path& root) {
-    std::ifstream in(root / kPlatformFile);
+    const fs::path file = root / kPlatformFile;
+    if (!holds(root, kPlatformFile)) return holds_registry(root) ? kDefaultPlatform : "";
+    std::ifstream in(file);
+    if (!in) throw ce::BootError(file.string() + " cannot be read: " + words_of(errno));
     std::string name;
-    if (in && std::getline(in, name)) return name;
-    for (const auto& entry : fs::directory_iterator(root))
-        if (entry.path().filename() != kLockFile) return kDefaultPlatform;
-    return {};
+    std::getline(in, name);
+    while (!name.empty() && (name.back() == '\r' || name.back() == ' ' || name.back() == '\t')) name.pop_back();
+    if (!find_platform(name))
+        throw ce::BootError(file.string() + " names no platform; write the device's (see --help)");
+    return name;
 }
 
 void store_platform(const fs::path& root, const std::string& name) {
@@ -77,6 +112,7 @@ DeviceFolder::DeviceFolder(const fs::path& root, std::string_view platform) {
     fs::create_directories(root, ec);
     if (!ec && !fs::is_directory(root, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
     if (ec) throw ce::BootError("device root " + root.string() + " cannot be made: " + ec.message());
+    refuse_other_folder(root);
     lock_ = lock_folder(root);
     try {
         std::string stored = stored_platform(root);

@@ -5,6 +5,8 @@
 #include "toolset_host/toolset_host.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "ce/dialog.h"
@@ -14,7 +16,7 @@
 
 namespace host {
 
-std::vector<std::string> split_words(const std::string& line) {
+std::vector<std::string> split_words(const std::string& line, bool* unclosed) {
     std::vector<std::string> words;
     std::string cur;
     bool in_word = false;
@@ -40,6 +42,7 @@ std::vector<std::string> split_words(const std::string& line) {
         }
     }
     if (in_word) words.push_back(cur);
+    if (unclosed) *unclosed = quote != 0;
     return words;
 }
 
@@ -144,19 +147,30 @@ bool Host::finish() {
         device_.reset();
     }
     std::lock_guard lk(out_mu_);
-    return ok && !save_failed_;
+    return ok && !save_failed_ && (out_error_ == 0 || out_error_ == EPIPE);
 }
 
 void Host::scripted_answer(const std::string& unused_message) { scripted_answers_.push_back(where_ + unused_message); }
 
 void Host::print(const std::string& line) {
     std::lock_guard lk(out_mu_);
+    write_out(line);
+}
+
+void Host::write_out(const std::string& line) {
+    errno = 0;
     out_ << line << "\n" << std::flush;
+    if (out_ || out_error_) return;
+    // A reader that went away (head) chose to stop; anything else loses what the run
+    // prints, which the run's status then tells. The run itself goes on.
+    out_error_ = errno ? errno : EIO;
+    if (out_error_ != EPIPE)
+        err_ << "keyloom-device: the output could not be written: " << std::strerror(out_error_) << "\n" << std::flush;
 }
 
 void Host::keep_trace_line(const std::string& line) {
     std::lock_guard lk(out_mu_);
-    out_ << line << "\n" << std::flush;
+    write_out(line);
     if (trace_tail_.size() == kTraceTail) {
         trace_tail_.pop_front();
         ++trace_dropped_;
@@ -175,22 +189,57 @@ bool Host::fail(const std::string& message) {
     return false;
 }
 
+namespace {
+
+// Reads the next line of at most kScriptLineLimit bytes into `line`; false at the end of
+// the input and for a longer line (`too_long` then tells).
+bool read_line(std::istream& in, std::string& line, bool& too_long) {
+    line.clear();
+    for (int ch; (ch = in.get()) != std::char_traits<char>::eof();) {
+        if (ch == '\n') return true;
+        if (line.size() == kScriptLineLimit) {
+            too_long = true;
+            return false;
+        }
+        line += char(ch);
+    }
+    return !line.empty();
+}
+
+}  // namespace
+
 bool Host::run_script(std::istream& in, const std::string& name) {
     bool ok = true;
     std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
+    bool too_long = false;
+    int number = 1;
+    for (; read_line(in, line, too_long); ++number) {
         std::string_view command = trimmed(line);
+        // An editor's mark of UTF-8 text before the first line.
+        if (number == 1 && command.starts_with("\xEF\xBB\xBF")) command = trimmed(command.substr(3));
         const bool expect_failure = command.starts_with("! ");
         if (expect_failure) command.remove_prefix(2);
-        const auto words = split_words(std::string(command));
+        bool unclosed = false;
+        const auto words = split_words(std::string(command), &unclosed);
         if (words.empty()) continue;
         if (words[0] == "quit") break;
         where_ = name + ":" + std::to_string(number) + ": ";
-        const bool done = dispatch(words, command);
-        if (expect_failure && done)
-            ok = fail("expected to fail, but succeeded: " + std::string(command));
-        else if (!expect_failure)
-            ok = done && ok;
+        // Quotes mean nothing to a command that takes its line as written (echo).
+        const Command* known = find_command(words);
+        if (unclosed && !(known && known->verbatim)) {
+            ok = fail("unclosed quote: " + std::string(command));
+        } else {
+            const bool done = dispatch(words, command);
+            if (expect_failure && done)
+                ok = fail("expected to fail, but succeeded: " + std::string(command));
+            else if (!expect_failure)
+                ok = done && ok;
+        }
+        where_.clear();
+    }
+    if (too_long) {
+        where_ = name + ":" + std::to_string(number) + ": ";
+        ok = fail("the line is longer than " + std::to_string(kScriptLineLimit) + " bytes; the script ends here");
         where_.clear();
     }
     return ok;

@@ -3,6 +3,7 @@
 // refuses writes, and numbers that would pass the end of the device clock.
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -231,6 +232,54 @@ TEST_F(DurabilityTest, ARootOrFileTheHostCannotUseEndsTheRunWithAReason) {
         << r.err;
 }
 
+// A script file the user may not read ends the run with the reason before any folder
+// is made, as a missing one does.
+TEST_F(DurabilityTest, AScriptThatCannotBeReadEndsTheRunBeforeTheFolderIsMade) {
+    const uid_t user = unprivileged_user();
+    if (user == 0) GTEST_SKIP() << "no unprivileged user to run the host as";
+    std::filesystem::permissions(dir_.path(), std::filesystem::perms::all, std::filesystem::perm_options::add);
+    const auto script = dir_.path() / "private.kls";
+    std::ofstream(script) << "echo hi\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_read);
+    const auto root = fresh_root();
+    const auto r = run_host({"--root", root.string(), "--script", script.string()}, "", {user});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "keyloom-device: script " + script.string() + " cannot be read: Permission denied\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(std::filesystem::exists(root));
+}
+
+// A folder the user may write but not list: a new one cannot tell whether it holds other
+// files, and the run ends with the reason; a device's own files still name it one.
+TEST_F(DurabilityTest, AFolderThatCannotBeListedIsUsedOnlyWhenItNamesADevice) {
+    const uid_t user = unprivileged_user();
+    if (user == 0) GTEST_SKIP() << "no unprivileged user to run the host as";
+    std::filesystem::permissions(dir_.path(), std::filesystem::perms::all, std::filesystem::perm_options::add);
+    const auto fresh = fresh_root(), older = fresh_root();
+    std::filesystem::create_directory(fresh);
+    ASSERT_EQ(run_host({"--root", older.string(), "--virtual-clock", "echo", "hi"}).status, 0);
+    std::filesystem::remove(older / "platform");  // as an older host left it
+    const struct {
+        std::filesystem::path root;
+        int status;
+        std::string err;
+    } cases[] = {
+        {fresh, 2, "keyloom-device: device root " + fresh.string() + " cannot be read: Permission denied\n"},
+        {older, 0, ""},
+    };
+    for (const auto& c : cases) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(c.root))
+            ::chown(entry.path().c_str(), user, user);
+        ::chown(c.root.c_str(), user, user);
+        std::filesystem::permissions(c.root, std::filesystem::perms::owner_write | std::filesystem::perms::owner_exec);
+        const auto r = run_host({"--root", c.root.string(), "echo", "hi"}, "", {user});
+        std::filesystem::permissions(c.root, std::filesystem::perms::owner_all);
+        EXPECT_EQ(r.status, c.status) << c.root;
+        EXPECT_EQ(r.err, c.err);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(fresh));
+}
+
 TEST_F(DurabilityTest, ASaveThatFailsIsReportedWhenItHappensAndTheRunFails) {
     const auto root = fresh_root();
     ASSERT_EQ(run_host({"--root", root.string(), "--virtual-clock", "echo", "hi"}).status, 0);
@@ -242,6 +291,31 @@ TEST_F(DurabilityTest, ASaveThatFailsIsReportedWhenItHappensAndTheRunFails) {
               std::string::npos)
         << host.err();
     EXPECT_EQ(host.finish(), 1);
+}
+
+// Output that cannot be written (a full disk) fails the run, which still keeps its
+// changes; a reader that stops early (head) is no failure.
+TEST_F(DurabilityTest, OutputThatCannotBeWrittenFailsTheRun) {
+    const auto root = fresh_root();
+    const auto err = dir_.path() / "err.txt";
+    const auto status_of = [](const std::string& command) {
+        const int status = std::system(("bash -c '" + command + "'").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const std::string host = std::string(KL_DEVICE_HOST) + " --root " + root.string() + " --virtual-clock ";
+    EXPECT_EQ(status_of(host + "registry set \"HKCU\\Software\\Full\" v sz kept >/dev/full 2>" + err.string()), 1);
+    EXPECT_EQ(read_file(err), "keyloom-device: the output could not be written: No space left on device\n");
+    EXPECT_EQ(get(root, "HKCU\\Software\\Full", "v"), "sz kept");
+    EXPECT_EQ(status_of("for i in $(seq 300); do echo echo filler $i; done | " + host + "--script - 2>" + err.string() +
+                        " | head -n 1 >/dev/null; exit ${PIPESTATUS[1]}"),
+              0);
+    EXPECT_EQ(read_file(err), "");
+
+    // With standard output closed, the trace goes nowhere, not into a file the device
+    // opened in its place: the lock file keeps only its owner's pid.
+    EXPECT_EQ(status_of(host + "echo hello >&-"), 0);
+    const std::string lock = read_file(root / "device.lock");
+    EXPECT_EQ(lock.find_first_not_of("0123456789"), lock.size() - 1) << lock;
 }
 
 TEST_F(DurabilityTest, NumbersPastTheEndOfTheClockOrTheScreenAreRefused) {

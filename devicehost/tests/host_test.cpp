@@ -151,6 +151,44 @@ TEST_F(HostTest, FailuresAreReportedWhereTheyHappenAndExpectedOnesPass) {
                   "test:3: menu: no menu opened for Exit\n");
 }
 
+// A script saved by an editor that marks its text as UTF-8 and ends lines with CR LF
+// runs as any other: the mark is no part of its first command.
+TEST_F(HostTest, AScriptWithAUtf8MarkAndCrLfLinesRuns) {
+    const Output o = run_script(
+        "\xEF\xBB\xBF"
+        "echo first\r\nregistry get HKCU\\Software\\None v\r\n");
+    EXPECT_TRUE(o.ok) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_TRUE(has_line(o.out, "first")) << o.out;
+    EXPECT_TRUE(has_line(o.out, "missing")) << o.out;
+}
+
+// A quote left open is a mistake of the line, not the end of its last word: nothing
+// runs, even where a failure was expected, and the rest of the script goes on.
+TEST_F(HostTest, AnUnclosedQuoteFailsItsLineAndRunsNothing) {
+    const Output o = run_script(
+        "registry set HKCU\\Software\\Q v sz \"two words # a note\n"
+        "! registry set HKCU\\Software\\Q v sz 'x\n"
+        "registry get HKCU\\Software\\Q v\n");
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.err,
+              "test:1: unclosed quote: registry set HKCU\\Software\\Q v sz \"two words # a note\n"
+              "test:2: unclosed quote: registry set HKCU\\Software\\Q v sz 'x\n");
+    EXPECT_TRUE(has_line(o.out, "missing")) << o.out;
+}
+
+// A line past the limit (bytes that never end a line) ends the script with an error
+// instead of filling memory; what came before it ran.
+TEST_F(HostTest, AnEndlessLineEndsTheScript) {
+    const Output o = run_script("echo before\nregistry set HKCU\\Software\\L v sz " +
+                                std::string(host::kScriptLineLimit, 'a') + "\necho after\n");
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.err, "test:2: the line is longer than " + std::to_string(host::kScriptLineLimit) +
+                         " bytes; the script ends here\n");
+    EXPECT_TRUE(has_line(o.out, "before"));
+    EXPECT_FALSE(has_line(o.out, "after"));
+}
+
 // The host keeps the last lines of the trace; `trace` says how many came before them.
 TEST_F(HostTest, TraceKeepsABoundedTail) {
     std::string script;
@@ -198,13 +236,20 @@ TEST_F(HostTest, RegistryIsSavedAndExportedAndDeleted) {
     EXPECT_NE(text.str().find("\"Lang\"=\"English\""), std::string::npos);
 }
 
+// A pattern that matches nothing lists nothing; one in a folder that is not there, or
+// that is no valid pattern, is an error like a missing name.
 TEST_F(HostTest, LsListsFoldersAndPatterns) {
-    Output o = run_script("ls \\\nls /windows/CAL*.exe\nls \\Nowhere\n");
+    Output o = run_script(
+        "ls \\\nls /windows/CAL*.exe\nls \\Nowhere\nls \\Windows\\*.zzz\nls \\Nowhere\\*.exe\n"
+        "ls \\Win*\\*.exe\n");
     EXPECT_FALSE(o.ok);
     for (const char* line : {"My Documents\\", "Windows\\", "Storage Card\\", "calendar.exe"})
         EXPECT_TRUE(has_line(o.out, line)) << line << "\n" << o.out;
     EXPECT_FALSE(has_line(o.out, "notes.exe"));
-    EXPECT_EQ(o.err, "test:3: ls: not found: \\Nowhere\n");
+    EXPECT_EQ(o.err,
+              "test:3: ls: not found: \\Nowhere\n"
+              "test:5: ls \\Nowhere\\*.exe: its folder does not exist\n"
+              "test:6: ls \\Win*\\*.exe: not a valid name\n");
 }
 
 TEST_F(HostTest, CatPrintsTextFilesOfEitherEncodingAsUtf8) {

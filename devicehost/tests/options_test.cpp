@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include "ce/system.h"
 #include "child_host.h"
 #include "devicehost/host.h"
@@ -26,8 +29,8 @@ TEST(HostOptions, OneCoreRunsTheDeviceOnTheRealClock) {
     EXPECT_NE(r.out.find("dword 0x7"), std::string::npos) << r.out;
 }
 
-// Wrong options and a script that cannot be run end the run with one line and exit 2,
-// before any folder is made.
+// Wrong options, an unknown command and a script that cannot be run end the run with
+// one line and exit 2, before any folder is made.
 TEST(HostOptions, MistakesEndTheRunBeforeTheDeviceFolderIsMade) {
     kltest::TempDir dir;
     const std::string root = (dir.path() / "device").string();
@@ -45,6 +48,9 @@ TEST(HostOptions, MistakesEndTheRunBeforeTheDeviceFolderIsMade) {
         {{"--root", root, "--script", dir.path().string()},
          "keyloom-device: script " + dir.path().string() + " is a folder"},
         {{"--script", "-", "--root"}, "keyloom-device: --root needs a value (see --help)"},
+        {{"--root", root, "windwos"}, "keyloom-device: unknown command: windwos (see --help)"},
+        {{"--root", root, "registry", "list", "HKCU"}, "keyloom-device: unknown command: registry (see --help)"},
+        {{"--root", root, "--script", "-", "registry"}, "keyloom-device: unknown command: registry (see --help)"},
     };
     for (const auto& c : cases) {
         const auto r = run_host(c.args);
@@ -124,6 +130,55 @@ TEST(HostOptions, APlatformIsMadeOnceAndKeptByItsFolder) {
     r = run_host({"--root", root, "--platform", "pocketpc5", "echo", "x"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "keyloom-device: device folder " + root + " was made as smartphone, not pocketpc5\n");
+}
+
+// A platform file that names no platform is not taken for the default one: the run ends
+// saying which file to mend, and the file stays for the user to see. Line ends written
+// on another system are no damage.
+TEST(HostOptions, ADamagedPlatformFileEndsTheRunInsteadOfChangingTheDevice) {
+    kltest::TempDir dir;
+    const std::string root = (dir.path() / "device").string();
+    const auto file = std::filesystem::path(root) / "platform";
+    ASSERT_EQ(run_host({"--root", root, "--platform", "smartphone", "echo", "x"}).status, 0);
+    for (const std::string damaged : {"", "garbage\n", "pocketpc5 smartphone\n"}) {
+        std::ofstream(file, std::ios::binary) << damaged;
+        const auto r = run_host({"--root", root, "echo", "x"});
+        EXPECT_EQ(r.status, 2) << damaged;
+        EXPECT_EQ(r.err, "keyloom-device: " + file.string() + " names no platform; write the device's (see --help)\n");
+        std::ifstream in(file, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
+    }
+    std::ofstream(file, std::ios::binary) << "smartphone\r\n";
+    const auto r = run_host({"--root", root, "tap", "200", "10"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("200 10 is off the screen (176x220)"), std::string::npos) << r.err;
+}
+
+// A folder of other files (a home folder, a project given by mistake) is no device: the
+// run ends before anything is written there. A device an older host made without the
+// platform file still boots as the default platform with what it holds.
+TEST(HostOptions, AFolderOfOtherFilesIsLeftAsItIs) {
+    kltest::TempDir dir;
+    const auto other = dir.path() / "documents";
+    std::filesystem::create_directories(other / "files");
+    std::ofstream(other / "notes.txt") << "mine\n";
+    auto r = run_host({"--root", other.string(), "echo", "x"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "keyloom-device: device folder " + other.string() +
+                         " holds other files and no device (give a new or empty folder)\n");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(other))
+        names.push_back(entry.path().lexically_relative(other).string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"files", "notes.txt"}));
+
+    const std::string older = (dir.path() / "older").string();
+    r = run_host({"--root", older, "registry", "set", "HKCU\\Software\\Kept", "v", "sz", "kept"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::filesystem::remove(std::filesystem::path(older) / "platform");
+    r = run_host({"--root", older, "--script", "-"}, "registry get HKCU\\Software\\Kept v\ntap 239 319\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\nsz kept\n"), std::string::npos) << r.out;
 }
 
 }  // namespace

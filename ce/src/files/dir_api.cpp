@@ -23,6 +23,11 @@ BOOL fail(DWORD error) {
     return FALSE;
 }
 
+// A host call on a name failed: the device's word for why.
+BOOL fail_host(const std::error_code& ec) {
+    return fail(ec ? files::error_from_errno(ec.value()) : ERROR_ACCESS_DENIED);
+}
+
 HANDLE no_search(DWORD error) {
     set_last_error(error);
     return INVALID_HANDLE_VALUE;
@@ -76,7 +81,7 @@ BOOL create_directory(std::u16string_view path) {
     if (r.exists()) return fail(ERROR_ALREADY_EXISTS);
     if (r.state == State::NoParent) return fail(ERROR_PATH_NOT_FOUND);
     std::error_code ec;
-    if (!fs::create_directory(r.host, ec)) return fail(ERROR_ACCESS_DENIED);
+    if (!fs::create_directory(r.host, ec)) return fail_host(ec);
     a->born(r.key, 0);
     return TRUE;
 }
@@ -91,7 +96,7 @@ BOOL remove_directory(std::u16string_view path) {
     if (r.is_root() || a->is_card(r.key) || a->read_only(r)) return fail(ERROR_ACCESS_DENIED);
     std::error_code ec;
     if (!fs::is_empty(r.host, ec)) return fail(ERROR_DIR_NOT_EMPTY);
-    if (!fs::remove(r.host, ec)) return fail(ERROR_ACCESS_DENIED);
+    if (!fs::remove(r.host, ec)) return fail_host(ec);
     a->forget(r.key);
     return TRUE;
 }
@@ -106,7 +111,7 @@ BOOL delete_file(std::u16string_view path) {
     if (a->busy(r.key)) return fail(ERROR_SHARING_VIOLATION);
     std::uint64_t size = host_size(r.host);
     std::error_code ec;
-    if (!fs::remove(r.host, ec)) return fail(ERROR_ACCESS_DENIED);
+    if (!fs::remove(r.host, ec)) return fail_host(ec);
     a->growth -= std::int64_t(size);
     a->forget(r.key);
     return TRUE;
@@ -133,7 +138,7 @@ BOOL copy_file(std::u16string_view source, std::u16string_view target, BOOL fail
     if (size > replaced && size - replaced > a->free_bytes()) return fail(ERROR_DISK_FULL);
     std::error_code ec;
     fs::copy_file(from.host, to.host, fs::copy_options::overwrite_existing, ec);
-    if (ec) return fail(ERROR_ACCESS_DENIED);
+    if (ec) return fail_host(ec);
     a->growth += std::int64_t(size) - std::int64_t(replaced);
     // The copy keeps the source's attributes and last write time.
     struct stat st {};
@@ -170,7 +175,7 @@ BOOL move_file_ex(std::u16string_view source, std::u16string_view target, DWORD 
                                                to_utf8(to.device.substr(to.device.rfind(u'\\') + 1));
     std::error_code ec;
     fs::rename(from.host, host_target, ec);
-    if (ec) return fail(ERROR_ACCESS_DENIED);
+    if (ec) return fail_host(ec);
     if (replace) {
         a->growth -= std::int64_t(replaced);
         a->forget(to.key);

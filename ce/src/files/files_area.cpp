@@ -15,11 +15,6 @@
 namespace ce::files {
 namespace fs = std::filesystem;
 
-namespace {
-
-constexpr std::int64_t kUnixEpochAsFileTime = 116444736000000000;  // 1970-01-01 in 100 ns units
-constexpr std::int64_t kTicksPerSecond = 10'000'000;
-
 DWORD error_from_errno(int e) {
     switch (e) {
         case ENOENT:
@@ -36,6 +31,11 @@ DWORD error_from_errno(int e) {
             return ERROR_ACCESS_DENIED;
     }
 }
+
+namespace {
+
+constexpr std::int64_t kUnixEpochAsFileTime = 116444736000000000;  // 1970-01-01 in 100 ns units
+constexpr std::int64_t kTicksPerSecond = 10'000'000;
 
 bool write_fully(int fd, const char* data, std::size_t size, std::uint64_t offset) {
     while (size > 0) {

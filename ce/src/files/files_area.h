@@ -29,6 +29,9 @@ inline constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUT
                                          FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_TEMPORARY;
 inline constexpr DWORD kReadWrite = GENERIC_READ | GENERIC_WRITE;
 
+// The device's error for a host error number (access denied for one it has no word for).
+DWORD error_from_errno(int e);
+
 // FILETIME (100 ns since 1601) <-> host time.
 std::uint64_t to_file_time(const struct timespec& t);
 struct timespec to_timespec(std::uint64_t file_time);

@@ -40,6 +40,22 @@ TEST_F(Names, ReadOnlyIsEnforced) {
     });
 }
 
+TEST_F(Names, AFailedHostCallGivesItsReason) {
+    run([&] {
+        // Within the device's path limit, past what the host's file system takes in one name
+        // (three bytes a character on the host).
+        const std::u16string name = u"\\" + std::u16string(100, u'\u20AC');
+        EXPECT_FALSE(create_directory(name));
+        EXPECT_EQ(get_last_error(), ERROR_INVALID_NAME);
+        ASSERT_TRUE(put(u"\\a.txt", "a"));
+        EXPECT_FALSE(copy_file(u"\\a.txt", name, FALSE));
+        EXPECT_EQ(get_last_error(), ERROR_INVALID_NAME);
+        EXPECT_FALSE(move_file(u"\\a.txt", name));
+        EXPECT_EQ(get_last_error(), ERROR_INVALID_NAME);
+        EXPECT_EQ(get(u"\\a.txt"), "a");
+    });
+}
+
 TEST_F(Names, FindMatchesWildcardsWithoutRegardToCase) {
     struct Case {
         const char16_t* pattern;

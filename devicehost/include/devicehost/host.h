@@ -40,6 +40,10 @@ inline constexpr char kDefaultPlatform[] = "pocketpc5";
 // long run's memory stays flat (every line is printed as it happens anyway).
 inline constexpr std::size_t kTraceTail = 4096;
 
+// The longest script line the host reads (a binary registry value of 8 MB in hex): a
+// longer one, such as a device of endless bytes given as the script, ends the script.
+inline constexpr std::size_t kScriptLineLimit = 16u << 20;
+
 class Host {
 public:
     // Throws ce::BootError when the device cannot boot (its root cannot be made or
@@ -55,7 +59,7 @@ public:
     // menu that never opened), answers
     // boxes still open, ends the programs and shuts the device down (its state
     // written). False when it reported any of these, or a save of the device's state
-    // failed during the run.
+    // or a write to `out` (but to a reader that went away) failed during the run.
     bool finish();
     // Runs one command given as words; false when it failed (reported on `err`).
     bool run(const std::vector<std::string>& words);
@@ -86,6 +90,7 @@ public:
 private:
     bool dispatch(const std::vector<std::string>& words, std::string_view line);
     void keep_trace_line(const std::string& line);
+    void write_out(const std::string& line);  // under out_mu_
 
     Options options_;
     const struct Command* current_ = nullptr;
@@ -96,14 +101,16 @@ private:
     bool save_failed_ = false;            // under out_mu_
     std::deque<std::string> trace_tail_;  // under out_mu_
     std::uint64_t trace_dropped_ = 0;     // under out_mu_
+    int out_error_ = 0;                   // under out_mu_: the first failed write to out_
     std::vector<std::string> scripted_answers_;
     DeviceFolder folder_;  // held for as long as the device runs
     std::unique_ptr<ce::Device> device_;
 };
 
 // Splits a command line at blanks; single or double quotes group and are removed; a
-// backslash is an ordinary character; "#" outside quotes starts a comment.
-std::vector<std::string> split_words(const std::string& line);
+// backslash is an ordinary character; "#" outside quotes starts a comment. `unclosed`,
+// when given, tells whether the line ended inside a quote.
+std::vector<std::string> split_words(const std::string& line, bool* unclosed = nullptr);
 // `text` without the blanks (spaces, tabs, carriage returns) at its ends.
 std::string_view trimmed(std::string_view text);
 // words[from..] joined with single blanks.
@@ -124,6 +131,10 @@ struct Command {
     bool (*run)(Host& host, const std::vector<std::string>& args);
     bool verbatim = false;
 };
+// The command `words` start with (its name takes one or two words), or nullptr.
+const Command* find_command(const std::vector<std::string>& words);
+// The error for words that start with no command.
+std::string unknown_command(const std::vector<std::string>& words);
 // The commands of each group, in help order.
 const std::vector<Command>& basic_commands();
 const std::vector<Command>& data_commands();
