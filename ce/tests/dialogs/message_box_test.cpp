@@ -170,6 +170,52 @@ TEST_F(UiTest, AnAnswerGoesToTheNewestOfNestedBoxes) {
     EXPECT_EQ(answers, (std::vector<Answer>{{u"Inner", IDNO}, {u"Outer", IDYES}}));
 }
 
+// A program brought to the front while its box waits comes up whole: its window under
+// the box, both above the program that was in front, and drawn again there.
+TEST_F(UiTest, AProgramBroughtForwardWithItsBoxOpenComesUpUnderTheBox) {
+    Recorder rec;
+    HWND owner = 0, other = 0;
+    DWORD first = spawn([&] {
+        owner = make_window(&rec, WS_VISIBLE, 0, u"First", RECT{0, 26, 240, 294});
+        message_box(owner, u"Reset now?", u"First", MB_YESNO);
+    });
+    device().wait_idle();
+    DWORD second = spawn([&] {
+        other = make_window(nullptr, WS_VISIBLE, 0, u"Second", RECT{0, 26, 240, 294});
+        MSG m;
+        while (get_message(&m, 0, 0, 0) > 0) dispatch_message(&m);
+    });
+    device().wait_idle();
+    const HWND box = open_message_boxes(device()).at(0).hwnd;
+    // The box itself, or its disabled owner (as a task list would pick either).
+    for (const HWND picked : {owner, box}) {
+        SCOPED_TRACE(picked == box ? "box" : "owner");
+        {
+            HostScope host(device());
+            set_foreground_window(other);
+        }
+        device().wait_idle();
+        rec.clear();
+        {
+            HostScope host(device());
+            set_foreground_window(picked);
+        }
+        device().wait_idle();
+        HostScope host(device());
+        EXPECT_EQ(get_foreground_window(), box);
+        EXPECT_EQ(get_window(box, GW_HWNDNEXT), owner);
+        EXPECT_EQ(get_window(owner, GW_HWNDNEXT), other);
+        EXPECT_GE(rec.count(WM_PAINT), 1);
+    }
+    answer_all_message_boxes(device());
+    device().wait_process(first);
+    {
+        HostScope host(device());
+        post_message(other, WM_QUIT, 0, 0);
+    }
+    device().wait_process(second);
+}
+
 // The box stays in the middle of the screen as it turns.
 TEST_F(UiTest, ABoxIsCentredAgainWhenTheScreenTurns) {
     DWORD pid = spawn([] { message_box(0, u"Turn me", u"A", MB_OK); });
