@@ -70,7 +70,7 @@ bool select(Host& host, const std::vector<std::string>& args) {
 
 bool ok(Host& host, const std::vector<std::string>& args) {
     if (!args.empty()) return host.usage();
-    return ui_driver::press_ok(host.device()) || host.fail("ok: no window in front");
+    return ui_driver::press_ok(host.device()) || host.fail("ok: the window in front shows no title-bar OK");
 }
 
 bool menu(Host& host, const std::vector<std::string>& args) {

@@ -125,7 +125,8 @@ bool press_ok(ce::Device& device) {
     {
         ce::HostScope scope(device);
         const ce::HWND fg = ce::get_foreground_window();
-        if (!fg) return false;
+        // Only a window whose title bar shows the OK button has one to press.
+        if (!fg || !(ce::get_window_long(fg, ce::GWL_EXSTYLE) & ce::WS_EX_CAPTIONOKBTN)) return false;
         ce::post_message(fg, ce::WM_COMMAND, ce::MAKEWPARAM(ce::WORD(ce::IDOK), 0), 0);
     }
     device.wait_idle();

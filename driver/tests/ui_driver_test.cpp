@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ce/dialog.h"
 #include "ce/kernel.h"
 #include "ce/window.h"
 #include "testing/device_fixture.h"
@@ -49,6 +50,30 @@ TEST_F(UiDriverTest, AClickTapsWhatShowsOfAControlAndNothingOffTheScreen) {
     // A point off the screen is no tap either.
     EXPECT_FALSE(ui_driver::tap(device(), buttons[0], ce::POINT{-101, 5}));
     EXPECT_EQ(trace_events("mouse-down").size(), 3u);
+}
+
+TEST_F(UiDriverTest, OkPressesOnlyATitleBarOkThatShows) {
+    ce::HWND window = 0;
+    std::vector<ce::UINT> commands;
+    spawn([&] {
+        window = ce::create_window_ex(0, u"STATIC", u"", ce::WS_POPUP | ce::WS_VISIBLE, 0, 0, 240, 320, 0, 0, 0,
+                                      nullptr);
+        ce::set_foreground_window(window);
+        ce::MSG msg;
+        while (ce::get_message(&msg, 0, 0, 0) > 0) {
+            if (msg.message == ce::WM_COMMAND) commands.push_back(ce::LOWORD(msg.wParam));
+            ce::dispatch_message(&msg);
+        }
+    });
+    device().wait_idle();
+    EXPECT_FALSE(ui_driver::press_ok(device()));
+    EXPECT_TRUE(commands.empty());
+    {
+        ce::HostScope scope(device());
+        ce::set_window_long(window, ce::GWL_EXSTYLE, ce::LONG_PTR(ce::WS_EX_CAPTIONOKBTN));
+    }
+    EXPECT_TRUE(ui_driver::press_ok(device()));
+    EXPECT_EQ(commands, std::vector<ce::UINT>{ce::IDOK});
 }
 
 }  // namespace

@@ -202,7 +202,8 @@ int message_box(HWND owner, std::u16string_view text, std::u16string_view captio
 // or for every one with that caption (kept until replaced; compared exactly). A caption
 // answer wins over a queued one; one that is not among the choices is dropped.
 void script_answer(Device& device, std::optional<std::u16string> caption, std::u16string word);
-// Answers the oldest open one. False when none is open or `word` is not one of its choices.
+// Answers the newest open one (the one in front of any it opened over). False when none
+// is open or `word` is not one of its choices.
 bool answer_open(Device& device, std::u16string_view word);
 
 struct OpenMessageBox {

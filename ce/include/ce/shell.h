@@ -331,7 +331,8 @@ BOOL sh_done_button(HWND hwnd, DWORD state);
 BOOL sh_set_nav_bar_text(HWND hwnd, std::u16string_view text);
 
 // Hides or shows the taskbar (neither drawn nor tapped while hidden), its Start icon and
-// the bars' input-panel button. Traced "full-screen 0x<flags>".
+// the input-panel button (hidden only from the bars of the windows that hid it).
+// Traced "full-screen 0x<flags>".
 inline constexpr DWORD SHFS_SHOWTASKBAR = 0x0001;
 inline constexpr DWORD SHFS_HIDETASKBAR = 0x0002;
 inline constexpr DWORD SHFS_SHOWSIPBUTTON = 0x0004;

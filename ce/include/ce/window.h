@@ -379,7 +379,8 @@ BOOL bring_window_to_top(HWND hwnd);
 BOOL client_to_screen(HWND hwnd, POINT* point);
 BOOL screen_to_client(HWND hwnd, POINT* point);
 int map_window_points(HWND from, HWND to, POINT* points, UINT count);
-// The visible, top-most window (top-level or deepest child) under a screen point; 0 for none.
+// The visible, top-most window (top-level or deepest enabled child) under a screen
+// point; a disabled top-level window itself; 0 for none.
 HWND window_from_point(POINT point);
 // The visible child of `parent` under a point in parent's client coordinates;
 // `parent` itself when on it and no child is there; 0 when outside.

@@ -1,6 +1,7 @@
 // The combo box's drop-down: a topmost window under the combo that never takes the
 // activation and holds the stylus while it shows. A tap on an entry picks it, a tap on
-// the scroll bar pages, a tap anywhere else closes the drop-down without a pick.
+// the scroll bar pages, a tap anywhere else or a turn of the screen closes the
+// drop-down without a pick.
 #include <algorithm>
 
 #include "controls/combo.h"
@@ -106,6 +107,10 @@ LRESULT handle(HWND list, ListState& l, UINT message, WPARAM wparam, LPARAM lpar
             if (i >= 0) close_up(l.combo, i);  // the pick; this window is gone afterwards
             return 0;
         }
+        case WM_SETTINGCHANGE:
+            // Placed for the screen as it was: the screen's turn closes it without a pick.
+            if (wparam == SETTINGCHANGE_ORIENTATION) close_up(l.combo, -1);
+            return 0;
         default:
             return def_window_proc(list, message, wparam, lparam);
     }

@@ -12,6 +12,7 @@
 #include "controls/control_class.h"
 #include "controls/control_support.h"
 #include "controls/menu_model.h"
+#include "shell/shell_area.h"
 #include "ui/window_area.h"
 
 namespace ce {
@@ -70,7 +71,7 @@ void wait_for_owner(HWND bar) {
 }
 
 RECT sip_rect(const BarState& s, const RECT& client) {
-    if (!s.sip_button || full_screen_state(*Device::current()).sip_button_hidden) return RECT{};
+    if (!s.sip_button || shell::sip_button_hidden_for(*Device::current(), s.owner)) return RECT{};
     const int mid = (client.left + client.right) / 2;
     return RECT{mid - kSipWidth / 2, client.top, mid + kSipWidth / 2, client.bottom};
 }

@@ -105,6 +105,11 @@ LRESULT popup_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             return 0;
         case WM_ERASEBKGND:
             return 1;
+        case WM_SETTINGCHANGE:
+            // Placed for the screen as it was, the menu closes as the screen turns, as if
+            // dismissed (the tracking loop takes a command to its window as the choice).
+            if (wparam == SETTINGCHANGE_ORIENTATION) post_message(hwnd, WM_COMMAND, 0, 0);
+            return 0;
         case kInspect: {
             const PopupState* s = state_of<PopupState>(hwnd);
             auto* out = reinterpret_cast<Inspection*>(lparam);

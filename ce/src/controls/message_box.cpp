@@ -172,6 +172,17 @@ BOOL box_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             if (fits(info->style, id)) finish(hwnd, *info, id);
             return TRUE;
         }
+        case WM_SETTINGCHANGE:
+            // The box stays in the middle of the screen as it turns.
+            if (wparam == SETTINGCHANGE_ORIENTATION) {
+                RECT r;
+                get_window_rect(hwnd, &r);
+                const int cx = r.right - r.left, cy = r.bottom - r.top;
+                set_window_pos(hwnd, 0, std::max(0, (get_system_metrics(SM_CXSCREEN) - cx) / 2),
+                               std::max(0, (get_system_metrics(SM_CYSCREEN) - cy) / 2), 0, 0,
+                               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+            return FALSE;
         case WM_PAINT:
             style::paint_window(hwnd, paint_box);
             return TRUE;

@@ -4,6 +4,7 @@
 // Callable from host threads; an answer reaches the waiting window as WM_COMMAND, so
 // its own thread ends it.
 #include <algorithm>
+#include <ranges>
 
 #include "ce/menu.h"
 #include "ce/text.h"
@@ -111,7 +112,8 @@ void script_answer(Device& device, std::optional<std::u16string> caption, std::u
 bool answer_open(Device& device, std::u16string_view word) {
     Responder& r = device.area<Responder>();
     std::lock_guard lk(r.windows.core.mu);
-    for (Waiting& w : r.waiting) {
+    // The newest is the one in front: a box opened over another is answered first.
+    for (Waiting& w : std::views::reverse(r.waiting)) {
         if (w.answered) continue;
         const auto id = choice(w, word);
         return id && answer(r, w, *id);

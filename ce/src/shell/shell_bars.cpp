@@ -65,6 +65,12 @@ BOOL sh_full_screen(HWND hwnd, DWORD flags) {
         apply(f.taskbar_hidden, SHFS_SHOWTASKBAR, SHFS_HIDETASKBAR);
         apply(f.sip_button_hidden, SHFS_SHOWSIPBUTTON, SHFS_HIDESIPBUTTON);
         apply(f.start_icon_hidden, SHFS_SHOWSTARTICON, SHFS_HIDESTARTICON);
+        std::set<HWND>& hid = shell.sip_button_hidden_by;
+        std::erase_if(hid, [&](HWND h) { return !c->area.find(h); });
+        if (flags & SHFS_SHOWSIPBUTTON)
+            hid.clear();
+        else if (flags & SHFS_HIDESIPBUTTON)
+            hid.insert(hwnd);
         hide_taskbar = f.taskbar_hidden;
         taskbar = c->area.find(c->area.taskbar) ? c->area.taskbar : 0;
         for (const auto& [h, w] : c->area.windows)
@@ -83,6 +89,16 @@ FullScreenState full_screen_state(Device& device) {
     std::lock_guard lk(device.core().mu);
     return shell.full_screen;
 }
+
+namespace shell {
+
+bool sip_button_hidden_for(Device& device, HWND owner) {
+    ShellArea& shell = device.area<ShellArea>();
+    std::lock_guard lk(device.core().mu);
+    return shell.full_screen.sip_button_hidden && shell.sip_button_hidden_by.contains(owner);
+}
+
+}  // namespace shell
 
 BOOL sh_send_back_to_focus_window(UINT, WPARAM, LPARAM lparam) {
     const HWND focus = get_focus();

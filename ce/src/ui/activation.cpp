@@ -3,6 +3,7 @@
 // direct calls; those for other threads are queued to them as sent messages that
 // nobody waits for, so activation never blocks on another program.
 #include "ce/text.h"
+#include "ui/expose.h"
 #include "ui/window_area.h"
 
 namespace ce {
@@ -110,7 +111,17 @@ BOOL set_foreground_window(HWND hwnd) {
                 break;
             }
         }
-    activate(*c, lk, w->hwnd, WA_ACTIVE);
+    // An owned window comes up with its owners under it, all drawn again there: an
+    // owner behind a modal popup hears of no activation to repaint by itself.
+    Window* root = w;
+    while (Window* o = a.find(root->owner)) root = o;
+    const HWND target = w->hwnd, program = root->hwnd;
+    if (program != target) raise(a, program);
+    activate(*c, lk, target, WA_ACTIVE);
+    if (program == target) return TRUE;
+    const std::vector<RECT> shown = shown_rects_locked(a, program);
+    if (lk.owns_lock()) lk.unlock();
+    expose_all(a.device, shown);
     return TRUE;
 }
 

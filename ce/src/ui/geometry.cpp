@@ -164,7 +164,8 @@ HWND window_from_point(POINT point) {
     WindowArea& a = c->area;
     for (HWND h : a.top) {
         Window* w = a.find(h);
-        if (w->visible() && contains(w->rect, point)) return deepest(a, *w, point);
+        // A disabled window (one behind a modal box) is hit as a whole, not its controls.
+        if (w->visible() && contains(w->rect, point)) return w->enabled() ? deepest(a, *w, point) : h;
     }
     return 0;
 }

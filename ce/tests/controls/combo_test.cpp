@@ -1,5 +1,6 @@
 // COMBOBOX through a user's taps, keys and typing and through its messages: the order
 // of what its dialog is told, entries and their item data, and what it answers.
+#include "ce/system.h"
 #include "controls_fixture.h"
 #include "gdi/style.h"
 
@@ -147,18 +148,26 @@ TEST_F(ComboTest, APickSelectsThenClosesUpThenTellsTheChange) {
 TEST_F(ComboTest, ATapOutsideOrEscapeClosesWithoutAPick) {
     fill_list();
     send(kList, CB_SETCURSEL, 0);
-    for (const bool by_escape : {false, true}) {
-        SCOPED_TRACE(by_escape);
+    // A turn of the screen too: the drop-down was placed for the screen as it was.
+    for (const std::string way : {"tap", "escape", "turn"}) {
+        SCOPED_TRACE(way);
         ui_driver::click(device(), item(kList));
         ASSERT_EQ(send(kList, CB_GETDROPPEDSTATE), TRUE);
         const auto lines = ui_driver::dump(device());
         EXPECT_NE(lines[line_of(lines, " 21 COMBOBOX ")].find(" dropped"), std::string::npos);
         EXPECT_LT(line_of(lines, " ComboLBox "), lines.size());  // the drop-down shows on its own
         notes();
-        if (by_escape)
+        if (way == "escape") {
             key(VK_ESCAPE);  // the list's, not the dialog's Cancel
-        else
+        } else if (way == "tap") {
             ui_driver::tap(device(), notes_.dialog, POINT{200, 280});
+        } else {
+            {
+                HostScope scope(device());
+                set_display_orientation(device(), DMDO_90);
+            }
+            device().wait_idle();
+        }
         EXPECT_EQ(notes("command"),
                   (std::vector<std::string>{said(kList, CBN_SELENDCANCEL), said(kList, CBN_CLOSEUP)}));
         EXPECT_EQ(send(kList, CB_GETDROPPEDSTATE), FALSE);

@@ -154,6 +154,29 @@ TEST_F(MenuBarTest, SoftKeysAndTapsPressTheButtonsAndADropDownOpensItsPopupAbove
     EXPECT_EQ(lines[2], "  button 101 \"Menu\" dropdown");
 }
 
+// A window that hides the input-panel button hides it from its own bar, not from the
+// bars of the programs that come to the front after it.
+TEST_F(MenuBarTest, TheInputPanelButtonGoesOnlyFromTheBarOfTheWindowThatHidIt) {
+    open([](HWND hwnd, HMODULE module) { resource_bar(hwnd, module); });
+    const auto sip_after_tap = [this] {
+        ui_driver::hold(device(), 120, 307, 0);
+        const bool shown = screen_info(device()).sip_shown;
+        if (shown) ui_driver::hold(device(), 120, 307, 0);
+        if (menu_is_open(device())) ui_driver::pick_menu(device(), u"-");  // the buttons spread over the middle
+        return shown;
+    };
+    run([] {
+        const HWND other = create_window_ex(0, WC_STATIC, u"", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+        EXPECT_TRUE(sh_full_screen(other, SHFS_SHOWTASKBAR | SHFS_HIDESIPBUTTON));
+    });
+    EXPECT_TRUE(sip_after_tap());
+    const HWND program = window_;
+    run([program] { sh_full_screen(program, SHFS_HIDESIPBUTTON); });
+    EXPECT_FALSE(sip_after_tap());
+    run([program] { sh_full_screen(program, SHFS_SHOWSIPBUTTON); });
+    EXPECT_TRUE(sip_after_tap());
+}
+
 TEST_F(MenuBarTest, ABarGoesAndComesWithItsOwner) {
     std::atomic<HWND> bar{0};
     std::atomic<bool> shown_while_hidden{true}, shown_with_owner{false};

@@ -159,6 +159,17 @@ TEST_F(MenuTest, TapsKeysAndTheResponderChooseAndTheTraceSaysWhat) {
          kRight, "\"Align>Right\""},
         {"responder", [](MenuTest& t) { EXPECT_TRUE(ui_driver::pick_menu(t.device(), u"align>LEFT")); }, kLeft,
          "\"Align>Left\""},
+        // Placed for the screen as it was, the menu would stand off the turned one.
+        {"the screen turns",
+         [](MenuTest& t) {
+             t.tap_row(0, 3);
+             {
+                 HostScope scope(t.device());
+                 set_display_orientation(t.device(), DMDO_90);
+             }
+             t.device().wait_idle();
+         },
+         0, "-"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

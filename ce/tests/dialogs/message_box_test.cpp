@@ -1,6 +1,7 @@
 // Message boxes: real modal dialogs answered by the device's responder.
 #include <gtest/gtest.h>
 
+#include "ce/system.h"
 #include "ce/text.h"
 #include "ui/ui_fixture.h"
 
@@ -134,6 +135,108 @@ TEST_F(UiTest, OpenBoxesAnswerWithTheirFirstButtonOrTheUsersKeys) {
             EXPECT_EQ(message_box_answer_id(from_utf8(message_box_answer_word(w.id))), w.id);
         }
     }
+}
+
+// A box opened while another waits (the owner's own message, handled in the first
+// box's loop) is the one in front: an answer goes to it, then to the one behind.
+TEST_F(UiTest, AnAnswerGoesToTheNewestOfNestedBoxes) {
+    Recorder rec;
+    std::vector<std::pair<std::u16string, int>> answers;
+    rec.handler = [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m != WM_USER) return std::nullopt;
+        answers.emplace_back(u"Inner", message_box(0, u"Inner", u"B", MB_YESNO));
+        return 0;
+    };
+    HWND owner = 0;
+    DWORD pid = spawn([&] {
+        owner = make_window(&rec, WS_VISIBLE, 0, u"Owner");
+        answers.emplace_back(u"Outer", message_box(owner, u"Outer", u"A", MB_YESNO));
+    });
+    device().wait_idle();
+    {
+        HostScope host(device());
+        post_message(owner, WM_USER, 0, 0);
+    }
+    device().wait_idle();
+    ASSERT_EQ(open_message_boxes(device()).size(), 2u);
+    EXPECT_TRUE(answer_open_message_box(device(), IDNO));
+    device().wait_idle();
+    auto boxes = open_message_boxes(device());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, u"A");
+    EXPECT_TRUE(answer_open_message_box(device(), IDYES));
+    device().wait_process(pid);
+    using Answer = std::pair<std::u16string, int>;
+    EXPECT_EQ(answers, (std::vector<Answer>{{u"Inner", IDNO}, {u"Outer", IDYES}}));
+}
+
+// A program brought to the front while its box waits comes up whole: its window under
+// the box, both above the program that was in front, and drawn again there.
+TEST_F(UiTest, AProgramBroughtForwardWithItsBoxOpenComesUpUnderTheBox) {
+    Recorder rec;
+    HWND owner = 0, other = 0;
+    DWORD first = spawn([&] {
+        owner = make_window(&rec, WS_VISIBLE, 0, u"First", RECT{0, 26, 240, 294});
+        message_box(owner, u"Reset now?", u"First", MB_YESNO);
+    });
+    device().wait_idle();
+    DWORD second = spawn([&] {
+        other = make_window(nullptr, WS_VISIBLE, 0, u"Second", RECT{0, 26, 240, 294});
+        MSG m;
+        while (get_message(&m, 0, 0, 0) > 0) dispatch_message(&m);
+    });
+    device().wait_idle();
+    const HWND box = open_message_boxes(device()).at(0).hwnd;
+    // The box itself, or its disabled owner (as a task list would pick either).
+    for (const HWND picked : {owner, box}) {
+        SCOPED_TRACE(picked == box ? "box" : "owner");
+        {
+            HostScope host(device());
+            set_foreground_window(other);
+        }
+        device().wait_idle();
+        rec.clear();
+        {
+            HostScope host(device());
+            set_foreground_window(picked);
+        }
+        device().wait_idle();
+        HostScope host(device());
+        EXPECT_EQ(get_foreground_window(), box);
+        EXPECT_EQ(get_window(box, GW_HWNDNEXT), owner);
+        EXPECT_EQ(get_window(owner, GW_HWNDNEXT), other);
+        EXPECT_GE(rec.count(WM_PAINT), 1);
+    }
+    answer_all_message_boxes(device());
+    device().wait_process(first);
+    {
+        HostScope host(device());
+        post_message(other, WM_QUIT, 0, 0);
+    }
+    device().wait_process(second);
+}
+
+// The box stays in the middle of the screen as it turns.
+TEST_F(UiTest, ABoxIsCentredAgainWhenTheScreenTurns) {
+    DWORD pid = spawn([] { message_box(0, u"Turn me", u"A", MB_OK); });
+    device().wait_idle();
+    auto boxes = open_message_boxes(device());
+    ASSERT_EQ(boxes.size(), 1u);
+    for (DWORD turn : {DMDO_90, DMDO_0}) {
+        {
+            HostScope host(device());
+            set_display_orientation(device(), turn);
+        }
+        device().wait_idle();
+        HostScope host(device());
+        RECT r;
+        ASSERT_TRUE(get_window_rect(boxes[0].hwnd, &r));
+        const int cx = get_system_metrics(SM_CXSCREEN), cy = get_system_metrics(SM_CYSCREEN);
+        EXPECT_EQ(r.left, (cx - (r.right - r.left)) / 2) << turn;
+        EXPECT_EQ(r.top, (cy - (r.bottom - r.top)) / 2) << turn;
+    }
+    answer_all_message_boxes(device());
+    device().wait_process(pid);
 }
 
 }  // namespace

@@ -225,6 +225,10 @@ TEST_F(UiTest, PointsMapThroughParentsAndHitTheDeepestVisibleWindow) {
         EXPECT_EQ(child_window_from_point(top, POINT{70, 70}), top);  // hidden child skipped
         EXPECT_EQ(child_window_from_point(top, POINT{200, 5}), 0u);
         (void)hidden;
+        // A disabled window (behind a modal box) is hit as itself, not its controls.
+        enable_window(top, FALSE);
+        EXPECT_EQ(window_from_point(POINT{26, 37}), top);
+        enable_window(top, TRUE);
         rec.clear();
         move_window(child, 5, 5, 60, 50, TRUE);  // size only
         EXPECT_EQ(rec.of({WM_SIZE, WM_MOVE}).size(), 1u);
