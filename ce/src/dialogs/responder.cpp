@@ -4,7 +4,6 @@
 // Callable from host threads; an answer reaches the waiting window as WM_COMMAND, so
 // its own thread ends it.
 #include <algorithm>
-#include <ranges>
 
 #include "ce/menu.h"
 #include "ce/text.h"
@@ -113,10 +112,10 @@ bool answer_open(Device& device, std::u16string_view word) {
     Responder& r = device.area<Responder>();
     std::lock_guard lk(r.windows.core.mu);
     // The newest is the one in front: a box opened over another is answered first.
-    for (Waiting& w : std::views::reverse(r.waiting)) {
-        if (w.answered) continue;
-        const auto id = choice(w, word);
-        return id && answer(r, w, *id);
+    for (auto w = r.waiting.rbegin(); w != r.waiting.rend(); ++w) {
+        if (w->answered) continue;
+        const auto id = choice(*w, word);
+        return id && answer(r, *w, *id);
     }
     return false;
 }
