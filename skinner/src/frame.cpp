@@ -89,8 +89,9 @@ void ControlFrame::paint(Canvas& canvas, Point clip_position, Point clip_size) {
     if (vertical_ == VAlign::BOTTOM) top = position().y + size().y - border_max_.y - total;
     const std::int32_t left = position().x + border_min_.x;
     // Each line's box is as wide as the control less the right border, from the left
-    // border on, and one line high less the bottom border.
-    const Point box{size().x - border_max_.x, height - border_max_.y};
+    // border on, and one whole line high: the bottom border only keeps the block of
+    // lines off the bottom edge, and a shorter box would cut every line's descenders.
+    const Point box{size().x - border_max_.x, height};
     for (const auto& line : lines_) {
         // Each line is placed by itself: a vertical alignment of its own would move it.
         if (ellipsis_)

@@ -163,4 +163,22 @@ TEST_F(Frames, AlignmentPlacesTheLines) {
     });
 }
 
+TEST_F(Frames, BottomBorderCutsNoDescender) {
+    // The bottom border keeps the text block off the label's bottom edge; it does not
+    // shorten each line, whose descenders ("g", "y") would otherwise be cut.
+    run([] {
+        const auto ink_bottom = [](int border) {
+            SkinWriter::Properties p;
+            p.strings[u"Text"] = u"gy\ngy";
+            p.ints[u"Wrap"] = 1;
+            p.points[u"BorderMax"] = {0, border};
+            Box box;
+            with_label({0, 0, 120, 100}, p, [&](ControlFrame& label) { box = ink(label); });
+            return box.bottom;
+        };
+        const int uncut = ink_bottom(0);
+        for (const int border : {2, 4, 6}) EXPECT_EQ(ink_bottom(border), uncut) << border;
+    });
+}
+
 }  // namespace
