@@ -88,10 +88,10 @@ void ControlFrame::paint(Canvas& canvas, Point clip_position, Point clip_size) {
     if (vertical_ == VAlign::VCENTER) top += std::max(0, (size().y - total) / 2);
     if (vertical_ == VAlign::BOTTOM) top = position().y + size().y - border_max_.y - total;
     const std::int32_t left = position().x + border_min_.x;
-    // Each line's box is as wide as the control less the right border, from the left
-    // border on, and one whole line high: the bottom border only keeps the block of
-    // lines off the bottom edge, and a shorter box would cut every line's descenders.
-    const Point box{size().x - border_max_.x, height};
+    // Each line's box lies between the side borders, as wide as the lines were wrapped
+    // for, and is one whole line high: the bottom border only keeps the block of lines
+    // off the bottom edge, and a shorter box would cut every line's descenders.
+    const Point box{size().x - border_min_.x - border_max_.x, height};
     for (const auto& line : lines_) {
         // Each line is placed by itself: a vertical alignment of its own would move it.
         if (ellipsis_)

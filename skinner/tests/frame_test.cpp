@@ -130,7 +130,7 @@ Box ink(ControlFrame& label) {
 
 TEST_F(Frames, AlignmentPlacesTheLines) {
     // Label (20, 10) 120 x 100, borders (4, 6) and (8, 0): each line's box starts at
-    // x 24 and is 112 wide; the lines stack from y 16 (TOP), from 6 below the middle of
+    // x 24 and is 108 wide; the lines stack from y 16 (TOP), from 6 below the middle of
     // the label's height less them (VCENTER), or end at its bottom (BOTTOM).
     struct Case {
         const char16_t* horizontal;
@@ -148,7 +148,7 @@ TEST_F(Frames, AlignmentPlacesTheLines) {
             p.points[u"BorderMax"] = {8, 0};
             with_label({20, 10, 120, 100}, p, [&](ControlFrame& label) {
                 const std::u16string h = c.horizontal, v = c.vertical;
-                const int left = h == u"LEFT" ? 24 : h == u"RIGHT" ? 136 - text : 24 + (112 - text) / 2;
+                const int left = h == u"LEFT" ? 24 : h == u"RIGHT" ? 132 - text : 24 + (108 - text) / 2;
                 const int top = v == u"TOP" ? 16 : v == u"BOTTOM" ? 110 - 2 * line : 16 + (100 - 2 * line) / 2;
                 const Box box = ink(label);
                 const std::string where = liba::utf8_encode(h + u" " + v);
@@ -178,6 +178,30 @@ TEST_F(Frames, BottomBorderCutsNoDescender) {
         };
         const int uncut = ink_bottom(0);
         for (const int border : {2, 4, 6}) EXPECT_EQ(ink_bottom(border), uncut) << border;
+    });
+}
+
+TEST_F(Frames, TextStaysWithinBothSideBorders) {
+    // Label (20, 10) 120 wide with borders of 10 on both sides: its text, short and
+    // right-aligned or too long and ended by an ellipsis, keeps to x 30 .. 130.
+    const char16_t* texts[] = {u"Hi", u"Extraordinarily long words"};
+    run([&] {
+        for (const char16_t* text : texts)
+            for (const char16_t* horizontal : {u"LEFT", u"CENTER", u"RIGHT"}) {
+                SkinWriter::Properties p;
+                p.strings = {{u"Text", text}, {u"HAlignment", horizontal}};
+                p.ints[u"Ellipsis"] = 1;
+                p.points[u"BorderMin"] = {10, 0};
+                with_label({20, 10, 120, 30}, p, [&](ControlFrame& label) {
+                    const Box box = ink(label);
+                    const std::string where = liba::utf8_encode(std::u16string(text) + u" " + horizontal);
+                    EXPECT_GE(box.left, 30) << where;
+                    EXPECT_LE(box.right, 130) << where;
+                    if (std::u16string_view(horizontal) == u"RIGHT") {
+                        EXPECT_GE(box.right, 128) << where;
+                    }
+                });
+            }
     });
 }
 
