@@ -131,7 +131,10 @@ void draw_text_ellipsis(const Font& font, Canvas& canvas, Color color, std::u16s
     const int ellipsis = measure_text(font, u"\u2026").x;
     std::size_t low = 0, high = text.size();
     for (;;) {
-        const std::size_t mid = (low + high) / 2;
+        std::size_t mid = (low + high) / 2;
+        // Prefixes end between characters: one beyond the 16-bit range is two code units,
+        // and half of it would measure as a wider replacement mark.
+        if (mid > 0 && text[mid - 1] >= 0xD800 && text[mid - 1] < 0xDC00) --mid;
         if (measure_text(font, text.substr(0, mid)).x + ellipsis >= size.x) {
             if (high == mid) break;
             high = mid;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "picture_test_support.h"
 #include "testing/device_fixture.h"
 
 namespace {
@@ -59,6 +60,35 @@ TEST_F(Fonts, MeasuresAndCursors) {
         EXPECT_NE(skinner::cursor_from_name(u"NO"), skinner::cursor_from_name(u"HELP"));
         EXPECT_EQ(skinner::cursor_from_name(u"NO"), ce::load_cursor(0, ce::IDC_NO));
         EXPECT_EQ(skinner::cursor_from_name(u"no"), 0u);
+    });
+}
+
+TEST_F(Fonts, AnEllipsisNeverSplitsACharacter) {
+    // Characters beyond the 16-bit range take two code units; a cut between them would
+    // show a replacement mark before the ellipsis. Each width shows the whole characters
+    // that fit, then the ellipsis.
+    run([] {
+        const Font font(u"12 0 0 0 Tahoma", 1.0);
+        const std::u16string text = u"\U0001D400\U0001D401\U0001D402\U0001D403\U0001D404\U0001D405";
+        const int ellipsis = skinner::measure_text(font, u"\u2026").x;
+        const skinner::Point box{skinner::measure_text(font, text).x, 20};
+        const auto pixels = [&](skintest::Surface& s) {
+            std::vector<ce::COLORREF> all;
+            for (int y = 0; y < box.y; ++y)
+                for (int x = 0; x < box.x; ++x) all.push_back(s.at(x, y));
+            return all;
+        };
+        for (int width = ellipsis; width < box.x; ++width) {
+            std::size_t fits = 0;
+            while (fits + 2 < text.size() && skinner::measure_text(font, text.substr(0, fits + 2)).x + ellipsis < width)
+                fits += 2;
+            skintest::Surface cut(box.x, box.y, ce::RGB(255, 255, 255)), whole(box.x, box.y, ce::RGB(255, 255, 255));
+            skinner::draw_text_ellipsis(font, cut.canvas(), {0, 0, 0, 0}, text, {0, 0}, {width, box.y},
+                                        skinner::HAlign::LEFT, skinner::VAlign::TOP);
+            skinner::draw_text(font, whole.canvas(), {0, 0, 0, 0}, text.substr(0, fits) + u"\u2026", {0, 0},
+                               {width, box.y}, skinner::HAlign::LEFT, skinner::VAlign::TOP);
+            EXPECT_EQ(pixels(cut), pixels(whole)) << width;
+        }
     });
 }
 
