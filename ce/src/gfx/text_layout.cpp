@@ -73,18 +73,26 @@ std::vector<Piece> wrap(const std::u16string& text, int max_width, const Measure
     return pieces;
 }
 
-// The longest start of text that, followed by "...", fits max_width.
+// The longest start of text that, followed by "...", fits max_width. The starts tried
+// end between characters: a surrogate pair is one, and half of it would measure as a
+// replacement mark, wider or narrower than the character.
 std::u16string with_ellipsis(std::u16string_view text, int max_width, const MeasureText& measure) {
-    std::size_t low = 0, high = text.size();
+    std::vector<std::size_t> ends{0};
+    for (std::size_t i = 0; i < text.size();) {
+        const bool pair = text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                          text[i + 1] < 0xE000;
+        i += pair ? 2 : 1;
+        ends.push_back(i);
+    }
+    std::size_t low = 0, high = ends.size() - 1;
     while (low < high) {
-        std::size_t mid = (low + high + 1) / 2;
-        if (measure(std::u16string(text.substr(0, mid)) + u"...") <= max_width)
+        const std::size_t mid = (low + high + 1) / 2;
+        if (measure(std::u16string(text.substr(0, ends[mid])) + u"...") <= max_width)
             low = mid;
         else
             high = mid - 1;
     }
-    if (low > 0 && text[low - 1] >= 0xD800 && text[low - 1] < 0xDC00) --low;  // keep surrogate pairs whole
-    return std::u16string(text.substr(0, low)) + u"...";
+    return std::u16string(text.substr(0, ends[low])) + u"...";
 }
 
 }  // namespace

@@ -99,5 +99,30 @@ TEST(TextLayout, CalcRectBoundsWhatWordBreakLaysOut) {
     EXPECT_GT(drawn.lines.size(), 2u);
 }
 
+TEST(TextLayout, AnEllipsisCutsBetweenWholeCharacters) {
+    // As a real font measures: a pair of surrogates is one character; a lone half reads
+    // as a replacement mark, wider than the character here. The cut keeps every whole
+    // character that fits.
+    const auto measure = [](std::u16string_view s) {
+        int width = 0;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const bool pair = s[i] >= 0xD800 && s[i] < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00;
+            width += pair || (s[i] < 0xD800 || s[i] >= 0xE000) ? kChar : 9;
+            if (pair) ++i;
+        }
+        return width;
+    };
+    std::u16string text;
+    for (int count = 1; count <= 16; ++count) {
+        text += u"\U0001D400";
+        for (int width = 3 * kChar; width < count * kChar; ++width) {
+            const std::size_t fits = std::size_t((width - 3 * kChar) / kChar);
+            TextLayout layout = layout_text(text, {0, 0, width, 10}, DT_END_ELLIPSIS, kLine, measure);
+            expect_lines(layout, {{text.substr(0, 2 * fits) + u"...", 0, 0}},
+                         std::to_string(count) + " in " + std::to_string(width));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ce::gfx
