@@ -193,10 +193,15 @@ bool ButtonSettingsDb::HasApplication(const AppIdentity& identity) const {
 void ButtonSettingsDb::SelectApplication(const AppIdentity& identity) {
     DropCurrentIfDefault();
     current_name_ = identity.name;
-    if (HasApplication(identity)) return;
+    SettingsFor(identity, true);
+}
+
+SettingsHandle ButtonSettingsDb::SettingsFor(const AppIdentity& identity, bool current) {
+    if (SettingsHandle found = FindByName(identity.name, current)) return found;
     auto settings = std::make_shared<AppSettings>(identity, events_);
-    if (SettingsHandle defaults = GetDefaultSettings()) settings->CopyAssignments(*defaults);
-    Of(true).Enter(settings);
+    if (SettingsHandle defaults = FindByName(kDefaultAppName, current)) settings->CopyAssignments(*defaults);
+    Of(current).Enter(settings);
+    return settings;
 }
 
 SettingsHandle ButtonSettingsDb::GetCurrentSettings(bool current) const { return FindByName(current_name_, current); }

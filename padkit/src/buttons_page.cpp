@@ -224,10 +224,11 @@ void ButtonMappingApplet::Assign() {
     if (!stored.action->OffersBothOrientations()) return;
     if (ce::message_box(ce::get_foreground_window(), kBothQuestion, kBothCaption, ce::MB_YESNO) != ce::IDYES) return;
     // The same action, already set up, for the other orientation: the one `settings`
-    // is not of, since the screen may have turned while the question was open.
-    SettingsHandle other = db_.GetCurrentSettings(false);
-    if (other == settings) other = db_.GetCurrentSettings(true);
-    if (other) other->Put(stored);
+    // is not of, since the screen may have turned while the question was open. An
+    // application new to the settings gets its entry there now, else the answer would
+    // be lost.
+    const bool turned = db_.GetCurrentSettings(false) == settings;
+    db_.SettingsFor(settings->Identity(), turned)->Put(stored);
 }
 
 void ButtonMappingApplet::Save() {

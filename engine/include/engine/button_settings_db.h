@@ -48,6 +48,9 @@ public:
     // Makes `identity` the application being edited, giving it a copy of
     // "<Default>"'s assignments when it has no entry yet.
     void SelectApplication(const AppIdentity& identity);
+    // The entry of `identity` in an orientation, made from that orientation's
+    // "<Default>" when it has none there yet.
+    SettingsHandle SettingsFor(const AppIdentity& identity, bool current);
     SettingsHandle GetCurrentSettings(bool current) const;
     // Forgets the application being edited when it differs in nothing from
     // "<Default>".
