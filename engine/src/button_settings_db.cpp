@@ -208,12 +208,15 @@ SettingsHandle ButtonSettingsDb::GetCurrentSettings(bool current) const { return
 
 void ButtonSettingsDb::DropCurrentIfDefault() {
     if (current_name_.empty() || current_name_ == kDefaultAppName) return;
-    const SettingsHandle current = FindByName(current_name_, true);
-    const SettingsHandle defaults = GetDefaultSettings();
-    if (!current || !current->Equals(defaults.get())) return;
-    Of(true).Remove(current);
-    if (current_name_ == kTodayAppName)
-        for (ce::DWORD code : {detail::kLeftSoftKey, detail::kRightSoftKey}) detail::SetTodayLabel(code, u"");
+    // In both orientations: the screen may have turned since the entry was edited.
+    for (bool current : {true, false}) {
+        const SettingsHandle settings = FindByName(current_name_, current);
+        const SettingsHandle defaults = FindByName(kDefaultAppName, current);
+        if (!settings || !settings->Equals(defaults.get())) continue;
+        Of(current).Remove(settings);
+        if (current_name_ == kTodayAppName)
+            for (ce::DWORD code : {detail::kLeftSoftKey, detail::kRightSoftKey}) detail::SetTodayLabel(code, u"");
+    }
 }
 
 ce::DWORD ButtonSettingsDb::GetEventType(ce::DWORD code) const { return events_->EventType(code); }

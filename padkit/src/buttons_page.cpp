@@ -193,19 +193,25 @@ void ButtonMappingApplet::SyncActionCombo() {
 void ButtonMappingApplet::Reset(ce::HWND page) {
     const SettingsHandle settings = db_.GetCurrentSettings(true);
     if (!settings) return;
-    if (configurations_.CurrentId() != 0) {
-        if (!confirm(page, u"IDS_MSG_5", u"Remove setting?")) return;
+    const bool own = configurations_.CurrentId() != 0;
+    if (own ? !confirm(page, u"IDS_MSG_5", u"Remove setting?")
+            : !confirm(page, u"IDS_MSG_4", u"Restore default settings?"))
+        return;
+    // What is copied is of the orientation `settings` is of: the screen may have turned
+    // while the question was open.
+    const bool turned = db_.GetCurrentSettings(false) == settings;
+    if (own) {
         // Equal to "<Default>", the application's entry is dropped at the save.
-        if (const SettingsHandle defaults = db_.GetDefaultSettings()) settings->CopyAssignments(*defaults);
+        if (const SettingsHandle defaults = db_.FindByName(engine::kDefaultAppName, !turned))
+            settings->CopyAssignments(*defaults);
         configurations_.SelectById(0);
         FillList(page);
         return;
     }
-    if (!confirm(page, u"IDS_MSG_4", u"Restore default settings?")) return;
     const DeviceProfile& profile = DeviceProfile::Get();
     const SettingsHandle built_in = engine::detail::BuildDefaultEntry(db_.Events(), profile);
     engine::detail::AddExtraButtons(*built_in, profile);
-    if (IsLandscape())
+    if (IsLandscape() != turned)
         settings->CopyForOtherOrientation(*built_in);
     else
         settings->CopyAssignments(*built_in);

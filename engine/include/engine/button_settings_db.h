@@ -52,8 +52,8 @@ public:
     // "<Default>" when it has none there yet.
     SettingsHandle SettingsFor(const AppIdentity& identity, bool current);
     SettingsHandle GetCurrentSettings(bool current) const;
-    // Forgets the application being edited when it differs in nothing from
-    // "<Default>".
+    // Forgets the application being edited in each orientation where it differs in
+    // nothing from that orientation's "<Default>".
     void DropCurrentIfDefault();
     ce::DWORD GetEventType(ce::DWORD code) const;
 
