@@ -193,22 +193,30 @@ bool ButtonSettingsDb::HasApplication(const AppIdentity& identity) const {
 void ButtonSettingsDb::SelectApplication(const AppIdentity& identity) {
     DropCurrentIfDefault();
     current_name_ = identity.name;
-    if (HasApplication(identity)) return;
+    SettingsFor(identity, true);
+}
+
+SettingsHandle ButtonSettingsDb::SettingsFor(const AppIdentity& identity, bool current) {
+    if (SettingsHandle found = FindByName(identity.name, current)) return found;
     auto settings = std::make_shared<AppSettings>(identity, events_);
-    if (SettingsHandle defaults = GetDefaultSettings()) settings->CopyAssignments(*defaults);
-    Of(true).Enter(settings);
+    if (SettingsHandle defaults = FindByName(kDefaultAppName, current)) settings->CopyAssignments(*defaults);
+    Of(current).Enter(settings);
+    return settings;
 }
 
 SettingsHandle ButtonSettingsDb::GetCurrentSettings(bool current) const { return FindByName(current_name_, current); }
 
 void ButtonSettingsDb::DropCurrentIfDefault() {
     if (current_name_.empty() || current_name_ == kDefaultAppName) return;
-    const SettingsHandle current = FindByName(current_name_, true);
-    const SettingsHandle defaults = GetDefaultSettings();
-    if (!current || !current->Equals(defaults.get())) return;
-    Of(true).Remove(current);
-    if (current_name_ == kTodayAppName)
-        for (ce::DWORD code : {detail::kLeftSoftKey, detail::kRightSoftKey}) detail::SetTodayLabel(code, u"");
+    // In both orientations: the screen may have turned since the entry was edited.
+    for (bool current : {true, false}) {
+        const SettingsHandle settings = FindByName(current_name_, current);
+        const SettingsHandle defaults = FindByName(kDefaultAppName, current);
+        if (!settings || !settings->Equals(defaults.get())) continue;
+        Of(current).Remove(settings);
+        if (current_name_ == kTodayAppName)
+            for (ce::DWORD code : {detail::kLeftSoftKey, detail::kRightSoftKey}) detail::SetTodayLabel(code, u"");
+    }
 }
 
 ce::DWORD ButtonSettingsDb::GetEventType(ce::DWORD code) const { return events_->EventType(code); }

@@ -337,6 +337,36 @@ TEST_F(ButtonSettingsDbTest, SelectApplicationCopiesTheDefault) {
     EXPECT_EQ(get_sz(u"Software\\Microsoft\\Today\\Keys\\112", nullptr, ce::HKEY_CURRENT_USER), u"");
 }
 
+// The entry of an application in the orientation not shown is made from that
+// orientation's "<Default>"; moving on drops the entry in each orientation where it
+// equals that orientation's "<Default>", and keeps it where it differs.
+TEST_F(ButtonSettingsDbTest, SettingsForTheOtherOrientationAndDropsInBoth) {
+    store_tree();
+    run([] {
+        RegistryNode root(kRoot);
+        ButtonSettingsDb db;
+        ASSERT_TRUE(db.Load(&root));
+        const AppIdentity word = program(u"pword", u"\\Windows\\pword.exe");
+        db.SelectApplication(word);
+        const SettingsHandle other = db.SettingsFor(word, false);
+        ASSERT_TRUE(other);
+        EXPECT_EQ(db.SettingsFor(word, false), other);  // made once
+        EXPECT_EQ(db.GetCurrentSettings(false), other);
+        EXPECT_EQ(other->Lookup(0xC1, kPressTap)->Kind(), DWORD(kKindScrollUp));
+        EXPECT_EQ(other->Identity().module, u"\\Windows\\pword.exe");
+
+        db.DropCurrentIfDefault();
+        EXPECT_FALSE(db.GetCurrentSettings(true));
+        EXPECT_FALSE(db.GetCurrentSettings(false));
+
+        db.SelectApplication(word);
+        db.SettingsFor(word, false)->Put(assign(0xC1, kPressTap, of_kind(kKindToday)));
+        db.DropCurrentIfDefault();
+        EXPECT_FALSE(db.GetCurrentSettings(true));
+        EXPECT_TRUE(db.GetCurrentSettings(false));
+    });
+}
+
 }  // namespace
 
 }  // namespace engine

@@ -193,19 +193,25 @@ void ButtonMappingApplet::SyncActionCombo() {
 void ButtonMappingApplet::Reset(ce::HWND page) {
     const SettingsHandle settings = db_.GetCurrentSettings(true);
     if (!settings) return;
-    if (configurations_.CurrentId() != 0) {
-        if (!confirm(page, u"IDS_MSG_5", u"Remove setting?")) return;
+    // What is copied is of the orientation `settings` is of: the screen may turn while
+    // the question is open.
+    const bool landscape = IsLandscape();
+    const bool own = configurations_.CurrentId() != 0;
+    if (own ? !confirm(page, u"IDS_MSG_5", u"Remove setting?")
+            : !confirm(page, u"IDS_MSG_4", u"Restore default settings?"))
+        return;
+    if (own) {
         // Equal to "<Default>", the application's entry is dropped at the save.
-        if (const SettingsHandle defaults = db_.GetDefaultSettings()) settings->CopyAssignments(*defaults);
+        if (const SettingsHandle defaults = db_.FindByName(engine::kDefaultAppName, IsLandscape() == landscape))
+            settings->CopyAssignments(*defaults);
         configurations_.SelectById(0);
         FillList(page);
         return;
     }
-    if (!confirm(page, u"IDS_MSG_4", u"Restore default settings?")) return;
     const DeviceProfile& profile = DeviceProfile::Get();
     const SettingsHandle built_in = engine::detail::BuildDefaultEntry(db_.Events(), profile);
     engine::detail::AddExtraButtons(*built_in, profile);
-    if (IsLandscape())
+    if (landscape)
         settings->CopyForOtherOrientation(*built_in);
     else
         settings->CopyAssignments(*built_in);
@@ -215,6 +221,9 @@ void ButtonMappingApplet::Assign() {
     if (actions_.CurrentId() < 0) return;
     const AppIdentity target = actions_.FindByListenerKey();
     const SettingsHandle settings = db_.GetCurrentSettings(true);
+    // The other orientation is the one `settings` is not of: the screen may turn while
+    // the action is set up or the question is open.
+    const bool landscape = IsLandscape();
     const auto key = SelectedKey(settings);
     if (!key) return;
     const std::u16string row(settings->Find(key->first, key->second)->name);
@@ -223,11 +232,9 @@ void ButtonMappingApplet::Assign() {
     const Assignment stored = *settings->Find(key->first, key->second);
     if (!stored.action->OffersBothOrientations()) return;
     if (ce::message_box(ce::get_foreground_window(), kBothQuestion, kBothCaption, ce::MB_YESNO) != ce::IDYES) return;
-    // The same action, already set up, for the other orientation: the one `settings`
-    // is not of, since the screen may have turned while the question was open.
-    SettingsHandle other = db_.GetCurrentSettings(false);
-    if (other == settings) other = db_.GetCurrentSettings(true);
-    if (other) other->Put(stored);
+    // The same action, already set up; an application new to the settings gets its
+    // entry there now, else the answer would be lost.
+    db_.SettingsFor(settings->Identity(), IsLandscape() != landscape)->Put(stored);
 }
 
 void ButtonMappingApplet::Save() {

@@ -155,7 +155,8 @@ TEST_F(ButtonsPageTest, AssignsAHoldForBothOrientationsAndTheResidentProgramUses
     EXPECT_EQ(dword(u"Settings\\Notes\\c1:2", u"id"), 0xc1);
     EXPECT_EQ(dword(u"Settings\\Notes\\c1:2", u"type"), 2);
     EXPECT_EQ(text(u"Settings\\Notes\\c1:2", u"name"), u"Button 1 (HOLD)");
-    EXPECT_FALSE(exists(u"LandscapeSettings\\Notes"));  // Notes has no landscape settings to take it
+    // Notes had no landscape settings: "Yes" gives it its own there.
+    EXPECT_EQ(dword(u"LandscapeSettings\\Notes\\c1:2", u"action type"), 19);
 
     // The resident program was told and reloads: Notes in front, a hold turns the screen.
     const DWORD notes = device().start(u"\\Windows\\notes.exe");

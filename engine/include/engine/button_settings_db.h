@@ -48,9 +48,12 @@ public:
     // Makes `identity` the application being edited, giving it a copy of
     // "<Default>"'s assignments when it has no entry yet.
     void SelectApplication(const AppIdentity& identity);
+    // The entry of `identity` in an orientation, made from that orientation's
+    // "<Default>" when it has none there yet.
+    SettingsHandle SettingsFor(const AppIdentity& identity, bool current);
     SettingsHandle GetCurrentSettings(bool current) const;
-    // Forgets the application being edited when it differs in nothing from
-    // "<Default>".
+    // Forgets the application being edited in each orientation where it differs in
+    // nothing from that orientation's "<Default>".
     void DropCurrentIfDefault();
     ce::DWORD GetEventType(ce::DWORD code) const;
 
