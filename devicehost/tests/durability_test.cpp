@@ -293,6 +293,25 @@ TEST_F(DurabilityTest, ASaveThatFailsIsReportedWhenItHappensAndTheRunFails) {
     EXPECT_EQ(host.finish(), 1);
 }
 
+// A macro saved over one of its name on a disk too full for it: the recorded macro is
+// not saved, and the one it was to replace is still there to play.
+TEST_F(DurabilityTest, AMacroThatCannotBeSavedOverAnotherKeepsTheOther) {
+    const auto root = fresh_root();
+    const std::string start = "start \"\\Program Files\\KORU\\Replaykit\\replaykit.exe\"\nanswer OK\n";
+    const std::string save = "tap 120 160\nclick 1000\ntype m1\n";
+    ASSERT_EQ(run_host({"--root", root.string(), "--virtual-clock", "--script", "-"}, start + save + "ok\n").status, 0);
+    const auto macro = root / "files" / "Program Files" / "KORU" / "Replaykit" / "m1.rkm";
+    const std::string old = read_file(macro);
+    ASSERT_FALSE(old.empty());
+
+    // Some 13 KB of taps where no file may pass 8 KB.
+    std::string taps;
+    for (int i = 0; i < 400; ++i) taps += "tap " + std::to_string(20 + i % 50 * 4) + " 40 10\n";
+    run_host({"--root", root.string(), "--virtual-clock", "--script", "-"}, start + taps + save + "answer Yes\nok\n",
+             {0, 8192});
+    EXPECT_EQ(read_file(macro), old);
+}
+
 // Output that cannot be written (a full disk) fails the run, which still keeps its
 // changes; a reader that stops early (head) is no failure.
 TEST_F(DurabilityTest, OutputThatCannotBeWrittenFailsTheRun) {

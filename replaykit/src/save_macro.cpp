@@ -91,15 +91,19 @@ ce::INT_PTR RunNamingDialog(std::u16string& name) {
     return ce::dialog_box_indirect_param(0, &naming, 0, NamingDialogProc, reinterpret_cast<ce::LPARAM>(&name));
 }
 
+// The new bytes go beside the file first and are moved over it in one step: a macro of
+// the name stays whole until the new one is.
 bool WriteWhole(const std::u16string& path, const std::vector<std::uint8_t>& bytes) {
-    const ce::HANDLE file = ce::create_file(path, ce::GENERIC_READ | ce::GENERIC_WRITE, 0, ce::CREATE_ALWAYS,
+    const std::u16string fresh = path + u".new";
+    const ce::HANDLE file = ce::create_file(fresh, ce::GENERIC_READ | ce::GENERIC_WRITE, 0, ce::CREATE_ALWAYS,
                                             ce::FILE_ATTRIBUTE_HIDDEN);
     if (file == ce::INVALID_HANDLE_VALUE) return false;
     ce::DWORD written = 0;
     const bool ok = ce::write_file(file, bytes.data(), ce::DWORD(bytes.size()), &written) && written == bytes.size();
     ce::close_handle(file);
-    if (!ok) ce::delete_file(path);
-    return ok;
+    if (ok && ce::move_file_ex(fresh, path, ce::MOVEFILE_REPLACE_EXISTING)) return true;
+    ce::delete_file(fresh);
+    return false;
 }
 
 // The shortcut opens the program on the name, which plays the macro. One left by an
