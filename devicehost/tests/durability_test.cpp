@@ -312,6 +312,22 @@ TEST_F(DurabilityTest, AMacroThatCannotBeSavedOverAnotherKeepsTheOther) {
     EXPECT_EQ(read_file(macro), old);
 }
 
+// An export that does not fit on the disk says so, and leaves no part of it behind.
+TEST_F(DurabilityTest, AnExportThatDoesNotFitIsReportedAsADiskFull) {
+    const auto root = fresh_root();
+    ASSERT_EQ(run_host({"--root", root.string(), "--virtual-clock", "echo", "hi"}).status, 0);
+    const auto out = dir_.path() / "big.reg";
+    const std::string script = "registry set HKCU\\Software\\Big v binary " + std::string(1 << 18, 'a') +
+                               "\nregistry export HKCU\\Software " + out.string() + "\n";
+    // 128 KB of bytes: the registry's files have room for them (two digits a byte), the
+    // export (three characters a byte) not.
+    const auto r = run_host({"--root", root.string(), "--virtual-clock", "--script", "-"}, script, {0, 320 << 10});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("registry export HKCU\\Software to " + out.string() + ": "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("full"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
 // Output that cannot be written (a full disk) fails the run, which still keeps its
 // changes; a reader that stops early (head) is no failure.
 TEST_F(DurabilityTest, OutputThatCannotBeWrittenFailsTheRun) {

@@ -24,6 +24,7 @@ DWORD error_from_errno(int e) {
             return ERROR_FILE_EXISTS;
         case ENOSPC:
         case EDQUOT:
+        case EFBIG:
             return ERROR_DISK_FULL;
         case ENAMETOOLONG:
             return ERROR_INVALID_NAME;

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "ce/text.h"
+#include "files/files_area.h"
 #include "kernel/durable_file.h"
 #include "registry/registry_area.h"
 
@@ -128,7 +129,8 @@ LONG export_registry_text(HKEY root, std::u16string_view sub_key, std::ostream& 
 LONG export_registry_text(HKEY root, std::u16string_view sub_key, const std::filesystem::path& host_file) {
     std::ostringstream out;
     if (LONG rc = export_registry_text(root, sub_key, out); rc != ERROR_SUCCESS) return rc;
-    return durable::write_atomically(host_file, out.view(), true) ? LONG(ERROR_ACCESS_DENIED) : LONG(ERROR_SUCCESS);
+    const int error = durable::write_atomically(host_file, out.view(), true);
+    return error ? LONG(files::error_from_errno(error)) : LONG(ERROR_SUCCESS);
 }
 
 }  // namespace ce

@@ -281,8 +281,9 @@ TEST_F(RegistryTest, ExportsInRegFileStyle) {
     EXPECT_EQ(export_registry_text(HKEY_LOCAL_MACHINE, u"Missing", out), LONG(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(read_host_file(out), expected);
     EXPECT_FALSE(std::filesystem::exists(root_ / "export.reg.tmp"));
+    // A write the host refuses says why: a missing folder is not a refused permission.
     EXPECT_EQ(export_registry_text(HKEY_LOCAL_MACHINE, u"SOFTWARE", root_ / "none" / "x.reg"),
-              LONG(ERROR_ACCESS_DENIED));
+              LONG(ERROR_PATH_NOT_FOUND));
     std::ostringstream none;
     EXPECT_EQ(export_registry_text(HKEY_LOCAL_MACHINE, u"Missing", none), LONG(ERROR_FILE_NOT_FOUND));
 }
