@@ -81,8 +81,8 @@ int keep_copy(const std::filesystem::path& file, const std::filesystem::path& co
     const std::filesystem::path tmp = with_suffix(copy, ".tmp");
     ::unlink(tmp.c_str());
     if (::link(file.c_str(), tmp.c_str()) != 0) return errno;
-    if (::rename(tmp.c_str(), copy.c_str()) == 0) return 0;
-    const int error = errno;
+    // When `copy` already is `file` the rename does nothing and leaves the new name.
+    const int error = ::rename(tmp.c_str(), copy.c_str()) == 0 ? 0 : errno;
     ::unlink(tmp.c_str());
     return error;
 }
