@@ -78,14 +78,14 @@ LRESULT today_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             return 0;
         case WM_KEYDOWN:
             // Soft keys on the Today screen run its "Open" commands; repeats do nothing.
-            if ((wparam == VK_TSOFT1 || wparam == VK_TSOFT2) && !(lparam & (1 << 30)))
+            if ((wparam == VK_TSOFT1 || wparam == VK_TSOFT2) && !(lparam & (1 << 30)) && today_has_soft_keys())
                 run_soft_key(wparam == VK_TSOFT1 ? 112 : 113);
             return 0;
         case WM_LBUTTONDOWN: {
             // A tap on the soft-key bar at the bottom works as the soft key.
             RECT r;
             get_client_rect(hwnd, &r);
-            if (GET_Y_LPARAM(lparam) >= r.bottom - bar_height())
+            if (today_has_soft_keys() && GET_Y_LPARAM(lparam) >= r.bottom - bar_height())
                 run_soft_key(GET_X_LPARAM(lparam) < r.right / 2 ? 112 : 113);
             return 0;
         }

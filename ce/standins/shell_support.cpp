@@ -35,6 +35,11 @@ void run_command(std::u16string_view command) {
     shell_execute_ex(&info);
 }
 
+bool today_has_soft_keys() {
+    const PlatformProfile& p = Device::current()->profile();
+    return p.platform == PlatformProfile::Platform::Smartphone || p.os_major >= 5;
+}
+
 int run_message_loop() {
     MSG msg;
     while (get_message(&msg, 0, 0, 0) > 0) {

@@ -46,6 +46,10 @@ struct TitleBar {
 TitleBar title_bar();
 int title_button_width();
 
+// Whether the Today screen has two soft keys under its page: a Smartphone's, and a Pocket
+// PC's from version 5 on. Earlier Pocket PCs have neither the bar nor its commands.
+bool today_has_soft_keys();
+
 // The desktop shell's drawing: the whole taskbar, the whole Today window.
 void paint_taskbar(HWND bar, HDC dc);
 void paint_today(HWND today, HDC dc);

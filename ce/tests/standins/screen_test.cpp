@@ -92,6 +92,15 @@ TEST_F(ScreenTest, BootedDeviceShowsTheTaskbarTodayAndTheSoftKeyLabelsInSmoothTe
     }
 }
 
+TEST_F(ScreenTest, BeforeVersionFiveTodayHasNoSoftKeyBarAndItsPageReachesTheBottom) {
+    for (DWORD major : {3u, 4u}) {
+        config_.profile.os_major = major;
+        reboot();
+        const ScreenCapture s = shot("today-without-soft-keys.png");
+        EXPECT_GT(count(s, RECT{0, 5 * bar_, s.width, s.height}, white).share(), 0.99) << major;
+    }
+}
+
 TEST_F(ScreenTest, SoftKeyLabelsFollowTheRegistryAsTheyChange) {
     const Count before = count(shot("labels-before.png"), soft_half(capture_screen(device()), false), bright);
     // No message tells the shell: it watches its keys.
