@@ -27,7 +27,8 @@ void write_default_registry(Device& device);
 // The platform applets' icons: the Buttons applet's, or the one the others share.
 IconResource applet_icon(bool buttons);
 
-// A REG_SZ value up to its first 0; nullopt when the key or value is missing.
+// A text value (REG_SZ or REG_EXPAND_SZ) up to its first 0; nullopt when the key or the
+// value is missing or holds no text.
 std::optional<std::u16string> read_text(HKEY root, std::u16string_view key, const char16_t* value);
 // Runs a stored command line ("\"program\" arguments", or a path and arguments) as the
 // shell does, without waiting for the program. An empty command does nothing.
