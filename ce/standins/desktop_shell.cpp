@@ -78,14 +78,16 @@ LRESULT today_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             return 0;
         case WM_KEYDOWN:
             // Soft keys on the Today screen run its "Open" commands; repeats do nothing.
-            if ((wparam == VK_TSOFT1 || wparam == VK_TSOFT2) && !(lparam & (1 << 30)))
+            if ((wparam == VK_TSOFT1 || wparam == VK_TSOFT2) && !(lparam & (1 << 30)) && today_has_soft_keys())
                 run_soft_key(wparam == VK_TSOFT1 ? 112 : 113);
             return 0;
         case WM_LBUTTONDOWN: {
-            // A tap on the soft-key bar at the bottom works as the soft key.
+            // A tap on the soft-key bar at the bottom works as the soft key, once Today is
+            // in front: the tap that brings it there only shows its keys.
+            const bool clicked_to_front = set_window_long(hwnd, GWL_USERDATA, 0) != 0;
             RECT r;
             get_client_rect(hwnd, &r);
-            if (GET_Y_LPARAM(lparam) >= r.bottom - bar_height())
+            if (!clicked_to_front && today_has_soft_keys() && GET_Y_LPARAM(lparam) >= r.bottom - bar_height())
                 run_soft_key(GET_X_LPARAM(lparam) < r.right / 2 ? 112 : 113);
             return 0;
         }
@@ -102,12 +104,13 @@ LRESULT today_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             invalidate_rect(hwnd, nullptr, TRUE);
             return 0;
         case WM_ACTIVATE:
-            // Back in front: what covered the page (an application) is gone, and the
-            // taskbar's clock may be stale.
-            if (LOWORD(wparam) != WA_INACTIVE) {
-                invalidate_rect(hwnd, nullptr, TRUE);
+            // The soft-key labels show only while Today is in front. Back in front, what
+            // covered the page (an application) is gone, and the taskbar's clock may be
+            // stale. A tap that brought it there is remembered for WM_LBUTTONDOWN.
+            set_window_long(hwnd, GWL_USERDATA, LOWORD(wparam) == WA_CLICKACTIVE);
+            invalidate_rect(hwnd, nullptr, TRUE);
+            if (LOWORD(wparam) != WA_INACTIVE)
                 if (HWND bar = find_window(kTaskbarClass, nullptr)) invalidate_rect(bar, nullptr, TRUE);
-            }
             return def_window_proc(hwnd, message, wparam, lparam);
         case WM_PAINT:
             style::paint_window(hwnd, paint_today);

@@ -101,7 +101,8 @@ void paint_titled_page(HWND hwnd, HDC dc) { paint_titled(hwnd, dc, get_window_te
 void paint_today(HWND today, HDC dc) {
     RECT r;
     get_client_rect(today, &r);
-    const int bar = bar_height(), page_bottom = r.bottom - bar;
+    const bool soft_keys = today_has_soft_keys();
+    const int bar = bar_height(), page_bottom = soft_keys ? r.bottom - bar : r.bottom;
     style::fill(dc, RECT{r.left, r.top, r.right, page_bottom}, kPage);
 
     const HFONT bold = style::font(bar / 2, true);
@@ -125,9 +126,12 @@ void paint_today(HWND today, HDC dc) {
         y += bar;
     }
 
-    // The soft-key bar: the left key's label in the left half, the right key's in the right.
+    if (!soft_keys) return;
+    // The soft-key bar: the left key's label in the left half, the right key's in the right,
+    // while Today is in front; behind a program the keys are not Today's, and it stays empty.
     style::fill(dc, RECT{r.left, page_bottom, r.right, r.bottom}, kBar);
     style::fill(dc, RECT{r.right / 2, page_bottom + 4, r.right / 2 + 1, r.bottom - 4}, RGB(0x50, 0x64, 0x9C));
+    if (get_foreground_window() != today) return;
     const UINT centred = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
     style::draw_label(dc, soft_key_label(112), RECT{0, page_bottom, r.right / 2, r.bottom}, centred, kBarText, bold);
     style::draw_label(dc, soft_key_label(113), RECT{r.right / 2, page_bottom, r.right, r.bottom}, centred, kBarText,

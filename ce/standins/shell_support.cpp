@@ -16,7 +16,8 @@ std::optional<std::u16string> read_text(HKEY root, std::u16string_view key, cons
     std::optional<std::u16string> out;
     if (reg_query_value_ex(k, value, &type, nullptr, &size) == ERROR_SUCCESS) {
         std::vector<BYTE> data(size);
-        if (reg_query_value_ex(k, value, &type, data.data(), &size) == ERROR_SUCCESS) {
+        if (reg_query_value_ex(k, value, &type, data.data(), &size) == ERROR_SUCCESS &&
+            (type == REG_SZ || type == REG_EXPAND_SZ)) {
             std::u16string text(size / sizeof(char16_t), u'\0');
             std::copy_n(data.data(), text.size() * sizeof(char16_t), reinterpret_cast<BYTE*>(text.data()));
             out = text.substr(0, text.find(u'\0'));
@@ -33,6 +34,11 @@ void run_command(std::u16string_view command) {
     info.lpFile = cmd.program.c_str();
     info.lpParameters = cmd.arguments.c_str();
     shell_execute_ex(&info);
+}
+
+bool today_has_soft_keys() {
+    const PlatformProfile& p = Device::current()->profile();
+    return p.platform == PlatformProfile::Platform::Smartphone || p.os_major >= 5;
 }
 
 int run_message_loop() {

@@ -27,7 +27,8 @@ void write_default_registry(Device& device);
 // The platform applets' icons: the Buttons applet's, or the one the others share.
 IconResource applet_icon(bool buttons);
 
-// A REG_SZ value up to its first 0; nullopt when the key or value is missing.
+// A text value (REG_SZ or REG_EXPAND_SZ) up to its first 0; nullopt when the key or the
+// value is missing or holds no text.
 std::optional<std::u16string> read_text(HKEY root, std::u16string_view key, const char16_t* value);
 // Runs a stored command line ("\"program\" arguments", or a path and arguments) as the
 // shell does, without waiting for the program. An empty command does nothing.
@@ -45,6 +46,10 @@ struct TitleBar {
 };
 TitleBar title_bar();
 int title_button_width();
+
+// Whether the Today screen has two soft keys under its page: a Smartphone's, and a Pocket
+// PC's from version 5 on. Earlier Pocket PCs have neither the bar nor its commands.
+bool today_has_soft_keys();
 
 // The desktop shell's drawing: the whole taskbar, the whole Today window.
 void paint_taskbar(HWND bar, HDC dc);

@@ -24,7 +24,11 @@ void set_sip(SystemArea& a, bool show) {
     sys::broadcast_setting_change(SPI_SETSIPINFO);
 }
 
+// A Smartphone has no input panel: every call about it fails.
+bool no_sip(const SystemArea& a) { return a.device.profile().platform == PlatformProfile::Platform::Smartphone; }
+
 BOOL sip_info(SystemArea& a, UINT action, void* pv) {
+    if (no_sip(a)) return fail(ERROR_NOT_SUPPORTED);
     if (!pv) return fail(ERROR_INVALID_PARAMETER);
     auto& info = *static_cast<SIPINFO*>(pv);
     if (action == SPI_SETSIPINFO) {
@@ -70,9 +74,6 @@ BOOL system_parameters_info(UINT action, UINT param, void* pv, UINT) {
                                                                                 : fail(ERROR_INSUFFICIENT_BUFFER);
         }
         case SPI_GETSIPINFO:
-            // A Smartphone has no input panel to tell of.
-            if (prof.platform == PlatformProfile::Platform::Smartphone) return fail(ERROR_NOT_SUPPORTED);
-            return sip_info(*a, action, pv);
         case SPI_SETSIPINFO:
             return sip_info(*a, action, pv);
         case SPI_GETWORKAREA: {
@@ -97,6 +98,7 @@ BOOL sh_sip_info(UINT action, UINT, void* pv, UINT) {
 BOOL sip_show_im(DWORD flags) {
     SystemArea* a = sys::current_area();
     if (!a) return FALSE;
+    if (no_sip(*a)) return fail(ERROR_NOT_SUPPORTED);
     set_sip(*a, flags & SIPF_ON);
     return TRUE;
 }
@@ -104,6 +106,7 @@ BOOL sip_show_im(DWORD flags) {
 BOOL sh_sip_preference(HWND, int state) {
     SystemArea* a = sys::current_area();
     if (!a) return FALSE;
+    if (no_sip(*a)) return fail(ERROR_NOT_SUPPORTED);
     switch (state) {
         case SIP_UP:
             set_sip(*a, true);

@@ -169,6 +169,34 @@ TEST_F(DesktopTest, SoftKeysAndTheirBarRunTheTodayOpenCommands) {
     }));
 }
 
+TEST_F(DesktopTest, AStoredCommandThatIsNoTextIsNotRun) {
+    {
+        HostScope scope(device());
+        HKEY k = 0;
+        ASSERT_EQ(reg_create_key_ex(HKEY_CURRENT_USER, u"Software\\Microsoft\\Today\\Keys\\113", KEY_ALL_ACCESS, &k),
+                  ERROR_SUCCESS);
+        const DWORD five = 5;
+        reg_set_value_ex(k, u"Open", REG_DWORD, reinterpret_cast<const BYTE*>(&five), sizeof five);
+        reg_close_key(k);
+    }
+    press_button(device(), VK_TSOFT2, 100);
+    device().wait_idle();
+    for (const auto& e : events_from("button-down 71")) EXPECT_EQ(e.find("start"), std::string::npos) << e;
+}
+
+TEST_F(DesktopTest, BeforeVersionFiveTodayRunsNoSoftKeyCommands) {
+    device().profile().os_major = 4;
+    press_button(device(), VK_TSOFT1, 100);
+    press_button(device(), VK_TSOFT2, 100);
+    {
+        HostScope scope(device());
+        mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN, 0, 65535, 0, 0);
+        mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP, 0, 65535, 0, 0);
+    }
+    device().wait_idle();
+    for (const auto& e : events_from("button-down 70")) EXPECT_EQ(e.find("start "), std::string::npos) << e;
+}
+
 TEST_F(DesktopTest, TaskbarOpensTheStartMenuWhetherTappedOrSent) {
     const DWORD shell = standins::desktop_shell_pid(device());
     run([] {

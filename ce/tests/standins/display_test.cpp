@@ -113,6 +113,24 @@ TEST_F(DisplayTest, PowerSoftResetAndInputPanelAreTracedOnlyWhenTheyChange) {
     EXPECT_EQ(changes[0].wparam, SPI_SETSIPINFO);
 }
 
+TEST_F(DisplayTest, ASmartphoneHasNoInputPanelToReadOrShow) {
+    config_.profile.platform = PlatformProfile::Platform::Smartphone;
+    reboot();
+    run([] {
+        SIPINFO sip{};
+        sip.cbSize = sizeof sip;
+        EXPECT_FALSE(sh_sip_info(SPI_GETSIPINFO, 0, &sip, 0));
+        EXPECT_FALSE(system_parameters_info(SPI_GETSIPINFO, 0, &sip, 0));
+        sip.fdwFlags = SIPF_ON;
+        EXPECT_FALSE(sh_sip_info(SPI_SETSIPINFO, 0, &sip, 0));
+        EXPECT_FALSE(sip_show_im(SIPF_ON));
+        EXPECT_FALSE(sh_sip_preference(0, SIP_UP));
+        EXPECT_EQ(get_last_error(), ERROR_NOT_SUPPORTED);
+    });
+    device().wait_idle();
+    EXPECT_TRUE(trace_events("sip").empty());
+}
+
 TEST_F(DisplayTest, SystemAnswersComeFromTheProfile) {
     run([] {
         OSVERSIONINFO v;

@@ -92,6 +92,15 @@ TEST_F(ScreenTest, BootedDeviceShowsTheTaskbarTodayAndTheSoftKeyLabelsInSmoothTe
     }
 }
 
+TEST_F(ScreenTest, BeforeVersionFiveTodayHasNoSoftKeyBarAndItsPageReachesTheBottom) {
+    for (DWORD major : {3u, 4u}) {
+        config_.profile.os_major = major;
+        reboot();
+        const ScreenCapture s = shot("today-without-soft-keys.png");
+        EXPECT_GT(count(s, RECT{0, 5 * bar_, s.width, s.height}, white).share(), 0.99) << major;
+    }
+}
+
 TEST_F(ScreenTest, SoftKeyLabelsFollowTheRegistryAsTheyChange) {
     const Count before = count(shot("labels-before.png"), soft_half(capture_screen(device()), false), bright);
     // No message tells the shell: it watches its keys.
@@ -101,6 +110,28 @@ TEST_F(ScreenTest, SoftKeyLabelsFollowTheRegistryAsTheyChange) {
     EXPECT_EQ(count(s, soft_half(s, true), bright).hits, 0);
     const Count after = count(s, soft_half(s, false), bright);
     EXPECT_GT(after.span.right - after.span.left, before.span.right - before.span.left + 10);
+}
+
+TEST_F(ScreenTest, TodaysSoftKeysShowAndActOnlyWhileTodayIsInFront) {
+    // A program in front that leaves the bottom strip uncovered, as a dialog does while
+    // its question box has hidden its menu bar.
+    kltest::MessageLog log;
+    spawn([&] {
+        kltest::make_test_window(log, RECT{0, bar_, 240, 320 - bar_});
+        kltest::run_messages();
+    });
+    const ScreenCapture s = shot("today-behind.png");
+    for (bool left : {true, false}) EXPECT_EQ(count(s, soft_half(s, left), bright).hits, 0) << left;
+    {
+        HostScope scope(device());
+        mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN, 0, 65535, 0, 0);
+        mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP, 0, 65535, 0, 0);
+    }
+    device().wait_idle();
+    for (const auto& e : trace_events("start")) EXPECT_EQ(e.find("calendar"), std::string::npos) << e;
+    // The tap brought Today to the front: its labels are back.
+    const ScreenCapture front = shot("today-front.png");
+    EXPECT_GT(count(front, soft_half(front, true), bright).hits, 40);
 }
 
 TEST_F(ScreenTest, AnApplicationInFrontShowsItsTitleAndClosingItBringsTodayBack) {
@@ -185,9 +216,10 @@ TEST_F(ScreenTest, AWaitingMessageBoxShowsItsCaptionTextAndButtonsAndATapAnswers
     device().wait_idle();
     EXPECT_EQ(answer, IDNO);
     const ScreenCapture after = shot("after-box.png");
-    const auto below_owner = std::size_t(owner_bottom * s.width);
-    EXPECT_TRUE(
-        std::equal(after.pixels.begin() + below_owner, after.pixels.end(), before.pixels.begin() + below_owner));
+    // Down to Today's soft-key bar, whose labels went when the owner came in front.
+    const auto below_owner = std::size_t(owner_bottom * s.width), above_bar = std::size_t((s.height - bar_) * s.width);
+    EXPECT_TRUE(std::equal(after.pixels.begin() + below_owner, after.pixels.begin() + above_bar,
+                           before.pixels.begin() + below_owner));
 }
 
 }  // namespace
