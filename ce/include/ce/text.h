@@ -3,12 +3,18 @@
 // 8-bit code page (Windows-1252), case mapping and character classes.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace ce {
 
 std::string to_utf8(std::u16string_view text);
+// Whether text[i] and text[i + 1] are a surrogate pair: one character in two units.
+inline bool is_surrogate_pair(std::u16string_view text, std::size_t i) {
+    return i + 1 < text.size() && text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 &&
+           text[i + 1] <= 0xDFFF;
+}
 // Invalid UTF-8 sequences become U+FFFD.
 std::u16string from_utf8(std::string_view text);
 // Characters the code page lacks become `replacement`.

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ce/text.h"
 #include "gfx/paint.h"
 
 namespace ce::gfx {
@@ -91,7 +92,7 @@ template <class F>
 void each_char(std::u16string_view text, F f) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+        if (is_surrogate_pair(text, i)) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c < 0xE000) {

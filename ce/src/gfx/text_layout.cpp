@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "ce/text.h"
+
 namespace ce::gfx {
 
 namespace {
@@ -79,9 +81,7 @@ std::vector<Piece> wrap(const std::u16string& text, int max_width, const Measure
 std::u16string with_ellipsis(std::u16string_view text, int max_width, const MeasureText& measure) {
     std::vector<std::size_t> ends{0};
     for (std::size_t i = 0; i < text.size();) {
-        const bool pair = text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                          text[i + 1] < 0xE000;
-        i += pair ? 2 : 1;
+        i += is_surrogate_pair(text, i) ? 2 : 1;
         ends.push_back(i);
     }
     std::size_t low = 0, high = ends.size() - 1;

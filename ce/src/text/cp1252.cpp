@@ -36,7 +36,7 @@ std::string to_cp1252(std::u16string_view text, char replacement) {
             continue;
         }
         // A surrogate pair is one character and gets one replacement.
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) ++i;
+        if (is_surrogate_pair(text, i)) ++i;
         out += replacement;
     }
     return out;

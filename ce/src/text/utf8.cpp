@@ -43,7 +43,7 @@ std::string to_utf8(std::u16string_view text) {
         char16_t c = text[i];
         if (c < 0x80) {
             *p++ = static_cast<char>(c);
-        } else if (is_high(c) && i + 1 < n && is_low(text[i + 1])) {
+        } else if (is_surrogate_pair(text, i)) {
             p = put_utf8(p, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
             ++i;
         } else {
