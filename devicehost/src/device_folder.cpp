@@ -97,9 +97,9 @@ std::string stored_platform(const fs::path& root) {
     if (!holds(root, kPlatformFile)) return holds_registry(root) ? kDefaultPlatform : "";
     std::ifstream in(file);
     if (!in) throw ce::BootError(file.string() + " cannot be read: " + words_of(errno));
-    std::string name;
-    std::getline(in, name);
-    while (!name.empty() && (name.back() == '\r' || name.back() == ' ' || name.back() == '\t')) name.pop_back();
+    std::string line;
+    std::getline(in, line);
+    const std::string name(trimmed(line));
     if (!find_platform(name))
         throw ce::BootError(file.string() + " names no platform; write the device's (see --help)");
     return name;
