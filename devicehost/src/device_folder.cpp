@@ -62,19 +62,30 @@ bool holds_registry(const fs::path& root) {
                        [&](const char* name) { return holds(root, name); });
 }
 
+bool is_device_file(const fs::path& name) {
+    return name == kLockFile || name == kPlatformFile ||
+           std::any_of(std::begin(kRegistryFiles), std::end(kRegistryFiles),
+                       [&](const char* registry) { return name == registry; });
+}
+
 // A folder that holds other files and none of a device's is refused before anything
 // is written there: it is no device folder, whatever else it is. Files put into a new
-// folder's device files (as a user copies them over) do not make it another's.
+// folder's device files (as a user copies them over) do not make it another's. A
+// folder that cannot be listed is known by its device files alone; a listing that shows
+// them (made meanwhile by another run on a folder that was empty) names a device too.
 void refuse_other_folder(const fs::path& root) {
     if (holds(root, kLockFile) || holds(root, kPlatformFile) || holds_registry(root)) return;
+    bool other = false;
     std::error_code ec;
     for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path name = it->path().filename();
-        if (name != "files" && name != "attributes.dat")
-            throw ce::BootError("device folder " + root.string() +
-                                " holds other files and no device (give a new or empty folder)");
+        if (is_device_file(name)) return;
+        other = other || (name != "files" && name != "attributes.dat");
     }
     if (ec) throw ce::BootError("device root " + root.string() + " cannot be read: " + ec.message());
+    if (other)
+        throw ce::BootError("device folder " + root.string() +
+                            " holds other files and no device (give a new or empty folder)");
 }
 
 // What the folder says it is: its platform file's name; a device made before folders
@@ -86,9 +97,9 @@ std::string stored_platform(const fs::path& root) {
     if (!holds(root, kPlatformFile)) return holds_registry(root) ? kDefaultPlatform : "";
     std::ifstream in(file);
     if (!in) throw ce::BootError(file.string() + " cannot be read: " + words_of(errno));
-    std::string name;
-    std::getline(in, name);
-    while (!name.empty() && (name.back() == '\r' || name.back() == ' ' || name.back() == '\t')) name.pop_back();
+    std::string line;
+    std::getline(in, line);
+    const std::string name(trimmed(line));
     if (!find_platform(name))
         throw ce::BootError(file.string() + " names no platform; write the device's (see --help)");
     return name;

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <thread>
 
 #include "ce/system.h"
 #include "child_host.h"
+#include "devicehost/device_folder.h"
 #include "devicehost/host.h"
 #include "testing/device_fixture.h"
 
@@ -182,3 +184,26 @@ TEST(HostOptions, AFolderOfOtherFilesIsLeftAsItIs) {
 }
 
 }  // namespace
+
+// Two runs that start on one new folder at once: one owns it, the other is told it is in
+// use, never that the first one's files make it a folder of other files.
+TEST(HostOptions, TwoRunsOnOneNewFolderMeetAtItsLock) {
+    kltest::TempDir dir;
+    for (int round = 0; round < 200; ++round) {
+        const auto root = dir.path() / std::to_string(round);
+        std::filesystem::create_directory(root);
+        std::string errors[2];
+        auto open = [&](std::string& error) {
+            try {
+                host::DeviceFolder folder(root, "");
+            } catch (const ce::BootError& e) {
+                error = e.what();
+            }
+        };
+        std::thread other(open, std::ref(errors[1]));
+        open(errors[0]);
+        other.join();
+        for (const auto& error : errors)
+            EXPECT_TRUE(error.empty() || error.find(" is in use by ") != std::string::npos) << error;
+    }
+}

@@ -5,6 +5,7 @@
 
 #include "ce/files.h"
 #include "ce/kernel.h"
+#include "utility/os_file.h"
 
 using engine::RegDocument;
 
@@ -13,17 +14,6 @@ namespace {
 
 constexpr std::u16string_view kRoot = u"HKEY_LOCAL_MACHINE";
 constexpr std::u16string_view kSubKey = u"SOFTWARE\\Koru\\Keyloom";
-// Beside the target while it is replaced: the new bytes, moved over it in one step.
-constexpr std::u16string_view kNewSuffix = u".new";
-
-bool WriteWhole(std::u16string_view path, const std::string& bytes) {
-    const ce::HANDLE file = ce::create_file(path, ce::GENERIC_WRITE, 0, ce::CREATE_ALWAYS, ce::FILE_ATTRIBUTE_NORMAL);
-    if (file == ce::INVALID_HANDLE_VALUE) return false;
-    ce::DWORD written = 0;
-    const bool whole = ce::write_file(file, bytes.data(), ce::DWORD(bytes.size()), &written) &&
-                       written == bytes.size() && ce::flush_file_buffers(file);
-    return ce::close_handle(file) && whole;
-}
 
 }  // namespace
 
@@ -45,12 +35,8 @@ RegDocumentHandle ReadRegFile(std::u16string_view path) {
 }
 
 bool WriteRegFile(std::u16string_view path, const RegDocument& document) {
-    const std::u16string target(path);
-    const std::u16string fresh = target + std::u16string(kNewSuffix);
-    if (WriteWhole(fresh, document.Bytes()) && ce::move_file_ex(fresh, target, ce::MOVEFILE_REPLACE_EXISTING))
-        return true;
-    ce::delete_file(fresh);
-    return false;
+    const std::string bytes = document.Bytes();
+    return os::replace_file(path, bytes.data(), bytes.size(), ce::FILE_ATTRIBUTE_NORMAL);
 }
 
 }  // namespace padkit

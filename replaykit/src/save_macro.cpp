@@ -12,6 +12,7 @@
 #include "ce/window.h"
 #include "macro_session.h"
 #include "replaykit_texts.h"
+#include "utility/os_file.h"
 #include "utility/suite_utils.h"
 
 namespace {
@@ -91,21 +92,6 @@ ce::INT_PTR RunNamingDialog(std::u16string& name) {
     return ce::dialog_box_indirect_param(0, &naming, 0, NamingDialogProc, reinterpret_cast<ce::LPARAM>(&name));
 }
 
-// The new bytes go beside the file first and are moved over it in one step: a macro of
-// the name stays whole until the new one is.
-bool WriteWhole(const std::u16string& path, const std::vector<std::uint8_t>& bytes) {
-    const std::u16string fresh = path + u".new";
-    const ce::HANDLE file = ce::create_file(fresh, ce::GENERIC_READ | ce::GENERIC_WRITE, 0, ce::CREATE_ALWAYS,
-                                            ce::FILE_ATTRIBUTE_HIDDEN);
-    if (file == ce::INVALID_HANDLE_VALUE) return false;
-    ce::DWORD written = 0;
-    const bool ok = ce::write_file(file, bytes.data(), ce::DWORD(bytes.size()), &written) && written == bytes.size();
-    ce::close_handle(file);
-    if (ok && ce::move_file_ex(fresh, path, ce::MOVEFILE_REPLACE_EXISTING)) return true;
-    ce::delete_file(fresh);
-    return false;
-}
-
 // The shortcut opens the program on the name, which plays the macro. One left by an
 // earlier macro of the name is replaced.
 bool WriteShortcut(std::u16string_view name) {
@@ -124,6 +110,8 @@ bool SaveMacro(MacroSession& session) {
     if (result == 0) return session.Report(u""), true;
     if (result != 1) return false;
     const auto bytes = WriteMacroFile(session.Recording());
-    if (!bytes || !WriteWhole(MacroFilePath(name, u"rkm"), *bytes)) return false;
+    if (!bytes ||
+        !os::replace_file(MacroFilePath(name, u"rkm"), bytes->data(), bytes->size(), ce::FILE_ATTRIBUTE_HIDDEN))
+        return false;
     return WriteShortcut(name) && session.Report(name);
 }

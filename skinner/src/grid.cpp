@@ -146,7 +146,7 @@ void ControlGrid::on_header_secondary(const HeaderRecord& record) { on_event(18,
 void ControlGrid::on_edit_end(const EditRecord& record) { on_event(9, *this, std::intptr_t(&record), 0); }
 
 std::intptr_t ControlGrid::on_event(int number, Control& source, std::intptr_t argument, std::intptr_t second) {
-    if (number == 12 && (&source == &vertical_bar() || &source == &horizontal_bar())) invalidate();
+    if (number == kScrolledEvent && (&source == &vertical_bar() || &source == &horizontal_bar())) invalidate();
     return ControlPanelAutoScroll::on_event(number, source, argument, second);
 }
 

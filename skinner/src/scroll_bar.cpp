@@ -95,7 +95,7 @@ void ControlScrollBar::set_position(std::int32_t position) {
     const std::int32_t limited = std::min(std::max(min_, position), max_ - page_);
     if (limited == position_) return;
     position_ = limited;
-    on_event(12, *this, position_, 0);
+    on_event(kScrolledEvent, *this, position_, 0);
     layout_parts();
     invalidate();
 }

@@ -16,7 +16,6 @@ using skinner::Point;
 namespace {
 
 constexpr double kAutomaticChoice = 3.0;  // seconds
-constexpr int kScrolled = 12;             // a scroll bar's position changed
 
 liba::WideStream& log() { return os::Log::instance(); }
 
@@ -120,7 +119,7 @@ bool TaskList::on_key_down(int key) {
 
 std::intptr_t TaskList::on_event(int number, skinner::Control& source, std::intptr_t argument, std::intptr_t second) {
     // The list scrolled (by its bar): the user is still looking, so the choice waits.
-    if (number == kScrolled && &source == &vertical_bar()) form_.stopwatch().restart();
+    if (number == skinner::kScrolledEvent && &source == &vertical_bar()) form_.stopwatch().restart();
     return ControlListString::on_event(number, source, argument, second);
 }
 

@@ -96,6 +96,18 @@ std::uint32_t file_crc32(std::u16string_view path) {
 
 bool delete_file(std::u16string_view path) { return ce::delete_file(full_path(path)); }
 
+bool replace_file(std::u16string_view path, const void* data, std::size_t size, ce::DWORD attributes) {
+    const std::u16string target = full_path(path), fresh = target + u".new";
+    const ce::HANDLE file = ce::create_file(fresh, ce::GENERIC_WRITE, 0, ce::CREATE_ALWAYS, attributes);
+    if (file == ce::INVALID_HANDLE_VALUE) return false;
+    ce::DWORD written = 0;
+    const bool whole = ce::write_file(file, data, ce::DWORD(size), &written) && written == size &&
+                       ce::flush_file_buffers(file);
+    if (ce::close_handle(file) && whole && ce::move_file_ex(fresh, target, ce::MOVEFILE_REPLACE_EXISTING)) return true;
+    ce::delete_file(fresh);
+    return false;
+}
+
 double free_space(std::u16string_view path) {
     std::uint64_t free_to_caller = 0;
     if (!ce::get_disk_free_space_ex(full_path(path), &free_to_caller, nullptr, nullptr)) return 0;

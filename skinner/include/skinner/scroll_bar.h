@@ -13,6 +13,9 @@
 
 namespace skinner {
 
+// The event a scroll bar raises when its position changes (the position as its argument).
+inline constexpr int kScrolledEvent = 12;
+
 class ControlScrollBar : public ControlPanel {
 public:
     enum Part { kMinButton, kMaxButton, kSpaceBefore, kSpaceAfter, kTrack };

@@ -48,6 +48,10 @@ private:
 // CRC-32 of the whole file; 0 for a file that does not open (as for an empty one).
 std::uint32_t file_crc32(std::u16string_view path);
 bool delete_file(std::u16string_view path);
+// Gives `path` the `size` bytes at `data` whole or not at all: they are written and
+// flushed beside it first (`path` + ".new", with `attributes`), then moved over it in
+// one step. False, with nothing left beside it, when either step fails.
+bool replace_file(std::u16string_view path, const void* data, std::size_t size, ce::DWORD attributes);
 // Bytes free for the caller on the store holding `path`; 0 on failure.
 double free_space(std::u16string_view path);
 
