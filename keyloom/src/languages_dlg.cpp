@@ -25,7 +25,9 @@ void ListLanguages(ce::HWND combo) {
         // A folder is no language, whatever other attributes it carries.
         if (found.dwFileAttributes & ce::FILE_ATTRIBUTE_DIRECTORY) continue;
         const std::u16string_view name(found.cFileName);
-        if (name.size() < kExtension.size()) continue;
+        // Only a name "Lang" can hold and give back: none, or a longer one, would be
+        // replaced by English at the next start.
+        if (name.size() <= kExtension.size() || name.size() - kExtension.size() > kLanguageMaxLength) continue;
         const std::u16string language(name.substr(0, name.size() - kExtension.size()));
         ce::send_message(combo, ce::CB_ADDSTRING, 0, ce::LPARAM(language.c_str()));
     } while (ce::find_next_file(search, &found));

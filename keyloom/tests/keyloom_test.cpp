@@ -268,6 +268,37 @@ TEST_F(LanguagesTest, AMissingLanguageIsWrittenAsEnglishAndAGoneOneFallsBackToIt
     EXPECT_EQ(combo(), (std::vector<std::string>{"entry 0 \"English\" selected"}));
 }
 
+// Only a language whose name "Lang" can hold is offered: a file named just ".lng" has no
+// name, and one longer than the value is read back with would be stored, then replaced
+// by English at the next start. The longest name that fits is chosen and kept.
+TEST_F(LanguagesTest, OnlyNamesThatLangCanHoldAreListedAndTheLongestOneSticks) {
+    const std::u16string longest(129, u'L'), too_long(130, u'T');
+    {
+        HostScope scope(device());
+        for (const std::u16string& name : {std::u16string(), longest, too_long}) {
+            const std::u16string path = u"\\Program Files\\KORU\\Keyloom\\" + name + u".lng";
+            const HANDLE file = create_file(path, GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+            ASSERT_NE(file, INVALID_HANDLE_VALUE);
+            const std::u16string text = u"\uFEFFIDS_TURN_ON Long\r\n";
+            DWORD written = 0;
+            write_file(file, text.data(), DWORD(text.size() * 2), &written);
+            close_handle(file);
+        }
+    }
+    open();
+    show_languages();
+    EXPECT_EQ(combo(),
+              (std::vector<std::string>{"entry 0 \"English\" selected", "entry 1 \"" + std::string(129, 'L') + "\""}));
+    ASSERT_TRUE(ui_driver::select(device(), ui_driver::find_control(device(), 0, u"COMBOBOX"), longest));
+    ASSERT_TRUE(ui_driver::press_ok(device()));
+    device().wait_process(pid_);
+    EXPECT_EQ(lang(), longest);
+
+    open();
+    EXPECT_EQ(lang(), longest);
+    EXPECT_EQ(text_of(kSwitch), u"Long Keyloom");
+}
+
 TEST_F(LanguagesTest, TurningTheScreenMovesTheButtonAndTheLinkOfEveryPageMade) {
     open();
     // Turned before the languages page was made: it is laid out when it is.
