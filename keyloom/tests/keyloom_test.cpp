@@ -173,9 +173,11 @@ TEST_F(KeyloomTest, HereOpensTheButtonsAppletAndTheLinkTheMakersPage) {
     for (POINT outside : {POINT{209, kPageTop + 130}, POINT{246, kPageTop + 130}, POINT{230, kPageTop + 119},
                           POINT{230, kPageTop + 141}})
         tap_screen(outside.x, outside.y);
-    // A release away from the link takes the tap back.
+    // A release away from the link takes the tap back; a stylus put down elsewhere and
+    // lifted over the link is no tap on it either.
     const RECT link = rect_of(kLink);
     ui_driver::drag(device(), link.left + 5, link.top + 5, link.left + 5, link.bottom + 20, 50);
+    ui_driver::drag(device(), link.left + 5, link.top - 40, link.left + 5, link.top + 5, 50);
     EXPECT_EQ(events_since(from), std::vector<std::string>{});
 
     click(kLink);
