@@ -59,7 +59,9 @@ ce::BOOL CLanguagesDlg::OnInitDialog() {
 
 void CLanguagesDlg::Save() {
     if (!m_hWnd || !ce::is_window(combo_)) return;
-    const auto index = ce::LRESULT(ce::send_message(combo_, ce::CB_GETCURSEL, 0, 0));
+    auto index = ce::LRESULT(ce::send_message(combo_, ce::CB_GETCURSEL, 0, 0));
+    // A name typed into the box is the choice when it is one of the entries.
+    if (index < 0) index = FindExact(combo_, ce::get_window_text(combo_));
     if (index < 0) return;
     const auto length = ce::send_message(combo_, ce::CB_GETLBTEXTLEN, ce::WPARAM(index), 0);
     if (length < 0) return;

@@ -270,6 +270,24 @@ TEST_F(LanguagesTest, AMissingLanguageIsWrittenAsEnglishAndAGoneOneFallsBackToIt
     EXPECT_EQ(combo(), (std::vector<std::string>{"entry 0 \"English\" selected"}));
 }
 
+// OK stores what the box shows: a listed language typed into it counts as chosen,
+// spelled as its file is; a name not listed stores nothing.
+TEST_F(LanguagesTest, ALanguageTypedIntoTheBoxIsStoredOnlyWhenItIsListed) {
+    add_languages();
+    for (const auto& [typed, stored] : {std::pair<std::u16string, std::u16string>{u"deutsch", u"Deutsch"},
+                                        std::pair<std::u16string, std::u16string>{u"Klingon", u"Deutsch"}}) {
+        open();
+        show_languages();
+        ASSERT_TRUE(ui_driver::click(device(), ui_driver::find_control(device(), 0, u"EDIT")));
+        ui_driver::type_key(device(), VK_END);
+        for (int i = 0; i < 7; ++i) ui_driver::type_key(device(), VK_BACK);  // "English", "Deutsch"
+        ui_driver::type(device(), typed);
+        ASSERT_TRUE(ui_driver::press_ok(device()));
+        device().wait_process(pid_);
+        EXPECT_EQ(lang(), stored) << ce::to_utf8(typed);
+    }
+}
+
 // Only a language whose name "Lang" can hold is offered: a file named just ".lng" has no
 // name, and one longer than the value is read back with would be stored, then replaced
 // by English at the next start. The longest name that fits is chosen and kept.
