@@ -151,15 +151,24 @@ bool ButtonSettingsDb::Import(SettingsNode* node, const SettingsFilter& choose, 
     if (node->ReadDword(u"Version") != kVersion) return true;
     NodeHandle settings = node->OpenChild(u"Settings");
     if (!settings) return true;
+    const NodeHandle landscape = node->OpenChild(u"LandscapeSettings");
     ValuePool pool;
     for (ce::DWORD i = 0; i < settings->ChildCount(); ++i) {
         NodeHandle child = settings->ChildAt(int(i));
         auto entry = std::make_shared<AppSettings>(AppIdentity{}, events_);
         if (!child || !entry->Load(child.get(), pool) || (choose && !choose(entry))) continue;
-        const SettingsHandle existing = portrait_.Named(entry->Identity().name);
+        const std::u16string& name = entry->Identity().name;
+        const SettingsHandle existing = portrait_.Named(name);
         if (existing && !(replace && replace(entry))) continue;
         if (existing) portrait_.Remove(existing);
         portrait_.Enter(entry);
+        // The configuration's landscape entry comes with it; without one in the tree,
+        // the one held stays.
+        const NodeHandle wide_child = landscape ? landscape->OpenChild(child->Name()) : NodeHandle();
+        auto wide = std::make_shared<AppSettings>(AppIdentity{}, events_);
+        if (!wide_child || !wide->Load(wide_child.get(), pool) || fold(wide->Identity().name) != fold(name)) continue;
+        if (const SettingsHandle held = landscape_.Named(name)) landscape_.Remove(held);
+        landscape_.Enter(wide);
     }
     return true;
 }

@@ -34,6 +34,13 @@ ActionHandle of_kind(DWORD kind) {
     return ActionFactory::Create(identity);
 }
 
+// The kind of the 0xC1 tap of the landscape entry `name`; -1 when there is none.
+DWORD landscape_kind(const ButtonSettingsDb& db, std::u16string_view name) {
+    const SettingsHandle settings = db.FindByName(name, false);
+    const ActionHandle action = settings ? settings->Lookup(0xC1, kPressTap) : nullptr;
+    return action ? action->Kind() : DWORD(-1);
+}
+
 // A stored application entry with one assignment, written straight to the registry.
 void store_entry(const std::u16string& parent, const std::u16string& name, const std::u16string& module, DWORD code,
                  DWORD action_kind) {
@@ -271,6 +278,9 @@ TEST_F(ButtonSettingsDbTest, ImportAddsPortraitEntriesAndLeavesItsSourceAlone) {
     store_entry(source + u"\\Settings", u"pxl", u"\\Windows\\pxl.exe", 0xC1, kKindRotateScreen);
     store_entry(source + u"\\Settings", u"skipped", u"\\skipped.exe", 0xC1, kKindEnter);
     store_entry(source + u"\\LandscapeSettings", u"wide", u"\\wide.exe", 0xC1, kKindEnter);
+    // A chosen configuration brings its landscape entry along, under the same answer.
+    store_entry(source + u"\\LandscapeSettings", u"pxl", u"\\Windows\\pxl.exe", 0xC1, kKindScrollLeft);
+    store_entry(source + u"\\LandscapeSettings", u"notes", u"\\Storage Card\\notes.exe", 0xC1, kKindScrollRight);
     run([&] {
         RegistryNode root(kRoot);
         RegistryNode from(source);
@@ -283,9 +293,12 @@ TEST_F(ButtonSettingsDbTest, ImportAddsPortraitEntriesAndLeavesItsSourceAlone) {
         EXPECT_EQ(db.FindByName(u"pxl", true)->Lookup(0xC1, kPressTap)->Kind(), DWORD(kKindRotateScreen));
         EXPECT_FALSE(db.FindByName(u"skipped", true));
         EXPECT_FALSE(db.FindByName(u"wide", false));
+        EXPECT_EQ(landscape_kind(db, u"pxl"), DWORD(kKindScrollLeft));
+        EXPECT_EQ(landscape_kind(db, u"notes"), DWORD(kKindEnter));  // kept
 
         ASSERT_TRUE(db.Import(&from, choose, [](const SettingsHandle&) { return true; }));
         EXPECT_EQ(db.FindByName(u"notes", true)->Lookup(0xC1, kPressTap)->Kind(), DWORD(kKindMacro));
+        EXPECT_EQ(landscape_kind(db, u"notes"), DWORD(kKindScrollRight));
         EXPECT_FALSE(db.FindByModule(u"notes.exe"));  // the replaced entry's module is gone
         EXPECT_EQ(db.FindByModule(u"\\Storage Card\\notes.exe"), db.FindByName(u"notes", true));
     });

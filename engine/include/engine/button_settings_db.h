@@ -33,8 +33,9 @@ public:
     bool Load(SettingsNode* node, const SettingsFilter& filter = {});
     // Replaces the tree below `node` with the contents.
     bool Save(SettingsNode* node, const SettingsFilter& filter = {});
-    // Adds the portrait entries of another tree, which stays untouched. An entry of
-    // a name already present replaces it only when `replace` says so.
+    // Adds the portrait entries of another tree, which stays untouched, each with its
+    // landscape entry when the tree holds one. An entry of a name already present
+    // replaces it (in both orientations) only when `replace` says so.
     bool Import(SettingsNode* node, const SettingsFilter& choose = {}, const SettingsFilter& replace = {});
     void Clear();
 
