@@ -51,6 +51,8 @@ void ButtonSettingsDb::Entries::Clear() {
 
 ButtonSettingsDb::ButtonSettingsDb() : events_(std::make_shared<EventTable>()) {}
 
+bool ButtonSettingsDb::OfThisVersion(SettingsNode& node) { return node.ReadDword(u"Version") == kVersion; }
+
 ButtonSettingsDb::Entries& ButtonSettingsDb::Of(bool current) {
     return IsLandscape() == current ? landscape_ : portrait_;
 }
@@ -63,7 +65,7 @@ bool ButtonSettingsDb::Load(SettingsNode* node, const SettingsFilter& filter) {
     if (!node) return false;
     Clear();
     // A tree of another format is dropped and rebuilt from the defaults.
-    if (node->ReadDword(u"Version") != kVersion) node->DeleteAllChildren();
+    if (!OfThisVersion(*node)) node->DeleteAllChildren();
 
     // A registry tree is read from one copy taken at once, not key by key.
     const NodeHandle view = RegistryViewNode::Read(node->RawKey());
@@ -148,7 +150,7 @@ void ButtonSettingsDb::SaveEntries(SettingsNode* node, const Entries& entries, c
 bool ButtonSettingsDb::Import(SettingsNode* node, const SettingsFilter& choose, const SettingsFilter& replace) {
     if (!node) return false;
     // Another format imports nothing; the source is never changed.
-    if (node->ReadDword(u"Version") != kVersion) return true;
+    if (!OfThisVersion(*node)) return true;
     NodeHandle settings = node->OpenChild(u"Settings");
     if (!settings) return true;
     const NodeHandle landscape = node->OpenChild(u"LandscapeSettings");

@@ -205,7 +205,10 @@ void ImportSettingsDlg::ListFile(ce::HWND dialog) {
         return;
     }
     document_ = ReadRegFile(path);
-    if (const NodeHandle settings = document_->OpenChild(u"Settings")) {
+    // A file of another format lists nothing: the import would take none of it.
+    const NodeHandle settings = ButtonSettingsDb::OfThisVersion(*document_) ? document_->OpenChild(u"Settings")
+                                                                            : NodeHandle();
+    if (settings) {
         for (int i = 0; i < int(settings->ChildCount()); ++i) {
             std::u16string name = settings->ChildAt(i)->Name();
             ce::LVITEM row;

@@ -196,7 +196,9 @@ TEST_F(ExchangeStoryTest, FilesOfOtherFormsImportWhatTheyHoldAndStayAsTheyAre) {
     const Case cases[] = {
         {u"desktop.reg", desktop, {}, -1},
         {u"empty.reg", {}, {}, -1},
-        {u"version2.reg", entry(u"\"Version\"=DWORD:2", false), {"row 0 \"Notes\" unchecked"}, -1},
+        // Nothing is offered that the import would not take.
+        {u"version2.reg", entry(u"\"Version\"=DWORD:2", false), {}, -1},
+        {u"unversioned.reg", entry(u"", false), {}, -1},
         {u"open.reg", entry(u"\"Version\"=DWORD:1", true), {"row 0 \"Notes\" unchecked"}, 19},
     };
     for (const Case& c : cases) put(c.file, c.bytes);

@@ -29,6 +29,10 @@ public:
 
     ButtonSettingsDb();
 
+    // True when the tree below `node` is of this format: Load keeps only such a tree,
+    // and Import reads nothing from any other.
+    static bool OfThisVersion(SettingsNode& node);
+
     // Replaces the contents with the tree below `node`; false only for a null node.
     bool Load(SettingsNode* node, const SettingsFilter& filter = {});
     // Replaces the tree below `node` with the contents.
