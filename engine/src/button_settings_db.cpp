@@ -153,6 +153,9 @@ bool ButtonSettingsDb::Import(SettingsNode* node, const SettingsFilter& choose, 
     if (!OfThisVersion(*node)) return true;
     NodeHandle settings = node->OpenChild(u"Settings");
     if (!settings) return true;
+    // The entry being edited may still be a bare copy of "<Default>": no settings of its
+    // own for the file's to be asked about or kept out by.
+    DropCurrentIfDefault();
     const NodeHandle landscape = node->OpenChild(u"LandscapeSettings");
     ValuePool pool;
     for (ce::DWORD i = 0; i < settings->ChildCount(); ++i) {

@@ -305,6 +305,27 @@ TEST_F(ButtonSettingsDbTest, ImportAddsPortraitEntriesAndLeavesItsSourceAlone) {
     EXPECT_EQ(subkeys(source + u"\\Settings"), (std::vector<std::u16string>{u"notes", u"pxl", u"skipped"}));
 }
 
+TEST_F(ButtonSettingsDbTest, ImportDoesNotTakeTheEntryBeingViewedForSettingsOfItsOwn) {
+    store_tree();
+    const std::u16string source = u"SOFTWARE\\Import";
+    set_dword(source, u"Version", 1);
+    store_entry(source + u"\\Settings", u"pword", u"\\Windows\\pword.exe", 0xC1, kKindMacro);
+    run([&] {
+        RegistryNode root(kRoot);
+        RegistryNode from(source);
+        ButtonSettingsDb db;
+        ASSERT_TRUE(db.Load(&root));
+        // Only looked at: a copy of "<Default>", no settings of its own to rewrite.
+        db.SelectApplication(program(u"pword", u"\\Windows\\pword.exe"));
+        bool asked = false;
+        ASSERT_TRUE(db.Import(&from, {}, [&](const SettingsHandle&) { return asked = true, false; }));
+        EXPECT_FALSE(asked);
+        const SettingsHandle pword = db.FindByName(u"pword", true);
+        ASSERT_TRUE(pword);
+        EXPECT_EQ(pword->Lookup(0xC1, kPressTap)->Kind(), DWORD(kKindMacro));
+    });
+}
+
 TEST_F(ButtonSettingsDbTest, ImportOfAnotherVersionTakesNothingAndChangesNothing) {
     store_tree();
     const std::u16string source = u"SOFTWARE\\Import";

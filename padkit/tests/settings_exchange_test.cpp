@@ -40,9 +40,8 @@ TEST(WithRegExtensionTest, KeepsAnEndingInAnyCaseElseAppends) {
     for (const auto& [path, want] : cases) EXPECT_EQ(padkit::WithRegExtension(path), want) << to_utf8(path);
 }
 
-// The database as a page holds it: the defaults, and Notes with settings of its own
-// (every button "<None>"), or with `notes_cleared` false Notes being edited, still a
-// copy of "<Default>".
+// The database as a page holds it: the defaults, and Notes with settings of its own:
+// every button "<None>", or with `notes_cleared` false only button 1's tap emptied.
 struct Page {
     ButtonSettingsDb db;
     AppCatalogue configurations{true};
@@ -50,8 +49,10 @@ struct Page {
         RegDocument empty(u"HKEY_LOCAL_MACHINE", u"SOFTWARE\\Koru\\Keyloom");
         db.Load(&empty);
         db.SelectApplication(configurations.GetByName(u"Notes"));
-        if (!notes_cleared) return;
-        db.GetCurrentSettings(true)->Reset();
+        if (notes_cleared)
+            db.GetCurrentSettings(true)->Reset();
+        else
+            db.GetCurrentSettings(true)->Put({0xC1, engine::kPressTap, u"Button 1", nullptr});
         db.SelectApplication(configurations.GetById(0));
     }
     bool NotesCleared() const {
