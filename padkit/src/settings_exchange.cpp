@@ -152,6 +152,9 @@ ExportSettingsDlg::ExportSettingsDlg(ce::HINSTANCE instance, ButtonSettingsDb& d
       configurations_(configurations) {}
 
 void ExportSettingsDlg::Start(ce::HWND dialog) {
+    // A program picked on the page but unchanged holds a bare copy of "<Default>", which
+    // the save leaves out: it is no configuration to offer.
+    db_.DropCurrentIfDefault();
     SetHasSettingsFilterContext(&configurations_, &db_);
     editor_ = std::make_shared<ListViewCellEditor>(&HasSettingsFilter, List(dialog));
     configurations_.SetListener(editor_);

@@ -41,7 +41,8 @@ TEST(WithRegExtensionTest, KeepsAnEndingInAnyCaseElseAppends) {
 }
 
 // The database as a page holds it: the defaults, and Notes with settings of its own:
-// every button "<None>", or with `notes_cleared` false only button 1's tap emptied.
+// every button "<None>", or with `notes_cleared` false only button 1's tap emptied;
+// Calendar is picked but unchanged, a bare copy of "<Default>" with no settings of its own.
 struct Page {
     ButtonSettingsDb db;
     AppCatalogue configurations{true};
@@ -53,7 +54,7 @@ struct Page {
             db.GetCurrentSettings(true)->Reset();
         else
             db.GetCurrentSettings(true)->Put({0xC1, engine::kPressTap, u"Button 1", nullptr});
-        db.SelectApplication(configurations.GetById(0));
+        db.SelectApplication(configurations.GetByName(u"Calendar"));
     }
     bool NotesCleared() const {
         const SettingsHandle notes = db.FindByName(u"Notes", true);
@@ -127,7 +128,7 @@ TEST_F(SettingsExchangeTest, ExportWritesTheCheckedConfigurations) {
         padkit::ExportSettingsDlg dialog(0, page.db, page.configurations);
         dialog.DoModal(0, window);
     });
-    // Only configurations with settings are listed, unchecked.
+    // Only configurations with settings of their own are listed, unchecked.
     EXPECT_EQ(rows(padkit::IDC_EXPORT_LIST),
               (std::vector<std::string>{"row 0 \"<Default>\" unchecked", "row 1 \"Notes\" unchecked"}));
     shot("export_dialog.png");
