@@ -156,7 +156,8 @@ void ExportSettingsDlg::Start(ce::HWND dialog) {
     // the save leaves out: it is no configuration to offer.
     db_.DropCurrentIfDefault();
     SetHasSettingsFilterContext(&configurations_, &db_);
-    editor_ = std::make_shared<ListViewCellEditor>(&HasSettingsFilter, List(dialog));
+    // Every configuration with settings, whichever way the screen is turned.
+    editor_ = std::make_shared<ListViewCellEditor>(&HasAnySettingsFilter, List(dialog));
     configurations_.SetListener(editor_);
     Relayout(dialog);
 }

@@ -145,6 +145,19 @@ TEST_F(SettingsExchangeTest, ExportWritesTheCheckedConfigurations) {
     EXPECT_EQ(settings->ChildAt(0)->Name(), u"Notes");
 }
 
+TEST_F(SettingsExchangeTest, ExportInLandscapeListsConfigurationsOfEitherOrientation) {
+    // Notes has portrait settings only; the screen turns before the export opens.
+    open(true, [](Page& page, HWND* window) {
+        padkit_test::turn_screen(DMDO_90);
+        padkit::ExportSettingsDlg dialog(0, page.db, page.configurations);
+        dialog.DoModal(0, window);
+    });
+    EXPECT_EQ(rows(padkit::IDC_EXPORT_LIST),
+              (std::vector<std::string>{"row 0 \"<Default>\" unchecked", "row 1 \"Notes\" unchecked"}));
+    ASSERT_TRUE(ui_driver::press_ok(device()));
+    EXPECT_EQ(device().wait_process(pid_), 0u);
+}
+
 TEST_F(SettingsExchangeTest, AnExportThatCannotBeWrittenSaysSoAndLeavesTheFile) {
     write_keys();
     const auto before = bytes_of(kKeys);

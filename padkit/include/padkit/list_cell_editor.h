@@ -25,6 +25,8 @@ using CellFilter = bool (*)(std::int32_t id);
 // True when the context is set and the database holds settings, in the orientation in
 // force, for the catalogue's entry of that identifier.
 bool HasSettingsFilter(std::int32_t id);
+// The same in either orientation: the configurations an export can take.
+bool HasAnySettingsFilter(std::int32_t id);
 // The catalogue and database HasSettingsFilter asks; null clears them.
 void SetHasSettingsFilterContext(const engine::AppCatalogue* catalogue, const engine::ButtonSettingsDb* db);
 
