@@ -270,7 +270,7 @@ TEST_F(ButtonSettingsDbTest, TodayLabelsFollowSavedTodayEntry) {
     EXPECT_FALSE(key_exists(u"Software\\Microsoft\\Today\\Keys\\113", ce::HKEY_CURRENT_USER));
 }
 
-TEST_F(ButtonSettingsDbTest, ImportAddsPortraitEntriesAndLeavesItsSourceAlone) {
+TEST_F(ButtonSettingsDbTest, ImportAddsEntriesOfBothOrientationsAndLeavesItsSourceAlone) {
     store_tree();
     const std::u16string source = u"SOFTWARE\\Import";
     set_dword(source, u"Version", 1);
@@ -292,7 +292,9 @@ TEST_F(ButtonSettingsDbTest, ImportAddsPortraitEntriesAndLeavesItsSourceAlone) {
         EXPECT_EQ(db.FindByName(u"notes", true)->Lookup(0xC1, kPressTap)->Kind(), DWORD(kKindEnter));  // kept
         EXPECT_EQ(db.FindByName(u"pxl", true)->Lookup(0xC1, kPressTap)->Kind(), DWORD(kKindRotateScreen));
         EXPECT_FALSE(db.FindByName(u"skipped", true));
-        EXPECT_FALSE(db.FindByName(u"wide", false));
+        // A configuration the tree holds in landscape only comes in landscape only.
+        EXPECT_FALSE(db.FindByName(u"wide", true));
+        EXPECT_EQ(landscape_kind(db, u"wide"), DWORD(kKindEnter));
         EXPECT_EQ(landscape_kind(db, u"pxl"), DWORD(kKindScrollLeft));
         EXPECT_EQ(landscape_kind(db, u"notes"), DWORD(kKindEnter));  // kept
 

@@ -12,7 +12,6 @@
 
 using engine::AppCatalogue;
 using engine::ButtonSettingsDb;
-using engine::NodeHandle;
 using engine::SettingsHandle;
 
 namespace padkit {
@@ -209,18 +208,12 @@ void ImportSettingsDlg::ListFile(ce::HWND dialog) {
         return;
     }
     document_ = ReadRegFile(path);
-    // A file of another format lists nothing: the import would take none of it.
-    const NodeHandle settings = ButtonSettingsDb::OfThisVersion(*document_) ? document_->OpenChild(u"Settings")
-                                                                            : NodeHandle();
-    if (settings) {
-        for (int i = 0; i < int(settings->ChildCount()); ++i) {
-            std::u16string name = settings->ChildAt(i)->Name();
-            ce::LVITEM row;
-            row.mask = ce::LVIF_TEXT;
-            row.iItem = int(ce::send_message(list, ce::LVM_GETITEMCOUNT, 0, 0));
-            row.pszText = name.data();
-            ce::send_message(list, ce::LVM_INSERTITEM, 0, ce::LPARAM(&row));
-        }
+    for (std::u16string name : ButtonSettingsDb::ImportNames(*document_)) {
+        ce::LVITEM row;
+        row.mask = ce::LVIF_TEXT;
+        row.iItem = int(ce::send_message(list, ce::LVM_GETITEMCOUNT, 0, 0));
+        row.pszText = name.data();
+        ce::send_message(list, ce::LVM_INSERTITEM, 0, ce::LPARAM(&row));
     }
     Relayout(dialog);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/app_settings.h"
 #include "engine/event_table.h"
@@ -29,17 +30,18 @@ public:
 
     ButtonSettingsDb();
 
-    // True when the tree below `node` is of this format: Load keeps only such a tree,
-    // and Import reads nothing from any other.
-    static bool OfThisVersion(SettingsNode& node);
-
     // Replaces the contents with the tree below `node`; false only for a null node.
     bool Load(SettingsNode* node, const SettingsFilter& filter = {});
     // Replaces the tree below `node` with the contents.
     bool Save(SettingsNode* node, const SettingsFilter& filter = {});
-    // Adds the portrait entries of another tree, which stays untouched, each with its
-    // landscape entry when the tree holds one. An entry of a name already present
-    // replaces it (in both orientations) only when `replace` says so.
+    // The configurations another tree offers for import, by section name: those of its
+    // "Settings", then those only its "LandscapeSettings" holds; none from a tree of
+    // another format.
+    static std::vector<std::u16string> ImportNames(SettingsNode& node);
+    // Adds those configurations to the database, in every orientation the tree holds
+    // each in; the tree stays untouched. `choose` and `replace` see a configuration's
+    // portrait entry (the landscape one when it has none); an orientation already held
+    // is replaced only when `replace` says so.
     bool Import(SettingsNode* node, const SettingsFilter& choose = {}, const SettingsFilter& replace = {});
     void Clear();
 
@@ -73,6 +75,8 @@ private:
         std::unordered_map<std::u16string, SettingsHandle> by_module;
         void Enter(const SettingsHandle& settings);
         void Remove(const SettingsHandle& settings);
+        // Enters `settings` in place of the entry of its name.
+        void Replace(const SettingsHandle& settings);
         SettingsHandle Named(std::u16string_view name) const;
         void Clear();
     };
