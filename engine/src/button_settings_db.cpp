@@ -194,10 +194,22 @@ bool ButtonSettingsDb::Import(SettingsNode* node, const SettingsFilter& choose, 
         if (wide && fold(wide->Identity().name) != fold(name)) wide.reset();
         const bool held = (tall && portrait_.Named(name)) || (wide && landscape_.Named(name));
         if (held && !(replace && replace(entry))) continue;
-        if (tall) portrait_.Replace(tall);
-        if (wide) landscape_.Replace(wide);
+        if (tall) TakeIn(portrait_, tall);
+        if (wide) TakeIn(landscape_, wide);
     }
     return true;
+}
+
+void ButtonSettingsDb::TakeIn(Entries& entries, const SettingsHandle& entry) {
+    // Buttons the entry does not name keep what they do here (the entry held, else
+    // "<Default>"): an entry from a device with other buttons, or cut short, takes none
+    // of this device's away.
+    const SettingsHandle held = entries.Named(entry->Identity().name);
+    const SettingsHandle base = held ? held : entries.Named(kDefaultAppName);
+    if (base)
+        for (const Assignment& assignment : base->Assignments())
+            if (!entry->Find(assignment.code, assignment.kind)) entry->Put(assignment);
+    entries.Replace(entry);
 }
 
 void ButtonSettingsDb::Clear() {

@@ -307,6 +307,39 @@ TEST_F(ButtonSettingsDbTest, ImportAddsEntriesOfBothOrientationsAndLeavesItsSour
     EXPECT_EQ(subkeys(source + u"\\Settings"), (std::vector<std::u16string>{u"notes", u"pxl", u"skipped"}));
 }
 
+TEST_F(ButtonSettingsDbTest, ImportKeepsWhatTheButtonsTheTreeDoesNotNameDo) {
+    store_tree();
+    // This device has a second button; the tree (another device's, or cut short)
+    // names only the first.
+    for (const auto& [entry, kind] : {std::pair{kDefaultAppName, kKindScrollUp}, std::pair{u"notes", kKindStartMenu}}) {
+        const std::u16string row = kSettings + u"\\" + entry + u"\\c2:1";
+        set_sz(row, u"name", u"Button 2");
+        set_dword(row, u"id", 0xC2);
+        set_dword(row, u"type", 1);
+        set_dword(row, u"action type", kind);
+    }
+    const std::u16string source = u"SOFTWARE\\Import";
+    set_dword(source, u"Version", 1);
+    store_entry(source + u"\\Settings", u"notes", u"notes.exe", 0xC1, kKindMacro);
+    store_entry(source + u"\\Settings", u"pxl", u"\\Windows\\pxl.exe", 0xC1, kKindRotateScreen);
+    run([&] {
+        RegistryNode root(kRoot);
+        RegistryNode from(source);
+        ButtonSettingsDb db;
+        ASSERT_TRUE(db.Load(&root));
+        ASSERT_TRUE(db.Import(&from, {}, [](const SettingsHandle&) { return true; }));
+        const auto kind = [&](std::u16string_view name, DWORD code) {
+            const SettingsHandle settings = db.FindByName(name, true);
+            const ActionHandle action = settings ? settings->Lookup(code, kPressTap) : nullptr;
+            return action ? action->Kind() : DWORD(-1);
+        };
+        EXPECT_EQ(kind(u"notes", 0xC1), DWORD(kKindMacro));
+        EXPECT_EQ(kind(u"notes", 0xC2), DWORD(kKindStartMenu));  // as it was
+        EXPECT_EQ(kind(u"pxl", 0xC1), DWORD(kKindRotateScreen));
+        EXPECT_EQ(kind(u"pxl", 0xC2), DWORD(kKindScrollUp));  // as "<Default>" has it
+    });
+}
+
 TEST_F(ButtonSettingsDbTest, ImportDoesNotTakeTheEntryBeingViewedForSettingsOfItsOwn) {
     store_tree();
     const std::u16string source = u"SOFTWARE\\Import";

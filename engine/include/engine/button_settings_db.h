@@ -41,7 +41,8 @@ public:
     // Adds those configurations to the database, in every orientation the tree holds
     // each in; the tree stays untouched. `choose` and `replace` see a configuration's
     // portrait entry (the landscape one when it has none); an orientation already held
-    // is replaced only when `replace` says so.
+    // is replaced only when `replace` says so. Buttons an entry does not name keep what
+    // they did (in the entry replaced, else in "<Default>").
     bool Import(SettingsNode* node, const SettingsFilter& choose = {}, const SettingsFilter& replace = {});
     void Clear();
 
@@ -85,6 +86,8 @@ private:
     const Entries& Of(bool current) const;
     void LoadEntries(SettingsNode* node, Entries& entries, const SettingsFilter& filter, ValuePool& pool);
     void SaveEntries(SettingsNode* node, const Entries& entries, const SettingsFilter& filter) const;
+    // Enters an imported entry in place of the one of its name.
+    void TakeIn(Entries& entries, const SettingsHandle& entry);
     void BuildDefaults();
     void BuildLandscapeFromPortrait();
 
