@@ -179,11 +179,14 @@ bool ButtonSettingsDb::Import(SettingsNode* node, const SettingsFilter& choose, 
     const NodeHandle portrait = node->OpenChild(u"Settings");
     const NodeHandle landscape = node->OpenChild(u"LandscapeSettings");
     ValuePool pool;
-    // The entry of a section of `tree`; empty when there is none.
+    // The entry of a section of `tree`; empty when there is none. One written by hand
+    // without its "name" goes by the section's, as the import lists it.
     const auto load = [&](const NodeHandle& tree, const std::u16string& section) {
         const NodeHandle child = tree ? tree->OpenChild(section) : NodeHandle();
         auto entry = std::make_shared<AppSettings>(AppIdentity{}, events_);
-        return child && entry->Load(child.get(), pool) ? entry : SettingsHandle();
+        if (!child || !entry->Load(child.get(), pool)) return SettingsHandle();
+        if (entry->Identity().name.empty()) entry->Rename(section);
+        return SettingsHandle(entry);
     };
     for (const std::u16string& section : names) {
         const SettingsHandle tall = load(portrait, section);

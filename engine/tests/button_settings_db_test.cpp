@@ -277,6 +277,8 @@ TEST_F(ButtonSettingsDbTest, ImportAddsEntriesOfBothOrientationsAndLeavesItsSour
     store_entry(source + u"\\Settings", u"notes", u"\\Storage Card\\notes.exe", 0xC1, kKindMacro);
     store_entry(source + u"\\Settings", u"pxl", u"\\Windows\\pxl.exe", 0xC1, kKindRotateScreen);
     store_entry(source + u"\\Settings", u"skipped", u"\\skipped.exe", 0xC1, kKindEnter);
+    // Written by hand without its "name": the section names it.
+    set_sz(source + u"\\Settings\\nameless", u"module", u"\\nameless.exe");
     store_entry(source + u"\\LandscapeSettings", u"wide", u"\\wide.exe", 0xC1, kKindEnter);
     // A chosen configuration brings its landscape entry along, under the same answer.
     store_entry(source + u"\\LandscapeSettings", u"pxl", u"\\Windows\\pxl.exe", 0xC1, kKindScrollLeft);
@@ -292,6 +294,8 @@ TEST_F(ButtonSettingsDbTest, ImportAddsEntriesOfBothOrientationsAndLeavesItsSour
         EXPECT_EQ(db.FindByName(u"notes", true)->Lookup(0xC1, kPressTap)->Kind(), DWORD(kKindEnter));  // kept
         EXPECT_EQ(db.FindByName(u"pxl", true)->Lookup(0xC1, kPressTap)->Kind(), DWORD(kKindRotateScreen));
         EXPECT_FALSE(db.FindByName(u"skipped", true));
+        ASSERT_TRUE(db.FindByName(u"nameless", true));
+        EXPECT_EQ(db.FindByName(u"nameless", true)->Identity().name, u"nameless");
         // A configuration the tree holds in landscape only comes in landscape only.
         EXPECT_FALSE(db.FindByName(u"wide", true));
         EXPECT_EQ(landscape_kind(db, u"wide"), DWORD(kKindEnter));
@@ -304,7 +308,8 @@ TEST_F(ButtonSettingsDbTest, ImportAddsEntriesOfBothOrientationsAndLeavesItsSour
         EXPECT_FALSE(db.FindByModule(u"notes.exe"));  // the replaced entry's module is gone
         EXPECT_EQ(db.FindByModule(u"\\Storage Card\\notes.exe"), db.FindByName(u"notes", true));
     });
-    EXPECT_EQ(subkeys(source + u"\\Settings"), (std::vector<std::u16string>{u"notes", u"pxl", u"skipped"}));
+    EXPECT_EQ(subkeys(source + u"\\Settings"),
+              (std::vector<std::u16string>{u"notes", u"pxl", u"skipped", u"nameless"}));
 }
 
 TEST_F(ButtonSettingsDbTest, ImportKeepsWhatTheButtonsTheTreeDoesNotNameDo) {
