@@ -153,9 +153,7 @@ void BM_ListAndImport(benchmark::State& state) {
     d.run([&] {
         for (auto _ : state) {
             const auto document = padkit::ReadRegFile(kPath);
-            std::vector<std::u16string> rows;
-            const NodeHandle settings = document->OpenChild(u"Settings");
-            for (int i = 0; i < int(settings->ChildCount()); ++i) rows.push_back(settings->ChildAt(i)->Name());
+            benchmark::DoNotOptimize(engine::ButtonSettingsDb::ImportNames(*document));
             engine::ButtonSettingsDb db;
             const auto all = [](const SettingsHandle&) { return true; };
             benchmark::DoNotOptimize(db.Import(document.get(), all, all));
