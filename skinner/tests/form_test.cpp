@@ -237,8 +237,9 @@ TEST_F(Forms, WorkAreaChangesReachTheFormBeforeItIsPlaced) {
             ce::move_window(form.window(), 0, 5, 10, 10, ce::FALSE);
             ce::send_message(form.window(), c.message, c.code, 0);
         }
-        // Two events, each before the form went back to the work area's top.
-        EXPECT_EQ(form.tops, (std::vector<ce::LONG>{5, 5}));
+        // Three events (the turn, the work area, the input panel), each before the form
+        // went back to the work area's top.
+        EXPECT_EQ(form.tops, (std::vector<ce::LONG>{5, 5, 5}));
         EXPECT_EQ(window_rect(form.window()).top, 5);  // an unknown code places nothing
     });
 }
