@@ -248,7 +248,9 @@ void Form::load_position() {
             break;
         case 1:
             size = preferred;
-            position = add(area.origin, half(sub(area.size, size)));
+            // Never above or left of the work area: a form taller than the room above a
+            // shown input panel keeps its top in view and goes over the panel.
+            position = max_point(add(area.origin, half(sub(area.size, size))), area.origin);
             break;
         case 2: {
             size = preferred;
@@ -257,7 +259,7 @@ void Form::load_position() {
                 origin = owner_->impl().get_window_position();
                 span = owner_->impl().get_window_size();
             }
-            position = add(origin, half(sub(span, size)));
+            position = max_point(add(origin, half(sub(span, size))), area.origin);
             break;
         }
         case 3:
