@@ -77,7 +77,10 @@ bool MainForm::on_key_down(int) {
 }
 
 void MainForm::on_timer(std::uint32_t id) {
-    if (id == timer_) update_time();
+    if (id == timer_) {
+        ticked_ = true;
+        update_time();
+    }
     Form::on_timer(id);
 }
 
