@@ -19,6 +19,7 @@ public:
     MainForm(skinner::Properties& properties, const skinner::Stopwatch& stopwatch);
     ~MainForm() override;
 
+    void layout() override;
     std::intptr_t on_event(int number, skinner::Control& source, std::intptr_t argument, std::intptr_t second) override;
     void set_focus(bool focus) override;
     bool on_key_down(int key) override;

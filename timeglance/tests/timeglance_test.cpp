@@ -127,6 +127,19 @@ TEST_F(Clock, HandsAndTextsOverTheScreenItCovered) {
     EXPECT_TRUE(language[0].ends_with("\\English.lng'")) << language[0];
 }
 
+// The labels hold the time from the first paint on, not only from the first tick.
+TEST_F(Clock, ItShowsTheTimeAsSoonAsItShows) {
+    start(timeglance::kProgramPath);
+    const ce::ScreenCapture screen = shot("timeglance-first.png");
+    int dark = 0;  // the labels' black text in the grey strip under the face
+    for (int y = 242; y < 278; ++y)
+        for (int x = 22; x < 218; ++x) {
+            const std::uint32_t p = screen.at(x, y);
+            dark += ((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x80 ? 1 : 0;
+        }
+    EXPECT_GT(dark, 50);
+}
+
 TEST_F(Clock, AnyKeyClosesIt) {
     const ce::DWORD pid = start_clock();
     key(0x26);
