@@ -16,6 +16,8 @@ namespace {
 struct Forms {
     Form* modal = nullptr;
     std::uint32_t next_timer = 1;
+    // While the forms ask each other to be placed again.
+    bool placing_again = false;
 };
 constexpr ce::ProcessLocal<Forms> kForms;
 
@@ -107,8 +109,13 @@ void Form::on_picture_failed_to_load(std::u16string_view name) {
     if (running_) close();
 }
 
+bool Form::placing_again() { return kForms->placing_again; }
+
 void Form::broadcast_place_again() {
+    Forms& forms = kForms.get();
+    forms.placing_again = true;
     for (Form* form : live_windows()) ce::send_message(form->window(), ce::WM_SETTINGCHANGE, kPlaceAgain, 0);
+    forms.placing_again = false;
 }
 
 void Form::do_modal() {
@@ -241,7 +248,9 @@ void Form::load_position() {
             break;
         case 1:
             size = preferred;
-            position = add(area.origin, half(sub(area.size, size)));
+            // Never above or left of the work area: a form taller than the room above a
+            // shown input panel keeps its top in view and goes over the panel.
+            position = max_point(add(area.origin, half(sub(area.size, size))), area.origin);
             break;
         case 2: {
             size = preferred;
@@ -250,7 +259,7 @@ void Form::load_position() {
                 origin = owner_->impl().get_window_position();
                 span = owner_->impl().get_window_size();
             }
-            position = add(origin, half(sub(span, size)));
+            position = max_point(add(origin, half(sub(span, size))), area.origin);
             break;
         }
         case 3:

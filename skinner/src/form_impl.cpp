@@ -13,9 +13,9 @@ namespace skinner {
 namespace {
 
 constexpr int kIconResource = 116;
-// What a setting change names: the input panel, the work area, or a form's own request
-// to be placed again.
-constexpr ce::WPARAM kInputPanelChanged = 0x3002;
+// What a setting change names: the screen turned, the work area, or the input panel
+// shown or hidden (kPlaceAgain, the code the forms also ask each other with).
+constexpr ce::WPARAM kOrientationChanged = 0x3002;
 constexpr ce::WPARAM kWorkAreaChanged = 0x2F;
 // The back buffer's first colour shows wherever no control paints.
 constexpr ce::COLORREF kUnpainted = 0x00FFFF00;
@@ -139,8 +139,10 @@ bool FormImpl::handle(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam, ce
             return true;
         case ce::WM_SETTINGCHANGE:
         case kWorkAreaMessage:
-            if (wparam == kInputPanelChanged || wparam == kWorkAreaChanged) form_.on_workarea_changed();
-            if (wparam == kInputPanelChanged || wparam == kWorkAreaChanged || wparam == kPlaceAgain)
+            if (wparam == kOrientationChanged || wparam == kWorkAreaChanged ||
+                (wparam == kPlaceAgain && !Form::placing_again()))
+                form_.on_workarea_changed();
+            if (wparam == kOrientationChanged || wparam == kWorkAreaChanged || wparam == kPlaceAgain)
                 form_.load_position();
             return true;
         case ce::WM_COPYDATA: {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "ce/dialog.h"
+#include "ce/system.h"
 #include "ce/window.h"
 #include "picture_files.h"
 #include "probe.h"
@@ -212,6 +213,22 @@ TEST_F(Forms, TheBackgroundPictureIsPaintedUnderTheForm) {
     });
 }
 
+// Above a shown input panel the work area is lower than a form chosen for the screen
+// without it: the centred form keeps its top in the work area, its bottom goes over the
+// panel.
+TEST_F(Forms, ACentredFormTallerThanTheWorkAreaKeepsItsTopInIt) {
+    for (const std::int32_t mode : {1, 2}) {
+        with(skin({control(u"A", {})}, {200, 260}, {{u"StartPosition", mode}}), [&](Form& form, auto&) {
+            ce::sip_show_im(ce::SIPF_ON);
+            form.layout();
+            const ce::RECT r = window_rect(form.window());
+            EXPECT_EQ((std::array{r.left, r.top, r.right, r.bottom}), (std::array<ce::LONG, 4>{20, 26, 220, 286}))
+                << mode;
+            ce::sip_show_im(ce::SIPF_OFF);
+        });
+    }
+}
+
 // Counts work-area events; each sees the window where it stood before the new placing.
 struct AreaWatcher : Form {
     using Form::Form;
@@ -237,8 +254,9 @@ TEST_F(Forms, WorkAreaChangesReachTheFormBeforeItIsPlaced) {
             ce::move_window(form.window(), 0, 5, 10, 10, ce::FALSE);
             ce::send_message(form.window(), c.message, c.code, 0);
         }
-        // Two events, each before the form went back to the work area's top.
-        EXPECT_EQ(form.tops, (std::vector<ce::LONG>{5, 5}));
+        // Three events (the turn, the work area, the input panel), each before the form
+        // went back to the work area's top.
+        EXPECT_EQ(form.tops, (std::vector<ce::LONG>{5, 5, 5}));
         EXPECT_EQ(window_rect(form.window()).top, 5);  // an unknown code places nothing
     });
 }

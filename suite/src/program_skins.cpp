@@ -147,18 +147,19 @@ SkinWriter::Form clock_form(const ClockForm& f) {
     watch.properties.pictures[u"SecondArrow"] = hand_description(kHands[2], f.face);
     form.controls = {watch};
     // Three labels in the strip: a column of lines beside the face, or time and date
-    // side by side over the day of the week below it.
+    // side by side over the day of the week below it. The date is the device's short
+    // date, so that day and month stand in the order the user reads them.
     if (f.labels_right) {
         const int x = f.face, w = f.width - f.face, top = f.height / 2 - 30;
-        for (int i = 0; const char16_t* name : {u"Time", u"Date", u"DayWeek"})
+        for (int i = 0; const char16_t* name : {u"Time", u"DateSystem", u"DayWeek"})
             form.controls.push_back(label(name, {x + 4, top + 20 * i++}, {w - 4, 20}));
     } else if (f.width >= 160) {
         const int half = f.width / 2;
         form.controls.push_back(label(u"Time", {0, f.face}, {half, 20}));
-        form.controls.push_back(label(u"Date", {half, f.face}, {f.width - half, 20}));
+        form.controls.push_back(label(u"DateSystem", {half, f.face}, {f.width - half, 20}));
         form.controls.push_back(label(u"DayWeek", {0, f.face + 20}, {f.width, 20}));
     } else {
-        for (int i = 0; const char16_t* name : {u"Time", u"Date", u"DayWeek"})
+        for (int i = 0; const char16_t* name : {u"Time", u"DateSystem", u"DayWeek"})
             form.controls.push_back(label(name, {2, f.face + 16 * i++}, {f.width - 2, 16}));
     }
     return form;

@@ -41,7 +41,11 @@ std::u16string date_text(const ce::SYSTEMTIME& time, std::u16string_view picture
 std::u16string label_text(std::u16string_view label, const ce::SYSTEMTIME& time, const LabelOptions& options) {
     if (label == u"Second") return two_digits(time.wSecond);
     if (label == u"Minute") return two_digits(time.wMinute);
-    if (label == u"Hour") return two_digits(options.flag(u"ampm") && time.wHour >= 12 ? time.wHour - 12 : time.wHour);
+    if (label == u"Hour") {
+        // On the 12-hour clock midnight and noon are 12, as the time formatter's "hh" has them.
+        if (options.flag(u"ampm")) return two_digits(time.wHour % 12 == 0 ? 12 : time.wHour % 12);
+        return two_digits(time.wHour);
+    }
     if (label == u"Day") return two_digits(time.wDay);
     if (label == u"Month") {
         if (!options.flag(u"moniker")) return two_digits(time.wMonth);

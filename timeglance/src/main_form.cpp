@@ -76,8 +76,17 @@ bool MainForm::on_key_down(int) {
     return true;
 }
 
+void MainForm::layout() {
+    Form::layout();
+    // The labels read their skin texts again: the time goes in at once, not at the next tick.
+    update_time();
+}
+
 void MainForm::on_timer(std::uint32_t id) {
-    if (id == timer_) update_time();
+    if (id == timer_) {
+        ticked_ = true;
+        update_time();
+    }
     Form::on_timer(id);
 }
 

@@ -19,6 +19,7 @@ public:
     MainForm(skinner::Properties& properties, const skinner::Stopwatch& stopwatch);
     ~MainForm() override;
 
+    void layout() override;
     std::intptr_t on_event(int number, skinner::Control& source, std::intptr_t argument, std::intptr_t second) override;
     void set_focus(bool focus) override;
     bool on_key_down(int key) override;
@@ -26,8 +27,12 @@ public:
     void on_timer(std::uint32_t id) override;
     void on_paint_done() override;
     // The screen behind the clock was taken before it showed: once the screen turns or
-    // the input panel moves, that picture is stale, so the clock goes.
-    void on_workarea_changed() override { close_once(); }
+    // the input panel moves, that picture is stale, so the clock goes. A change before
+    // its first tick comes of the clock itself (the input panel going down as the clock
+    // takes the focus from an edit): the clock is only placed again.
+    void on_workarea_changed() override {
+        if (ticked_) close_once();
+    }
 
     // Fills the labels from the local time and repaints the face.
     void update_time();
@@ -41,6 +46,7 @@ private:
     std::array<std::unique_ptr<skinner::ControlFrame>, kLabelNames.size()> labels_;
     std::uint32_t timer_ = 0;
     bool closing_ = false;
+    bool ticked_ = false;
 };
 
 }  // namespace timeglance

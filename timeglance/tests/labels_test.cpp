@@ -63,9 +63,12 @@ TEST_F(Labels, NumbersAndFormattedTextsAtFixedTimes) {
         const Case cases[] = {
             {u"Second", march7, {}, u"05"},
             {u"Minute", march7, {}, u"30"},
-            {u"Hour", at(2026, 1, 1, 0, 5, 0), {{u"ampm", u"true"}}, u"00"},
-            {u"Hour", at(2026, 1, 1, 12, 30, 0), {{u"ampm", u"true"}}, u"00"},
+            // The 12-hour clock names midnight and noon 12, as its time formatter does.
+            {u"Hour", at(2026, 1, 1, 0, 5, 0), {{u"ampm", u"true"}}, u"12"},
+            {u"Hour", at(2026, 1, 1, 11, 59, 0), {{u"ampm", u"true"}}, u"11"},
+            {u"Hour", at(2026, 1, 1, 12, 30, 0), {{u"ampm", u"true"}}, u"12"},
             {u"Hour", at(2026, 1, 1, 13, 30, 0), {{u"ampm", u"true"}}, u"01"},
+            {u"Hour", at(2026, 1, 1, 0, 5, 0), {}, u"00"},
             {u"Hour", at(2026, 1, 1, 12, 30, 0), {}, u"12"},
             {u"Day", march7, {}, u"07"},
             {u"Month", march7, {}, u"03"},

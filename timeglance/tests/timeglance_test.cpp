@@ -6,14 +6,19 @@
 #include <cstdlib>
 
 #include "ce/kernel.h"
+#include "ce/locale.h"
 #include "ce/registry.h"
 #include "ce/time.h"
 #include "ce/window.h"
 #include "driver/ui_driver.h"
+#include "main_form.h"
+#include "skinner/application.h"
+#include "skinner/frame.h"
 #include "suite/install.h"
 #include "testing/device_fixture.h"
 #include "testing/program_log.h"
 #include "testing/registry_values.h"
+#include "utility/conversions.h"
 
 namespace {
 
@@ -122,6 +127,19 @@ TEST_F(Clock, HandsAndTextsOverTheScreenItCovered) {
     EXPECT_TRUE(language[0].ends_with("\\English.lng'")) << language[0];
 }
 
+// The labels hold the time from the first paint on, not only from the first tick.
+TEST_F(Clock, ItShowsTheTimeAsSoonAsItShows) {
+    start(timeglance::kProgramPath);
+    const ce::ScreenCapture screen = shot("timeglance-first.png");
+    int dark = 0;  // the labels' black text in the grey strip under the face
+    for (int y = 242; y < 278; ++y)
+        for (int x = 22; x < 218; ++x) {
+            const std::uint32_t p = screen.at(x, y);
+            dark += ((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x80 ? 1 : 0;
+        }
+    EXPECT_GT(dark, 50);
+}
+
 TEST_F(Clock, AnyKeyClosesIt) {
     const ce::DWORD pid = start_clock();
     key(0x26);
@@ -158,6 +176,34 @@ TEST_F(Clock, WithoutALanguageNoLanguageFileIsRead) {
     start_clock();
     EXPECT_TRUE(logged("language = '").empty());
     EXPECT_EQ(logged("load language = '").size(), 1u);
+}
+
+// The installed skin's labels on 7 March, a day whose number is not its month's: the
+// date reads as the device writes dates.
+TEST_F(Clock, TheDateShowsInTheDevicesOwnOrder) {
+    config_.virtual_start_unix_ms = kNewYear + 65 * 86400000LL + k100830;
+    reboot();
+    suite::install(device());
+    run([] {
+        os::use_shell_folders();
+        os::Application app(0, u"timeglance");
+        char16_t short_date[32] = {};
+        ce::get_date_format(ce::LOCALE_USER_DEFAULT, ce::DATE_SHORTDATE, nullptr, nullptr, short_date, 32);
+        ASSERT_EQ(std::u16string(short_date), u"3/7/27");
+        skinner::Properties skin;
+        ASSERT_TRUE(os::load_skin(skin, u"none", u"\\Program Files\\KORU\\timeglance\\timeglance.skin"));
+        const skinner::Stopwatch stopwatch;
+        timeglance::MainForm form(skin, stopwatch);
+        form.update_time();
+        std::u16string texts;
+        bool shown = false;
+        for (skinner::Control* control : form.children())
+            if (const auto* label = dynamic_cast<const skinner::ControlFrame*>(control)) {
+                shown = shown || label->text() == short_date;
+                texts += label->text() + u"|";
+            }
+        EXPECT_TRUE(shown) << liba::narrow(texts);
+    });
 }
 
 }  // namespace

@@ -80,6 +80,8 @@ private:
     friend class FormImpl;
     void run_loop();
     void broadcast_place_again();
+    // True while broadcast_place_again runs: its code is also the input panel's.
+    static bool placing_again();
     static std::vector<Form*> live_windows();
 
     Form* owner_;

@@ -18,7 +18,8 @@ namespace skinner {
 inline constexpr ce::UINT kPocketKeyMessage = ce::WM_USER + 2;  // key and character in one
 inline constexpr ce::UINT kEndLoopMessage = ce::WM_USER + 3;
 inline constexpr ce::UINT kWorkAreaMessage = ce::WM_USER + 4;
-// WM_SETTINGCHANGE's code by which the forms ask each other to be placed again.
+// WM_SETTINGCHANGE's code by which the forms ask each other to be placed again; the
+// platform sends the same code when the input panel is shown or hidden.
 inline constexpr ce::WPARAM kPlaceAgain = 0xE0;
 
 class Form;

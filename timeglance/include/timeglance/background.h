@@ -1,6 +1,7 @@
 // What the clock stands on: a snapshot of the screen taken before the clock shows,
-// painted under every other control, with the form's skin background composed onto it
-// once so that the picture's see-through parts show the old screen.
+// painted under every other control, with the form's skin background drawn over it (the
+// form's own is emptied) so that the picture's see-through parts show the old screen.
+// The two are put together once for each place the form takes.
 #pragma once
 
 #include "skinner/control.h"
@@ -23,12 +24,16 @@ public:
     void load() override {}
 
 private:
-    void compose_background(ce::HDC snapshot_dc, skinner::Point screen_position);
+    void compose(ce::HDC like, skinner::Point at);
 
     skinner::Form& form_;
     ce::HBITMAP snapshot_;
-    skinner::Point screen_size_;
-    bool first_paint_ = true;
+    // The form's skin background, taken from it at the first paint.
+    skinner::Picture background_;
+    bool background_taken_ = false;
+    // The snapshot under the form with the background over it, for the form's place.
+    ce::HBITMAP composed_ = 0;
+    skinner::Point composed_at_, composed_size_;
 };
 
 }  // namespace timeglance
