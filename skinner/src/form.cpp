@@ -67,12 +67,21 @@ Form* Form::modal_form() { return kForms->modal; }
 ce::HWND Form::window() const { return impl_ ? impl_->window() : 0; }
 
 void Form::layout() {
+    variant_ = properties().impl().find_form(name());
     Container::layout();
     background_ = properties().get_picture({kind(), name(), name(), u"Background"});
     start_position_ = properties().get_int({kind(), name(), name(), u"StartPosition"}, start_position_);
     font_ = Font(u"32 0 0 0 Tahoma", properties().scale());
     load_position();
     invalidate_rect({0, 0}, impl_->get_window_size());
+}
+
+void Form::take_workarea() {
+    // A closing form is left as it is: it no longer shows.
+    if (!close_requested_ && properties().impl().choose_form_again(name(), variant_) != variant_)
+        layout();
+    else
+        load_position();
 }
 
 void Form::bring_to_front(std::u16string_view command_line) {

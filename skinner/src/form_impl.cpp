@@ -139,9 +139,12 @@ bool FormImpl::handle(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam, ce
             return true;
         case ce::WM_SETTINGCHANGE:
         case kWorkAreaMessage:
-            if (wparam == kInputPanelChanged || wparam == kWorkAreaChanged) form_.on_workarea_changed();
-            if (wparam == kInputPanelChanged || wparam == kWorkAreaChanged || wparam == kPlaceAgain)
+            if (wparam == kInputPanelChanged || wparam == kWorkAreaChanged) {
+                form_.on_workarea_changed();
+                form_.take_workarea();
+            } else if (wparam == kPlaceAgain) {
                 form_.load_position();
+            }
             return true;
         case ce::WM_COPYDATA: {
             const auto* data = reinterpret_cast<const ce::COPYDATASTRUCT*>(lparam);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 #include "ce/dialog.h"
+#include "ce/system.h"
 #include "ce/window.h"
 #include "picture_files.h"
 #include "probe.h"
@@ -240,6 +242,27 @@ TEST_F(Forms, WorkAreaChangesReachTheFormBeforeItIsPlaced) {
         // Two events, each before the form went back to the work area's top.
         EXPECT_EQ(form.tops, (std::vector<ce::LONG>{5, 5}));
         EXPECT_EQ(window_rect(form.window()).top, 5);  // an unknown code places nothing
+    });
+}
+
+// A skin without a variant for the turned screen keeps the one it has: the form is
+// placed again and its properties still answer.
+TEST_F(Forms, AFormWithoutAVariantForTheTurnedScreenKeepsItsOwn) {
+    run([] {
+        os::Application app(0, u"t");
+        skintest::write_file(u"\\s.skin", skin({control(u"A", {})}, {240, 268}, {{u"StartPosition", 3}}));
+        Properties properties;
+        properties.load(u"\\s.skin", {240, 320});
+        Form form(nullptr, properties, u"F", nullptr);
+        form.layout();
+        ce::DEVMODE mode{};
+        mode.dmFields = ce::DM_DISPLAYORIENTATION;
+        mode.dmDisplayOrientation = ce::DMDO_90;
+        ASSERT_EQ(ce::change_display_settings_ex(nullptr, &mode, 0, 0, nullptr), ce::DISP_CHANGE_SUCCESSFUL);
+        ce::send_message(form.window(), ce::WM_SETTINGCHANGE, ce::SETTINGCHANGE_ORIENTATION, 0);
+        EXPECT_EQ(properties.get_control_count(u"F"), 1);
+        const ce::RECT r = window_rect(form.window());
+        EXPECT_EQ((std::array{r.left, r.top, r.right, r.bottom}), (std::array{0, 26, 320, 294}));
     });
 }
 

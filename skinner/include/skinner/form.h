@@ -80,6 +80,9 @@ private:
     friend class FormImpl;
     void run_loop();
     void broadcast_place_again();
+    // The work area changed: a form that another of its variants fits now lays itself
+    // out anew from it, any other is placed again.
+    void take_workarea();
     static std::vector<Form*> live_windows();
 
     Form* owner_;
@@ -88,6 +91,8 @@ private:
     // Set by the window's close; each loop watches its own form's mark.
     bool close_requested_ = false;
     std::int32_t start_position_ = 0;
+    // The skin's variant of this form the last layout read.
+    std::uint32_t variant_ = 0;
     Picture background_;
     std::vector<MenuManager::Item*> menu_items_;
     std::unique_ptr<FormImpl> impl_;
