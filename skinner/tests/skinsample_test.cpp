@@ -117,6 +117,7 @@ TEST_F(Sample, TheBigFormOnABigScreen) {
     // MainBig (480 x 376) in the work area at (0, 52), 480 x 536.
     EXPECT_TRUE(logged("rect Back 0 0 480 536"));
     EXPECT_TRUE(logged("rect Tile3 10 280 220 58"));
+    EXPECT_TRUE(logged("text Tile1 Hello"));
     ce::RECT r{};
     {
         ce::HostScope scope(device());
@@ -147,6 +148,10 @@ TEST_F(Sample, EveryFormFitsEveryScreen) {
             device().advance(300);
             ASSERT_TRUE(device().is_running(pid));
             EXPECT_TRUE(kltest::shown_within(device(), u"SkinnerClass_skinsample", area));
+            // The language's text reaches the tile whichever variant of Main shows.
+            if (*form == 0) {
+                EXPECT_TRUE(logged("text Tile1 Hello"));
+            }
             shot(("skinsample-" + std::string(screen.name) + "-" + ce::to_utf8(form) + ".png").c_str());
             {
                 ce::HostScope scope(device());
