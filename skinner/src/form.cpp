@@ -102,6 +102,8 @@ void Form::on_picture_failed_to_load(std::u16string_view name) {
         owner_->on_picture_failed_to_load(name);
         return;
     }
+    // A form closing for an earlier picture has told the user already.
+    if (close_requested_) return;
     PropertiesImpl& skin = properties().impl();
     std::u16string text;
     if (!name.empty()) {

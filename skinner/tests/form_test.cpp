@@ -170,11 +170,13 @@ TEST_F(Forms, StylusCaptureAndItsLoss) {
     });
 }
 
+// One box tells of it: the pictures missing besides, met while the form closes, add none.
 TEST_F(Forms, APictureThatDoesNotLoadClosesTheRunningForm) {
-    SkinWriter::Control a = control(u"A", {});
+    SkinWriter::Control a = control(u"A", {}), b = control(u"B", {});
     a.properties.pictures[u"Focus"] = u"0 0 1 1 2 2 3 3 s img/missing";
-    ce::script_message_box_answer(device(), std::nullopt, ce::IDOK);
-    with(skin({a}), [](Form& form, auto&) {
+    b.properties.pictures[u"Focus"] = u"0 0 1 1 2 2 3 3 s img/gone";
+    for (int box = 0; box < 2; ++box) ce::script_message_box_answer(device(), std::nullopt, ce::IDOK);
+    with(skin({a, b}), [](Form& form, auto&) {
         form.do_modal();  // ends by itself
         EXPECT_FALSE(form.is_running());
     });

@@ -31,8 +31,8 @@ public:
     // A second start of the program handed over its command line.
     virtual void bring_to_front(std::u16string_view command_line);
     // A picture of the skin (its file name; empty when its text named none) did not
-    // load: the user is told and the running form closes; an owned form leaves this to
-    // its owner.
+    // load: the user is told and the running form closes (a closing form tells no more);
+    // an owned form leaves this to its owner.
     virtual void on_picture_failed_to_load(std::u16string_view name);
 
     // A paint of the window has reached the screen.
