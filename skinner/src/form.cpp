@@ -69,12 +69,21 @@ Form* Form::modal_form() { return kForms->modal; }
 ce::HWND Form::window() const { return impl_ ? impl_->window() : 0; }
 
 void Form::layout() {
+    variant_ = properties().impl().find_form(name());
     Container::layout();
     background_ = properties().get_picture({kind(), name(), name(), u"Background"});
     start_position_ = properties().get_int({kind(), name(), name(), u"StartPosition"}, start_position_);
     font_ = Font(u"32 0 0 0 Tahoma", properties().scale());
     load_position();
     invalidate_rect({0, 0}, impl_->get_window_size());
+}
+
+void Form::take_workarea() {
+    // A closing form is left as it is: it no longer shows.
+    if (!close_requested_ && properties().impl().choose_form_again(name(), variant_) != variant_)
+        layout();
+    else
+        load_position();
 }
 
 void Form::bring_to_front(std::u16string_view command_line) {
@@ -95,6 +104,8 @@ void Form::on_picture_failed_to_load(std::u16string_view name) {
         owner_->on_picture_failed_to_load(name);
         return;
     }
+    // A form closing for an earlier picture has told the user already.
+    if (close_requested_) return;
     PropertiesImpl& skin = properties().impl();
     std::u16string text;
     if (!name.empty()) {

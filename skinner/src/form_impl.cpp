@@ -140,10 +140,12 @@ bool FormImpl::handle(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam, ce
         case ce::WM_SETTINGCHANGE:
         case kWorkAreaMessage:
             if (wparam == kOrientationChanged || wparam == kWorkAreaChanged ||
-                (wparam == kPlaceAgain && !Form::placing_again()))
+                (wparam == kPlaceAgain && !Form::placing_again())) {
                 form_.on_workarea_changed();
-            if (wparam == kOrientationChanged || wparam == kWorkAreaChanged || wparam == kPlaceAgain)
+                form_.take_workarea();
+            } else if (wparam == kPlaceAgain) {
                 form_.load_position();
+            }
             return true;
         case ce::WM_COPYDATA: {
             const auto* data = reinterpret_cast<const ce::COPYDATASTRUCT*>(lparam);

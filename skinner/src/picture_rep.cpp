@@ -97,6 +97,17 @@ PictureRep::PictureRep(std::u16string_view name, std::u16string_view base_path, 
     const ce::BITMAP b = describe(image_);
     width_ = b.bmWidth;
     height_ = b.bmHeight;
+    // A transparency of another size is not this picture's: laid over it, it would hide
+    // all but where the two overlap. The picture shows whole without it.
+    if (mask_) {
+        const ce::BITMAP m = describe(mask_);
+        if (m.bmWidth != width_ || m.bmHeight != height_) {
+            os::Log::instance() << u"mask of " << name_ << u" is " << int(m.bmWidth) << u"x" << int(m.bmHeight)
+                                << u", left out\n";
+            delete_bitmap(mask_);
+            has_alpha_ = false;
+        }
+    }
     const ce::HDC screen = ce::get_window_dc(0);
     scale_bitmaps(screen);
     ce::release_dc(0, screen);

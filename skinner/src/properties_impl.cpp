@@ -204,6 +204,11 @@ std::optional<std::u16string> PropertiesImpl::get_font_text(const PropertyPath& 
     return blob_.text(node);
 }
 
+Point PropertiesImpl::variant_size(std::uint32_t node) const {
+    const std::uint32_t size = find_on_chain(node, PropertyType::Point, u"Size");
+    return scale_point(size ? Point{blob_.word(size + kValue), blob_.word(size + kValue + 4)} : Point{});
+}
+
 std::uint32_t PropertiesImpl::find_form(std::u16string_view name) {
     if (!loaded_) return 0;
     if (form_chosen_ && name == form_name_) return form_;
@@ -221,11 +226,9 @@ std::uint32_t PropertiesImpl::find_form(std::u16string_view name) {
         pending.push_back(blob_.link(node + kLarger, kFormSize));
         pending.push_back(blob_.link(node + kSmaller, kFormSize));
         if (!blob_.name(node).starts_with(name)) continue;
-        const std::uint32_t size_node = find_on_chain(node, PropertyType::Point, u"Size");
+        const Point size = variant_size(node);
         const std::uint32_t devices_node = find_on_chain(node, PropertyType::String, u"Devices");
         const std::uint32_t fullscreen_node = find_on_chain(node, PropertyType::Integer, u"Fullscreen");
-        const Point size = scale_point(
-            size_node ? Point{blob_.word(size_node + kValue), blob_.word(size_node + kValue + 4)} : Point{});
         const std::u16string devices = devices_node ? string_value(devices_node) : std::u16string();
         const bool fullscreen = fullscreen_node && blob_.word(fullscreen_node + kValue) != 0;
         const Point available = fullscreen ? screen_size() : get_workarea(false).size;
@@ -235,6 +238,15 @@ std::uint32_t PropertiesImpl::find_form(std::u16string_view name) {
             form_size_ = size;
         }
     }
+    return form_;
+}
+
+std::uint32_t PropertiesImpl::choose_form_again(std::u16string_view form, std::uint32_t kept) {
+    form_chosen_ = false;
+    if (find_form(form) != 0 || kept == 0 || !blob_.fits(kept, blob_.form_size(kept))) return form_;
+    // No variant fits the work area now: the form keeps the one it shows.
+    form_ = kept;
+    form_size_ = variant_size(kept);
     return form_;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 #include "ce/dialog.h"
@@ -169,11 +170,13 @@ TEST_F(Forms, StylusCaptureAndItsLoss) {
     });
 }
 
+// One box tells of it: the pictures missing besides, met while the form closes, add none.
 TEST_F(Forms, APictureThatDoesNotLoadClosesTheRunningForm) {
-    SkinWriter::Control a = control(u"A", {});
+    SkinWriter::Control a = control(u"A", {}), b = control(u"B", {});
     a.properties.pictures[u"Focus"] = u"0 0 1 1 2 2 3 3 s img/missing";
-    ce::script_message_box_answer(device(), std::nullopt, ce::IDOK);
-    with(skin({a}), [](Form& form, auto&) {
+    b.properties.pictures[u"Focus"] = u"0 0 1 1 2 2 3 3 s img/gone";
+    for (int box = 0; box < 2; ++box) ce::script_message_box_answer(device(), std::nullopt, ce::IDOK);
+    with(skin({a, b}), [](Form& form, auto&) {
         form.do_modal();  // ends by itself
         EXPECT_FALSE(form.is_running());
     });
@@ -258,6 +261,27 @@ TEST_F(Forms, WorkAreaChangesReachTheFormBeforeItIsPlaced) {
         // went back to the work area's top.
         EXPECT_EQ(form.tops, (std::vector<ce::LONG>{5, 5, 5}));
         EXPECT_EQ(window_rect(form.window()).top, 5);  // an unknown code places nothing
+    });
+}
+
+// A skin without a variant for the turned screen keeps the one it has: the form is
+// placed again and its properties still answer.
+TEST_F(Forms, AFormWithoutAVariantForTheTurnedScreenKeepsItsOwn) {
+    run([] {
+        os::Application app(0, u"t");
+        skintest::write_file(u"\\s.skin", skin({control(u"A", {})}, {240, 268}, {{u"StartPosition", 3}}));
+        Properties properties;
+        properties.load(u"\\s.skin", {240, 320});
+        Form form(nullptr, properties, u"F", nullptr);
+        form.layout();
+        ce::DEVMODE mode{};
+        mode.dmFields = ce::DM_DISPLAYORIENTATION;
+        mode.dmDisplayOrientation = ce::DMDO_90;
+        ASSERT_EQ(ce::change_display_settings_ex(nullptr, &mode, 0, 0, nullptr), ce::DISP_CHANGE_SUCCESSFUL);
+        ce::send_message(form.window(), ce::WM_SETTINGCHANGE, ce::SETTINGCHANGE_ORIENTATION, 0);
+        EXPECT_EQ(properties.get_control_count(u"F"), 1);
+        const ce::RECT r = window_rect(form.window());
+        EXPECT_EQ((std::array{r.left, r.top, r.right, r.bottom}), (std::array{0, 26, 320, 294}));
     });
 }
 

@@ -5,7 +5,9 @@
 // - img/glow: 16 x 16 red; its alpha map 0 on the outer 2-pixel ring, 128 on the next,
 //   255 inside;
 // - img/plain: 4 x 4 green without transparency;
-// - img/png: a PNG, 2 x 2 yellow, stored under the .bmp name.
+// - img/png: a PNG, 2 x 2 yellow, stored under the .bmp name;
+// - img/odd and img/oddglow: 16 x 16 green and red, with a mask (4 x 4) and an alpha
+//   map (3 x 3), all opaque, of another size than theirs.
 #pragma once
 
 #include <string>
@@ -70,6 +72,10 @@ inline std::string picture_archive() {
     zip.add("img/png.bmp",
             as_text(samples::png_file(
                 {.width = 2, .height = 2, .samples = {255, 255, 0, 255, 255, 0, 255, 255, 0, 255, 255, 0}})));
+    zip.add("img/odd.bmp", bmp24(16, 16, std::vector<std::uint32_t>(256, 0x00FF00)));
+    zip.add("img/odd_1.bmp", mask_bmp(4, 4, std::vector<std::uint32_t>(16, 1)));
+    zip.add("img/oddglow.bmp", bmp24(16, 16, std::vector<std::uint32_t>(256, 0xFF0000)));
+    zip.add("img/oddglow_8.bmp", bmp24(3, 3, std::vector<std::uint32_t>(9, 0xFFFFFF)));
     return zip.bytes();
 }
 

@@ -133,6 +133,23 @@ TEST_F(Pictures, AlphaMapsBlendByPixel) {
     });
 }
 
+// A mask or alpha map of another size than its picture does not belong to it: the
+// picture shows whole, without it, rather than only where the two overlap.
+TEST_F(Pictures, ATransparencyOfAnotherSizeIsLeftOut) {
+    run([] {
+        skintest::write_picture_skin();
+        for (const auto& [name, colour] : {std::pair{u"img/odd", kGreen}, std::pair{u"img/oddglow", kRed}}) {
+            Surface s(20, 20, kBlue);
+            const Picture p = picture(std::u16string(u"0 0 4 4 12 12 16 16 s ") + name);
+            ASSERT_NE(p.get_rep(), nullptr);
+            EXPECT_FALSE(p.get_rep()->has_alpha());
+            p.draw(s.canvas(), {2, 2}, {16, 16});
+            for (const int at : {2, 9, 17}) EXPECT_EQ(s.at(at, at), colour) << at;
+            EXPECT_EQ(s.at(1, 1), kBlue);
+        }
+    });
+}
+
 TEST_F(Pictures, FilesAreFoundByContentInTheArchiveOrBesideTheSkin) {
     run([] {
         skintest::write_picture_skin();

@@ -117,6 +117,7 @@ TEST_F(Sample, TheBigFormOnABigScreen) {
     // MainBig (480 x 376) in the work area at (0, 52), 480 x 536.
     EXPECT_TRUE(logged("rect Back 0 0 480 536"));
     EXPECT_TRUE(logged("rect Tile3 10 280 220 58"));
+    EXPECT_TRUE(logged("text Tile1 Hello"));
     ce::RECT r{};
     {
         ce::HostScope scope(device());
@@ -147,6 +148,10 @@ TEST_F(Sample, EveryFormFitsEveryScreen) {
             device().advance(300);
             ASSERT_TRUE(device().is_running(pid));
             EXPECT_TRUE(kltest::shown_within(device(), u"SkinnerClass_skinsample", area));
+            // The language's text reaches the tile whichever variant of Main shows.
+            if (*form == 0) {
+                EXPECT_TRUE(logged("text Tile1 Hello"));
+            }
             shot(("skinsample-" + std::string(screen.name) + "-" + ce::to_utf8(form) + ".png").c_str());
             {
                 ce::HostScope scope(device());
@@ -155,6 +160,38 @@ TEST_F(Sample, EveryFormFitsEveryScreen) {
             device().advance(100);
             ASSERT_FALSE(device().is_running(pid));
             EXPECT_EQ(device().wait_process(pid), 0u);
+        }
+    }
+}
+
+// Turned while it shows, a form takes the variant made for the new work area and lies
+// within it, and turned back it takes its first one again.
+TEST_F(Sample, AFormTurnedWhileShownTakesTheVariantOfTheNewWorkArea) {
+    config_.auto_advance = false;
+    for (const kltest::Screen& screen : {kltest::kScreens[0], kltest::kScreens[2]}) {
+        kltest::use_screen(config_, screen);
+        reboot();
+        boot_sample();
+        for (const char16_t* form : {u"", u"widgets", u"additions"}) {
+            SCOPED_TRACE(std::string(screen.name) + " " + ce::to_utf8(form));
+            const ce::DWORD pid = device().start(skinsample::kProgramPath, form);
+            device().advance(300);
+            for (const ce::DWORD orientation : {ce::DMDO_90, ce::DMDO_0}) {
+                ce::set_display_orientation(device(), orientation);
+                device().advance(100);
+                ce::RECT area{};
+                run([&area] {
+                    const skinner::WorkArea a = skinner::get_workarea(false);
+                    area = {a.origin.x, a.origin.y, a.origin.x + a.size.x, a.origin.y + a.size.y};
+                });
+                EXPECT_TRUE(kltest::shown_within(device(), u"SkinnerClass_skinsample", area)) << orientation;
+            }
+            {
+                ce::HostScope scope(device());
+                ce::post_message(ce::find_window(u"SkinnerClass_skinsample", nullptr), ce::WM_CLOSE, 0, 0);
+            }
+            device().advance(100);
+            ASSERT_FALSE(device().is_running(pid));
         }
     }
 }

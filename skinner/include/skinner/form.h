@@ -31,8 +31,8 @@ public:
     // A second start of the program handed over its command line.
     virtual void bring_to_front(std::u16string_view command_line);
     // A picture of the skin (its file name; empty when its text named none) did not
-    // load: the user is told and the running form closes; an owned form leaves this to
-    // its owner.
+    // load: the user is told and the running form closes (a closing form tells no more);
+    // an owned form leaves this to its owner.
     virtual void on_picture_failed_to_load(std::u16string_view name);
 
     // A paint of the window has reached the screen.
@@ -82,6 +82,9 @@ private:
     void broadcast_place_again();
     // True while broadcast_place_again runs: its code is also the input panel's.
     static bool placing_again();
+    // The work area changed: a form that another of its variants fits now lays itself
+    // out anew from it, any other is placed again.
+    void take_workarea();
     static std::vector<Form*> live_windows();
 
     Form* owner_;
@@ -90,6 +93,8 @@ private:
     // Set by the window's close; each loop watches its own form's mark.
     bool close_requested_ = false;
     std::int32_t start_position_ = 0;
+    // The skin's variant of this form the last layout read.
+    std::uint32_t variant_ = 0;
     Picture background_;
     std::vector<MenuManager::Item*> menu_items_;
     std::unique_ptr<FormImpl> impl_;

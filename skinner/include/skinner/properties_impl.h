@@ -54,6 +54,9 @@ public:
 
     // The variant of `form` that fits the work area best; 0 when none fits.
     std::uint32_t find_form(std::u16string_view form);
+    // Chooses `form`'s variant anew for the work area as it is now (a turned screen);
+    // where none fits, `kept` (the variant shown) stays the choice.
+    std::uint32_t choose_form_again(std::u16string_view form, std::uint32_t kept);
     // The same, but no fitting variant (or no skin) ends the program.
     std::uint32_t find_form_with_exception(std::u16string_view form);
     // The chosen variant's size, scaled.
@@ -83,6 +86,8 @@ private:
     std::uint32_t kind_node(std::u16string_view kind);
     std::uint32_t control_node(std::uint32_t form, std::u16string_view control) const;
     std::u16string string_value(std::uint32_t node) const;
+    // A form node's "Size", scaled.
+    Point variant_size(std::uint32_t node) const;
 
     SkinBlob blob_;
     bool loaded_ = false;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 #include "additions_skin.h"
@@ -124,19 +125,27 @@ SkinWriter sample_skin() {
     return s;
 }
 
-// The language files: English.lng in UTF-16, Test.lng in 8-bit text.
+// The language files: English.lng in UTF-16, Test.lng in 8-bit text. Each names the
+// tile of every variant of Main, so the text shows on every screen.
+constexpr const char* kMainVariants[] = {"Main", "MainBig", "MainSmall"};
+
 std::string english_language() {
     std::string bytes = "\xFF\xFE";
-    for (char16_t c : std::u16string_view(u"form.Main.Tile1.Text Hello\r\n")) {
-        bytes.push_back(char(c & 0xFF));
-        bytes.push_back(char(c >> 8));
-    }
+    for (const char* form : kMainVariants)
+        for (const char c : "form." + std::string(form) + ".Tile1.Text Hello\r\n") {
+            bytes.push_back(c);
+            bytes.push_back(0);
+        }
     return bytes;
 }
 
 std::string test_language() {
-    return "FORM.Main.Tile1.Text Gr\xFC\xDF"
-           "e\r\n";
+    std::string text;
+    for (const char* form : kMainVariants)
+        text += "FORM." + std::string(form) +
+                ".Tile1.Text Gr\xFC\xDF"
+                "e\r\n";
+    return text;
 }
 
 }  // namespace
