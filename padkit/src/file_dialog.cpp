@@ -254,15 +254,19 @@ private:
 
     void Command(ce::WORD id, ce::WORD code) {
         switch (id) {
-            case ce::IDOK: {
-                const std::u16string name = ce::get_dlg_item_text(dialog_, kNameEdit);
-                if (flags_ == 0 ? name.empty() : !name.empty()) return;
-                // A full path typed into the box is taken as it stands.
-                const bool full = !name.empty() && (name.front() == u'\\' || name.front() == u'/');
-                chosen_ = full ? name : WithSeparator(folder_) + name;
-                ce::end_dialog(dialog_, ce::IDOK);
+            case ce::IDOK:
+                // Enter takes what the keyboard chose: the open tree's folder, the list's row.
+                if (const ce::HWND focus = ce::get_focus(); focus && focus == Item(kTree)) {
+                    if (const ce::HTREEITEM node = tree_->Selected()) EnterFromTree(node);
+                    ce::set_focus(Item(kList));
+                    return;
+                } else if (focus && focus == Item(kList)) {
+                    const auto row = ce::LONG(
+                        ce::send_message(focus, ce::LVM_GETNEXTITEM, ce::WPARAM(-1), ce::LVNI_SELECTED));
+                    if (row >= 0) return Activate(row);
+                }
+                Confirm();
                 return;
-            }
             case ce::IDCANCEL:
                 ce::end_dialog(dialog_, ce::IDCANCEL);
                 return;
@@ -282,6 +286,16 @@ private:
             default:
                 return;
         }
+    }
+
+    // Ends the dialog with the name box's file, when the flags allow its name.
+    void Confirm() {
+        const std::u16string name = ce::get_dlg_item_text(dialog_, kNameEdit);
+        if (flags_ == 0 ? name.empty() : !name.empty()) return;
+        // A full path typed into the box is taken as it stands.
+        const bool full = !name.empty() && (name.front() == u'\\' || name.front() == u'/');
+        chosen_ = full ? name : WithSeparator(folder_) + name;
+        ce::end_dialog(dialog_, ce::IDOK);
     }
 
     ce::BOOL Notify(const ce::NMHDR& header) {
@@ -380,7 +394,7 @@ private:
         } else {
             ce::set_dlg_item_text(dialog_, kNameEdit, entry.name);
         }
-        Command(ce::IDOK, ce::BN_CLICKED);
+        Confirm();
     }
 
     void EnterFromTree(ce::HTREEITEM node) {
