@@ -53,6 +53,8 @@ void LauncherProgramsPage::Create(ce::HWND parent, ce::HWND tabs) {
     }
     add_all_.Create(parent, false);
     delete_all_.Create(parent, false);
+    AddTabStop(add_all_.window());
+    AddTabStop(delete_all_.window());
     list_ = ce::get_dlg_item(parent, kList);
 
     // Every page starts from what is stored: an earlier page closed without OK leaves

@@ -9,7 +9,8 @@ namespace padkit {
 namespace {
 
 constexpr int kTabs = 1125;
-constexpr ce::DWORD kTabStyle = ce::WS_CHILD | ce::WS_VISIBLE | ce::WS_CLIPSIBLINGS | ce::TCS_BOTTOM;
+// A tab stop, so that the keyboard turns the pages too (Left and Right).
+constexpr ce::DWORD kTabStyle = ce::WS_CHILD | ce::WS_VISIBLE | ce::WS_CLIPSIBLINGS | ce::WS_TABSTOP | ce::TCS_BOTTOM;
 constexpr ce::LPARAM kCommonControlsVersion = 524;
 constexpr std::u16string_view kTitle = u"Launcher settings :: General";
 

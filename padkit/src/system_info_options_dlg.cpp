@@ -74,7 +74,9 @@ void SystemInfoOptionsDlg::Start(ce::HWND dialog) {
         SetChecked(dialog, kMemory, true);
 }
 
-void SystemInfoOptionsDlg::Command(ce::HWND dialog, int id, ce::WORD) {
+void SystemInfoOptionsDlg::Command(ce::HWND dialog, int id, ce::WORD notification) {
+    // The boxes tell of focus changes too; only a click changes what is usable.
+    if (id != ce::IDOK && notification != ce::BN_CLICKED) return;
     switch (id) {
         case kBattery: {
             const bool on = IsChecked(dialog, kBattery);
