@@ -18,6 +18,7 @@
 #include "file_dialog_folder.h"
 #include "file_dialog_tree.h"
 #include "padkit/dialog_base.h"
+#include "settings_dialog_support.h"
 #include "utility/suite_utils.h"
 
 namespace padkit {
@@ -67,10 +68,7 @@ constexpr ItemRow kItems[] = {
      ce::WS_CHILD | ce::WS_BORDER | ce::TVS_HASBUTTONS | ce::TVS_HASLINES | ce::TVS_LINESATROOT, 22, 31, 168, 195},
 };
 
-// Pixel places for the two screens the layout knows: x, y, width, height.
-struct Place {
-    int id, x, y, cx, cy;
-};
+// Pixel places for the two screens the layout knows.
 constexpr Place kPortrait[] = {
     {kNameEdit, 39, 4, 140, 18}, {kTypeCombo, 39, 28, 140, 18},   {kPathCombo, 39, 54, 168, 18},
     {ce::IDOK, 182, 4, 53, 18},  {ce::IDCANCEL, 182, 28, 53, 20}, {kUpButton, 210, 54, 25, 20},
@@ -205,13 +203,8 @@ private:
 
     ce::HWND Item(int id) const { return ce::get_dlg_item(dialog_, id); }
 
-    static void Move(ce::HWND dialog, const Place* places, std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i)
-            ce::move_window(ce::get_dlg_item(dialog, places[i].id), places[i].x, places[i].y, places[i].cx,
-                            places[i].cy, ce::TRUE);
-    }
-    static void LayoutPortrait(ce::HWND dialog) { Move(dialog, kPortrait, std::size(kPortrait)); }
-    static void LayoutLandscape(ce::HWND dialog) { Move(dialog, kLandscape, std::size(kLandscape)); }
+    static void LayoutPortrait(ce::HWND dialog) { PlaceControls(dialog, kPortrait); }
+    static void LayoutLandscape(ce::HWND dialog) { PlaceControls(dialog, kLandscape); }
     void Layout() {
         ApplyLayout(dialog_, &LayoutPortrait, &LayoutLandscape);
         // A tree left open over a turn fits the turned screen.

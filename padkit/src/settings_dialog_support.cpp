@@ -88,6 +88,23 @@ ce::HWND CreateRow(ce::HWND parent, ce::HINSTANCE instance, const ControlRow& ro
     return control;
 }
 
+void PlaceRows(ce::HWND parent, std::span<const ControlRow> rows) {
+    for (const ControlRow& row : rows) {
+        const bool picture = std::u16string_view(row.window_class) == u"STATIC" &&
+                             (row.style & ce::SS_TYPEMASK) == ce::SS_BITMAP;
+        const Place place{row.id, row.x, row.y, picture ? 0 : row.width, picture ? 0 : row.height};
+        PlaceControls(parent, {&place, 1});
+    }
+}
+
+void PlaceControls(ce::HWND parent, std::span<const Place> places) {
+    for (const Place& place : places) {
+        const ce::UINT keep_size = place.width || place.height ? 0 : ce::SWP_NOSIZE;
+        ce::set_window_pos(ce::get_dlg_item(parent, place.id), 0, place.x, place.y, place.width, place.height,
+                           ce::SWP_NOZORDER | keep_size);
+    }
+}
+
 void ShowRows(ce::HWND parent, std::span<const ControlRow> rows, int command) {
     for (const ControlRow& row : rows) ce::show_window(ce::get_dlg_item(parent, row.id), command);
 }
