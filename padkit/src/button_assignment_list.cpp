@@ -74,9 +74,10 @@ std::u16string ButtonAssignmentList::SelectedButtonText() {
 }
 
 void ButtonAssignmentList::SelectFirstRow() {
+    // Focused too, so the arrow keys go on from it.
     ce::LVITEM item;
-    item.state = ce::LVIS_SELECTED;
-    item.stateMask = ce::LVIS_SELECTED;
+    item.state = ce::LVIS_SELECTED | ce::LVIS_FOCUSED;
+    item.stateMask = ce::LVIS_SELECTED | ce::LVIS_FOCUSED;
     ce::send_message(list_, ce::LVM_SETITEMSTATE, 0, ce::LPARAM(&item));
 }
 

@@ -40,13 +40,15 @@ struct ControlSpec {
     int x, y, width, height;
 };
 
-constexpr ce::DWORD kComboStyle = ce::WS_VSCROLL | ce::CBS_SORT | ce::CBS_DROPDOWN;
-constexpr ce::DWORD kListStyle = ce::WS_BORDER | ce::LVS_REPORT | ce::LVS_SHOWSELALWAYS | ce::LVS_SHAREIMAGELISTS;
+// The controls a user works are tab stops, so a device without a stylus reaches them.
+constexpr ce::DWORD kComboStyle = ce::WS_TABSTOP | ce::WS_VSCROLL | ce::CBS_SORT | ce::CBS_DROPDOWN;
+constexpr ce::DWORD kListStyle = ce::WS_TABSTOP | ce::WS_BORDER | ce::LVS_REPORT | ce::LVS_SHOWSELALWAYS |
+                                 ce::LVS_SHAREIMAGELISTS;
 
 constexpr ControlSpec kControls[] = {
     {IDC_CONFIGURATION_LABEL, ce::WC_STATIC, u"IDS_CONFIGURATION", u"Configuration", 0, 5, 30, 200, 15},
     {IDC_CONFIGURATION, ce::WC_COMBOBOX, nullptr, nullptr, kComboStyle, 5, 46, 170, 150},
-    {IDC_RESET, ce::WC_BUTTON, u"IDS_RESET", u"Reset", ce::BS_PUSHBUTTON, 180, 46, 55, 20},
+    {IDC_RESET, ce::WC_BUTTON, u"IDS_RESET", u"Reset", ce::WS_TABSTOP | ce::BS_PUSHBUTTON, 180, 46, 55, 20},
     {IDC_BUTTON_LIST, ce::WC_LISTVIEW, nullptr, nullptr, kListStyle, 5, 71, 230, 122},
     {IDC_ASSIGNMENT_LABEL, ce::WC_STATIC, u"IDS_BUTTON_ASSIGNMENT", u"Button assignment", 0, 5, 196, 200, 15},
     {IDC_ACTION, ce::WC_COMBOBOX, nullptr, nullptr, kComboStyle, 5, 212, 230, 160},
@@ -120,6 +122,8 @@ void ButtonMappingApplet::CreateControls(ce::HWND page) {
     }
     export_button_.Create(page, true);
     import_button_.Create(page, true);
+    AddTabStop(export_button_.window());
+    AddTabStop(import_button_.window());
 }
 
 void ButtonMappingApplet::Start(ce::HWND page) {
