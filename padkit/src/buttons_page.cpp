@@ -69,8 +69,13 @@ ce::BOOL ButtonMappingApplet::Proc(ce::HWND page, ce::UINT message, ce::WPARAM w
     auto* self = static_cast<ButtonMappingApplet*>(message == ce::WM_INITDIALOG ? reinterpret_cast<DialogBase*>(lparam)
                                                                                 : Of(page));
     if (!self) return ce::FALSE;
-    // The list first, so the relayout below moves the refilled one.
-    if (message == ce::WM_SETTINGCHANGE && wparam == ce::SETTINGCHANGE_ORIENTATION && self->list_) self->FillList(page);
+    // The list first, so the relayout below moves the refilled one; the button chosen
+    // stays chosen in the other orientation's settings.
+    if (message == ce::WM_SETTINGCHANGE && wparam == ce::SETTINGCHANGE_ORIENTATION && self->list_) {
+        const std::u16string chosen = self->list_->SelectedButtonText();
+        self->FillList(page);
+        if (self->list_ && self->list_->SelectButton(chosen)) self->SyncActionCombo();
+    }
     const ce::BOOL shared = Shared(page, message, wparam, lparam);
     if (message == ce::WM_COMMAND && ce::LOWORD(wparam) == ce::IDOK) {
         // The shared part has ended the dialog.

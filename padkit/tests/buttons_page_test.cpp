@@ -263,6 +263,20 @@ TEST_F(ButtonsPageTest, KeysAloneChooseARowAndAssignItsAction) {
     EXPECT_TRUE(exists(u"Settings\\<Default>\\c1:2"));
 }
 
+// The row chosen stays chosen when the screen turns: the list shows the other
+// orientation's settings for the same button, and the action list its action.
+TEST_F(ButtonsPageTest, TheChosenRowStaysChosenOverATurn) {
+    open_page(false);
+    choose(1174, u"Button 3");
+    for (const DWORD orientation : {DMDO_90, DMDO_0}) {
+        rotate(orientation);
+        EXPECT_TRUE(shows(1174, "\"Button 3\" \"tmail\" selected")) << orientation;
+        EXPECT_FALSE(shows(1174, "\"Left softkey (HOLD)\" \"<None>\" selected")) << orientation;
+        EXPECT_TRUE(shows(1176, "COMBOBOX \"tmail\"")) << orientation;
+    }
+    ok();
+}
+
 // A set-up the user cancels stores nothing.
 TEST_F(ButtonsPageTest, ACancelledSetUpAssignsNothing) {
     open_page(false);
