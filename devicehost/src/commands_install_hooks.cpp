@@ -22,18 +22,24 @@ F find_export(ce::HMODULE module, const char* name) {
     return reinterpret_cast<F>(ce::get_proc_address(module, name));
 }
 
+constexpr int kCannotLoad = 1;
+constexpr int kHookMissing = 2;
+
 // The helper's command line: "install|uninstall DLL". Each call prints
 // "<export> <result>" as it returns (the host's printing is safe from any thread), so
-// the lines fall in with the trace of what the hook did.
+// the lines fall in with the trace of what the hook did. A DLL lacking a hook the
+// installer calls ends the helper with kHookMissing.
 int play_installer(Host& host, std::u16string_view command_line) {
     const std::size_t blank = command_line.find(u' ');
     const std::u16string_view what = command_line.substr(0, blank);
     const std::u16string dll(blank == std::u16string_view::npos ? u"" : command_line.substr(blank + 1));
     const ce::HMODULE module = ce::load_library(dll);
-    if (!module) return 1;
+    if (!module) return kCannotLoad;
     const std::u16string folder =
         ReadRegistryText(ce::HKEY_LOCAL_MACHINE, kInstallKey, u"InstallDir", kPathValueLimitBytes).value_or(u"");
+    bool all_found = true;
     const auto report = [&](const char* name, bool found, int result) {
+        all_found = all_found && found;
         host.print(std::string(name) + " " + (found ? std::to_string(result) : "missing"));
     };
     if (what == u"install") {
@@ -48,7 +54,7 @@ int play_installer(Host& host, std::u16string_view command_line) {
         report("Uninstall_Exit", exit, exit ? exit(0) : 0);
     }
     ce::free_library(module);
-    return 0;
+    return all_found ? 0 : kHookMissing;
 }
 
 // Installs the helper once per device.
@@ -71,9 +77,15 @@ bool install_hooks(Host& host, const std::vector<std::string>& args) {
     if (!pid) return host.fail("install-hooks: the helper did not start");
     // A box the hooks show waits for the commands that follow, as a user would answer.
     host.device().wait_idle();
-    if (!host.device().is_running(pid) && host.device().wait_process(pid) != 0)
-        return host.fail("install-hooks: cannot load " + dll);
-    return true;
+    if (host.device().is_running(pid)) return true;
+    switch (host.device().wait_process(pid)) {
+        case 0:
+            return true;
+        case kHookMissing:
+            return host.fail("install-hooks: " + dll + " lacks a hook the installer calls");
+        default:
+            return host.fail("install-hooks: cannot load " + dll);
+    }
 }
 
 }  // namespace
@@ -82,7 +94,7 @@ const std::vector<Command>& install_hooks_commands() {
     static const std::vector<Command> commands = {
         {"install-hooks", "install|uninstall [DLL]",
          "call a set-up DLL's hooks (default \\Windows\\klsetup.dll) as the installer does around an install or "
-         "a removal, printing each hook's result; the files stay",
+         "a removal, printing each hook's result (the command fails when the DLL lacks one); the files stay",
          install_hooks},
     };
     return commands;

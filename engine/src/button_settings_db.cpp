@@ -17,6 +17,9 @@ std::u16string fold(std::u16string_view text) { return ce::to_lower(text); }
 // A name that can stand as one key of the tree.
 bool storable(const std::u16string& name) { return !name.empty() && name.find(u'\\') == std::u16string::npos; }
 
+// A tree of the one format this database reads.
+bool of_this_version(SettingsNode& node) { return node.ReadDword(u"Version") == ButtonSettingsDb::kVersion; }
+
 template <class Map>
 void remove_if_same(Map& map, const std::u16string& key, const SettingsHandle& settings) {
     auto it = map.find(key);
@@ -36,6 +39,11 @@ void ButtonSettingsDb::Entries::Enter(const SettingsHandle& settings) {
 void ButtonSettingsDb::Entries::Remove(const SettingsHandle& settings) {
     remove_if_same(by_name, fold(settings->Identity().name), settings);
     remove_if_same(by_module, fold(settings->Identity().module), settings);
+}
+
+void ButtonSettingsDb::Entries::Replace(const SettingsHandle& settings) {
+    if (const SettingsHandle held = Named(settings->Identity().name)) Remove(held);
+    Enter(settings);
 }
 
 SettingsHandle ButtonSettingsDb::Entries::Named(std::u16string_view name) const {
@@ -63,7 +71,7 @@ bool ButtonSettingsDb::Load(SettingsNode* node, const SettingsFilter& filter) {
     if (!node) return false;
     Clear();
     // A tree of another format is dropped and rebuilt from the defaults.
-    if (node->ReadDword(u"Version") != kVersion) node->DeleteAllChildren();
+    if (!of_this_version(*node)) node->DeleteAllChildren();
 
     // A registry tree is read from one copy taken at once, not key by key.
     const NodeHandle view = RegistryViewNode::Read(node->RawKey());
@@ -145,23 +153,66 @@ void ButtonSettingsDb::SaveEntries(SettingsNode* node, const Entries& entries, c
     }
 }
 
+std::vector<std::u16string> ButtonSettingsDb::ImportNames(SettingsNode& node) {
+    std::vector<std::u16string> names;
+    if (!of_this_version(node)) return names;
+    const NodeHandle portrait = node.OpenChild(u"Settings");
+    const NodeHandle landscape = node.OpenChild(u"LandscapeSettings");
+    for (const NodeHandle& tree : {portrait, landscape}) {
+        for (ce::DWORD i = 0; tree && i < tree->ChildCount(); ++i) {
+            const NodeHandle child = tree->ChildAt(int(i));
+            if (child && (tree == portrait || !portrait || !portrait->OpenChild(child->Name())))
+                names.push_back(child->Name());
+        }
+    }
+    return names;
+}
+
 bool ButtonSettingsDb::Import(SettingsNode* node, const SettingsFilter& choose, const SettingsFilter& replace) {
     if (!node) return false;
-    // Another format imports nothing; the source is never changed.
-    if (node->ReadDword(u"Version") != kVersion) return true;
-    NodeHandle settings = node->OpenChild(u"Settings");
-    if (!settings) return true;
+    // Another format offers nothing; the source is never changed.
+    const std::vector<std::u16string> names = ImportNames(*node);
+    if (names.empty()) return true;
+    // The entry being edited may still be a bare copy of "<Default>": no settings of its
+    // own for the file's to be asked about or kept out by.
+    DropCurrentIfDefault();
+    const NodeHandle portrait = node->OpenChild(u"Settings");
+    const NodeHandle landscape = node->OpenChild(u"LandscapeSettings");
     ValuePool pool;
-    for (ce::DWORD i = 0; i < settings->ChildCount(); ++i) {
-        NodeHandle child = settings->ChildAt(int(i));
+    // The entry of a section of `tree`; empty when there is none. One written by hand
+    // without its "name" goes by the section's, as the import lists it.
+    const auto load = [&](const NodeHandle& tree, const std::u16string& section) {
+        const NodeHandle child = tree ? tree->OpenChild(section) : NodeHandle();
         auto entry = std::make_shared<AppSettings>(AppIdentity{}, events_);
-        if (!child || !entry->Load(child.get(), pool) || (choose && !choose(entry))) continue;
-        const SettingsHandle existing = portrait_.Named(entry->Identity().name);
-        if (existing && !(replace && replace(entry))) continue;
-        if (existing) portrait_.Remove(existing);
-        portrait_.Enter(entry);
+        if (!child || !entry->Load(child.get(), pool)) return SettingsHandle();
+        if (entry->Identity().name.empty()) entry->Rename(section);
+        return SettingsHandle(entry);
+    };
+    for (const std::u16string& section : names) {
+        const SettingsHandle tall = load(portrait, section);
+        SettingsHandle wide = load(landscape, section);
+        const SettingsHandle entry = tall ? tall : wide;
+        if (!entry || (choose && !choose(entry))) continue;
+        const std::u16string name = entry->Identity().name;
+        if (wide && fold(wide->Identity().name) != fold(name)) wide.reset();
+        const bool held = (tall && portrait_.Named(name)) || (wide && landscape_.Named(name));
+        if (held && !(replace && replace(entry))) continue;
+        if (tall) TakeIn(portrait_, tall);
+        if (wide) TakeIn(landscape_, wide);
     }
     return true;
+}
+
+void ButtonSettingsDb::TakeIn(Entries& entries, const SettingsHandle& entry) {
+    // Buttons the entry does not name keep what they do here (the entry held, else
+    // "<Default>"): an entry from a device with other buttons, or cut short, takes none
+    // of this device's away.
+    const SettingsHandle held = entries.Named(entry->Identity().name);
+    const SettingsHandle base = held ? held : entries.Named(kDefaultAppName);
+    if (base)
+        for (const Assignment& assignment : base->Assignments())
+            if (!entry->Find(assignment.code, assignment.kind)) entry->Put(assignment);
+    entries.Replace(entry);
 }
 
 void ButtonSettingsDb::Clear() {

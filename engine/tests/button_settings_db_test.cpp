@@ -34,6 +34,13 @@ ActionHandle of_kind(DWORD kind) {
     return ActionFactory::Create(identity);
 }
 
+// The kind of the 0xC1 tap of the landscape entry `name`; -1 when there is none.
+DWORD landscape_kind(const ButtonSettingsDb& db, std::u16string_view name) {
+    const SettingsHandle settings = db.FindByName(name, false);
+    const ActionHandle action = settings ? settings->Lookup(0xC1, kPressTap) : nullptr;
+    return action ? action->Kind() : DWORD(-1);
+}
+
 // A stored application entry with one assignment, written straight to the registry.
 void store_entry(const std::u16string& parent, const std::u16string& name, const std::u16string& module, DWORD code,
                  DWORD action_kind) {
@@ -263,14 +270,19 @@ TEST_F(ButtonSettingsDbTest, TodayLabelsFollowSavedTodayEntry) {
     EXPECT_FALSE(key_exists(u"Software\\Microsoft\\Today\\Keys\\113", ce::HKEY_CURRENT_USER));
 }
 
-TEST_F(ButtonSettingsDbTest, ImportAddsPortraitEntriesAndLeavesItsSourceAlone) {
+TEST_F(ButtonSettingsDbTest, ImportAddsEntriesOfBothOrientationsAndLeavesItsSourceAlone) {
     store_tree();
     const std::u16string source = u"SOFTWARE\\Import";
     set_dword(source, u"Version", 1);
     store_entry(source + u"\\Settings", u"notes", u"\\Storage Card\\notes.exe", 0xC1, kKindMacro);
     store_entry(source + u"\\Settings", u"pxl", u"\\Windows\\pxl.exe", 0xC1, kKindRotateScreen);
     store_entry(source + u"\\Settings", u"skipped", u"\\skipped.exe", 0xC1, kKindEnter);
+    // Written by hand without its "name": the section names it.
+    set_sz(source + u"\\Settings\\nameless", u"module", u"\\nameless.exe");
     store_entry(source + u"\\LandscapeSettings", u"wide", u"\\wide.exe", 0xC1, kKindEnter);
+    // A chosen configuration brings its landscape entry along, under the same answer.
+    store_entry(source + u"\\LandscapeSettings", u"pxl", u"\\Windows\\pxl.exe", 0xC1, kKindScrollLeft);
+    store_entry(source + u"\\LandscapeSettings", u"notes", u"\\Storage Card\\notes.exe", 0xC1, kKindScrollRight);
     run([&] {
         RegistryNode root(kRoot);
         RegistryNode from(source);
@@ -282,14 +294,76 @@ TEST_F(ButtonSettingsDbTest, ImportAddsPortraitEntriesAndLeavesItsSourceAlone) {
         EXPECT_EQ(db.FindByName(u"notes", true)->Lookup(0xC1, kPressTap)->Kind(), DWORD(kKindEnter));  // kept
         EXPECT_EQ(db.FindByName(u"pxl", true)->Lookup(0xC1, kPressTap)->Kind(), DWORD(kKindRotateScreen));
         EXPECT_FALSE(db.FindByName(u"skipped", true));
-        EXPECT_FALSE(db.FindByName(u"wide", false));
+        ASSERT_TRUE(db.FindByName(u"nameless", true));
+        EXPECT_EQ(db.FindByName(u"nameless", true)->Identity().name, u"nameless");
+        // A configuration the tree holds in landscape only comes in landscape only.
+        EXPECT_FALSE(db.FindByName(u"wide", true));
+        EXPECT_EQ(landscape_kind(db, u"wide"), DWORD(kKindEnter));
+        EXPECT_EQ(landscape_kind(db, u"pxl"), DWORD(kKindScrollLeft));
+        EXPECT_EQ(landscape_kind(db, u"notes"), DWORD(kKindEnter));  // kept
 
         ASSERT_TRUE(db.Import(&from, choose, [](const SettingsHandle&) { return true; }));
         EXPECT_EQ(db.FindByName(u"notes", true)->Lookup(0xC1, kPressTap)->Kind(), DWORD(kKindMacro));
+        EXPECT_EQ(landscape_kind(db, u"notes"), DWORD(kKindScrollRight));
         EXPECT_FALSE(db.FindByModule(u"notes.exe"));  // the replaced entry's module is gone
         EXPECT_EQ(db.FindByModule(u"\\Storage Card\\notes.exe"), db.FindByName(u"notes", true));
     });
-    EXPECT_EQ(subkeys(source + u"\\Settings"), (std::vector<std::u16string>{u"notes", u"pxl", u"skipped"}));
+    EXPECT_EQ(subkeys(source + u"\\Settings"),
+              (std::vector<std::u16string>{u"notes", u"pxl", u"skipped", u"nameless"}));
+}
+
+TEST_F(ButtonSettingsDbTest, ImportKeepsWhatTheButtonsTheTreeDoesNotNameDo) {
+    store_tree();
+    // This device has a second button; the tree (another device's, or cut short)
+    // names only the first.
+    for (const auto& [entry, kind] : {std::pair{kDefaultAppName, kKindScrollUp}, std::pair{u"notes", kKindStartMenu}}) {
+        const std::u16string row = kSettings + u"\\" + entry + u"\\c2:1";
+        set_sz(row, u"name", u"Button 2");
+        set_dword(row, u"id", 0xC2);
+        set_dword(row, u"type", 1);
+        set_dword(row, u"action type", kind);
+    }
+    const std::u16string source = u"SOFTWARE\\Import";
+    set_dword(source, u"Version", 1);
+    store_entry(source + u"\\Settings", u"notes", u"notes.exe", 0xC1, kKindMacro);
+    store_entry(source + u"\\Settings", u"pxl", u"\\Windows\\pxl.exe", 0xC1, kKindRotateScreen);
+    run([&] {
+        RegistryNode root(kRoot);
+        RegistryNode from(source);
+        ButtonSettingsDb db;
+        ASSERT_TRUE(db.Load(&root));
+        ASSERT_TRUE(db.Import(&from, {}, [](const SettingsHandle&) { return true; }));
+        const auto kind = [&](std::u16string_view name, DWORD code) {
+            const SettingsHandle settings = db.FindByName(name, true);
+            const ActionHandle action = settings ? settings->Lookup(code, kPressTap) : nullptr;
+            return action ? action->Kind() : DWORD(-1);
+        };
+        EXPECT_EQ(kind(u"notes", 0xC1), DWORD(kKindMacro));
+        EXPECT_EQ(kind(u"notes", 0xC2), DWORD(kKindStartMenu));  // as it was
+        EXPECT_EQ(kind(u"pxl", 0xC1), DWORD(kKindRotateScreen));
+        EXPECT_EQ(kind(u"pxl", 0xC2), DWORD(kKindScrollUp));  // as "<Default>" has it
+    });
+}
+
+TEST_F(ButtonSettingsDbTest, ImportDoesNotTakeTheEntryBeingViewedForSettingsOfItsOwn) {
+    store_tree();
+    const std::u16string source = u"SOFTWARE\\Import";
+    set_dword(source, u"Version", 1);
+    store_entry(source + u"\\Settings", u"pword", u"\\Windows\\pword.exe", 0xC1, kKindMacro);
+    run([&] {
+        RegistryNode root(kRoot);
+        RegistryNode from(source);
+        ButtonSettingsDb db;
+        ASSERT_TRUE(db.Load(&root));
+        // Only looked at: a copy of "<Default>", no settings of its own to rewrite.
+        db.SelectApplication(program(u"pword", u"\\Windows\\pword.exe"));
+        bool asked = false;
+        ASSERT_TRUE(db.Import(&from, {}, [&](const SettingsHandle&) { return asked = true, false; }));
+        EXPECT_FALSE(asked);
+        const SettingsHandle pword = db.FindByName(u"pword", true);
+        ASSERT_TRUE(pword);
+        EXPECT_EQ(pword->Lookup(0xC1, kPressTap)->Kind(), DWORD(kKindMacro));
+    });
 }
 
 TEST_F(ButtonSettingsDbTest, ImportOfAnotherVersionTakesNothingAndChangesNothing) {

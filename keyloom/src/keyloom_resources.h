@@ -22,8 +22,10 @@ inline constexpr int kSwitchId = 1001;
 inline constexpr char16_t kLanguageKey[] = u"SOFTWARE\\KORU\\Keyloom";
 inline constexpr char16_t kLanguageValue[] = u"Lang";
 inline constexpr char16_t kDefaultLanguage[] = u"English";
-// "Lang" is read with this byte limit, terminator included.
+// "Lang" is read with this byte limit, terminator included, so a language's name has
+// at most kLanguageMaxLength characters.
 inline constexpr ce::DWORD kLanguageReadBytes = 260;
+inline constexpr std::size_t kLanguageMaxLength = kLanguageReadBytes / 2 - 1;
 
 inline constexpr char16_t kWebAddress[] = u"http://www.koru.example";
 

@@ -25,7 +25,9 @@ void ListLanguages(ce::HWND combo) {
         // A folder is no language, whatever other attributes it carries.
         if (found.dwFileAttributes & ce::FILE_ATTRIBUTE_DIRECTORY) continue;
         const std::u16string_view name(found.cFileName);
-        if (name.size() < kExtension.size()) continue;
+        // Only a name "Lang" can hold and give back: none, or a longer one, would be
+        // replaced by English at the next start.
+        if (name.size() <= kExtension.size() || name.size() - kExtension.size() > kLanguageMaxLength) continue;
         const std::u16string language(name.substr(0, name.size() - kExtension.size()));
         ce::send_message(combo, ce::CB_ADDSTRING, 0, ce::LPARAM(language.c_str()));
     } while (ce::find_next_file(search, &found));
@@ -57,7 +59,9 @@ ce::BOOL CLanguagesDlg::OnInitDialog() {
 
 void CLanguagesDlg::Save() {
     if (!m_hWnd || !ce::is_window(combo_)) return;
-    const auto index = ce::LRESULT(ce::send_message(combo_, ce::CB_GETCURSEL, 0, 0));
+    auto index = ce::LRESULT(ce::send_message(combo_, ce::CB_GETCURSEL, 0, 0));
+    // A name typed into the box is the choice when it is one of the entries.
+    if (index < 0) index = FindExact(combo_, ce::get_window_text(combo_));
     if (index < 0) return;
     const auto length = ce::send_message(combo_, ce::CB_GETLBTEXTLEN, ce::WPARAM(index), 0);
     if (length < 0) return;

@@ -11,8 +11,8 @@ public:
     CLanguagesDlg();
 
     ce::BOOL OnInitDialog() override;
-    // Stores the selected language as "Lang"; nothing when none is selected or the
-    // page was never shown.
+    // Stores the selected language as "Lang", else the entry the box's typed text
+    // names; nothing when neither is one or the page was never shown.
     void Save();
 
 private:

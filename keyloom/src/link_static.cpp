@@ -63,12 +63,14 @@ ce::LRESULT CLinkStatic::WindowProc(ce::UINT message, ce::WPARAM wparam, ce::LPA
             ce::set_capture(m_hWnd);
             return 0;
         case ce::WM_LBUTTONUP: {
-            if (ce::get_capture() == m_hWnd) ce::release_capture();
+            // A tap starts on the label: a stylus put down elsewhere and lifted here is none.
+            const bool pressed = ce::get_capture() == m_hWnd;
+            if (pressed) ce::release_capture();
             ce::RECT client{};
             ce::get_client_rect(m_hWnd, &client);
             const int x = ce::GET_X_LPARAM(lparam), y = ce::GET_Y_LPARAM(lparam);
             // A release outside the label takes the tap back.
-            if (x >= client.left && x < client.right && y >= client.top && y < client.bottom)
+            if (pressed && x >= client.left && x < client.right && y >= client.top && y < client.bottom)
                 ce::send_message(ce::get_parent(m_hWnd), ce::WM_COMMAND, ce::MAKEWPARAM(kLinkId, 0),
                                  ce::LPARAM(m_hWnd));
             return 0;

@@ -173,9 +173,11 @@ TEST_F(KeyloomTest, HereOpensTheButtonsAppletAndTheLinkTheMakersPage) {
     for (POINT outside : {POINT{209, kPageTop + 130}, POINT{246, kPageTop + 130}, POINT{230, kPageTop + 119},
                           POINT{230, kPageTop + 141}})
         tap_screen(outside.x, outside.y);
-    // A release away from the link takes the tap back.
+    // A release away from the link takes the tap back; a stylus put down elsewhere and
+    // lifted over the link is no tap on it either.
     const RECT link = rect_of(kLink);
     ui_driver::drag(device(), link.left + 5, link.top + 5, link.left + 5, link.bottom + 20, 50);
+    ui_driver::drag(device(), link.left + 5, link.top - 40, link.left + 5, link.top + 5, 50);
     EXPECT_EQ(events_since(from), std::vector<std::string>{});
 
     click(kLink);
@@ -266,6 +268,55 @@ TEST_F(LanguagesTest, AMissingLanguageIsWrittenAsEnglishAndAGoneOneFallsBackToIt
     open();
     show_languages();
     EXPECT_EQ(combo(), (std::vector<std::string>{"entry 0 \"English\" selected"}));
+}
+
+// OK stores what the box shows: a listed language typed into it counts as chosen,
+// spelled as its file is; a name not listed stores nothing.
+TEST_F(LanguagesTest, ALanguageTypedIntoTheBoxIsStoredOnlyWhenItIsListed) {
+    add_languages();
+    for (const auto& [typed, stored] : {std::pair<std::u16string, std::u16string>{u"deutsch", u"Deutsch"},
+                                        std::pair<std::u16string, std::u16string>{u"Klingon", u"Deutsch"}}) {
+        open();
+        show_languages();
+        ASSERT_TRUE(ui_driver::click(device(), ui_driver::find_control(device(), 0, u"EDIT")));
+        ui_driver::type_key(device(), VK_END);
+        for (int i = 0; i < 7; ++i) ui_driver::type_key(device(), VK_BACK);  // "English", "Deutsch"
+        ui_driver::type(device(), typed);
+        ASSERT_TRUE(ui_driver::press_ok(device()));
+        device().wait_process(pid_);
+        EXPECT_EQ(lang(), stored) << ce::to_utf8(typed);
+    }
+}
+
+// Only a language whose name "Lang" can hold is offered: a file named just ".lng" has no
+// name, and one longer than the value is read back with would be stored, then replaced
+// by English at the next start. The longest name that fits is chosen and kept.
+TEST_F(LanguagesTest, OnlyNamesThatLangCanHoldAreListedAndTheLongestOneSticks) {
+    const std::u16string longest(129, u'L'), too_long(130, u'T');
+    {
+        HostScope scope(device());
+        for (const std::u16string& name : {std::u16string(), longest, too_long}) {
+            const std::u16string path = u"\\Program Files\\KORU\\Keyloom\\" + name + u".lng";
+            const HANDLE file = create_file(path, GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+            ASSERT_NE(file, INVALID_HANDLE_VALUE);
+            const std::u16string text = u"\uFEFFIDS_TURN_ON Long\r\n";
+            DWORD written = 0;
+            write_file(file, text.data(), DWORD(text.size() * 2), &written);
+            close_handle(file);
+        }
+    }
+    open();
+    show_languages();
+    EXPECT_EQ(combo(),
+              (std::vector<std::string>{"entry 0 \"English\" selected", "entry 1 \"" + std::string(129, 'L') + "\""}));
+    ASSERT_TRUE(ui_driver::select(device(), ui_driver::find_control(device(), 0, u"COMBOBOX"), longest));
+    ASSERT_TRUE(ui_driver::press_ok(device()));
+    device().wait_process(pid_);
+    EXPECT_EQ(lang(), longest);
+
+    open();
+    EXPECT_EQ(lang(), longest);
+    EXPECT_EQ(text_of(kSwitch), u"Long Keyloom");
 }
 
 TEST_F(LanguagesTest, TurningTheScreenMovesTheButtonAndTheLinkOfEveryPageMade) {

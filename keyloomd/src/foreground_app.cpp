@@ -48,15 +48,19 @@ ForegroundApp NameForegroundApp(std::u16string_view module, std::u16string_view 
     return {ForegroundApp::By::Module, std::u16string(module)};
 }
 
-SettingsHandle SettingsInFront(const ButtonSettingsDb& db) {
-    const ce::HWND front = ce::get_foreground_window();
+bool DesktopInFront() {
     const ce::HWND desktop = ce::find_window(kDesktopClass, kDesktopTitle);
-    SettingsHandle settings;
     // Without a desktop window, "nothing in front" must not pass for the desktop.
-    if (desktop && front == desktop)
+    return desktop && ce::get_foreground_window() == desktop;
+}
+
+SettingsHandle SettingsInFront(const ButtonSettingsDb& db) {
+    SettingsHandle settings;
+    if (DesktopInFront()) {
         settings = db.FindByName(kTodayAppName, true);
-    else if (front)
+    } else if (const ce::HWND front = ce::get_foreground_window()) {
         settings = SettingsOfWindow(db, front);
+    }
     return settings ? settings : db.GetDefaultSettings();
 }
 

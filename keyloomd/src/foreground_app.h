@@ -24,6 +24,9 @@ struct ForegroundApp {
 // From the program file and the window title of the window in front.
 ForegroundApp NameForegroundApp(std::u16string_view module, std::u16string_view title);
 
+// Whether the desktop (the Today screen) is the window in front.
+bool DesktopInFront();
+
 // The settings of the application in front, in the current orientation, or the
 // "<Default>" settings when it has none. Empty when there is neither.
 engine::SettingsHandle SettingsInFront(const engine::ButtonSettingsDb& db);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ce/input.h"
 #include "ce/process_local.h"
 #include "engine/registry_node.h"
 #include "foreground_app.h"
@@ -16,6 +17,15 @@ namespace keyloomd {
 namespace {
 
 constexpr ce::ProcessLocal<std::unique_ptr<KeyHookManager>> process_manager;
+
+// A press of a Today soft key comes from the starter this program put behind that key.
+// Tapping a soft key while the Today screen is in front runs such a starter again, so
+// it would press on for ever: such an action does nothing there.
+bool TapsTodaySoftKeyAgain(ce::DWORD code, const engine::Action& action) {
+    const bool soft_key_press = code == ce::VK_TSOFT1 || code == ce::VK_TSOFT2;
+    const bool soft_key_tap = action.Kind() == engine::kKindSoftKeyLeft || action.Kind() == engine::kKindSoftKeyRight;
+    return soft_key_press && soft_key_tap && DesktopInFront();
+}
 
 }  // namespace
 
@@ -40,7 +50,7 @@ void KeyHookManager::Dispatch(ce::DWORD code, ce::WORD, ce::WORD) {
     if (kind == 0) kind = MeasurePress(code);
     const SettingsHandle settings = SettingsInFront(db_);
     const ActionHandle action = settings ? settings->Lookup(code, kind) : ActionHandle();
-    if (!action) return;
+    if (!action || TapsTodaySoftKeyAgain(code, *action)) return;
     if (runner_)
         runner_(*action);
     else

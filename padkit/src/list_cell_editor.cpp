@@ -32,6 +32,13 @@ bool HasSettingsFilter(std::int32_t id) {
     return context.db->HasApplication(context.catalogue->GetById(id));
 }
 
+bool HasAnySettingsFilter(std::int32_t id) {
+    const FilterContext& context = filter_context.get();
+    if (!context.catalogue || !context.db) return false;
+    const std::u16string name = context.catalogue->GetById(id).name;
+    return context.db->FindByName(name, true) || context.db->FindByName(name, false);
+}
+
 void SetHasSettingsFilterContext(const AppCatalogue* catalogue, const ButtonSettingsDb* db) {
     filter_context.get() = {catalogue, db};
 }

@@ -12,7 +12,6 @@
 
 using engine::AppCatalogue;
 using engine::ButtonSettingsDb;
-using engine::NodeHandle;
 using engine::SettingsHandle;
 
 namespace padkit {
@@ -152,8 +151,12 @@ ExportSettingsDlg::ExportSettingsDlg(ce::HINSTANCE instance, ButtonSettingsDb& d
       configurations_(configurations) {}
 
 void ExportSettingsDlg::Start(ce::HWND dialog) {
+    // A program picked on the page but unchanged holds a bare copy of "<Default>", which
+    // the save leaves out: it is no configuration to offer.
+    db_.DropCurrentIfDefault();
     SetHasSettingsFilterContext(&configurations_, &db_);
-    editor_ = std::make_shared<ListViewCellEditor>(&HasSettingsFilter, List(dialog));
+    // Every configuration with settings, whichever way the screen is turned.
+    editor_ = std::make_shared<ListViewCellEditor>(&HasAnySettingsFilter, List(dialog));
     configurations_.SetListener(editor_);
     Relayout(dialog);
 }
@@ -205,15 +208,12 @@ void ImportSettingsDlg::ListFile(ce::HWND dialog) {
         return;
     }
     document_ = ReadRegFile(path);
-    if (const NodeHandle settings = document_->OpenChild(u"Settings")) {
-        for (int i = 0; i < int(settings->ChildCount()); ++i) {
-            std::u16string name = settings->ChildAt(i)->Name();
-            ce::LVITEM row;
-            row.mask = ce::LVIF_TEXT;
-            row.iItem = int(ce::send_message(list, ce::LVM_GETITEMCOUNT, 0, 0));
-            row.pszText = name.data();
-            ce::send_message(list, ce::LVM_INSERTITEM, 0, ce::LPARAM(&row));
-        }
+    for (std::u16string name : ButtonSettingsDb::ImportNames(*document_)) {
+        ce::LVITEM row;
+        row.mask = ce::LVIF_TEXT;
+        row.iItem = int(ce::send_message(list, ce::LVM_GETITEMCOUNT, 0, 0));
+        row.pszText = name.data();
+        ce::send_message(list, ce::LVM_INSERTITEM, 0, ce::LPARAM(&row));
     }
     Relayout(dialog);
 }

@@ -25,6 +25,7 @@ using namespace ce;
 
 constexpr char16_t kCard[] = u"\\Storage Card\\";
 constexpr char16_t kNotesHold[] = u"SOFTWARE\\Koru\\Keyloom\\Settings\\Notes\\c1:2";
+constexpr char16_t kNotesLandscapeHold[] = u"SOFTWARE\\Koru\\Keyloom\\LandscapeSettings\\Notes\\c1:2";
 
 // Lines as a file of the exchange format: UTF-16LE, each line followed by 0D 0A but
 // the last when `open_end`.
@@ -81,10 +82,12 @@ protected:
             if (line.find("row ") != std::string::npos) rows.push_back(line.substr(line.find("row ")));
         return rows;
     }
-    long long notes_hold() {
+    // The action kind of Notes' hold as saved; -1 when there is none.
+    long long notes_hold(bool landscape = false) {
         HostScope scope(device());
         HKEY k = 0;
-        if (reg_open_key_ex(HKEY_LOCAL_MACHINE, kNotesHold, 0, &k) != ERROR_SUCCESS) return -1;
+        if (reg_open_key_ex(HKEY_LOCAL_MACHINE, landscape ? kNotesLandscapeHold : kNotesHold, 0, &k) != ERROR_SUCCESS)
+            return -1;
         DWORD value = 0, size = 4;
         const LONG read = reg_query_value_ex(k, u"action type", nullptr, reinterpret_cast<BYTE*>(&value), &size);
         reg_close_key(k);
@@ -172,12 +175,15 @@ TEST_F(ExchangeStoryTest, ExportToTheCardAndImportBackAfterAChange) {
 
 TEST_F(ExchangeStoryTest, FilesOfOtherFormsImportWhatTheyHoldAndStayAsTheyAre) {
     const std::u16string_view root = u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Koru\\Keyloom]";
-    const std::u16string_view notes = u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Koru\\Keyloom\\Settings\\Notes]";
-    const std::u16string_view hold = u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Koru\\Keyloom\\Settings\\Notes\\c1:2]";
-    const auto entry = [&](std::u16string_view version, bool open_end) {
-        return exchange_file({root, version, notes, u"\"name\"=\"Notes\"", u"\"type\"=DWORD:1",
-                              u"\"module\"=\"\\Windows\\notes.exe\"", hold, u"\"id\"=DWORD:c1", u"\"type\"=DWORD:2",
-                              u"\"name\"=\"Button 1 (HOLD)\"", u"\"action type\"=DWORD:13"},
+    const std::u16string notes = u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Koru\\Keyloom\\Settings\\Notes]";
+    const std::u16string hold = u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Koru\\Keyloom\\Settings\\Notes\\c1:2]";
+    const auto entry = [&](std::u16string_view version, bool open_end, std::u16string_view tree = u"Settings") {
+        const auto in_tree = [&](std::u16string section) {
+            return section.replace(section.find(u"Settings"), 8, tree);
+        };
+        return exchange_file({root, version, in_tree(notes), u"\"name\"=\"Notes\"", u"\"type\"=DWORD:1",
+                              u"\"module\"=\"\\Windows\\notes.exe\"", in_tree(hold), u"\"id\"=DWORD:c1",
+                              u"\"type\"=DWORD:2", u"\"name\"=\"Button 1 (HOLD)\"", u"\"action type\"=DWORD:13"},
                              open_end);
     };
     // A desktop registry export: a byte-order mark and lines ending 0D 00 0A 00.
@@ -192,12 +198,21 @@ TEST_F(ExchangeStoryTest, FilesOfOtherFormsImportWhatTheyHoldAndStayAsTheyAre) {
         std::vector<std::uint8_t> bytes;
         std::vector<std::string> rows;
         long long hold_after;
+        long long landscape_hold_after = -1;
     };
     const Case cases[] = {
         {u"desktop.reg", desktop, {}, -1},
         {u"empty.reg", {}, {}, -1},
-        {u"version2.reg", entry(u"\"Version\"=DWORD:2", false), {"row 0 \"Notes\" unchecked"}, -1},
+        // Nothing is offered that the import would not take.
+        {u"version2.reg", entry(u"\"Version\"=DWORD:2", false), {}, -1},
+        {u"unversioned.reg", entry(u"", false), {}, -1},
         {u"open.reg", entry(u"\"Version\"=DWORD:1", true), {"row 0 \"Notes\" unchecked"}, 19},
+        // Set up with the screen turned, Notes has landscape settings only.
+        {u"wide.reg",
+         entry(u"\"Version\"=DWORD:1", false, u"LandscapeSettings"),
+         {"row 0 \"Notes\" unchecked"},
+         19,
+         19},
     };
     for (const Case& c : cases) put(c.file, c.bytes);
     for (const Case& c : cases) {
@@ -208,6 +223,7 @@ TEST_F(ExchangeStoryTest, FilesOfOtherFormsImportWhatTheyHoldAndStayAsTheyAre) {
         click(1188);
         ok();
         EXPECT_EQ(notes_hold(), c.hold_after);
+        EXPECT_EQ(notes_hold(true), c.landscape_hold_after);
     }
     for (const Case& c : cases) EXPECT_EQ(bytes_of(c.file), c.bytes) << to_utf8(c.file);
 }

@@ -40,9 +40,9 @@ TEST(WithRegExtensionTest, KeepsAnEndingInAnyCaseElseAppends) {
     for (const auto& [path, want] : cases) EXPECT_EQ(padkit::WithRegExtension(path), want) << to_utf8(path);
 }
 
-// The database as a page holds it: the defaults, and Notes with settings of its own
-// (every button "<None>"), or with `notes_cleared` false Notes being edited, still a
-// copy of "<Default>".
+// The database as a page holds it: the defaults, and Notes with settings of its own:
+// every button "<None>", or with `notes_cleared` false only button 1's tap emptied;
+// Calendar is picked but unchanged, a bare copy of "<Default>" with no settings of its own.
 struct Page {
     ButtonSettingsDb db;
     AppCatalogue configurations{true};
@@ -50,9 +50,11 @@ struct Page {
         RegDocument empty(u"HKEY_LOCAL_MACHINE", u"SOFTWARE\\Koru\\Keyloom");
         db.Load(&empty);
         db.SelectApplication(configurations.GetByName(u"Notes"));
-        if (!notes_cleared) return;
-        db.GetCurrentSettings(true)->Reset();
-        db.SelectApplication(configurations.GetById(0));
+        if (notes_cleared)
+            db.GetCurrentSettings(true)->Reset();
+        else
+            db.GetCurrentSettings(true)->Put({0xC1, engine::kPressTap, u"Button 1", nullptr});
+        db.SelectApplication(configurations.GetByName(u"Calendar"));
     }
     bool NotesCleared() const {
         const SettingsHandle notes = db.FindByName(u"Notes", true);
@@ -126,7 +128,7 @@ TEST_F(SettingsExchangeTest, ExportWritesTheCheckedConfigurations) {
         padkit::ExportSettingsDlg dialog(0, page.db, page.configurations);
         dialog.DoModal(0, window);
     });
-    // Only configurations with settings are listed, unchecked.
+    // Only configurations with settings of their own are listed, unchecked.
     EXPECT_EQ(rows(padkit::IDC_EXPORT_LIST),
               (std::vector<std::string>{"row 0 \"<Default>\" unchecked", "row 1 \"Notes\" unchecked"}));
     shot("export_dialog.png");
@@ -141,6 +143,19 @@ TEST_F(SettingsExchangeTest, ExportWritesTheCheckedConfigurations) {
     ASSERT_TRUE(settings);
     ASSERT_EQ(settings->ChildCount(), 1u);
     EXPECT_EQ(settings->ChildAt(0)->Name(), u"Notes");
+}
+
+TEST_F(SettingsExchangeTest, ExportInLandscapeListsConfigurationsOfEitherOrientation) {
+    // Notes has portrait settings only; the screen turns before the export opens.
+    open(true, [](Page& page, HWND* window) {
+        padkit_test::turn_screen(DMDO_90);
+        padkit::ExportSettingsDlg dialog(0, page.db, page.configurations);
+        dialog.DoModal(0, window);
+    });
+    EXPECT_EQ(rows(padkit::IDC_EXPORT_LIST),
+              (std::vector<std::string>{"row 0 \"<Default>\" unchecked", "row 1 \"Notes\" unchecked"}));
+    ASSERT_TRUE(ui_driver::press_ok(device()));
+    EXPECT_EQ(device().wait_process(pid_), 0u);
 }
 
 TEST_F(SettingsExchangeTest, AnExportThatCannotBeWrittenSaysSoAndLeavesTheFile) {

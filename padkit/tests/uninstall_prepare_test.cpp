@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "ce/shell.h"
 #include "padkit/padkit_client.h"
 #include "padkit_fixture.h"
+#include "testing/registry_values.h"
 
 namespace {
 
@@ -102,6 +105,27 @@ TEST_F(UninstallPrepareTest, WithoutTheToolSetKeyWritesNothingButStillCleansTheT
     EXPECT_FALSE(key_exists(kToolnest));
     EXPECT_FALSE(key_exists(u"ControlPanel\\Buttons"));
     EXPECT_FALSE(key_exists(kLauncherItem));
+}
+
+// A resident copy that ended without its way out (the device lost power) left the
+// buttons pointing at it. With the switch on, they get the platform's commands back
+// here, since no copy will; with it off they may be the user's own and stay.
+TEST_F(UninstallPrepareTest, WithNoResidentCopyRunningTheSwitchedOnButtonsArePutBack) {
+    constexpr char16_t kButton[] = u"SOFTWARE\\Microsoft\\Shell\\Keys\\40C1";
+    const std::u16string redirected = u"\"\\Program Files\\KORU\\Keyloom\\buttons.exe\" C1";
+    for (const auto& [state, command] : {std::pair<ce::DWORD, std::u16string>{1, u"\\Windows\\calendar.exe"},
+                                         std::pair<ce::DWORD, std::u16string>{0, redirected}}) {
+        {
+            ce::HostScope scope(device());
+            padkit_test::set_dword(kToolnest, u"buttons", state);
+            kltest::set_sz(kButton, nullptr, redirected);
+            kltest::set_sz(kButton, u"ResetCmd", u"\\Windows\\calendar.exe");
+        }
+        std::vector<Received> seen;
+        run_uninstall_prepare(seen);
+        ce::HostScope scope(device());
+        EXPECT_EQ(kltest::get_sz(kButton, nullptr), command) << state;
+    }
 }
 
 }  // namespace

@@ -47,7 +47,13 @@ ce::codeINSTALL_EXIT Install_Exit(ce::HWND, const char16_t*, ce::WORD, ce::WORD,
 ce::codeUNINSTALL_INIT Uninstall_Init(ce::HWND, const char16_t*) {
     RegKey key(RegKey(ce::HKEY_LOCAL_MACHINE), kToolnestKey, RegKey::kOpen);
     ce::DWORD state = 0;
-    if (!key.GetDword(kStateValue, &state) || state == 0) return ce::codeUNINSTALL_INIT_CONTINUE;
+    if (!key.GetDword(kStateValue, &state) || state == 0) {
+        // A copy running with the switch off (started by hand, or by a page that was
+        // then cancelled) must not outlive its files with every button pointing at it;
+        // it puts the buttons back itself as it closes.
+        CloseResident();
+        return ce::codeUNINSTALL_INIT_CONTINUE;
+    }
     key.SetDword(kStateValue, 0);
     SwitchResident(false, Column());
     *reset_due = true;

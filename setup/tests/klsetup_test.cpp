@@ -123,6 +123,29 @@ TEST_F(KlSetupTest, WithTheSwitchOffOrUnreadableNothingChanges) {
     EXPECT_TRUE(boxes().empty());
 }
 
+// A copy started by hand (or left running by a page that was cancelled) while the
+// switch is off would outlive its files, every button still pointing at it: it is
+// closed, and only that; nothing is switched and no reset is asked.
+TEST_F(KlSetupTest, WithTheSwitchOffARunningResidentCopyIsClosed) {
+    for (const std::optional<DWORD> state : {std::optional<DWORD>(0), std::optional<DWORD>()}) {
+        host([&] {
+            reg_delete_key(HKEY_LOCAL_MACHINE, kToolnest);
+            if (state) kltest::set_dword(kToolnest, u"buttons", *state);
+            return kltest::set_dword(kSuiteEntry, u"Group", 0);
+        });
+        resident_ = device().start(keyloomd::kProgramPath);
+        device().wait_idle();
+        ASSERT_EQ(host([] { return get_sz(kButton, nullptr); }), u"\"\\Program Files\\KORU\\Keyloom\\buttons.exe\" C1");
+        uninstall();
+        device().wait_idle();
+        EXPECT_FALSE(device().is_running(resident_));
+        EXPECT_EQ(host([] { return get_sz(kButton, nullptr); }), u"\\Windows\\calendar.exe");
+        EXPECT_EQ(state_after_init_, state);
+        EXPECT_EQ(host([] { return get_dword(kSuiteEntry, u"Group"); }), 0u);
+    }
+    EXPECT_TRUE(boxes().empty());
+}
+
 // "resident HWND" left behind names calendar's window by now: calendar keeps running,
 // and since no resident copy will put the buttons back on its way out, the switch does.
 TEST_F(KlSetupTest, AStaleResidentWindowOfAnotherProgramIsNotClosed) {

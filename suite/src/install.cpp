@@ -1,5 +1,7 @@
 #include "suite/install.h"
 
+#include <vector>
+
 #include "ce/files.h"
 #include "ce/kernel.h"
 #include "ce/registry.h"
@@ -14,6 +16,7 @@
 #include "suite/program_skins.h"
 #include "taskhop/taskhop.h"
 #include "timeglance/timeglance.h"
+#include "utility/suite_utils.h"
 
 using engine::kRecorderFolderValue;
 using engine::kRecorderProductKey;
@@ -31,12 +34,21 @@ void AppendUtf16(std::string& bytes, std::u16string_view text) {
     }
 }
 
-// The user's (or an earlier install's) value wins.
-void SetTextIfMissing(const char16_t* key_path, const char16_t* name, std::u16string_view text) {
+// A text the suite's programs can read: a string, not empty, within their limit.
+bool HoldsUsableText(ce::HKEY key, const char16_t* name) {
+    std::vector<char16_t> text(kPathValueLimitBytes / sizeof(char16_t) + 1, 0);
+    ce::DWORD type = 0, size = kPathValueLimitBytes;
+    return ce::reg_query_value_ex(key, name, &type, reinterpret_cast<ce::BYTE*>(text.data()), &size) ==
+               ce::ERROR_SUCCESS &&
+           type == ce::REG_SZ && text[0] != 0;
+}
+
+// The user's (or an earlier install's) value wins; one the programs cannot use (of
+// another type, empty or too long) is written anew, or the suite could not be found.
+void SetTextUnlessUsable(const char16_t* key_path, const char16_t* name, std::u16string_view text) {
     ce::HKEY key = 0;
     if (ce::reg_create_key_ex(ce::HKEY_LOCAL_MACHINE, key_path, ce::KEY_ALL_ACCESS, &key) != ce::ERROR_SUCCESS) return;
-    ce::DWORD size = 0;
-    if (ce::reg_query_value_ex(key, name, nullptr, nullptr, &size) == ce::ERROR_FILE_NOT_FOUND) {
+    if (!HoldsUsableText(key, name)) {
         const std::u16string value(text);
         ce::reg_set_value_ex(key, name, ce::REG_SZ, reinterpret_cast<const ce::BYTE*>(value.c_str()),
                              ce::DWORD((value.size() + 1) * sizeof(char16_t)));
@@ -89,9 +101,9 @@ void install(ce::Device& device) {
     ce::HostScope scope(device);
     // Rewritten on every boot, so the file always matches the installed programs.
     WriteFile(std::u16string(keyloomd::kInstallFolder) + u"\\" + kEnglishFile, EnglishLanguageFile());
-    SetTextIfMissing(kInstallKey, kInstallDirValue, keyloomd::kInstallFolder);
-    SetTextIfMissing(kRecorderProductKey, kRecorderFolderValue, replaykit::kInstallFolder);
-    SetTextIfMissing(keyloomd::kLanguageKey, keyloomd::kLanguageValue, kEnglish);
+    SetTextUnlessUsable(kInstallKey, kInstallDirValue, keyloomd::kInstallFolder);
+    SetTextUnlessUsable(kRecorderProductKey, kRecorderFolderValue, replaykit::kInstallFolder);
+    SetTextUnlessUsable(keyloomd::kLanguageKey, keyloomd::kLanguageValue, kEnglish);
 }
 
 }  // namespace suite

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "ce/text.h"
 #include "english_texts.h"
 #include "testing/device_fixture.h"
+#include "testing/registry_values.h"
 #include "utility/language_table.h"
 
 namespace {
@@ -75,6 +77,26 @@ TEST_F(SuiteInstallTest, LaterBootsKeepTheValuesThere) {
     EXPECT_EQ(read_sz(u"SOFTWARE\\Apps\\KORU Keyloom", u"InstallDir"), u"\\Storage Card\\Keyloom");
     EXPECT_EQ(read_sz(u"SOFTWARE\\KORU\\Keyloom", u"Lang"), u"Deutsch");
     EXPECT_EQ(read_sz(u"SOFTWARE\\Apps\\KORU Replaykit", u"InstallDir"), u"\\Storage Card\\Replaykit");
+}
+
+// A damaged "InstallDir" would point every hardware button at a program that is not
+// there; the next boot writes the folder the suite is in again.
+TEST_F(SuiteInstallTest, UnusableValuesAreWrittenAgain) {
+    constexpr char16_t kKey[] = u"SOFTWARE\\Apps\\KORU Keyloom";
+    const std::function<void()> damages[] = {
+        [&] { kltest::set_dword(kKey, u"InstallDir", 5); },
+        [&] { kltest::set_sz(kKey, u"InstallDir", u""); },
+        [&] { kltest::set_sz(kKey, u"InstallDir", std::u16string(200, u'x')); },
+    };
+    for (const auto& damage : damages) {
+        {
+            ce::HostScope scope(device());
+            damage();
+        }
+        suite::install(device());
+        ce::HostScope scope(device());
+        EXPECT_EQ(read_sz(kKey, u"InstallDir"), u"\\Program Files\\KORU\\Keyloom");
+    }
 }
 
 }  // namespace

@@ -49,6 +49,8 @@ public:
     AppSettings(AppIdentity identity, RefHandle<EventTable> events);
 
     const AppIdentity& Identity() const { return identity_; }
+    // Names an entry that was stored without its name.
+    void Rename(std::u16string name) { identity_.name = std::move(name); }
     // In (code, kind) order.
     const std::vector<Assignment>& Assignments() const { return assignments_; }
     // The assignment of (code, kind); null when there is none.

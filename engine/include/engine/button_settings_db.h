@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/app_settings.h"
 #include "engine/event_table.h"
@@ -33,8 +34,15 @@ public:
     bool Load(SettingsNode* node, const SettingsFilter& filter = {});
     // Replaces the tree below `node` with the contents.
     bool Save(SettingsNode* node, const SettingsFilter& filter = {});
-    // Adds the portrait entries of another tree, which stays untouched. An entry of
-    // a name already present replaces it only when `replace` says so.
+    // The configurations another tree offers for import, by section name: those of its
+    // "Settings", then those only its "LandscapeSettings" holds; none from a tree of
+    // another format.
+    static std::vector<std::u16string> ImportNames(SettingsNode& node);
+    // Adds those configurations to the database, in every orientation the tree holds
+    // each in; the tree stays untouched. `choose` and `replace` see a configuration's
+    // portrait entry (the landscape one when it has none); an orientation already held
+    // is replaced only when `replace` says so. Buttons an entry does not name keep what
+    // they did (in the entry replaced, else in "<Default>").
     bool Import(SettingsNode* node, const SettingsFilter& choose = {}, const SettingsFilter& replace = {});
     void Clear();
 
@@ -68,6 +76,8 @@ private:
         std::unordered_map<std::u16string, SettingsHandle> by_module;
         void Enter(const SettingsHandle& settings);
         void Remove(const SettingsHandle& settings);
+        // Enters `settings` in place of the entry of its name.
+        void Replace(const SettingsHandle& settings);
         SettingsHandle Named(std::u16string_view name) const;
         void Clear();
     };
@@ -76,6 +86,8 @@ private:
     const Entries& Of(bool current) const;
     void LoadEntries(SettingsNode* node, Entries& entries, const SettingsFilter& filter, ValuePool& pool);
     void SaveEntries(SettingsNode* node, const Entries& entries, const SettingsFilter& filter) const;
+    // Enters an imported entry in place of the one of its name.
+    void TakeIn(Entries& entries, const SettingsHandle& entry);
     void BuildDefaults();
     void BuildLandscapeFromPortrait();
 

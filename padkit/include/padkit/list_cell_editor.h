@@ -1,8 +1,8 @@
 // The editors that show a catalogue's entries in a combo box or a one-column list
 // view, each entry carrying its catalogue identifier, and mark ("*" in front) the
 // entries for which button settings exist. Which entries have settings is the filter's
-// question; HasSettingsFilter answers it from the context the page or the export dialog
-// sets when it opens.
+// question; HasSettingsFilter (the page) and HasAnySettingsFilter (the export dialog)
+// answer it from the context each sets when it opens.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +25,9 @@ using CellFilter = bool (*)(std::int32_t id);
 // True when the context is set and the database holds settings, in the orientation in
 // force, for the catalogue's entry of that identifier.
 bool HasSettingsFilter(std::int32_t id);
-// The catalogue and database HasSettingsFilter asks; null clears them.
+// The same in either orientation: the configurations an export can take.
+bool HasAnySettingsFilter(std::int32_t id);
+// The catalogue and database both filters ask; null clears them.
 void SetHasSettingsFilterContext(const engine::AppCatalogue* catalogue, const engine::ButtonSettingsDb* db);
 
 class ListCellEditor : public engine::CatalogueListener {

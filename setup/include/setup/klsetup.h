@@ -18,7 +18,8 @@ ce::codeINSTALL_EXIT Install_Exit(ce::HWND parent, const char16_t* install_dir, 
                                   ce::WORD failed_files, ce::WORD failed_reg_keys, ce::WORD failed_reg_values,
                                   ce::WORD failed_shortcuts);
 // With "buttons" on: switches the resident program off (keys opened, never created)
-// and remembers that a reset is due. 0 whatever happened.
+// and remembers that a reset is due. With it off, only closes a resident copy that
+// runs all the same. 0 whatever happened.
 ce::codeUNINSTALL_INIT Uninstall_Init(ce::HWND parent, const char16_t* install_dir);
 // When a reset is due, asks for it. 0.
 ce::codeUNINSTALL_EXIT Uninstall_Exit(ce::HWND parent);

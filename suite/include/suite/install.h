@@ -3,7 +3,8 @@
 // control-panel and set-up DLLs in \Windows, the macro recorder in its own folder, "InstallDir"
 // under HKLM SOFTWARE\Apps\KORU Keyloom and SOFTWARE\Apps\KORU Replaykit, and "Lang"
 // under HKLM SOFTWARE\KORU\Keyloom. Registry values already there are
-// kept, so a device keeps the user's choices across boots.
+// kept, so a device keeps the user's choices across boots; one the programs cannot read
+// (another type, empty, too long) is written anew.
 #pragma once
 
 #include <string>
