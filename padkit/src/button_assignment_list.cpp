@@ -52,12 +52,16 @@ void ButtonAssignmentList::SetColumn1(int row, std::u16string_view text) {
     ce::send_message(list_, ce::LVM_SETITEMTEXT, ce::WPARAM(row), ce::LPARAM(&item));
 }
 
-void ButtonAssignmentList::SetAssignmentText(std::u16string_view button_text, std::u16string_view assignment_text) {
+int ButtonAssignmentList::RowOf(std::u16string_view button_text) {
     const std::u16string wanted(button_text);
     ce::LVFINDINFO find;
     find.flags = ce::LVFI_STRING;
     find.psz = wanted.c_str();
-    const auto row = int(ce::send_message(list_, ce::LVM_FINDITEM, ce::WPARAM(-1), ce::LPARAM(&find)));
+    return int(ce::send_message(list_, ce::LVM_FINDITEM, ce::WPARAM(-1), ce::LPARAM(&find)));
+}
+
+void ButtonAssignmentList::SetAssignmentText(std::u16string_view button_text, std::u16string_view assignment_text) {
+    const int row = RowOf(button_text);
     if (row >= 0) SetColumn1(row, assignment_text);
 }
 
@@ -73,11 +77,26 @@ std::u16string ButtonAssignmentList::SelectedButtonText() {
     return text;
 }
 
-void ButtonAssignmentList::SelectFirstRow() {
+void ButtonAssignmentList::SelectFirstRow() { SelectRow(0); }
+
+bool ButtonAssignmentList::SelectButton(std::u16string_view button_text) {
+    const int row = RowOf(button_text);
+    if (row < 0) return false;
+    ce::LVITEM none;
+    none.state = 0;
+    none.stateMask = ce::LVIS_SELECTED | ce::LVIS_FOCUSED;
+    ce::send_message(list_, ce::LVM_SETITEMSTATE, ce::WPARAM(-1), ce::LPARAM(&none));
+    SelectRow(row);
+    ce::send_message(list_, ce::LVM_ENSUREVISIBLE, ce::WPARAM(row), ce::FALSE);
+    return true;
+}
+
+void ButtonAssignmentList::SelectRow(int row) {
+    // Focused too, so the arrow keys go on from it.
     ce::LVITEM item;
-    item.state = ce::LVIS_SELECTED;
-    item.stateMask = ce::LVIS_SELECTED;
-    ce::send_message(list_, ce::LVM_SETITEMSTATE, 0, ce::LPARAM(&item));
+    item.state = ce::LVIS_SELECTED | ce::LVIS_FOCUSED;
+    item.stateMask = ce::LVIS_SELECTED | ce::LVIS_FOCUSED;
+    ce::send_message(list_, ce::LVM_SETITEMSTATE, ce::WPARAM(row), ce::LPARAM(&item));
 }
 
 }  // namespace padkit

@@ -40,13 +40,15 @@ struct ControlSpec {
     int x, y, width, height;
 };
 
-constexpr ce::DWORD kComboStyle = ce::WS_VSCROLL | ce::CBS_SORT | ce::CBS_DROPDOWN;
-constexpr ce::DWORD kListStyle = ce::WS_BORDER | ce::LVS_REPORT | ce::LVS_SHOWSELALWAYS | ce::LVS_SHAREIMAGELISTS;
+// The controls a user works are tab stops, so a device without a stylus reaches them.
+constexpr ce::DWORD kComboStyle = ce::WS_TABSTOP | ce::WS_VSCROLL | ce::CBS_SORT | ce::CBS_DROPDOWN;
+constexpr ce::DWORD kListStyle = ce::WS_TABSTOP | ce::WS_BORDER | ce::LVS_REPORT | ce::LVS_SHOWSELALWAYS |
+                                 ce::LVS_SHAREIMAGELISTS;
 
 constexpr ControlSpec kControls[] = {
     {IDC_CONFIGURATION_LABEL, ce::WC_STATIC, u"IDS_CONFIGURATION", u"Configuration", 0, 5, 30, 200, 15},
     {IDC_CONFIGURATION, ce::WC_COMBOBOX, nullptr, nullptr, kComboStyle, 5, 46, 170, 150},
-    {IDC_RESET, ce::WC_BUTTON, u"IDS_RESET", u"Reset", ce::BS_PUSHBUTTON, 180, 46, 55, 20},
+    {IDC_RESET, ce::WC_BUTTON, u"IDS_RESET", u"Reset", ce::WS_TABSTOP | ce::BS_PUSHBUTTON, 180, 46, 55, 20},
     {IDC_BUTTON_LIST, ce::WC_LISTVIEW, nullptr, nullptr, kListStyle, 5, 71, 230, 122},
     {IDC_ASSIGNMENT_LABEL, ce::WC_STATIC, u"IDS_BUTTON_ASSIGNMENT", u"Button assignment", 0, 5, 196, 200, 15},
     {IDC_ACTION, ce::WC_COMBOBOX, nullptr, nullptr, kComboStyle, 5, 212, 230, 160},
@@ -67,8 +69,13 @@ ce::BOOL ButtonMappingApplet::Proc(ce::HWND page, ce::UINT message, ce::WPARAM w
     auto* self = static_cast<ButtonMappingApplet*>(message == ce::WM_INITDIALOG ? reinterpret_cast<DialogBase*>(lparam)
                                                                                 : Of(page));
     if (!self) return ce::FALSE;
-    // The list first, so the relayout below moves the refilled one.
-    if (message == ce::WM_SETTINGCHANGE && wparam == ce::SETTINGCHANGE_ORIENTATION && self->list_) self->FillList(page);
+    // The list first, so the relayout below moves the refilled one; the button chosen
+    // stays chosen in the other orientation's settings.
+    if (message == ce::WM_SETTINGCHANGE && wparam == ce::SETTINGCHANGE_ORIENTATION && self->list_) {
+        const std::u16string chosen = self->list_->SelectedButtonText();
+        self->FillList(page);
+        if (self->list_ && self->list_->SelectButton(chosen)) self->SyncActionCombo();
+    }
     const ce::BOOL shared = Shared(page, message, wparam, lparam);
     if (message == ce::WM_COMMAND && ce::LOWORD(wparam) == ce::IDOK) {
         // The shared part has ended the dialog.
@@ -120,6 +127,8 @@ void ButtonMappingApplet::CreateControls(ce::HWND page) {
     }
     export_button_.Create(page, true);
     import_button_.Create(page, true);
+    AddTabStop(export_button_.window());
+    AddTabStop(import_button_.window());
 }
 
 void ButtonMappingApplet::Start(ce::HWND page) {

@@ -18,6 +18,7 @@
 #include "file_dialog_folder.h"
 #include "file_dialog_tree.h"
 #include "padkit/dialog_base.h"
+#include "settings_dialog_support.h"
 #include "utility/suite_utils.h"
 
 namespace padkit {
@@ -67,10 +68,7 @@ constexpr ItemRow kItems[] = {
      ce::WS_CHILD | ce::WS_BORDER | ce::TVS_HASBUTTONS | ce::TVS_HASLINES | ce::TVS_LINESATROOT, 22, 31, 168, 195},
 };
 
-// Pixel places for the two screens the layout knows: x, y, width, height.
-struct Place {
-    int id, x, y, cx, cy;
-};
+// Pixel places for the two screens the layout knows.
 constexpr Place kPortrait[] = {
     {kNameEdit, 39, 4, 140, 18}, {kTypeCombo, 39, 28, 140, 18},   {kPathCombo, 39, 54, 168, 18},
     {ce::IDOK, 182, 4, 53, 18},  {ce::IDCANCEL, 182, 28, 53, 20}, {kUpButton, 210, 54, 25, 20},
@@ -205,13 +203,8 @@ private:
 
     ce::HWND Item(int id) const { return ce::get_dlg_item(dialog_, id); }
 
-    static void Move(ce::HWND dialog, const Place* places, std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i)
-            ce::move_window(ce::get_dlg_item(dialog, places[i].id), places[i].x, places[i].y, places[i].cx,
-                            places[i].cy, ce::TRUE);
-    }
-    static void LayoutPortrait(ce::HWND dialog) { Move(dialog, kPortrait, std::size(kPortrait)); }
-    static void LayoutLandscape(ce::HWND dialog) { Move(dialog, kLandscape, std::size(kLandscape)); }
+    static void LayoutPortrait(ce::HWND dialog) { PlaceControls(dialog, kPortrait); }
+    static void LayoutLandscape(ce::HWND dialog) { PlaceControls(dialog, kLandscape); }
     void Layout() {
         ApplyLayout(dialog_, &LayoutPortrait, &LayoutLandscape);
         // A tree left open over a turn fits the turned screen.
@@ -254,15 +247,19 @@ private:
 
     void Command(ce::WORD id, ce::WORD code) {
         switch (id) {
-            case ce::IDOK: {
-                const std::u16string name = ce::get_dlg_item_text(dialog_, kNameEdit);
-                if (flags_ == 0 ? name.empty() : !name.empty()) return;
-                // A full path typed into the box is taken as it stands.
-                const bool full = !name.empty() && (name.front() == u'\\' || name.front() == u'/');
-                chosen_ = full ? name : WithSeparator(folder_) + name;
-                ce::end_dialog(dialog_, ce::IDOK);
+            case ce::IDOK:
+                // Enter takes what the keyboard chose: the open tree's folder, the list's row.
+                if (const ce::HWND focus = ce::get_focus(); focus && focus == Item(kTree)) {
+                    if (const ce::HTREEITEM node = tree_->Selected()) EnterFromTree(node);
+                    ce::set_focus(Item(kList));
+                    return;
+                } else if (focus && focus == Item(kList)) {
+                    const auto row = ce::LONG(
+                        ce::send_message(focus, ce::LVM_GETNEXTITEM, ce::WPARAM(-1), ce::LVNI_SELECTED));
+                    if (row >= 0) return Activate(row);
+                }
+                Confirm();
                 return;
-            }
             case ce::IDCANCEL:
                 ce::end_dialog(dialog_, ce::IDCANCEL);
                 return;
@@ -282,6 +279,16 @@ private:
             default:
                 return;
         }
+    }
+
+    // Ends the dialog with the name box's file, when the flags allow its name.
+    void Confirm() {
+        const std::u16string name = ce::get_dlg_item_text(dialog_, kNameEdit);
+        if (flags_ == 0 ? name.empty() : !name.empty()) return;
+        // A full path typed into the box is taken as it stands.
+        const bool full = !name.empty() && (name.front() == u'\\' || name.front() == u'/');
+        chosen_ = full ? name : WithSeparator(folder_) + name;
+        ce::end_dialog(dialog_, ce::IDOK);
     }
 
     ce::BOOL Notify(const ce::NMHDR& header) {
@@ -380,7 +387,7 @@ private:
         } else {
             ce::set_dlg_item_text(dialog_, kNameEdit, entry.name);
         }
-        Command(ce::IDOK, ce::BN_CLICKED);
+        Confirm();
     }
 
     void EnterFromTree(ce::HTREEITEM node) {

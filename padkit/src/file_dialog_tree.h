@@ -27,6 +27,8 @@ public:
     void Place();
     // Puts the node's subfolders in the place of its placeholder (TVN_ITEMEXPANDING).
     void Expand(ce::HTREEITEM node);
+    // The selected folder's node, or null.
+    ce::HTREEITEM Selected() const { return Next(nullptr, ce::TVGN_CARET); }
     // "\" and the names from the top down to the node, joined by "\".
     std::u16string PathOf(ce::HTREEITEM node) const;
 

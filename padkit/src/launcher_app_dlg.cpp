@@ -84,8 +84,12 @@ void LauncherAppDlg::Command(ce::HWND dialog, int id, ce::WORD notification) {
         case ce::IDOK:
             confirmed_ = true;
             TakeTypedPath(dialog);
-            // The name as the user left it.
-            if (item_) item_->SetName(ItemText(dialog, kName));
+            // The name as the user left it; one cleared away is the file's, so that no
+            // row of the launcher is nameless.
+            if (item_) {
+                const std::u16string name = ItemText(dialog, kName);
+                item_->SetName(name.empty() ? LauncherNameOf(item_->file()) : name);
+            }
             break;
         case kCancel:
             if (notification == ce::BN_CLICKED) ce::end_dialog(dialog, 0);

@@ -30,6 +30,12 @@ constexpr ControlRow kRows[] = {
     {kIcons, u"BUTTON", u"View programs as Icons", kRadio, 8, 179, 180, 15},
 };
 
+// On a turned screen, above the tab strip: the rows closer, the views side by side.
+constexpr Place kLandscape[] = {
+    {kCaption, 8, 35, 200, 15}, {kCaptionFile, 8, 53, 200, 19}, {kPicture, 212, 53, 0, 0},   {kAutorun, 8, 78, 200, 15},
+    {kDelay, 8, 96, 224, 60},   {kList, 8, 122, 150, 15},       {kIcons, 160, 122, 155, 15},
+};
+
 }  // namespace
 
 PropertyPageBase::PropertyPageBase(DialogBase& sheet, int index, std::u16string_view tab_text,
@@ -74,6 +80,13 @@ void LauncherGeneralPage::Show() {
 void LauncherGeneralPage::Hide() {
     PropertyPageBase::Hide();
     ShowRows(parent(), kRows, ce::SW_HIDE);
+}
+
+void LauncherGeneralPage::Layout(bool landscape) {
+    if (landscape)
+        PlaceControls(parent(), kLandscape);
+    else
+        PlaceRows(parent(), kRows);
 }
 
 bool LauncherGeneralPage::Handle(ce::HWND window, ce::UINT message, ce::WPARAM wparam, ce::LPARAM) {

@@ -41,8 +41,9 @@ ce::DWORD LauncherKindOf(std::u16string_view file) {
 std::u16string LauncherNameOf(std::u16string_view path) {
     const auto slash = path.find_last_of(u'\\');
     std::u16string_view name = slash == std::u16string_view::npos ? path : path.substr(slash + 1);
+    // A name that starts with its only dot keeps it: cut there, nothing would be left.
     const auto dot = name.find_last_of(u'.');
-    if (dot != std::u16string_view::npos) name = name.substr(0, dot);
+    if (dot != std::u16string_view::npos && dot > 0) name = name.substr(0, dot);
     return std::u16string(name);
 }
 

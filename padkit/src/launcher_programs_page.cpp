@@ -31,6 +31,15 @@ constexpr ControlRow kRows[] = {
     {kDown, u"BUTTON", u"Down", 0, 182, 200, 53, 18},
 };
 
+// On a turned screen, above the tab strip: a wider, lower list with the buttons beside
+// it and the two flat buttons under it.
+constexpr Place kLandscape[] = {
+    {kList, 5, 32, 251, 108},   {kAdd, 262, 32, 53, 18}, {kEdit, 262, 55, 53, 18},
+    {kDelete, 262, 78, 53, 18}, {kUp, 262, 101, 53, 18}, {kDown, 262, 124, 53, 18},
+};
+constexpr Place kFlatPortrait[] = {{kAddAll, 5, 224, 111, 18}, {kDeleteAll, 124, 224, 111, 18}};
+constexpr Place kFlatLandscape[] = {{kAddAll, 5, 146, 111, 18}, {kDeleteAll, 124, 146, 111, 18}};
+
 // Shortcuts of this name are folders' pictures, not programs.
 constexpr std::u16string_view kFolderIcon = u"icon.lnk";
 
@@ -40,8 +49,10 @@ LauncherItemList& Working() { return *TheWorkingLauncherList(); }
 
 LauncherProgramsPage::LauncherProgramsPage(DialogBase& sheet, int index, ce::HINSTANCE instance)
     : PropertyPageBase(sheet, index, u"Programs", u"Launcher settings :: Programs"),
-      add_all_(instance, kAddAll, u"Add all from Programs", 5, 224, 111, 18),
-      delete_all_(instance, kDeleteAll, u"Delete all", 124, 224, 111, 18),
+      add_all_(instance, kAddAll, u"Add all from Programs", kFlatPortrait[0].x, kFlatPortrait[0].y,
+               kFlatPortrait[0].width, kFlatPortrait[0].height),
+      delete_all_(instance, kDeleteAll, u"Delete all", kFlatPortrait[1].x, kFlatPortrait[1].y, kFlatPortrait[1].width,
+                  kFlatPortrait[1].height),
       add_dialog_(instance),
       edit_dialog_(instance) {}
 
@@ -53,6 +64,8 @@ void LauncherProgramsPage::Create(ce::HWND parent, ce::HWND tabs) {
     }
     add_all_.Create(parent, false);
     delete_all_.Create(parent, false);
+    AddTabStop(add_all_.window());
+    AddTabStop(delete_all_.window());
     list_ = ce::get_dlg_item(parent, kList);
 
     // Every page starts from what is stored: an earlier page closed without OK leaves
@@ -78,6 +91,16 @@ void LauncherProgramsPage::Hide() {
     ShowRows(parent(), kRows, ce::SW_HIDE);
     add_all_.Hide();
     delete_all_.Hide();
+}
+
+void LauncherProgramsPage::Layout(bool landscape) {
+    if (landscape)
+        PlaceControls(parent(), kLandscape);
+    else
+        PlaceRows(parent(), kRows);
+    const Place* flat = landscape ? kFlatLandscape : kFlatPortrait;
+    add_all_.Move(flat[0].x, flat[0].y, flat[0].width, flat[0].height);
+    delete_all_.Move(flat[1].x, flat[1].y, flat[1].width, flat[1].height);
 }
 
 void LauncherProgramsPage::UpdateUpDown() {

@@ -9,7 +9,8 @@ namespace padkit {
 namespace {
 
 constexpr int kTabs = 1125;
-constexpr ce::DWORD kTabStyle = ce::WS_CHILD | ce::WS_VISIBLE | ce::WS_CLIPSIBLINGS | ce::TCS_BOTTOM;
+// A tab stop, so that the keyboard turns the pages too (Left and Right).
+constexpr ce::DWORD kTabStyle = ce::WS_CHILD | ce::WS_VISIBLE | ce::WS_CLIPSIBLINGS | ce::WS_TABSTOP | ce::TCS_BOTTOM;
 constexpr ce::LPARAM kCommonControlsVersion = 524;
 constexpr std::u16string_view kTitle = u"Launcher settings :: General";
 
@@ -38,11 +39,15 @@ void LauncherSettingsSheet::Start(ce::HWND dialog) {
 void LauncherSettingsSheet::LayoutPortrait(ce::HWND dialog) {
     DialogBase::LayoutPortrait(dialog);
     PlaceTabs(dialog);
+    general_->Layout(false);
+    programs_->Layout(false);
 }
 
 void LauncherSettingsSheet::LayoutLandscape(ce::HWND dialog) {
     DialogBase::LayoutLandscape(dialog);
     PlaceTabs(dialog);
+    general_->Layout(true);
+    programs_->Layout(true);
 }
 
 void LauncherSettingsSheet::PlaceTabs(ce::HWND dialog) {
@@ -118,6 +123,16 @@ ce::BOOL LauncherProgramsSheet::Proc(ce::HWND dialog, ce::UINT message, ce::WPAR
             self->page_.Handle(dialog, message, wparam, lparam);
             return 0;
     }
+}
+
+void LauncherProgramsSheet::LayoutPortrait(ce::HWND dialog) {
+    DialogBase::LayoutPortrait(dialog);
+    page_.Layout(false);
+}
+
+void LauncherProgramsSheet::LayoutLandscape(ce::HWND dialog) {
+    DialogBase::LayoutLandscape(dialog);
+    page_.Layout(true);
 }
 
 void StartLauncherApplicationListDlg(ce::HINSTANCE instance) {

@@ -80,15 +80,37 @@ ce::BOOL SettingsDialog::Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wpar
 }
 
 ce::HWND CreateRow(ce::HWND parent, ce::HINSTANCE instance, const ControlRow& row, ce::DWORD extra, ce::HFONT font) {
-    const ce::HWND control = ce::create_window_ex(0, row.window_class, row.text ? row.text : u"",
-                                                  row.style | ce::WS_CHILD | extra, row.x, row.y, row.width, row.height,
-                                                  parent, ce::HMENU(row.id), instance, nullptr);
+    const bool focusable = std::u16string_view(row.window_class) != u"STATIC";
+    const ce::DWORD style = row.style | ce::WS_CHILD | extra | (focusable ? ce::WS_TABSTOP : 0);
+    const ce::HWND control = ce::create_window_ex(0, row.window_class, row.text ? row.text : u"", style, row.x, row.y,
+                                                  row.width, row.height, parent, ce::HMENU(row.id), instance, nullptr);
     if (control && font) ce::send_message(control, ce::WM_SETFONT, ce::WPARAM(font), ce::TRUE);
     return control;
 }
 
+void PlaceRows(ce::HWND parent, std::span<const ControlRow> rows) {
+    for (const ControlRow& row : rows) {
+        const bool picture = std::u16string_view(row.window_class) == u"STATIC" &&
+                             (row.style & ce::SS_TYPEMASK) == ce::SS_BITMAP;
+        const Place place{row.id, row.x, row.y, picture ? 0 : row.width, picture ? 0 : row.height};
+        PlaceControls(parent, {&place, 1});
+    }
+}
+
+void PlaceControls(ce::HWND parent, std::span<const Place> places) {
+    for (const Place& place : places) {
+        const ce::UINT keep_size = place.width || place.height ? 0 : ce::SWP_NOSIZE;
+        ce::set_window_pos(ce::get_dlg_item(parent, place.id), 0, place.x, place.y, place.width, place.height,
+                           ce::SWP_NOZORDER | keep_size);
+    }
+}
+
 void ShowRows(ce::HWND parent, std::span<const ControlRow> rows, int command) {
     for (const ControlRow& row : rows) ce::show_window(ce::get_dlg_item(parent, row.id), command);
+}
+
+void AddTabStop(ce::HWND control) {
+    ce::set_window_long(control, ce::GWL_STYLE, ce::get_window_long(control, ce::GWL_STYLE) | ce::WS_TABSTOP);
 }
 
 bool IsChecked(ce::HWND dialog, int id) {

@@ -30,9 +30,24 @@ struct ControlRow {
 };
 
 // The control of `row` on `parent`, with `extra` styles added; given `font` when not 0.
+// Every control but a static is a tab stop, so a device without a stylus reaches it.
 ce::HWND CreateRow(ce::HWND parent, ce::HINSTANCE instance, const ControlRow& row, ce::DWORD extra, ce::HFONT font);
+// A control's place in pixels, for a layout other than its table's; a width and height
+// of 0 keep its size.
+struct Place {
+    int id, x, y, width, height;
+};
+// Moves the controls of `rows` back to their tables' places (the upright layout); a
+// picture keeps the size its bitmap gave it.
+void PlaceRows(ce::HWND parent, std::span<const ControlRow> rows);
+// Moves each control named in `places` to its place.
+void PlaceControls(ce::HWND parent, std::span<const Place> places);
+
 // Shows or hides (`command`, SW_SHOW or SW_HIDE) the controls of `rows` on `parent`.
 void ShowRows(ce::HWND parent, std::span<const ControlRow> rows, int command);
+
+// Makes a control made elsewhere a tab stop too.
+void AddTabStop(ce::HWND control);
 
 bool IsChecked(ce::HWND dialog, int id);
 void SetChecked(ce::HWND dialog, int id, bool checked);

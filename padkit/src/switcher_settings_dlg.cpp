@@ -28,6 +28,12 @@ constexpr ControlRow kRows[] = {
     {kAddons, u"BUTTON", u"Show \"Programs\" and \"Settings\"", kCheckBox, 8, 211, 200, 19},
 };
 
+constexpr Place kLandscape[] = {
+    {kCaption, 8, 35, 200, 15},    {kCaptionFile, 8, 53, 200, 19}, {kPicture, 214, 53, 0, 0},
+    {kAutoselect, 8, 78, 200, 19}, {kDelay, 8, 98, 224, 60},       {kList, 8, 124, 150, 19},
+    {kIcons, 160, 124, 155, 19},   {kAddons, 8, 148, 220, 19},
+};
+
 }  // namespace
 
 SwitcherSettingsDlg::SwitcherSettingsDlg(ce::HINSTANCE instance)
@@ -46,6 +52,16 @@ void SwitcherSettingsDlg::Start(ce::HWND dialog) {
     ShowPictureListOptions(dialog, kOptions, stored.show_caption, stored.caption_file, stored.autoselect,
                            stored.autoselect_delay, stored.view);
     SetChecked(dialog, kAddons, stored.show_addons);
+}
+
+void SwitcherSettingsDlg::LayoutPortrait(ce::HWND dialog) {
+    SettingsDialog::LayoutPortrait(dialog);
+    PlaceRows(dialog, kRows);
+}
+
+void SwitcherSettingsDlg::LayoutLandscape(ce::HWND dialog) {
+    SettingsDialog::LayoutLandscape(dialog);
+    PlaceControls(dialog, kLandscape);
 }
 
 void SwitcherSettingsDlg::Command(ce::HWND dialog, int id, ce::WORD notification) {

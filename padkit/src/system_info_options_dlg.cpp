@@ -31,6 +31,13 @@ constexpr ControlRow kRows[] = {
     {kMegabytes, u"BUTTON", u"megabytes", kRadio, 45, 247, 180, 15},
 };
 
+constexpr Place kLandscape[] = {
+    {kBattery, 8, 35, 180, 15},       {kBatteryExtra, 26, 53, 200, 15},  {kPercent, 45, 71, 70, 15},
+    {kElapsed, 120, 71, 90, 15},      {kRemaining, 215, 71, 100, 15},    {kMemory, 8, 92, 180, 15},
+    {kStorage, 26, 110, 80, 15},      {kProgram, 110, 110, 80, 15},      {kCard, 194, 110, 110, 15},
+    {kMemoryExtra, 26, 128, 200, 15}, {kMemoryPercent, 45, 146, 70, 15}, {kMegabytes, 120, 146, 100, 15},
+};
+
 constexpr int kBatteryReadings[] = {kPercent, kRemaining, kElapsed};
 constexpr int kMemoryItems[] = {kStorage, kProgram, kCard, kMemoryExtra};
 constexpr int kMemoryReadings[] = {kMemoryPercent, kMegabytes};
@@ -74,7 +81,19 @@ void SystemInfoOptionsDlg::Start(ce::HWND dialog) {
         SetChecked(dialog, kMemory, true);
 }
 
-void SystemInfoOptionsDlg::Command(ce::HWND dialog, int id, ce::WORD) {
+void SystemInfoOptionsDlg::LayoutPortrait(ce::HWND dialog) {
+    SettingsDialog::LayoutPortrait(dialog);
+    PlaceRows(dialog, kRows);
+}
+
+void SystemInfoOptionsDlg::LayoutLandscape(ce::HWND dialog) {
+    SettingsDialog::LayoutLandscape(dialog);
+    PlaceControls(dialog, kLandscape);
+}
+
+void SystemInfoOptionsDlg::Command(ce::HWND dialog, int id, ce::WORD notification) {
+    // The boxes tell of focus changes too; only a click changes what is usable.
+    if (id != ce::IDOK && notification != ce::BN_CLICKED) return;
     switch (id) {
         case kBattery: {
             const bool on = IsChecked(dialog, kBattery);

@@ -236,6 +236,47 @@ TEST_F(ButtonsPageTest, LaysOutForTheTurnedScreen) {
     EXPECT_TRUE(shows(1177, "\"Export settings\" 5,245 111x19"));
 }
 
+// Without a stylus: Tab reaches the list, the arrows choose a row, Tab the action
+// list, which F4 opens and Enter closes on the entry chosen, assigning it.
+TEST_F(ButtonsPageTest, KeysAloneChooseARowAndAssignItsAction) {
+    open_page(false);
+    const auto key = [this](BYTE vk) { ui_driver::type_key(device(), vk); };
+    key(VK_TAB);
+    key(VK_TAB);
+    key(VK_DOWN);
+    key(VK_DOWN);
+    key(VK_DOWN);
+    EXPECT_TRUE(shows(1174, "\"Button 1 (HOLD)\" \"<None>\" selected"));
+    key(VK_TAB);
+    key(VK_F4);
+    key(VK_DOWN);
+    script_answer(device(), u"KORU Keyloom", u"No");
+    key(VK_RETURN);
+    const std::vector<std::string> combo = lines_of(1176);
+    ASSERT_FALSE(combo.empty());
+    const std::size_t open = combo[0].find('"'), close = combo[0].rfind('"');
+    ASSERT_LT(open, close);
+    const std::string action = combo[0].substr(open, close - open + 1);
+    EXPECT_NE(action, "\"<None>\"");
+    EXPECT_TRUE(shows(1174, "\"Button 1 (HOLD)\" " + action + " selected")) << action;
+    ok();
+    EXPECT_TRUE(exists(u"Settings\\<Default>\\c1:2"));
+}
+
+// The row chosen stays chosen when the screen turns: the list shows the other
+// orientation's settings for the same button, and the action list its action.
+TEST_F(ButtonsPageTest, TheChosenRowStaysChosenOverATurn) {
+    open_page(false);
+    choose(1174, u"Button 3");
+    for (const DWORD orientation : {DMDO_90, DMDO_0}) {
+        rotate(orientation);
+        EXPECT_TRUE(shows(1174, "\"Button 3\" \"tmail\" selected")) << orientation;
+        EXPECT_FALSE(shows(1174, "\"Left softkey (HOLD)\" \"<None>\" selected")) << orientation;
+        EXPECT_TRUE(shows(1176, "COMBOBOX \"tmail\"")) << orientation;
+    }
+    ok();
+}
+
 // A set-up the user cancels stores nothing.
 TEST_F(ButtonsPageTest, ACancelledSetUpAssignsNothing) {
     open_page(false);

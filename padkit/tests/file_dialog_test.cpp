@@ -10,6 +10,7 @@
 #include "ce/dialog.h"
 #include "ce/files.h"
 #include "ce/gdi.h"
+#include "ce/input.h"
 #include "ce/system.h"
 #include "ce/text.h"
 #include "driver/ui_driver.h"
@@ -161,6 +162,33 @@ TEST_F(FileDialogTest, TheTreeAndUpChangeTheFolder) {
     ui_driver::click(device(), control(IDCANCEL));
     finish();
     EXPECT_FALSE(ok_);
+}
+
+// Without a stylus: Enter in the list takes its selected file, Enter in the folder tree
+// opens its selected folder.
+TEST_F(FileDialogTest, TheKeyboardAloneChoosesAFolderAndAFile) {
+    open(kFilters);
+    const auto keys = [this](std::initializer_list<int> vks) {
+        for (int vk : vks) ui_driver::type_key(device(), BYTE(vk));
+    };
+    keys({VK_TAB, VK_TAB});  // the path box: the tree opens with the focus
+    keys({VK_RIGHT, VK_DOWN, VK_RETURN});
+    EXPECT_EQ(with(lines_of(50007), "entry"), std::vector<std::string>{"entry 0 \"sub\" selected"});
+    {
+        HostScope scope(device());
+        EXPECT_FALSE(is_window_visible(control(50009)));
+    }
+    ASSERT_NE(control(50004), HWND(0));  // the dialog is still open
+
+    ui_driver::click(device(), control(50008));
+    keys({VK_TAB, VK_DOWN, VK_DOWN, VK_RETURN});  // from Up on to the list: its second row
+    if (control(50004)) {
+        ADD_FAILURE() << "Enter left the dialog open";
+        ui_driver::click(device(), control(IDCANCEL));
+    }
+    finish();
+    EXPECT_TRUE(ok_);
+    EXPECT_EQ(result_, "\\Docs\\a.txt");
 }
 
 // A starting folder given with its closing separator (as the launcher remembers one)

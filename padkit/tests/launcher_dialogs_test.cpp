@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ce/files.h"
+#include "ce/input.h"
 #include "ce/shell.h"
 #include "ce/text.h"
 #include "padkit/launcher_dialogs.h"
@@ -219,6 +220,26 @@ TEST_F(LauncherDialogTest, APathTypedIntoItsBoxIsTaken) {
         EXPECT_EQ(ce::to_utf8(stored.At(0)->file()), "\\Windows\\notes.exe2");
         EXPECT_EQ(ce::to_utf8(stored.At(0)->name()), "notes 2");
     });
+}
+
+// A name cleared away leaves no nameless row: the program is named after its file.
+TEST_F(LauncherDialogTest, AClearedNameBecomesTheFilesName) {
+    open_export("StartLauncherApplicationListDlg");
+    click(1134);
+    click(1180);
+    ui_driver::type(device(), u"\\Windows\\notes.exe");
+    click(1183);
+    ui_driver::type(device(), u"Notes");
+    ui_driver::press_ok(device());
+    EXPECT_EQ(rows(), (Lines{"row 0 \"Notes\" selected"}));
+    click(1135);
+    click(1180);
+    ui_driver::type_key(device(), ce::VK_TAB);  // on to the name, all of it selected
+    ui_driver::type_key(device(), ce::VK_DELETE);
+    EXPECT_EQ(text_of(1183), "");
+    ui_driver::press_ok(device());
+    EXPECT_EQ(rows(), (Lines{"row 0 \"notes\" selected"}));
+    abandon();
 }
 
 // Closed without OK, nothing is stored or sent, and the next page starts from what is

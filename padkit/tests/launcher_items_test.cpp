@@ -82,8 +82,9 @@ TEST(LauncherItems, KindAndNameFromPaths) {
         {u"\\My Documents\\letter.txt", 3, "letter"},
         {u"\\Program Files\\My.App\\tool", 3, "tool"},  // a folder's dot is not the file's
         {u"\\a\\archive.tar.Exe", 1, "archive.tar"},
-        {u"exe", 3, "exe"},  // shorter than the extension
-        {u".exe", 1, ""},
+        {u"exe", 3, "exe"},    // shorter than the extension
+        {u".exe", 1, ".exe"},  // nothing before the dot: no extension, or no name at all
+        {u"\\Programs\\.lnk", 2, ".lnk"},
         {u"", 3, ""},
     };
     for (const Case& c : cases) {

@@ -123,6 +123,40 @@ protected:
         }
         return std::nullopt;
     }
+    // The shown controls of the dialog in front that do not lie inside it, above
+    // `bottom` when given (its tab strip's top; the strip itself is not looked at), or
+    // that overlap an earlier one: their dump lines.
+    std::vector<std::string> misplaced(int bottom = 0) {
+        struct Box {
+            int x, y, width, height;
+        };
+        const auto box_of = [](const std::string& line) {
+            Box box{};
+            std::istringstream rest(line.substr(line.rfind('"') + 1));
+            char comma = 0, times = 0;
+            rest >> box.x >> comma >> box.y >> box.width >> times >> box.height;
+            return box;
+        };
+        const std::vector<std::string> lines = screen();
+        if (lines.empty()) return {"no dialog"};
+        const Box dialog = box_of(lines.front());
+        if (!bottom) bottom = dialog.height;
+        std::vector<std::string> out;
+        std::vector<Box> placed;
+        for (const std::string& line : lines) {
+            if (!line.starts_with("  0x") || line.find(" hidden") != std::string::npos ||
+                line.find(" SysTabControl32 ") != std::string::npos)
+                continue;
+            const Box box = box_of(line);
+            bool wrong = box.x < 0 || box.y < 0 || box.x + box.width > dialog.width || box.y + box.height > bottom;
+            for (const Box& other : placed)
+                wrong = wrong || (box.x < other.x + other.width && other.x < box.x + box.width &&
+                                  box.y < other.y + other.height && other.y < box.y + box.height);
+            if (wrong) out.push_back(line);
+            placed.push_back(box);
+        }
+        return out;
+    }
     void click(int id) { ui_driver::click(device(), control(id)); }
     void check(int id, bool on) { EXPECT_TRUE(ui_driver::set_check(device(), control(id), on)) << id; }
     void choose(int id, std::u16string_view what) { EXPECT_TRUE(ui_driver::select(device(), control(id), what)) << id; }

@@ -1,11 +1,13 @@
 // The tool-set page on the device, run by the stand-in creator as a user would use it.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ce/dialog.h"
 #include "ce/files.h"
+#include "ce/input.h"
 #include "ce/shell.h"
 #include "settings_dialog_fixture.h"
 #include "toolnest_settings.h"
@@ -185,6 +187,50 @@ TEST_F(ToolSetPageTest, SettingsButtonsOpenTheirDialogs) {
         ui_driver::press_ok(device());
         EXPECT_EQ(state(1110), "") << "back on the page";
     }
+    abandon();
+}
+
+// Without a stylus: the focus starts on the first control, Tab goes round every usable
+// one of the page and of a settings dialog, Space switches a box and Enter presses
+// the focused button, or OK.
+TEST_F(ToolSetPageTest, TheKeyboardAloneReachesEveryControl) {
+    store(kLauncherToday, u"Enabled", 0);
+    start_page();
+    const auto focused = [this] {
+        for (const std::string& line : screen()) {
+            std::istringstream words(line);
+            std::string handle;
+            int id = 0;
+            if (line.rfind("  ", 0) == 0 && line.find(" focus") != std::string::npos && words >> handle >> id)
+                return id;
+        }
+        return 0;
+    };
+    const auto key = [this](ce::BYTE vk) { ui_driver::type_key(device(), vk); };
+    std::vector<int> order;
+    for (int i = 0; i < 7; ++i) {
+        order.push_back(focused());
+        key(ce::VK_TAB);
+    }
+    EXPECT_EQ(order, (std::vector<int>{1118, 1119, 1110, 1113, 1115, 1116, 1118}));
+    key(ce::VK_TAB);
+    key(ce::VK_TAB);
+    ASSERT_EQ(focused(), 1113);
+    key(ce::VK_SPACE);
+    EXPECT_EQ(get_dword(kLauncherToday, u"Enabled"), 1);
+    EXPECT_EQ(state(1120), "");
+
+    for (int i = 0; i < 5; ++i) key(ce::VK_TAB);  // past its Settings button, usable now
+    ASSERT_EQ(focused(), 1119);
+    key(ce::VK_RETURN);  // the switcher's settings
+    ASSERT_EQ(focused(), 1141);
+    key(ce::VK_SPACE);
+    key(ce::VK_TAB);
+    ASSERT_EQ(focused(), 1142);
+    ui_driver::type(device(), u"\\a.bmp");
+    key(ce::VK_RETURN);
+    EXPECT_EQ(state(1110), "") << "back on the page";
+    EXPECT_EQ(get_dword(padkit::kSwitcherKey, u"caption"), 1);
     abandon();
 }
 

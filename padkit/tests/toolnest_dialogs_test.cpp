@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "padkit/launcher_dialogs.h"
 #include "padkit/toolnest_dialogs.h"
 #include "settings_dialog_fixture.h"
 #include "toolnest_settings.h"
@@ -178,6 +179,40 @@ TEST_F(ToolnestDialogTest, LeftWithoutOkNothingIsWrittenOrSent) {
     abandon();
     EXPECT_EQ(notified(), Lines{});
     for (const char16_t* key : {kMinimizeButtonKey, kSwitcherKey, kSystemInfoKey}) EXPECT_FALSE(key_exists(key));
+}
+
+// Turned, every dialog shows each of its controls whole, none over another (a sheet's
+// above its tab strip, on both pages); turned back, each is where it was.
+TEST_F(ToolnestDialogTest, EveryControlShowsOnATurnedScreen) {
+    struct Case {
+        const char* what;
+        void (ToolnestDialogTest::*open)();
+        int tabs;  // the tab strip's top when turned, 0 without one
+    };
+    const Case cases[] = {
+        {"switcher", &ToolnestDialogTest::open_dialog<padkit::SwitcherSettingsDlg>, 0},
+        {"system information", &ToolnestDialogTest::open_dialog<padkit::SystemInfoOptionsDlg>, 0},
+        {"minimize button", &ToolnestDialogTest::open_dialog<padkit::MinimizeButtonDlg>, 0},
+        {"launcher programs", &ToolnestDialogTest::open_dialog<padkit::LauncherProgramsSheet>, 0},
+        {"launcher sheet", &ToolnestDialogTest::open_dialog<padkit::LauncherSettingsSheet>, 169},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        (this->*c.open)();
+        const Lines upright = screen();
+        run([] { padkit_test::turn_screen(ce::DMDO_90); });
+        device().wait_idle();
+        EXPECT_EQ(misplaced(c.tabs), Lines{});
+        if (c.tabs) {
+            EXPECT_TRUE(ui_driver::choose_tab(device(), control(1125), 1));
+            EXPECT_EQ(misplaced(c.tabs), Lines{});
+            EXPECT_TRUE(ui_driver::choose_tab(device(), control(1125), 0));
+        }
+        run([] { padkit_test::turn_screen(ce::DMDO_0); });
+        device().wait_idle();
+        EXPECT_EQ(screen(), upright);
+        abandon();
+    }
 }
 
 }  // namespace

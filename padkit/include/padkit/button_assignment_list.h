@@ -20,8 +20,12 @@ public:
     void SetAssignmentText(std::u16string_view button_text, std::u16string_view assignment_text) override;
     std::u16string SelectedButtonText() override;
     void SelectFirstRow() override;
+    // Selects (and focuses) the row of that button alone; false when none shows it.
+    bool SelectButton(std::u16string_view button_text);
 
 private:
+    int RowOf(std::u16string_view button_text);
+    void SelectRow(int row);
     void SetColumn1(int row, std::u16string_view text);
 
     ce::HWND list_;

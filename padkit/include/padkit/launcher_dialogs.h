@@ -33,6 +33,8 @@ public:
     virtual void Create(ce::HWND parent, ce::HWND tabs);
     // True when the message was the page's own.
     virtual bool Handle(ce::HWND window, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) = 0;
+    // Places the page's controls for the screen as it is (turned: `landscape`).
+    virtual void Layout(bool landscape) = 0;
 
 protected:
     ce::HWND parent() const { return parent_; }
@@ -58,6 +60,7 @@ public:
     void Hide() override;
     void Create(ce::HWND parent, ce::HWND tabs) override;
     bool Handle(ce::HWND window, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) override;
+    void Layout(bool landscape) override;
 
 private:
     void Confirm();
@@ -103,6 +106,7 @@ public:
     void Hide() override;
     void Create(ce::HWND parent, ce::HWND tabs) override;
     bool Handle(ce::HWND window, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) override;
+    void Layout(bool landscape) override;
 
 private:
     void UpdateUpDown();
@@ -127,7 +131,8 @@ private:
     static ce::BOOL Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
     void Start(ce::HWND dialog);
     void SwitchTo(int index);
-    // The tab strip keeps to the bottom of the dialog as it is now, either way round.
+    // The tab strip keeps to the bottom of the dialog as it is now, either way round;
+    // the pages fit above it.
     void LayoutPortrait(ce::HWND dialog) override;
     void LayoutLandscape(ce::HWND dialog) override;
     static void PlaceTabs(ce::HWND dialog);
@@ -143,6 +148,8 @@ public:
 
 private:
     static ce::BOOL Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
+    void LayoutPortrait(ce::HWND dialog) override;
+    void LayoutLandscape(ce::HWND dialog) override;
 
     LauncherProgramsPage page_;
 };

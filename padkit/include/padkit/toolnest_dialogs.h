@@ -48,6 +48,9 @@ public:
 
 private:
     void Start(ce::HWND dialog) override;
+    // A turned screen is too low for the upright column: the views side by side.
+    void LayoutPortrait(ce::HWND dialog) override;
+    void LayoutLandscape(ce::HWND dialog) override;
     void Command(ce::HWND dialog, int id, ce::WORD notification) override;
     void Confirm(ce::HWND dialog);
 
@@ -61,6 +64,9 @@ public:
 
 private:
     void Start(ce::HWND dialog) override;
+    // A turned screen is too low for the upright column: each group's choices in a row.
+    void LayoutPortrait(ce::HWND dialog) override;
+    void LayoutLandscape(ce::HWND dialog) override;
     void Command(ce::HWND dialog, int id, ce::WORD notification) override;
     void Confirm(ce::HWND dialog);
 };
