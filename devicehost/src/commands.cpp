@@ -151,7 +151,21 @@ const Command* find_command(const std::vector<std::string>& words) {
 }
 
 std::string unknown_command(const std::vector<std::string>& words) {
-    return "unknown command: " + words.at(0) + " (see --help)";
+    // A first word of two-word names ("registry") is a command; the second word is wrong.
+    std::vector<std::string_view> seconds;
+    for (const auto* group : groups())
+        for (const Command& c : *group) {
+            const std::string_view name = c.name;
+            const auto blank = name.find(' ');
+            if (blank != std::string_view::npos && name.substr(0, blank) == words.at(0))
+                seconds.push_back(name.substr(blank + 1));
+        }
+    if (seconds.empty()) return "unknown command: " + words.at(0) + " (see --help)";
+    std::string text = words[0] + " takes ";
+    for (std::size_t i = 0; i < seconds.size(); ++i)
+        text += std::string(i == 0 ? "" : i + 1 == seconds.size() ? " or " : ", ") + std::string(seconds[i]);
+    if (words.size() > 1) text += ", not " + words[1];
+    return text + " (see --help)";
 }
 
 bool Host::dispatch(const std::vector<std::string>& words, std::string_view line) {
