@@ -88,9 +88,9 @@ std::string help_text() {
         text += line;
     }
     text +=
-        "  --virtual-clock    the device clock moves only in wait, in press, softkey and tap hold\n"
-        "                     times, and by 1 ms per read of a held key, so a script prints the\n"
-        "                     same every run\n"
+        "  --virtual-clock    the device clock moves only in wait, in the hold times of press,\n"
+        "                     softkey, tap and drag, and by 1 ms per read of a held key, so a\n"
+        "                     script prints the same every run\n"
         "  --one-core         keep the device's threads on one processor (real clock only; faster\n"
         "                     hand-offs between its programs on an otherwise idle machine)\n"
         "  --script FILE|-    run FILE (or standard input), one command a line; \"#\" starts a\n"

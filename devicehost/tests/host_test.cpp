@@ -99,6 +99,11 @@ TEST_F(HostTest, HelpListsEveryCommand) {
                              "ok",
                              "locale"})
         EXPECT_NE(help.find(std::string("\n  ") + name + " "), std::string::npos) << name;
+    // Every command whose hold moves the virtual clock is named where the option is.
+    const auto clock = help.find("--virtual-clock");
+    const std::string clock_text = help.substr(clock, help.find("--one-core") - clock);
+    for (const char* name : {"wait", "press", "softkey", "tap", "drag"})
+        EXPECT_NE(clock_text.find(name), std::string::npos) << name;
 }
 
 TEST_F(HostTest, BadCommandsReportOnStandardErrorAndTheScriptGoesOn) {
