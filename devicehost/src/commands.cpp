@@ -103,7 +103,8 @@ std::string help_text() {
         "Each effect on the device prints a trace line as it happens:\n"
         "  <device ms> <pid> <event> <details...>   (pid 0: the device itself, its buttons and stylus)\n"
         "./run.sh runs examples/demo.kls on $DEVICE_ROOT, else on a new folder \"device\" in a fresh\n"
-        "temporary folder (mktemp -d), and names that folder on standard error first.\n"
+        "temporary folder (mktemp -d), and names that folder on standard error first. The demo\n"
+        "is a new device's story: a $DEVICE_ROOT it ran on before makes some of its lines fail.\n"
         "Key codes are hexadecimal (c1 or 0xc1). Registry keys start with their root (HKLM,\n"
         "HKCU, HKCR, HKU); a VALUE of \"\" names the default value.\n"
         "hardware buttons (CODE):\n";
