@@ -104,6 +104,8 @@ TEST_F(HostTest, HelpListsEveryCommand) {
     const std::string clock_text = help.substr(clock, help.find("--one-core") - clock);
     for (const char* name : {"wait", "press", "softkey", "tap", "drag"})
         EXPECT_NE(clock_text.find(name), std::string::npos) << name;
+    // Key codes are hexadecimal, so a dword's base is spelled out: "10" is ten.
+    EXPECT_NE(help.find("a dword in decimal or as 0xHEX"), std::string::npos);
 }
 
 TEST_F(HostTest, BadCommandsReportOnStandardErrorAndTheScriptGoesOn) {
