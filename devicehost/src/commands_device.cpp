@@ -248,7 +248,9 @@ const std::vector<Command>& device_commands() {
         {"foreground", "today|PATH", "bring the Today screen, or a running program's window, to the front", foreground},
         {"answer", "TEXT", "press button TEXT (Yes, No, OK, ...) of the open message box, or of the next one", answer},
         {"windows", "", "list top-level windows: handle, pid, program, \"class\", \"title\", visibility", windows},
-        {"close-all", "", "close every stub application", close_all},
+        {"close-all", "",
+         "close the stand-ins of Calendar, Notes, Contacts, E-mail, Contrast and Backlight; other programs stay",
+         close_all},
     };
     return commands;
 }
