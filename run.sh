@@ -2,6 +2,7 @@
 # Set up, build, boot the emulated device with the suite and run the demo script.
 set -euo pipefail
 # A relative $DEVICE_ROOT names a folder where the user stands, not in the repository.
+# The demo tells a new device's story: on a folder it ran on before, some lines fail.
 [ -n "${DEVICE_ROOT:-}" ] && DEVICE_ROOT="$(realpath -m -- "$DEVICE_ROOT")"
 cd "$(dirname "$0")"
 scripts/setup.sh >&2

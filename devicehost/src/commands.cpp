@@ -88,13 +88,14 @@ std::string help_text() {
         text += line;
     }
     text +=
-        "  --virtual-clock    the device clock moves only in wait, in press, softkey and tap hold\n"
-        "                     times, and by 1 ms per read of a held key, so a script prints the\n"
-        "                     same every run\n"
+        "  --virtual-clock    the device clock moves only in wait, in the hold times of press,\n"
+        "                     softkey, tap and drag, and by 1 ms per read of a held key, so a\n"
+        "                     script prints the same every run\n"
         "  --one-core         keep the device's threads on one processor (real clock only; faster\n"
         "                     hand-offs between its programs on an otherwise idle machine)\n"
-        "  --script FILE|-    run FILE (or standard input), one command a line; \"#\" starts a\n"
-        "                     comment, and a line \"! COMMAND\" expects COMMAND to fail\n"
+        "  --script FILE|-    run FILE (or standard input), one command a line; \"#\" where a word\n"
+        "                     would start begins a comment, and a line \"! COMMAND\" expects\n"
+        "                     COMMAND to fail\n"
         "  --version, --help\n"
         "Exit status: 0 when every command did what it was asked; 1 when one failed (the script\n"
         "goes on; its errors start with FILE:LINE:); 2 for a wrong option, an unknown command\n"
@@ -103,7 +104,8 @@ std::string help_text() {
         "Each effect on the device prints a trace line as it happens:\n"
         "  <device ms> <pid> <event> <details...>   (pid 0: the device itself, its buttons and stylus)\n"
         "./run.sh runs examples/demo.kls on $DEVICE_ROOT, else on a new folder \"device\" in a fresh\n"
-        "temporary folder (mktemp -d), and names that folder on standard error first.\n"
+        "temporary folder (mktemp -d), and names that folder on standard error first. The demo\n"
+        "is a new device's story: a $DEVICE_ROOT it ran on before makes some of its lines fail.\n"
         "Key codes are hexadecimal (c1 or 0xc1). Registry keys start with their root (HKLM,\n"
         "HKCU, HKCR, HKU); a VALUE of \"\" names the default value.\n"
         "hardware buttons (CODE):\n";
@@ -151,7 +153,21 @@ const Command* find_command(const std::vector<std::string>& words) {
 }
 
 std::string unknown_command(const std::vector<std::string>& words) {
-    return "unknown command: " + words.at(0) + " (see --help)";
+    // A first word of two-word names ("registry") is a command; the second word is wrong.
+    std::vector<std::string_view> seconds;
+    for (const auto* group : groups())
+        for (const Command& c : *group) {
+            const std::string_view name = c.name;
+            const auto blank = name.find(' ');
+            if (blank != std::string_view::npos && name.substr(0, blank) == words.at(0))
+                seconds.push_back(name.substr(blank + 1));
+        }
+    if (seconds.empty()) return "unknown command: " + words.at(0) + " (see --help)";
+    std::string text = words[0] + " takes ";
+    for (std::size_t i = 0; i < seconds.size(); ++i)
+        text += std::string(i == 0 ? "" : i + 1 == seconds.size() ? " or " : ", ") + std::string(seconds[i]);
+    if (words.size() > 1) text += ", not " + words[1];
+    return text + " (see --help)";
 }
 
 bool Host::dispatch(const std::vector<std::string>& words, std::string_view line) {

@@ -207,7 +207,8 @@ bool cat(Host& host, const std::vector<std::string>& args) {
 const std::vector<Command>& data_commands() {
     static const std::vector<Command> commands = {
         {"registry get", "KEY [VALUE]", "print a value: sz TEXT, dword 0xHEX, binary HEX..., or missing", registry_get},
-        {"registry set", "KEY VALUE sz|dword|binary DATA", "write a value, making the key and its parents",
+        {"registry set", "KEY VALUE sz|dword|binary DATA",
+         "write a value (a dword in decimal or as 0xHEX, binary as HEX bytes), making the key and its parents",
          registry_set},
         {"registry delete", "KEY [VALUE]", "delete a value, or a key with its subtree", registry_delete},
         {"registry export", "KEY FILE", "write a key and its subtree to a host file as .reg text", registry_export},

@@ -247,8 +247,13 @@ const std::vector<Command>& device_commands() {
         {"rotate", "0|90|180|270", "turn the screen to that orientation", rotate},
         {"foreground", "today|PATH", "bring the Today screen, or a running program's window, to the front", foreground},
         {"answer", "TEXT", "press button TEXT (Yes, No, OK, ...) of the open message box, or of the next one", answer},
-        {"windows", "", "list top-level windows: handle, pid, program, \"class\", \"title\", visibility", windows},
-        {"close-all", "", "close every stub application", close_all},
+        {"windows", "",
+         "list top-level windows: handle, pid, program, \"class\", \"title\", visibility, and \"foreground\" on the "
+         "one in front",
+         windows},
+        {"close-all", "",
+         "close the stand-ins of Calendar, Notes, Contacts, E-mail, Contrast and Backlight; other programs stay",
+         close_all},
     };
     return commands;
 }

@@ -48,7 +48,10 @@ const std::vector<Command>& file_commands() {
         {"mkdir", "PATH", "make a folder of the device", make_folder},
         {"write", "PATH [LINE...]", "make or replace a device text file of these lines (UTF-16 with FF FE, CR LF)",
          write_text},
-        {"shortcut", "PATH TARGET", "make a shortcut of the device to TARGET (quoted if it has blanks)", make_shortcut},
+        {"shortcut", "PATH TARGET",
+         "make a shortcut of the device holding TARGET as given: to store a path with blanks in quotes, give "
+         "them inside other quotes ('\"\\Program Files\\a.exe\"')",
+         make_shortcut},
     };
     return commands;
 }

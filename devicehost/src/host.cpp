@@ -27,7 +27,7 @@ std::vector<std::string> split_words(const std::string& line, bool* unclosed) {
                 quote = 0;
             else
                 cur += ch;
-        } else if (ch == '#') {
+        } else if (ch == '#' && !in_word) {
             break;
         } else if (ch == '\'' || ch == '"') {
             quote = ch;

@@ -31,6 +31,23 @@ protected:
     int roots_ = 0;
 };
 
+// A "#" starts a comment where a word would start; inside a word it is a character, so
+// a value such as "a#b" is not cut short.
+TEST(HostWords, AHashStartsACommentOnlyBeforeAWord) {
+    const struct {
+        std::string line;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"wait 10 # ten", {"wait", "10"}},
+        {"wait 10 #ten", {"wait", "10"}},
+        {"# all of it", {}},
+        {"registry set HKCU\\A v sz a#b", {"registry", "set", "HKCU\\A", "v", "sz", "a#b"}},
+        {"type #1", {"type"}},
+        {"type '#1' x#", {"type", "#1", "x#"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(host::split_words(c.line), c.words) << c.line;
+}
+
 TEST_F(HostTest, ScriptPrintsTheTraceAndResultsAsItGoes) {
     Output o = run_script(
         "echo 'hello   there', \"it's\" # as written\n"
@@ -99,6 +116,13 @@ TEST_F(HostTest, HelpListsEveryCommand) {
                              "ok",
                              "locale"})
         EXPECT_NE(help.find(std::string("\n  ") + name + " "), std::string::npos) << name;
+    // Every command whose hold moves the virtual clock is named where the option is.
+    const auto clock = help.find("--virtual-clock");
+    const std::string clock_text = help.substr(clock, help.find("--one-core") - clock);
+    for (const char* name : {"wait", "press", "softkey", "tap", "drag"})
+        EXPECT_NE(clock_text.find(name), std::string::npos) << name;
+    // Key codes are hexadecimal, so a dword's base is spelled out: "10" is ten.
+    EXPECT_NE(help.find("a dword in decimal or as 0xHEX"), std::string::npos);
 }
 
 TEST_F(HostTest, BadCommandsReportOnStandardErrorAndTheScriptGoesOn) {

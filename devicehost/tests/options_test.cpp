@@ -51,8 +51,10 @@ TEST(HostOptions, MistakesEndTheRunBeforeTheDeviceFolderIsMade) {
          "keyloom-device: script " + dir.path().string() + " is a folder"},
         {{"--script", "-", "--root"}, "keyloom-device: --root needs a value (see --help)"},
         {{"--root", root, "windwos"}, "keyloom-device: unknown command: windwos (see --help)"},
-        {{"--root", root, "registry", "list", "HKCU"}, "keyloom-device: unknown command: registry (see --help)"},
-        {{"--root", root, "--script", "-", "registry"}, "keyloom-device: unknown command: registry (see --help)"},
+        {{"--root", root, "registry", "list", "HKCU"},
+         "keyloom-device: registry takes get, set, delete or export, not list (see --help)"},
+        {{"--root", root, "--script", "-", "registry"},
+         "keyloom-device: registry takes get, set, delete or export (see --help)"},
     };
     for (const auto& c : cases) {
         const auto r = run_host(c.args);

@@ -108,8 +108,9 @@ private:
 };
 
 // Splits a command line at blanks; single or double quotes group and are removed; a
-// backslash is an ordinary character; "#" outside quotes starts a comment. `unclosed`,
-// when given, tells whether the line ended inside a quote.
+// backslash is an ordinary character; "#" where a word would start begins a comment
+// (inside a word it is a character). `unclosed`, when given, tells whether the line
+// ended inside a quote.
 std::vector<std::string> split_words(const std::string& line, bool* unclosed = nullptr);
 // `text` without the blanks (spaces, tabs, carriage returns) at its ends.
 std::string_view trimmed(std::string_view text);
