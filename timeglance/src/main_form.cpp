@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "skinner/platform.h"
 #include "utility/date_time.h"
 #include "utility/log.h"
 
@@ -30,7 +31,7 @@ private:
 }  // namespace
 
 MainForm::MainForm(skinner::Properties& properties, const skinner::Stopwatch& stopwatch)
-    : Form(nullptr, properties, u"Main", nullptr), stopwatch_(stopwatch) {
+    : Form(nullptr, properties, u"Main", nullptr), stopwatch_(stopwatch), screen_(skinner::screen_size()) {
     watch_ = std::make_unique<skinner::ControlWatch>(*this, u"watch");
     // A label the skin leaves out is not made: the framework ends a program that asks
     // the skin for a control it lacks.
@@ -74,6 +75,10 @@ void MainForm::set_focus(bool focus) {
 bool MainForm::on_key_down(int) {
     close_once();
     return true;
+}
+
+void MainForm::on_workarea_changed() {
+    if (ticked_ || skinner::screen_size() != screen_) close_once();
 }
 
 void MainForm::layout() {

@@ -27,12 +27,10 @@ public:
     void on_timer(std::uint32_t id) override;
     void on_paint_done() override;
     // The screen behind the clock was taken before it showed: once the screen turns or
-    // the input panel moves, that picture is stale, so the clock goes. A change before
-    // its first tick comes of the clock itself (the input panel going down as the clock
-    // takes the focus from an edit): the clock is only placed again.
-    void on_workarea_changed() override {
-        if (ticked_) close_once();
-    }
+    // the input panel moves, that picture is stale, so the clock goes. An input panel
+    // change before its first tick comes of the clock itself (the panel going down as the
+    // clock takes the focus from an edit): the clock is only placed again.
+    void on_workarea_changed() override;
 
     // Fills the labels from the local time and repaints the face.
     void update_time();
@@ -47,6 +45,8 @@ private:
     std::uint32_t timer_ = 0;
     bool closing_ = false;
     bool ticked_ = false;
+    // The screen's size as the clock was made, before the screen behind it was taken.
+    const skinner::Point screen_;
 };
 
 }  // namespace timeglance

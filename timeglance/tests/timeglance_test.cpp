@@ -8,6 +8,7 @@
 #include "ce/kernel.h"
 #include "ce/locale.h"
 #include "ce/registry.h"
+#include "ce/system.h"
 #include "ce/time.h"
 #include "ce/window.h"
 #include "driver/ui_driver.h"
@@ -144,6 +145,20 @@ TEST_F(Clock, AnyKeyClosesIt) {
     const ce::DWORD pid = start_clock();
     key(0x26);
     EXPECT_TRUE(exited(pid));
+}
+
+// The screen behind it no longer lies there once the screen turns: the clock goes, also
+// when the turn comes before its first tick.
+TEST_F(Clock, TurningTheScreenClosesIt) {
+    for (const int shown_for : {0, 1500}) {
+        const ce::DWORD pid = start(timeglance::kProgramPath);
+        device().advance(shown_for);
+        ce::set_display_orientation(device(), ce::DMDO_90);
+        device().wait_idle();
+        EXPECT_TRUE(exited(pid)) << shown_for;
+        ce::set_display_orientation(device(), ce::DMDO_0);
+        device().wait_idle();
+    }
 }
 
 TEST_F(Clock, AnotherProgramInFrontClosesIt) {

@@ -37,7 +37,8 @@ public:
 
     // A paint of the window has reached the screen.
     virtual void on_paint_done() {}
-    // The work area or the input panel changed; the form is placed again right after.
+    // The screen turned, or the work area or the input panel changed; right after, the
+    // form takes the new work area (laid out from another variant, or placed again).
     virtual void on_workarea_changed() {}
 
     // Runs the form until it closes.
