@@ -155,8 +155,12 @@ void ButtonMappingApplet::FillList(ce::HWND page) {
     const AppIdentity chosen = configurations_.FindByListenerKey();
     // A text typed into the combo names no configuration.
     if (configurations_.CurrentId() < 0) return;
-    db_.SelectApplication(chosen);
+    // The program shown before loses a bare copy of "<Default>" before its mark is set
+    // again, so that the mark tells of settings of its own, also when the same program
+    // is shown again (the screen turned, an exchange closed).
+    db_.DropCurrentIfDefault();
     if (configuration_editor_) configuration_editor_->RefreshRemembered();
+    db_.SelectApplication(chosen);
     list_ = std::make_shared<ButtonAssignmentList>(ce::get_dlg_item(page, IDC_BUTTON_LIST), db_.Events()->ImageList());
     list_->Clear();
     // The settings shown before would otherwise go on writing into the list.

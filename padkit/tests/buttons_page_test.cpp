@@ -277,6 +277,34 @@ TEST_F(ButtonsPageTest, TheChosenRowStaysChosenOverATurn) {
     ok();
 }
 
+// A program picked but unchanged is not marked as having settings when the screen
+// turns, nor when the export dialog closes after a turn under it; one with settings
+// upright only is marked upright only.
+TEST_F(ButtonsPageTest, ATurnMarksAPickedProgramOnlyForSettingsOfItsOwn) {
+    open_page(false);
+    choose(1172, u"Notes");
+    rotate(DMDO_90);
+    EXPECT_TRUE(shows(1172, "COMBOBOX \"Notes\""));
+    ASSERT_TRUE(ui_driver::click(device(), control(1177)));
+    rotate(DMDO_0);
+    ASSERT_TRUE(ui_driver::press_ok(device()));
+    device().wait_idle();
+    EXPECT_TRUE(shows(1172, "COMBOBOX \"Notes\""));
+
+    assign(u"Notes", u"Button 3", u"<Start Menu>", u"No");
+    choose(1172, u"Contacts");
+    choose(1172, u"*Notes");
+    rotate(DMDO_90);
+    EXPECT_TRUE(shows(1172, "COMBOBOX \"Notes\""));
+    rotate(DMDO_0);
+    EXPECT_TRUE(shows(1172, "COMBOBOX \"*Notes\""));
+    choose(1172, u"Contacts");
+    ok();
+    EXPECT_TRUE(exists(u"Settings\\Notes"));
+    EXPECT_FALSE(exists(u"LandscapeSettings\\Notes"));
+    EXPECT_FALSE(exists(u"Settings\\Contacts"));
+}
+
 // A set-up the user cancels stores nothing.
 TEST_F(ButtonsPageTest, ACancelledSetUpAssignsNothing) {
     open_page(false);
