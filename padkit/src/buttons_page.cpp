@@ -69,13 +69,9 @@ ce::BOOL ButtonMappingApplet::Proc(ce::HWND page, ce::UINT message, ce::WPARAM w
     auto* self = static_cast<ButtonMappingApplet*>(message == ce::WM_INITDIALOG ? reinterpret_cast<DialogBase*>(lparam)
                                                                                 : Of(page));
     if (!self) return ce::FALSE;
-    // The list first, so the relayout below moves the refilled one; the button chosen
-    // stays chosen in the other orientation's settings.
-    if (message == ce::WM_SETTINGCHANGE && wparam == ce::SETTINGCHANGE_ORIENTATION && self->list_) {
-        const std::u16string chosen = self->list_->SelectedButtonText();
-        self->FillList(page);
-        if (self->list_ && self->list_->SelectButton(chosen)) self->SyncActionCombo();
-    }
+    // The list first, so the relayout below moves the refilled one.
+    if (message == ce::WM_SETTINGCHANGE && wparam == ce::SETTINGCHANGE_ORIENTATION && self->list_)
+        self->RefillList(page);
     const ce::BOOL shared = Shared(page, message, wparam, lparam);
     if (message == ce::WM_COMMAND && ce::LOWORD(wparam) == ce::IDOK) {
         // The shared part has ended the dialog.
@@ -186,7 +182,13 @@ void ButtonMappingApplet::Exchange(ce::HWND page, bool import) {
     ce::send_dlg_item_message(page, IDC_CONFIGURATION, ce::CB_RESETCONTENT, 0, 0);
     configurations_.SetListener(configuration_editor_);
     configurations_.SelectById(chosen);
+    RefillList(page);
+}
+
+void ButtonMappingApplet::RefillList(ce::HWND page) {
+    const std::u16string button = list_ ? list_->SelectedButtonText() : std::u16string();
     FillList(page);
+    if (list_ && list_->SelectButton(button)) SyncActionCombo();
 }
 
 std::optional<AssignmentKey> ButtonMappingApplet::SelectedKey(const SettingsHandle& settings) const {

@@ -277,6 +277,19 @@ TEST_F(ButtonsPageTest, TheChosenRowStaysChosenOverATurn) {
     ok();
 }
 
+// Closing the export dialog keeps the row chosen, and its action shown.
+TEST_F(ButtonsPageTest, TheChosenRowStaysChosenOverAnExport) {
+    open_page(false);
+    choose(1174, u"Button 3");
+    ASSERT_TRUE(ui_driver::click(device(), control(1177)));
+    ASSERT_TRUE(ui_driver::press_ok(device()));
+    device().wait_idle();
+    EXPECT_TRUE(shows(1174, "\"Button 3\" \"tmail\" selected"));
+    EXPECT_FALSE(shows(1174, "\"Left softkey (HOLD)\" \"<None>\" selected"));
+    EXPECT_TRUE(shows(1176, "COMBOBOX \"tmail\""));
+    ok();
+}
+
 // A program picked but unchanged is not marked as having settings when the screen
 // turns, nor when the export dialog closes after a turn under it; one with settings
 // upright only is marked upright only.
