@@ -263,6 +263,20 @@ TEST_F(ButtonsPageTest, KeysAloneChooseARowAndAssignItsAction) {
     EXPECT_TRUE(exists(u"Settings\\<Default>\\c1:2"));
 }
 
+// Tab reaches Export and Import; Enter there opens that dialog, not OK for the page.
+TEST_F(ButtonsPageTest, EnterOnTheExportButtonOpensTheExport) {
+    open_page(false);
+    for (int i = 0; i < 4; ++i) ui_driver::type_key(device(), VK_TAB);
+    ASSERT_NE(ui_driver::dump(device(), control(1177)).front().find(" focus"), std::string::npos);
+    ui_driver::type_key(device(), VK_RETURN);
+    EXPECT_TRUE(control(1185));  // the export's list
+    ASSERT_TRUE(ui_driver::press_ok(device()));
+    device().wait_idle();
+    ui_driver::type_key(device(), VK_TAB);
+    ASSERT_NE(ui_driver::dump(device(), control(1178)).front().find(" focus"), std::string::npos);
+    ok();
+}
+
 // The row chosen stays chosen when the screen turns: the list shows the other
 // orientation's settings for the same button, and the action list its action.
 TEST_F(ButtonsPageTest, TheChosenRowStaysChosenOverATurn) {
