@@ -69,13 +69,9 @@ ce::BOOL ButtonMappingApplet::Proc(ce::HWND page, ce::UINT message, ce::WPARAM w
     auto* self = static_cast<ButtonMappingApplet*>(message == ce::WM_INITDIALOG ? reinterpret_cast<DialogBase*>(lparam)
                                                                                 : Of(page));
     if (!self) return ce::FALSE;
-    // The list first, so the relayout below moves the refilled one; the button chosen
-    // stays chosen in the other orientation's settings.
-    if (message == ce::WM_SETTINGCHANGE && wparam == ce::SETTINGCHANGE_ORIENTATION && self->list_) {
-        const std::u16string chosen = self->list_->SelectedButtonText();
-        self->FillList(page);
-        if (self->list_ && self->list_->SelectButton(chosen)) self->SyncActionCombo();
-    }
+    // The list first, so the relayout below moves the refilled one.
+    if (message == ce::WM_SETTINGCHANGE && wparam == ce::SETTINGCHANGE_ORIENTATION && self->list_)
+        self->RefillList(page);
     const ce::BOOL shared = Shared(page, message, wparam, lparam);
     if (message == ce::WM_COMMAND && ce::LOWORD(wparam) == ce::IDOK) {
         // The shared part has ended the dialog.
@@ -155,8 +151,12 @@ void ButtonMappingApplet::FillList(ce::HWND page) {
     const AppIdentity chosen = configurations_.FindByListenerKey();
     // A text typed into the combo names no configuration.
     if (configurations_.CurrentId() < 0) return;
-    db_.SelectApplication(chosen);
+    // The program shown before loses a bare copy of "<Default>" before its mark is set
+    // again, so that the mark tells of settings of its own, also when the same program
+    // is shown again (the screen turned, an exchange closed).
+    db_.DropCurrentIfDefault();
     if (configuration_editor_) configuration_editor_->RefreshRemembered();
+    db_.SelectApplication(chosen);
     list_ = std::make_shared<ButtonAssignmentList>(ce::get_dlg_item(page, IDC_BUTTON_LIST), db_.Events()->ImageList());
     list_->Clear();
     // The settings shown before would otherwise go on writing into the list.
@@ -182,7 +182,13 @@ void ButtonMappingApplet::Exchange(ce::HWND page, bool import) {
     ce::send_dlg_item_message(page, IDC_CONFIGURATION, ce::CB_RESETCONTENT, 0, 0);
     configurations_.SetListener(configuration_editor_);
     configurations_.SelectById(chosen);
+    RefillList(page);
+}
+
+void ButtonMappingApplet::RefillList(ce::HWND page) {
+    const std::u16string button = list_ ? list_->SelectedButtonText() : std::u16string();
     FillList(page);
+    if (list_ && list_->SelectButton(button)) SyncActionCombo();
 }
 
 std::optional<AssignmentKey> ButtonMappingApplet::SelectedKey(const SettingsHandle& settings) const {

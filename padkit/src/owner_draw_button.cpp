@@ -12,6 +12,16 @@ constexpr ce::COLORREF kFace = 0xC6C2C6;
 constexpr ce::COLORREF kPressedText = 0xFFC8C8;
 constexpr ce::COLORREF kText = 0xFF0000;
 
+// The button's own procedure, with Enter pressing the button when it has the focus as
+// it presses a plain push button: a device without a stylus has no other key for it.
+// The window's user data holds the procedure replaced.
+ce::LRESULT PushButtonProc(ce::HWND button, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
+    const auto own = reinterpret_cast<ce::WNDPROC>(ce::get_window_long(button, ce::GWL_USERDATA));
+    const ce::LRESULT result = own ? ce::call_window_proc(own, button, message, wparam, lparam)
+                                   : ce::def_window_proc(button, message, wparam, lparam);
+    return message == ce::WM_GETDLGCODE ? result | ce::DLGC_UNDEFPUSHBUTTON : result;
+}
+
 }  // namespace
 
 OwnerDrawButton::OwnerDrawButton(ce::HINSTANCE instance, int id, const char16_t* text, int x, int y, int width,
@@ -35,6 +45,9 @@ void OwnerDrawButton::Create(ce::HWND parent, bool visible) {
     parent_ = parent;
     window_ = ce::create_window_ex(0, ce::WC_BUTTON, text_ ? text_ : u"", kStyle | (visible ? ce::WS_VISIBLE : 0), x_,
                                    y_, width_, height_, parent, ce::HMENU(id_), instance_, nullptr);
+    if (!window_) return;
+    ce::set_window_long(window_, ce::GWL_USERDATA, ce::get_window_long(window_, ce::GWL_WNDPROC));
+    ce::set_window_long(window_, ce::GWL_WNDPROC, reinterpret_cast<ce::LONG_PTR>(&PushButtonProc));
 }
 
 void OwnerDrawButton::Move(int x, int y, int width, int height) {

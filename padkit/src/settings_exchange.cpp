@@ -83,8 +83,12 @@ void ExchangeDialog::CreateControls(ce::HWND dialog) {
          button_id_},
     };
     for (const Control& c : controls) {
-        const ce::HWND control = ce::create_window_ex(0, c.class_name, c.text, c.style | ce::WS_CHILD | ce::WS_VISIBLE,
-                                                      c.x, c.y, c.width, c.height, dialog, ce::HMENU(c.id), 0, nullptr);
+        // The list and the button are tab stops, so a device without a stylus reaches
+        // them: the list has the focus as the dialog shows.
+        const ce::DWORD focusable = c.class_name == ce::WC_STATIC ? 0 : ce::WS_TABSTOP;
+        const ce::HWND control = ce::create_window_ex(0, c.class_name, c.text,
+                                                      c.style | focusable | ce::WS_CHILD | ce::WS_VISIBLE, c.x, c.y,
+                                                      c.width, c.height, dialog, ce::HMENU(c.id), 0, nullptr);
         ce::send_message(control, ce::WM_SETFONT, ce::WPARAM(font_), ce::TRUE);
     }
     ce::send_message(List(dialog), ce::LVM_SETEXTENDEDLISTVIEWSTYLE, 0,

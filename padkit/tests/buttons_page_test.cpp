@@ -263,6 +263,20 @@ TEST_F(ButtonsPageTest, KeysAloneChooseARowAndAssignItsAction) {
     EXPECT_TRUE(exists(u"Settings\\<Default>\\c1:2"));
 }
 
+// Tab reaches Export and Import; Enter there opens that dialog, not OK for the page.
+TEST_F(ButtonsPageTest, EnterOnTheExportButtonOpensTheExport) {
+    open_page(false);
+    for (int i = 0; i < 4; ++i) ui_driver::type_key(device(), VK_TAB);
+    ASSERT_NE(ui_driver::dump(device(), control(1177)).front().find(" focus"), std::string::npos);
+    ui_driver::type_key(device(), VK_RETURN);
+    EXPECT_TRUE(control(1185));  // the export's list
+    ASSERT_TRUE(ui_driver::press_ok(device()));
+    device().wait_idle();
+    ui_driver::type_key(device(), VK_TAB);
+    ASSERT_NE(ui_driver::dump(device(), control(1178)).front().find(" focus"), std::string::npos);
+    ok();
+}
+
 // The row chosen stays chosen when the screen turns: the list shows the other
 // orientation's settings for the same button, and the action list its action.
 TEST_F(ButtonsPageTest, TheChosenRowStaysChosenOverATurn) {
@@ -275,6 +289,47 @@ TEST_F(ButtonsPageTest, TheChosenRowStaysChosenOverATurn) {
         EXPECT_TRUE(shows(1176, "COMBOBOX \"tmail\"")) << orientation;
     }
     ok();
+}
+
+// Closing the export dialog keeps the row chosen, and its action shown.
+TEST_F(ButtonsPageTest, TheChosenRowStaysChosenOverAnExport) {
+    open_page(false);
+    choose(1174, u"Button 3");
+    ASSERT_TRUE(ui_driver::click(device(), control(1177)));
+    ASSERT_TRUE(ui_driver::press_ok(device()));
+    device().wait_idle();
+    EXPECT_TRUE(shows(1174, "\"Button 3\" \"tmail\" selected"));
+    EXPECT_FALSE(shows(1174, "\"Left softkey (HOLD)\" \"<None>\" selected"));
+    EXPECT_TRUE(shows(1176, "COMBOBOX \"tmail\""));
+    ok();
+}
+
+// A program picked but unchanged is not marked as having settings when the screen
+// turns, nor when the export dialog closes after a turn under it; one with settings
+// upright only is marked upright only.
+TEST_F(ButtonsPageTest, ATurnMarksAPickedProgramOnlyForSettingsOfItsOwn) {
+    open_page(false);
+    choose(1172, u"Notes");
+    rotate(DMDO_90);
+    EXPECT_TRUE(shows(1172, "COMBOBOX \"Notes\""));
+    ASSERT_TRUE(ui_driver::click(device(), control(1177)));
+    rotate(DMDO_0);
+    ASSERT_TRUE(ui_driver::press_ok(device()));
+    device().wait_idle();
+    EXPECT_TRUE(shows(1172, "COMBOBOX \"Notes\""));
+
+    assign(u"Notes", u"Button 3", u"<Start Menu>", u"No");
+    choose(1172, u"Contacts");
+    choose(1172, u"*Notes");
+    rotate(DMDO_90);
+    EXPECT_TRUE(shows(1172, "COMBOBOX \"Notes\""));
+    rotate(DMDO_0);
+    EXPECT_TRUE(shows(1172, "COMBOBOX \"*Notes\""));
+    choose(1172, u"Contacts");
+    ok();
+    EXPECT_TRUE(exists(u"Settings\\Notes"));
+    EXPECT_FALSE(exists(u"LandscapeSettings\\Notes"));
+    EXPECT_FALSE(exists(u"Settings\\Contacts"));
 }
 
 // A set-up the user cancels stores nothing.

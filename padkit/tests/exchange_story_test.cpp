@@ -7,6 +7,7 @@
 
 #include "ce/dialog.h"
 #include "ce/files.h"
+#include "ce/input.h"
 #include "ce/kernel.h"
 #include "ce/registry.h"
 #include "ce/standins.h"
@@ -171,6 +172,30 @@ TEST_F(ExchangeStoryTest, ExportToTheCardAndImportBackAfterAChange) {
         EXPECT_EQ(notes_hold(), hold);
     }
     EXPECT_EQ(bytes_of(u"keys.reg"), exported);
+}
+
+// Without a stylus: the export's list has the focus, the arrows and Space check a row,
+// Tab reaches Export and Enter presses it; the file is written as with taps.
+TEST_F(ExchangeStoryTest, TheExportIsUsedWithKeysAlone) {
+    open_page();
+    click(1177);
+    const auto key = [this](BYTE vk) { ui_driver::type_key(device(), vk); };
+    key(VK_DOWN);
+    key(VK_SPACE);
+    bool checked = false;
+    for (const std::string& line : ui_driver::dump(device(), control(1185)))
+        checked = checked || line.find("\"<Default>\" selected checked") != std::string::npos;
+    EXPECT_TRUE(checked);
+    key(VK_TAB);
+    key(VK_RETURN);
+    go_to_card();
+    click(50005);
+    ui_driver::type(device(), u"keys");
+    click(IDOK);
+    ok();
+    const std::vector<std::uint8_t> saved = bytes_of(u"keys.reg");
+    const std::u16string text(reinterpret_cast<const char16_t*>(saved.data()), saved.size() / 2);
+    EXPECT_NE(text.find(u"Settings\\<Default>]"), std::u16string::npos);
 }
 
 TEST_F(ExchangeStoryTest, FilesOfOtherFormsImportWhatTheyHoldAndStayAsTheyAre) {

@@ -58,6 +58,9 @@ private:
     void Start(ce::HWND page);
     void CreateControls(ce::HWND page);
     void Place(ce::HWND page, bool landscape);
+    // FillList, the button chosen staying chosen (in the other orientation's settings
+    // after a turn).
+    void RefillList(ce::HWND page);
     void SyncActionCombo();
     void Reset(ce::HWND page);
     // Runs the export or import dialog over the page, then shows what it changed.

@@ -1,6 +1,7 @@
 // The flat push button of the applet's pages: a "BUTTON" window drawn by its owner.
 // The page offers every message to the button first (MessageHook), which paints a
 // light-grey face with blue text, or a black face with light-blue text while pressed.
+// Enter presses it when it has the focus, as it does a plain push button.
 // The text belongs to the caller and must outlive the button's use of it.
 #pragma once
 
