@@ -66,6 +66,19 @@ protected:
         store_entry(kSettings, u"notes", u"notes.exe", 0xC1, kKindEnter);
         store_entry(kLandscape, u"notes", u"notes.exe", 0xC1, kKindEnter);
     }
+
+    // Runs `body` with a database loaded from the stored tree and the tree at `source`
+    // to import from.
+    template <class Body>
+    void with_import(const std::u16string& source, Body body) {
+        run([&] {
+            RegistryNode root(kRoot);
+            RegistryNode from(source);
+            ButtonSettingsDb db;
+            ASSERT_TRUE(db.Load(&root));
+            body(db, from);
+        });
+    }
 };
 
 TEST_F(ButtonSettingsDbTest, FirstLoadBuildsAndSavesTheDefaults) {
@@ -283,11 +296,7 @@ TEST_F(ButtonSettingsDbTest, ImportAddsEntriesOfBothOrientationsAndLeavesItsSour
     // A chosen configuration brings its landscape entry along, under the same answer.
     store_entry(source + u"\\LandscapeSettings", u"pxl", u"\\Windows\\pxl.exe", 0xC1, kKindScrollLeft);
     store_entry(source + u"\\LandscapeSettings", u"notes", u"\\Storage Card\\notes.exe", 0xC1, kKindScrollRight);
-    run([&] {
-        RegistryNode root(kRoot);
-        RegistryNode from(source);
-        ButtonSettingsDb db;
-        ASSERT_TRUE(db.Load(&root));
+    with_import(source, [&](ButtonSettingsDb& db, RegistryNode& from) {
         EXPECT_FALSE(db.Import(nullptr));
         auto choose = [](const SettingsHandle& s) { return s->Identity().name != u"skipped"; };
         ASSERT_TRUE(db.Import(&from, choose));
@@ -327,11 +336,7 @@ TEST_F(ButtonSettingsDbTest, ImportKeepsWhatTheButtonsTheTreeDoesNotNameDo) {
     set_dword(source, u"Version", 1);
     store_entry(source + u"\\Settings", u"notes", u"notes.exe", 0xC1, kKindMacro);
     store_entry(source + u"\\Settings", u"pxl", u"\\Windows\\pxl.exe", 0xC1, kKindRotateScreen);
-    run([&] {
-        RegistryNode root(kRoot);
-        RegistryNode from(source);
-        ButtonSettingsDb db;
-        ASSERT_TRUE(db.Load(&root));
+    with_import(source, [&](ButtonSettingsDb& db, RegistryNode& from) {
         ASSERT_TRUE(db.Import(&from, {}, [](const SettingsHandle&) { return true; }));
         const auto kind = [&](std::u16string_view name, DWORD code) {
             const SettingsHandle settings = db.FindByName(name, true);
@@ -350,11 +355,7 @@ TEST_F(ButtonSettingsDbTest, ImportDoesNotTakeTheEntryBeingViewedForSettingsOfIt
     const std::u16string source = u"SOFTWARE\\Import";
     set_dword(source, u"Version", 1);
     store_entry(source + u"\\Settings", u"pword", u"\\Windows\\pword.exe", 0xC1, kKindMacro);
-    run([&] {
-        RegistryNode root(kRoot);
-        RegistryNode from(source);
-        ButtonSettingsDb db;
-        ASSERT_TRUE(db.Load(&root));
+    with_import(source, [&](ButtonSettingsDb& db, RegistryNode& from) {
         // Only looked at: a copy of "<Default>", no settings of its own to rewrite.
         db.SelectApplication(program(u"pword", u"\\Windows\\pword.exe"));
         bool asked = false;
@@ -371,11 +372,7 @@ TEST_F(ButtonSettingsDbTest, ImportOfAnotherVersionTakesNothingAndChangesNothing
     const std::u16string source = u"SOFTWARE\\Import";
     set_dword(source, u"Version", 2);
     store_entry(source + u"\\Settings", u"pxl", u"\\Windows\\pxl.exe", 0xC1, kKindRotateScreen);
-    run([&] {
-        RegistryNode root(kRoot);
-        RegistryNode from(source);
-        ButtonSettingsDb db;
-        ASSERT_TRUE(db.Load(&root));
+    with_import(source, [&](ButtonSettingsDb& db, RegistryNode& from) {
         EXPECT_TRUE(db.Import(&from));
         EXPECT_FALSE(db.FindByName(u"pxl", true));
     });
