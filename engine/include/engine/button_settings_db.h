@@ -40,9 +40,10 @@ public:
     static std::vector<std::u16string> ImportNames(SettingsNode& node);
     // Adds those configurations to the database, in every orientation the tree holds
     // each in; the tree stays untouched. `choose` and `replace` see a configuration's
-    // portrait entry (the landscape one when it has none); an orientation already held
-    // is replaced only when `replace` says so. Buttons an entry does not name keep what
-    // they did (in the entry replaced, else in "<Default>").
+    // portrait entry (the landscape one when it has none). A configuration already held
+    // in either orientation comes in only when `replace` says so, and then whole; one
+    // refused changes nothing, not even an orientation not held yet. Buttons an entry
+    // does not name keep what they did (in the entry replaced, else in "<Default>").
     bool Import(SettingsNode* node, const SettingsFilter& choose = {}, const SettingsFilter& replace = {});
     void Clear();
 
