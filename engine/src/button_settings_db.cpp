@@ -265,7 +265,8 @@ void ButtonSettingsDb::DropCurrentIfDefault() {
         const SettingsHandle defaults = FindByName(kDefaultAppName, current);
         if (!settings || !settings->Equals(defaults.get())) continue;
         Of(current).Remove(settings);
-        if (current_name_ == kTodayAppName)
+        // The Today screen's labels tell of the orientation in force only.
+        if (current && current_name_ == kTodayAppName)
             for (ce::DWORD code : {detail::kLeftSoftKey, detail::kRightSoftKey}) detail::SetTodayLabel(code, u"");
     }
 }

@@ -438,6 +438,28 @@ TEST_F(ButtonSettingsDbTest, SettingsForTheOtherOrientationAndDropsInBoth) {
     });
 }
 
+// The Today screen's labels tell of the orientation in force: dropping an unchanged
+// "<Today>" of the other orientation leaves them as they are.
+TEST_F(ButtonSettingsDbTest, DroppingTheOtherOrientationsTodayKeepsTheLabels) {
+    store_tree();
+    const std::u16string left = u"Software\\Microsoft\\Today\\Keys\\112";
+    set_sz(left, nullptr, u"Start", ce::HKEY_CURRENT_USER);
+    run([] {
+        RegistryNode root(kRoot);
+        ButtonSettingsDb db;
+        ASSERT_TRUE(db.Load(&root));
+        AppIdentity today;
+        today.name = kTodayAppName;
+        db.SelectApplication(today);
+        db.GetCurrentSettings(true)->Put(assign(0xC1, kPressTap, of_kind(kKindStartMenu)));
+        ASSERT_TRUE(db.SettingsFor(today, false));
+        db.DropCurrentIfDefault();
+        EXPECT_TRUE(db.GetCurrentSettings(true));
+        EXPECT_FALSE(db.GetCurrentSettings(false));
+    });
+    EXPECT_EQ(get_sz(left, nullptr, ce::HKEY_CURRENT_USER), u"Start");
+}
+
 }  // namespace
 
 }  // namespace engine
