@@ -82,12 +82,7 @@ void LauncherGeneralPage::Hide() {
     ShowRows(parent(), kRows, ce::SW_HIDE);
 }
 
-void LauncherGeneralPage::Layout(bool landscape) {
-    if (landscape)
-        PlaceControls(parent(), kLandscape);
-    else
-        PlaceRows(parent(), kRows);
-}
+void LauncherGeneralPage::Layout(bool landscape) { PlaceLayout(parent(), landscape, kRows, kLandscape); }
 
 bool LauncherGeneralPage::Handle(ce::HWND window, ce::UINT message, ce::WPARAM wparam, ce::LPARAM) {
     if (message != ce::WM_COMMAND) return false;

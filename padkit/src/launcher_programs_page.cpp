@@ -94,10 +94,7 @@ void LauncherProgramsPage::Hide() {
 }
 
 void LauncherProgramsPage::Layout(bool landscape) {
-    if (landscape)
-        PlaceControls(parent(), kLandscape);
-    else
-        PlaceRows(parent(), kRows);
+    PlaceLayout(parent(), landscape, kRows, kLandscape);
     const Place* flat = landscape ? kFlatLandscape : kFlatPortrait;
     add_all_.Move(flat[0].x, flat[0].y, flat[0].width, flat[0].height);
     delete_all_.Move(flat[1].x, flat[1].y, flat[1].width, flat[1].height);

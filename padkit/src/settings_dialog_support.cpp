@@ -60,6 +60,16 @@ void ChooseCaptionPicture(ce::HWND dialog, ce::HINSTANCE instance, std::u16strin
 SettingsDialog::SettingsDialog(ce::HINSTANCE instance, std::u16string_view title, std::u16string_view help_anchor)
     : DialogBase(instance, title, &Proc), help_anchor_(help_anchor), font_(MakeTahoma(400)) {}
 
+void SettingsDialog::LayoutPortrait(ce::HWND dialog) {
+    DialogBase::LayoutPortrait(dialog);
+    PlaceLayout(dialog, false, rows_, turned_);
+}
+
+void SettingsDialog::LayoutLandscape(ce::HWND dialog) {
+    DialogBase::LayoutLandscape(dialog);
+    PlaceLayout(dialog, true, rows_, turned_);
+}
+
 ce::BOOL SettingsDialog::Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
     DialogBase::Shared(dialog, message, wparam, lparam);
     auto* self = static_cast<SettingsDialog*>(Of(dialog));
@@ -103,6 +113,13 @@ void PlaceControls(ce::HWND parent, std::span<const Place> places) {
         ce::set_window_pos(ce::get_dlg_item(parent, place.id), 0, place.x, place.y, place.width, place.height,
                            ce::SWP_NOZORDER | keep_size);
     }
+}
+
+void PlaceLayout(ce::HWND parent, bool landscape, std::span<const ControlRow> rows, std::span<const Place> turned) {
+    if (landscape)
+        PlaceControls(parent, turned);
+    else
+        PlaceRows(parent, rows);
 }
 
 void ShowRows(ce::HWND parent, std::span<const ControlRow> rows, int command) {

@@ -42,6 +42,8 @@ struct Place {
 void PlaceRows(ce::HWND parent, std::span<const ControlRow> rows);
 // Moves each control named in `places` to its place.
 void PlaceControls(ce::HWND parent, std::span<const Place> places);
+// The upright layout (`rows` at their tables' places) or the turned one (`turned`).
+void PlaceLayout(ce::HWND parent, bool landscape, std::span<const ControlRow> rows, std::span<const Place> turned);
 
 // Shows or hides (`command`, SW_SHOW or SW_HIDE) the controls of `rows` on `parent`.
 void ShowRows(ce::HWND parent, std::span<const ControlRow> rows, int command);

@@ -28,6 +28,7 @@ constexpr ControlRow kRows[] = {
     {kAddons, u"BUTTON", u"Show \"Programs\" and \"Settings\"", kCheckBox, 8, 211, 200, 19},
 };
 
+// A turned screen is too low for the upright column: the views side by side.
 constexpr Place kLandscape[] = {
     {kCaption, 8, 35, 200, 15},    {kCaptionFile, 8, 53, 200, 19}, {kPicture, 214, 53, 0, 0},
     {kAutoselect, 8, 78, 200, 19}, {kDelay, 8, 98, 224, 60},       {kList, 8, 124, 150, 19},
@@ -38,7 +39,9 @@ constexpr Place kLandscape[] = {
 
 SwitcherSettingsDlg::SwitcherSettingsDlg(ce::HINSTANCE instance)
     : SettingsDialog(instance, u"Switcher Settings", u"switcher"),
-      bitmap_(ce::load_bitmap(instance, kSettingsBitmapId)) {}
+      bitmap_(ce::load_bitmap(instance, kSettingsBitmapId)) {
+    SetLayouts(kRows, kLandscape);
+}
 
 void SwitcherSettingsDlg::Start(ce::HWND dialog) {
     for (const ControlRow& row : kRows) {
@@ -52,16 +55,6 @@ void SwitcherSettingsDlg::Start(ce::HWND dialog) {
     ShowPictureListOptions(dialog, kOptions, stored.show_caption, stored.caption_file, stored.autoselect,
                            stored.autoselect_delay, stored.view);
     SetChecked(dialog, kAddons, stored.show_addons);
-}
-
-void SwitcherSettingsDlg::LayoutPortrait(ce::HWND dialog) {
-    SettingsDialog::LayoutPortrait(dialog);
-    PlaceRows(dialog, kRows);
-}
-
-void SwitcherSettingsDlg::LayoutLandscape(ce::HWND dialog) {
-    SettingsDialog::LayoutLandscape(dialog);
-    PlaceControls(dialog, kLandscape);
 }
 
 void SwitcherSettingsDlg::Command(ce::HWND dialog, int id, ce::WORD notification) {

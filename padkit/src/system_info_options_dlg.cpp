@@ -31,6 +31,7 @@ constexpr ControlRow kRows[] = {
     {kMegabytes, u"BUTTON", u"megabytes", kRadio, 45, 247, 180, 15},
 };
 
+// A turned screen is too low for the upright column: each group's choices in a row.
 constexpr Place kLandscape[] = {
     {kBattery, 8, 35, 180, 15},       {kBatteryExtra, 26, 53, 200, 15},  {kPercent, 45, 71, 70, 15},
     {kElapsed, 120, 71, 90, 15},      {kRemaining, 215, 71, 100, 15},    {kMemory, 8, 92, 180, 15},
@@ -50,7 +51,9 @@ void EnableAll(ce::HWND dialog, const int (&ids)[N], bool enable) {
 }  // namespace
 
 SystemInfoOptionsDlg::SystemInfoOptionsDlg(ce::HINSTANCE instance)
-    : SettingsDialog(instance, u"System Info Today Plug-in", u"sysinfo_today") {}
+    : SettingsDialog(instance, u"System Info Today Plug-in", u"sysinfo_today") {
+    SetLayouts(kRows, kLandscape);
+}
 
 void SystemInfoOptionsDlg::Start(ce::HWND dialog) {
     for (const ControlRow& row : kRows) CreateRow(dialog, instance(), row, ce::WS_VISIBLE, font());
@@ -79,16 +82,6 @@ void SystemInfoOptionsDlg::Start(ce::HWND dialog) {
         EnableAll(dialog, kMemoryItems, false);
     else
         SetChecked(dialog, kMemory, true);
-}
-
-void SystemInfoOptionsDlg::LayoutPortrait(ce::HWND dialog) {
-    SettingsDialog::LayoutPortrait(dialog);
-    PlaceRows(dialog, kRows);
-}
-
-void SystemInfoOptionsDlg::LayoutLandscape(ce::HWND dialog) {
-    SettingsDialog::LayoutLandscape(dialog);
-    PlaceControls(dialog, kLandscape);
 }
 
 void SystemInfoOptionsDlg::Command(ce::HWND dialog, int id, ce::WORD notification) {

@@ -5,12 +5,16 @@
 // instance whose bitmaps it shows.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "ce/gdi.h"
 #include "padkit/dialog_base.h"
 
 namespace padkit {
+
+struct ControlRow;
+struct Place;
 
 // A settings dialog of the tool family: the shared part first, then its start at
 // WM_INITDIALOG, its help page at WM_HELP and its commands (IDOK too, once the shared
@@ -22,9 +26,19 @@ protected:
     virtual void Command(ce::HWND dialog, int id, ce::WORD notification) = 0;
     // The controls' regular Tahoma.
     ce::HFONT font() const { return font_; }
+    // A dialog with a turned layout: its controls' tables upright and turned.
+    void SetLayouts(std::span<const ControlRow> rows, std::span<const Place> turned) {
+        rows_ = rows;
+        turned_ = turned;
+    }
 
 private:
     static ce::BOOL Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
+    void LayoutPortrait(ce::HWND dialog) override;
+    void LayoutLandscape(ce::HWND dialog) override;
+
+    std::span<const ControlRow> rows_;
+    std::span<const Place> turned_;
 
     std::u16string_view help_anchor_;
     GdiObject font_;
@@ -48,9 +62,6 @@ public:
 
 private:
     void Start(ce::HWND dialog) override;
-    // A turned screen is too low for the upright column: the views side by side.
-    void LayoutPortrait(ce::HWND dialog) override;
-    void LayoutLandscape(ce::HWND dialog) override;
     void Command(ce::HWND dialog, int id, ce::WORD notification) override;
     void Confirm(ce::HWND dialog);
 
@@ -64,9 +75,6 @@ public:
 
 private:
     void Start(ce::HWND dialog) override;
-    // A turned screen is too low for the upright column: each group's choices in a row.
-    void LayoutPortrait(ce::HWND dialog) override;
-    void LayoutLandscape(ce::HWND dialog) override;
     void Command(ce::HWND dialog, int id, ce::WORD notification) override;
     void Confirm(ce::HWND dialog);
 };
