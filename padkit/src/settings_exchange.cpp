@@ -134,6 +134,9 @@ ce::BOOL ExchangeDialog::Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wpar
             return ce::TRUE;
         case ce::WM_COMMAND:
             if (ce::LOWORD(wparam) == self->button_id_ && ce::HIWORD(wparam) == ce::BN_CLICKED) self->Run(dialog);
+            // Escape closes it as the title bar's OK does: a device without a stylus has
+            // no other way back to the page.
+            if (ce::LOWORD(wparam) == ce::IDCANCEL) ce::end_dialog(dialog, 0);
             return ce::FALSE;
         case ce::WM_HELP:
             ShowToolnestHelp(u"mapper");

@@ -198,6 +198,16 @@ TEST_F(ExchangeStoryTest, TheExportIsUsedWithKeysAlone) {
     EXPECT_NE(text.find(u"Settings\\<Default>]"), std::u16string::npos);
 }
 
+// Escape closes the export as its title bar's OK does: nothing written, the page back.
+TEST_F(ExchangeStoryTest, EscapeClosesTheExport) {
+    open_page();
+    click(1177);
+    ASSERT_TRUE(control(1185));
+    ui_driver::type_key(device(), VK_ESCAPE);
+    EXPECT_FALSE(control(1185));
+    EXPECT_TRUE(control(1177));
+}
+
 TEST_F(ExchangeStoryTest, FilesOfOtherFormsImportWhatTheyHoldAndStayAsTheyAre) {
     const std::u16string_view root = u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Koru\\Keyloom]";
     const std::u16string notes = u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Koru\\Keyloom\\Settings\\Notes]";
