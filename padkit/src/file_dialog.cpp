@@ -261,6 +261,13 @@ private:
                 Confirm();
                 return;
             case ce::IDCANCEL:
+                // Escape closes the open folder tree first, as it closes any drop-down;
+                // the focus goes on to the list (the path box would open the tree again).
+                if (ce::is_window_visible(Item(kTree))) {
+                    tree_->Hide();
+                    ce::set_focus(Item(kList));
+                    return;
+                }
                 ce::end_dialog(dialog_, ce::IDCANCEL);
                 return;
             case kTypeCombo:

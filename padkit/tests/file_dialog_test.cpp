@@ -191,6 +191,26 @@ TEST_F(FileDialogTest, TheKeyboardAloneChoosesAFolderAndAFile) {
     EXPECT_EQ(result_, "\\Docs\\a.txt");
 }
 
+// Escape on the open folder tree closes the tree only; a second Escape, the dialog.
+TEST_F(FileDialogTest, EscapeClosesTheOpenTreeBeforeTheDialog) {
+    open(kFilters);
+    ui_driver::type_key(device(), VK_TAB);
+    ui_driver::type_key(device(), VK_TAB);  // the path box: the tree opens
+    {
+        HostScope scope(device());
+        ASSERT_TRUE(is_window_visible(control(50009)));
+    }
+    ui_driver::type_key(device(), VK_ESCAPE);
+    ASSERT_NE(control(50004), HWND(0));  // the dialog is still open
+    {
+        HostScope scope(device());
+        EXPECT_FALSE(is_window_visible(control(50009)));
+    }
+    ui_driver::type_key(device(), VK_ESCAPE);
+    finish();
+    EXPECT_FALSE(ok_);
+}
+
 // A starting folder given with its closing separator (as the launcher remembers one)
 // is that folder: its name shows in the path box, and Up leaves it.
 TEST_F(FileDialogTest, AStartingFolderEndingInASeparatorIsThatFolder) {
