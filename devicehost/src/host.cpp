@@ -222,8 +222,13 @@ bool Host::run_script(std::istream& in, const std::string& name) {
         bool unclosed = false;
         const auto words = split_words(std::string(command), &unclosed);
         if (words.empty()) continue;
-        if (words[0] == "quit") break;
         where_ = name + ":" + std::to_string(number) + ": ";
+        if (words[0] == "quit") {
+            // Ending the script always succeeds.
+            if (expect_failure) ok = fail("expected to fail, but succeeded: " + std::string(command));
+            where_.clear();
+            break;
+        }
         // Quotes mean nothing to a command that takes its line as written (echo).
         const Command* known = find_command(words);
         if (unclosed && !(known && known->verbatim)) {

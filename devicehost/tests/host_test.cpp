@@ -173,6 +173,12 @@ TEST_F(HostTest, FailuresAreReportedWhereTheyHappenAndExpectedOnesPass) {
                   ": access denied\n"
                   "test:2: answer: no message box opened for Yes\n"
                   "test:3: menu: no menu opened for Exit\n");
+
+    // Quitting never fails, so a quit marked to fail is the script's own mistake.
+    o = run_script("! quit\necho never\n");
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.err, "test:1: expected to fail, but succeeded: quit\n");
+    EXPECT_FALSE(has_line(o.out, "never"));
 }
 
 // A script saved by an editor that marks its text as UTF-8 and ends lines with CR LF
