@@ -54,7 +54,11 @@ ce::BOOL NamingDialogProc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, 
                      60);
             AddChild(dialog, u"EDIT", kDefaultName, kNameEditStyle, kNameEditId, 20, 40, 200);
             ce::set_foreground_window(dialog);
-            return ce::TRUE;
+            // The keyboard starts in the name box, its name selected: Enter keeps the name
+            // shown, typing replaces it. Left to the first tab stop, it would start on
+            // Cancel, where Enter throws the recording away.
+            ce::set_focus(ce::get_dlg_item(dialog, kNameEditId));
+            return ce::FALSE;
         }
         case ce::WM_SETTINGCHANGE:
             // A turned screen has another work area: the dialog fills it again.
