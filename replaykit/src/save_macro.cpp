@@ -10,6 +10,7 @@
 #include "ce/menu.h"
 #include "ce/shell.h"
 #include "ce/system.h"
+#include "ce/text.h"
 #include "ce/window.h"
 #include "macro_session.h"
 #include "replaykit_texts.h"
@@ -55,13 +56,17 @@ void LayOut(ce::HWND dialog) {
                     box_top + kRowHeight + kCancelGap, kCancelWidth, kRowHeight, ce::TRUE);
 }
 
+// The shortcut that plays a macro is 8-bit text: a name must survive the device's
+// code page, or the macro would be written and its shortcut refused.
+bool FitsShortcut(std::u16string_view name) { return ce::from_cp1252(ce::to_cp1252(name)) == name; }
+
 // The name the user gave, once it names a file of the recorder's folder that may be
-// written: an existing macro is replaced only after the user agreed.
+// written, with a shortcut: an existing macro is replaced only after the user agreed.
 bool AcceptName(ce::HWND dialog, std::u16string& name) {
     char16_t text[kNameBufferChars + 1] = {};
     ce::get_dlg_item_text(dialog, kNameEditId, text, kNameBufferChars + 1);
     const std::u16string path = MacroFilePath(text, u"rkm");
-    if (path.empty()) return false;
+    if (path.empty() || !FitsShortcut(text)) return false;
     if (ce::get_file_attributes(path) != ce::INVALID_FILE_ATTRIBUTES &&
         ce::message_box(ce::get_foreground_window(), kOverwriteQuestion, kCaption, ce::MB_YESNO) != ce::IDYES)
         return false;
