@@ -298,7 +298,7 @@ TEST_F(DurabilityTest, ASaveThatFailsIsReportedWhenItHappensAndTheRunFails) {
 TEST_F(DurabilityTest, AMacroThatCannotBeSavedOverAnotherKeepsTheOther) {
     const auto root = fresh_root();
     const std::string start = "start \"\\Program Files\\KORU\\Replaykit\\replaykit.exe\"\nanswer OK\n";
-    const std::string save = "tap 120 160\nclick 1000\ntype m1\n";
+    const std::string save = "tap 120 160\ntype m1\n";
     ASSERT_EQ(run_host({"--root", root.string(), "--virtual-clock", "--script", "-"}, start + save + "ok\n").status, 0);
     const auto macro = root / "files" / "Program Files" / "KORU" / "Replaykit" / "m1.rkm";
     const std::string old = read_file(macro);

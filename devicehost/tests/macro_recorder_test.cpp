@@ -33,7 +33,6 @@ std::string record_round(const std::string& code, int x, int y, const std::strin
            std::to_string(x) + " " + std::to_string(y) +
            "\n"
            "tap 120 160\n"  // the stop square
-           "tap 100 76\n"   // the name field
            "key 4d\n"
            "key " +
            digit_key +
@@ -95,7 +94,6 @@ TEST_F(MacroRecorderTest, RecordedTapsAreSavedAssignedAndPlayedAtTheirPace) {
                            "tap 120 250 100\n"  // in the stop square's column: recorded
                            "wait 300\n"
                            "tap 120 160\n"
-                           "tap 100 76\n"
                            "key 4d\n"
                            "key 31\n"
                            "tap 220 10\n" +
@@ -236,7 +234,6 @@ TEST_F(MacroRecorderTest, ANameThatIsNoFileNameKeepsTheNamingDialogOpen) {
                            "assign \"<Default>\" c2 hold 15\n"
                            "answer OK\n"
                            "tap 120 160\n"
-                           "tap 100 76\n"
                            "type " +
                            name +
                            "\n"

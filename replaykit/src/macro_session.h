@@ -3,6 +3,7 @@
 // the exchange buffer through which the recorder reports a recorded macro's name.
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,9 +27,10 @@ public:
     // The application in front becomes the target: "Today" for the desktop, else its
     // program file; empty when there is no window in front.
     void CaptureTarget();
-    // The stop square for the screen as it is now: its samples are not recorded.
+    // The stop square for the screen as it is now (placed again when the screen
+    // turns): its samples are not recorded.
     void PlaceStopSquare();
-    ce::POINT StopSquare() const { return stop_square_; }
+    ce::POINT StopSquare() const { return stop_square_.load(); }
 
     // A pen-down or pen-up (on the driver's thread, while the recording pointer names
     // this session): a pause of more than 20 ms since the last one is recorded first.
@@ -41,7 +43,8 @@ public:
 private:
     MacroRecording recording_;
     std::optional<ce::DWORD> previous_tick_;
-    ce::POINT stop_square_{0, 0};
+    // Placed on the user-interface thread, read by the driver's.
+    std::atomic<ce::POINT> stop_square_{ce::POINT{0, 0}};
     engine::SharedBuffer buffer_;
 };
 

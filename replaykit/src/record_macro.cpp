@@ -17,13 +17,26 @@ using engine::kRecorderStopEvent;
 
 namespace {
 
-ce::BOOL StopSquareProc(ce::HWND dialog, ce::UINT message, ce::WPARAM, ce::LPARAM lparam) {
+void MoveToStopSquare(ce::HWND dialog, const MacroSession& session) {
+    const ce::POINT square = session.StopSquare();
+    ce::move_window(dialog, square.x, square.y, kStopSquareSide, kStopSquareSide, ce::TRUE);
+}
+
+ce::BOOL StopSquareProc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
     switch (message) {
-        case ce::WM_INITDIALOG: {
-            const auto* square = reinterpret_cast<const ce::POINT*>(lparam);
-            ce::move_window(dialog, square->x, square->y, kStopSquareSide, kStopSquareSide, ce::TRUE);
+        case ce::WM_INITDIALOG:
+            ce::set_window_long(dialog, ce::GWL_USERDATA, lparam);
+            MoveToStopSquare(dialog, *reinterpret_cast<const MacroSession*>(lparam));
             return ce::TRUE;
-        }
+        case ce::WM_SETTINGCHANGE:
+            // A turned screen has its middle elsewhere: the square goes there, and taps
+            // where it stood are recorded again.
+            if (wparam == ce::SETTINGCHANGE_ORIENTATION) {
+                auto& session = *reinterpret_cast<MacroSession*>(ce::get_window_long(dialog, ce::GWL_USERDATA));
+                session.PlaceStopSquare();
+                MoveToStopSquare(dialog, session);
+            }
+            return ce::FALSE;
         case ce::WM_PAINT: {
             ce::PAINTSTRUCT ps;
             const ce::HDC dc = ce::begin_paint(dialog, &ps);
@@ -43,12 +56,11 @@ ce::BOOL StopSquareProc(ce::HWND dialog, ce::UINT message, ce::WPARAM, ce::LPARA
 }
 
 // Shows the stop square until it is tapped; false when it could not be shown.
-bool RunStopSquare(const MacroSession& session) {
+bool RunStopSquare(MacroSession& session) {
     ce::DialogTemplate square;
     square.style = ce::WS_VISIBLE | ce::WS_BORDER;
     square.ex_style = ce::WS_EX_TOPMOST;
-    const ce::POINT place = session.StopSquare();
-    return ce::dialog_box_indirect_param(0, &square, 0, StopSquareProc, reinterpret_cast<ce::LPARAM>(&place)) != -1;
+    return ce::dialog_box_indirect_param(0, &square, 0, StopSquareProc, reinterpret_cast<ce::LPARAM>(&session)) != -1;
 }
 
 struct RoundEvents {

@@ -1,5 +1,6 @@
 // Saving a recording: the naming dialog, the hidden macro file beside the program, the
 // shortcut that plays it, and the name reported to whoever started the recording.
+#include <algorithm>
 #include <vector>
 
 #include "ce/controls.h"
@@ -9,6 +10,7 @@
 #include "ce/menu.h"
 #include "ce/shell.h"
 #include "ce/system.h"
+#include "ce/text.h"
 #include "ce/window.h"
 #include "macro_session.h"
 #include "replaykit_texts.h"
@@ -19,22 +21,52 @@ namespace {
 
 constexpr int kNameEditId = 1000;
 constexpr int kCancelId = 1001;
+constexpr int kPromptId = 1002;
 constexpr ce::DWORD kNameEditStyle = 0x50810080;  // child, visible, border, tab stop, auto scroll
 // The edit's text is read as the platform's path buffer holds it.
 constexpr int kNameBufferChars = 260;
 
-void AddChild(ce::HWND dialog, const char16_t* class_name, const char16_t* text, ce::DWORD style, int id, int x, int y,
-              int width) {
-    ce::create_window_ex(0, class_name, text, style, x, y, width, 20, dialog, ce::HMENU(id), 0, nullptr);
+// The controls' places: the prompt at the margin from the top, the name box under it,
+// Cancel under the box's right end; a row is 20 pixels high and the fields 200 wide.
+constexpr int kMargin = 20;
+constexpr int kNarrowMargin = 8;
+constexpr int kRowHeight = 20;
+constexpr int kFieldWidth = 200;
+constexpr int kCancelWidth = 60;
+constexpr int kCancelGap = 10;
+
+void AddChild(ce::HWND dialog, const char16_t* class_name, const char16_t* text, ce::DWORD style, int id) {
+    ce::create_window_ex(0, class_name, text, style, 0, 0, 0, 0, dialog, ce::HMENU(id), 0, nullptr);
 }
 
+// A screen too narrow for the fields (a Smartphone's) narrows them to its width, with a
+// smaller margin; the prompt, one row at the full width, then wraps onto a second row,
+// so nothing is cut off.
+void LayOut(ce::HWND dialog) {
+    ce::RECT client;
+    ce::get_client_rect(dialog, &client);
+    const int room = int(client.right - client.left);
+    const int margin = room >= kFieldWidth + 2 * kMargin ? kMargin : kNarrowMargin;
+    const int width = std::clamp(room - 2 * margin, kCancelWidth, kFieldWidth);
+    const int prompt_height = width < kFieldWidth ? 2 * kRowHeight : kRowHeight;
+    const int box_top = kMargin + prompt_height;
+    ce::move_window(ce::get_dlg_item(dialog, kPromptId), margin, kMargin, width, prompt_height, ce::TRUE);
+    ce::move_window(ce::get_dlg_item(dialog, kNameEditId), margin, box_top, width, kRowHeight, ce::TRUE);
+    ce::move_window(ce::get_dlg_item(dialog, kCancelId), margin + width - kCancelWidth,
+                    box_top + kRowHeight + kCancelGap, kCancelWidth, kRowHeight, ce::TRUE);
+}
+
+// The shortcut that plays a macro is 8-bit text: a name must survive the device's
+// code page, or the macro would be written and its shortcut refused.
+bool FitsShortcut(std::u16string_view name) { return ce::from_cp1252(ce::to_cp1252(name)) == name; }
+
 // The name the user gave, once it names a file of the recorder's folder that may be
-// written: an existing macro is replaced only after the user agreed.
+// written, with a shortcut: an existing macro is replaced only after the user agreed.
 bool AcceptName(ce::HWND dialog, std::u16string& name) {
     char16_t text[kNameBufferChars + 1] = {};
     ce::get_dlg_item_text(dialog, kNameEditId, text, kNameBufferChars + 1);
     const std::u16string path = MacroFilePath(text, u"rkm");
-    if (path.empty()) return false;
+    if (path.empty() || !FitsShortcut(text)) return false;
     if (ce::get_file_attributes(path) != ce::INVALID_FILE_ATTRIBUTES &&
         ce::message_box(ce::get_foreground_window(), kOverwriteQuestion, kCaption, ce::MB_YESNO) != ce::IDYES)
         return false;
@@ -49,12 +81,16 @@ ce::BOOL NamingDialogProc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, 
             InitFullScreenDialog(dialog);
             CreateEmptyMenuBar(dialog);
             ce::set_window_text(dialog, kCaption);
-            AddChild(dialog, u"STATIC", kNamePrompt, ce::WS_CHILD | ce::WS_VISIBLE, -1, 20, 20, 200);
-            AddChild(dialog, u"BUTTON", u"Cancel", ce::WS_CHILD | ce::WS_VISIBLE | ce::WS_TABSTOP, kCancelId, 160, 70,
-                     60);
-            AddChild(dialog, u"EDIT", kDefaultName, kNameEditStyle, kNameEditId, 20, 40, 200);
+            AddChild(dialog, u"STATIC", kNamePrompt, ce::WS_CHILD | ce::WS_VISIBLE, kPromptId);
+            AddChild(dialog, u"BUTTON", u"Cancel", ce::WS_CHILD | ce::WS_VISIBLE | ce::WS_TABSTOP, kCancelId);
+            AddChild(dialog, u"EDIT", kDefaultName, kNameEditStyle, kNameEditId);
+            LayOut(dialog);
             ce::set_foreground_window(dialog);
-            return ce::TRUE;
+            // The keyboard starts in the name box, its name selected: Enter keeps the name
+            // shown, typing replaces it. Left to the first tab stop, it would start on
+            // Cancel, where Enter throws the recording away.
+            ce::set_focus(ce::get_dlg_item(dialog, kNameEditId));
+            return ce::FALSE;
         }
         case ce::WM_SETTINGCHANGE:
             // A turned screen has another work area: the dialog fills it again.
@@ -62,6 +98,9 @@ ce::BOOL NamingDialogProc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, 
                 ce::SHINITDLGINFO fit{ce::SHIDIM_FLAGS, dialog, ce::SHIDIF_SIZEDLG};
                 ce::sh_init_dialog(&fit);
             }
+            return ce::FALSE;
+        case ce::WM_SIZE:
+            LayOut(dialog);
             return ce::FALSE;
         case ce::WM_COMMAND: {
             auto& name = *reinterpret_cast<std::u16string*>(ce::get_window_long(dialog, ce::GWL_USERDATA));

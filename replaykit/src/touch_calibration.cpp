@@ -93,8 +93,10 @@ bool ReadCalibrationData(CalibrationPoints& touch) {
 }
 
 int RecalibrateTouchPanel(ce::HMODULE library) {
-    CalibrationPoints touch;
-    if (!ReadCalibrationData(touch) || !library) return 0;
+    std::optional<CalibrationPoints>& known = touch_state().touch_points;
+    if (CalibrationPoints read; ReadCalibrationData(read)) known = read;
+    if (!known || !library) return 0;
+    CalibrationPoints touch = *known;
     CalibrationPoints screen = kDefaultScreenPoints;
     if (const std::string file = device_file(); !file.empty()) FindDevicePoints(file, oem_text(), screen);
     screen = TurnPoints(screen, display_orientation());

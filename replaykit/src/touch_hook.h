@@ -29,6 +29,9 @@ ce::BOOL TouchSampleCallback(ce::DWORD flags, int x, int y);
 // orientation monitor.
 int InstallTouchHook(ce::TouchSampleProc callback);
 int HookTouchPanel(ce::TouchSampleProc callback);
+// Calibrates for the screen as it is now, from the stored touch points, or from the
+// ones last read whole when the stored text can no longer be read; 0 when none ever
+// could.
 int RecalibrateTouchPanel(ce::HMODULE library);
 // The device's stored touch points (HKLM HARDWARE\DEVICEMAP\TOUCH "CalibrationData").
 bool ReadCalibrationData(CalibrationPoints& touch);

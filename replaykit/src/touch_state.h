@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 
 #include "ce/kernel.h"
 #include "ce/touch.h"
@@ -18,6 +19,9 @@ struct TouchState {
     ce::POINT last_sample{0, 0};
     ce::POINT last_down{-1, -1};
     bool pen_down = false;
+    // The stored touch points last read whole: a later calibration whose stored text
+    // has become unreadable uses them, since the panel is the same panel.
+    std::optional<CalibrationPoints> touch_points;
     // Written before the monitor starts.
     int hook_result = 0;
     ce::TouchSampleProc callback = nullptr;

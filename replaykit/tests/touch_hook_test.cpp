@@ -160,6 +160,33 @@ TEST_F(TouchHookTest, MonitorCalibratesAgainWhenTheScreenTurns) {
     EXPECT_EQ(trace_events("mouse-"), (std::vector<std::string>{"mouse-down 300 100", "mouse-up 300 100"}));
 }
 
+TEST_F(TouchHookTest, ATurnWithTheStoredPointsDamagedKeepsTapsWhereAimed) {
+    // The panel is the same panel: the points read at hooking still hold. Left with the
+    // upright calibration, every tap on the turned screen would land elsewhere.
+    struct Case {
+        const char* what;
+        ce::DWORD type;
+        std::u16string data;
+    };
+    const std::vector<Case> cases = {
+        {"short data", ce::REG_SZ, u"480,640 96,256 96,1024 864,1024 864"},
+        {"not text", ce::REG_BINARY, u"480,640 96,256 96,1024 864,1024 864,256"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reboot();
+        set_calibration_data(ce::REG_SZ, u"480,640 96,256 96,1024 864,1024 864,256");
+        int result = 0;
+        start_hooked(result);
+        ASSERT_EQ(result, 1);
+        set_calibration_data(c.type, c.data);
+        ce::set_display_orientation(device(), ce::DMDO_90);
+        device().wait_idle();
+        tap(300, 100);
+        EXPECT_EQ(trace_events("mouse-"), (std::vector<std::string>{"mouse-down 300 100", "mouse-up 300 100"}));
+    }
+}
+
 TEST_F(TouchHookTest, HookFailsWithoutDriverOrCalibration) {
     struct Case {
         const char* what;
