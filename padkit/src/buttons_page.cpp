@@ -105,7 +105,7 @@ ce::BOOL ButtonMappingApplet::Handle(ce::HWND page, ce::UINT message, ce::WPARAM
             // Escape leaves the row as it was.
             if (id == IDC_ACTION && (code == ce::CBN_SELENDOK || code == ce::CBN_SELENDCANCEL))
                 action_picked_ = code == ce::CBN_SELENDOK;
-            if (id == IDC_ACTION && code == ce::CBN_CLOSEUP && std::exchange(action_picked_, false)) Assign();
+            if (id == IDC_ACTION && code == ce::CBN_CLOSEUP && std::exchange(action_picked_, false)) Assign(page);
             if ((id == IDC_EXPORT || id == IDC_IMPORT) && code == ce::BN_CLICKED) Exchange(page, id == IDC_IMPORT);
             return ce::FALSE;
         }
@@ -232,7 +232,7 @@ void ButtonMappingApplet::Reset(ce::HWND page) {
         settings->CopyAssignments(*built_in);
 }
 
-void ButtonMappingApplet::Assign() {
+void ButtonMappingApplet::Assign(ce::HWND page) {
     if (actions_.CurrentId() < 0) return;
     const AppIdentity target = actions_.FindByListenerKey();
     const SettingsHandle settings = db_.GetCurrentSettings(true);
@@ -250,6 +250,8 @@ void ButtonMappingApplet::Assign() {
     // The same action, already set up; an application new to the settings gets its
     // entry there now, else the answer would be lost.
     db_.SettingsFor(settings->Identity(), IsLandscape() != landscape)->Put(stored);
+    // Turned meanwhile, the list shows the settings just given the action.
+    if (IsLandscape() != landscape) RefillList(page);
 }
 
 void ButtonMappingApplet::Save() {

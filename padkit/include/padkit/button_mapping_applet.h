@@ -65,7 +65,7 @@ private:
     void Reset(ce::HWND page);
     // Runs the export or import dialog over the page, then shows what it changed.
     void Exchange(ce::HWND page, bool import);
-    void Assign();
+    void Assign(ce::HWND page);
     void Save();
     std::optional<engine::AssignmentKey> SelectedKey(const engine::SettingsHandle& settings) const;
 
