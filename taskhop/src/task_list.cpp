@@ -103,6 +103,12 @@ bool TaskList::on_key_down(int key) {
         form_.close();
         return true;
     }
+    // Escape, a Smartphone's Back key, puts the list away and chooses nothing: the
+    // program that was in front comes back.
+    if (key == skinner::key::kEscape) {
+        form_.hide();
+        return true;
+    }
     if (key == skinner::key::kRight) {
         close_row(selected_row());
         return true;

@@ -214,6 +214,20 @@ TEST_F(Switcher, CloseActiveCloseIconsCloseAllAndLeft) {
     EXPECT_EQ(device().wait_process(pid), 0u);
 }
 
+TEST_F(Switcher, EscapePutsTheListAwayAndChoosesNothing) {
+    start_three();
+    const ce::DWORD pid = start_switcher();
+    // Escape (a Smartphone's Back key): the list hides and Contacts, in front before it,
+    // is in front again; nothing is chosen later, and the switcher stays for the next start.
+    key(0x1b);
+    EXPECT_FALSE(form_visible());
+    EXPECT_EQ(foreground(), window(u"Contacts"));
+    device().advance(4000);
+    EXPECT_EQ(foreground(), window(u"Contacts"));
+    for (ce::DWORD task : pids_) EXPECT_TRUE(device().is_running(task));
+    EXPECT_TRUE(device().is_running(pid));
+}
+
 TEST_F(Switcher, UpAndDownWrapBetweenCloseActiveAndCloseAll) {
     start_three();
     start_switcher();
