@@ -91,6 +91,19 @@ TEST_F(Tasks, CloseActiveClosesTheFirstAndBringsTheNext) {
     EXPECT_EQ(ce::get_foreground_window(), ce::find_window(nullptr, u"Notes"));
 }
 
+TEST_F(Tasks, CloseActiveLeavesTheProgramsBehindAWindowItDoesNotList) {
+    start_three();
+    // The control panel's page, a dialog the list leaves out, is in front of Contacts.
+    const ce::DWORD panel = device().start(u"\\Windows\\ctlpnl.exe", u"cplmain.cpl,4,0");
+    device().wait_idle();
+    with_model([](TaskModel& model, const ShellIconTable&) {
+        ASSERT_EQ(model.tasks()[0].title, u"Contacts");
+        model.run_action(0);
+    });
+    for (ce::DWORD pid : pids_) EXPECT_TRUE(device().is_running(pid));
+    EXPECT_TRUE(device().is_running(panel));
+}
+
 TEST_F(Tasks, CloseAllLeavesTodayAndShowsIt) {
     start_three();
     with_model([](TaskModel& model, const ShellIconTable&) { model.run_action(model.row_count() - 1); });
