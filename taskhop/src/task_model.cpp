@@ -18,7 +18,7 @@ struct Enumeration {
     const ClassSets* sets;
     std::vector<TaskEntry>* tasks;
     ce::DWORD own_process;
-    ce::HWND front = 0;  // the first titled window of another program, listed or not
+    ce::HWND front = 0;  // the window of another program in front, listed or not
 };
 
 ce::BOOL visit(ce::HWND window, ce::LPARAM param) {
@@ -28,12 +28,13 @@ ce::BOOL visit(ce::HWND window, ce::LPARAM param) {
     if (ce::get_parent(window) != 0) return ce::TRUE;
     if (ce::get_window_thread_process_id(window, &task.process_id) == 0) return ce::TRUE;
     if (!ce::is_window_visible(window)) return ce::TRUE;
+    // The window in front is the one the platform activates when the list hides: the
+    // first enabled one that may be activated (bars may not).
+    if (!e.front && task.process_id != e.own_process && ce::is_window_enabled(window) &&
+        !(ce::get_window_long(window, ce::GWL_EXSTYLE) & ce::WS_EX_NOACTIVATE))
+        e.front = window;
     char16_t title[256] = {};
     if (ce::get_window_text(window, title, 256) <= 0 || title[0] == 0) return ce::TRUE;
-    // The bars that stay on top of every program do not count as the one in front.
-    if (!e.front && task.process_id != e.own_process &&
-        !(ce::get_window_long(window, ce::GWL_EXSTYLE) & ce::WS_EX_TOPMOST))
-        e.front = window;
     char16_t class_name[255] = {};
     ce::get_class_name(window, class_name, 255);
     if (e.sets->hidden.contains(std::u16string_view(class_name))) return ce::TRUE;
