@@ -172,6 +172,8 @@ void ShowPictureListOptions(ce::HWND dialog, const PictureListOptions& ids, bool
     SetChecked(dialog, ids.caption, caption);
     EnableItem(dialog, ids.file, caption);
     EnableItem(dialog, ids.picture, caption);
+    // The box takes no more than is stored, so the user sees what OK keeps.
+    ce::send_message(ce::get_dlg_item(dialog, ids.file), ce::EM_LIMITTEXT, ce::MAX_PATH - 1, 0);
     ce::set_window_text(ce::get_dlg_item(dialog, ids.file), file);
     SetChecked(dialog, ids.automatic, automatic);
     ce::send_message(ce::get_dlg_item(dialog, ids.delay), ce::CB_SETCURSEL, ce::WPARAM(DelayEntry(delay)), 0);

@@ -77,7 +77,7 @@ struct PictureListOptions {
     const char16_t* delay_value;      // "autorun after", "autoselect after"
 };
 // Shows stored values; the file and picture usable with the caption, the delay with
-// the automatic start.
+// the automatic start. The file box takes at most the 259 characters stored.
 void ShowPictureListOptions(ce::HWND dialog, const PictureListOptions& ids, bool caption, const char16_t* file,
                             bool automatic, ce::DWORD delay, ce::DWORD view);
 // Handles a command of the shared controls.

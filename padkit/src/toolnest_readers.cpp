@@ -21,10 +21,12 @@ public:
     OpenKey(const OpenKey&) = delete;
     OpenKey& operator=(const OpenKey&) = delete;
 
+    // A value of another type is damaged, not a setting: it reads as missing.
     bool ReadDword(const char16_t* name, ce::DWORD* value) const {
-        ce::DWORD read = 0, size = sizeof read;
+        ce::DWORD read = 0, size = sizeof read, type = 0;
         if (!key_ ||
-            ce::reg_query_value_ex(key_, name, nullptr, reinterpret_cast<ce::BYTE*>(&read), &size) != ce::ERROR_SUCCESS)
+            ce::reg_query_value_ex(key_, name, &type, reinterpret_cast<ce::BYTE*>(&read), &size) != ce::ERROR_SUCCESS ||
+            type != ce::REG_DWORD)
             return false;
         *value = read;
         return true;
@@ -35,12 +37,14 @@ public:
         return value;
     }
     // Into a 260-character field: cleared and terminated when the value is read,
-    // untouched when it is not.
+    // untouched when it is not (or is not a text).
     void ReadText(const char16_t* name, char16_t (&field)[kLauncherTextUnits]) const {
         std::array<char16_t, kLauncherTextUnits> read{};
-        ce::DWORD size = kLauncherTextBytes;
-        if (!key_ || ce::reg_query_value_ex(key_, name, nullptr, reinterpret_cast<ce::BYTE*>(read.data()), &size) !=
-                         ce::ERROR_SUCCESS)
+        ce::DWORD size = kLauncherTextBytes, type = 0;
+        if (!key_ ||
+            ce::reg_query_value_ex(key_, name, &type, reinterpret_cast<ce::BYTE*>(read.data()), &size) !=
+                ce::ERROR_SUCCESS ||
+            (type != ce::REG_SZ && type != ce::REG_EXPAND_SZ))
             return;
         read.back() = 0;
         std::copy(read.begin(), read.end(), field);

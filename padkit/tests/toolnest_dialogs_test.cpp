@@ -80,6 +80,20 @@ TEST_F(ToolnestDialogTest, SwitcherSettingsFromAZeroedRecordToTheReader) {
     EXPECT_EQ(get_dword(kSwitcherKey, u"autoselect after"), 2000);
 }
 
+// The file box takes no more than the 259 characters stored, so what it shows is what OK
+// keeps: the end of a longer name is refused as it is typed, not cut away unseen.
+TEST_F(ToolnestDialogTest, SwitcherCaptionFileHoldsWhatIsStored) {
+    open_dialog<padkit::SwitcherSettingsDlg>();
+    check(1141, true);
+    click(1142);
+    const std::string name = "\\Storage Card\\" + std::string(300, 'n') + ".bmp";
+    ui_driver::type(device(), std::u16string(name.begin(), name.end()));
+    const std::string shown = text_of(1142);
+    EXPECT_EQ(shown, name.substr(0, 259));
+    ok();
+    EXPECT_EQ(read("switcher")[1], "caption file " + shown);
+}
+
 // A stored delay shows as the whole seconds it holds when they are on the list; OK
 // stores what is shown.
 TEST_F(ToolnestDialogTest, SwitcherDelaysShowAsWholeSeconds) {

@@ -70,6 +70,25 @@ TEST_F(ReadersTest, RecordsFromTheirKeys) {
                      "Additional Memory Monitor Value 2"}));
 }
 
+// A value of another type than the record's field is damaged, not a setting: a text
+// where a number belongs reads as missing (so "0" does not read as on), and a number
+// where a text belongs leaves the text as it was.
+TEST_F(ReadersTest, ValuesOfAnotherTypeReadAsMissing) {
+    with_registry([] {
+        set_string(kSwitcherKey, u"autoselect", u"0");
+        set_string(kSwitcherKey, u"view", u"0");
+        set_string(kSwitcherKey, u"show addons", u"");
+        set_dword(kSwitcherKey, u"caption file", 0x410041);
+        set_dword(kSwitcherKey, u"autoselect after", 2000);
+        set_string(kMinimizeButtonKey, u"Tap", u"5");
+        set_string(kSystemInfoKey, u"Batary Monitor", u"0");
+    });
+    EXPECT_EQ(read("switcher"), (Lines{"caption 0", "caption file ", "autoselect 0", "autoselect after 2000", "view 0",
+                                       "show addons 0"}));
+    EXPECT_EQ(read("minimize"), (Lines{"Tap 4", "Double Tap 0", "Tap n Hold 0", "Shift Down 0", "Shift Left 0"}));
+    EXPECT_EQ(read("sysinfo")[0], "Batary Monitor 1");
+}
+
 // Called directly: what the record held before is kept where nothing was read, and a
 // stored text is always terminated within its field.
 TEST_F(PadkitTest, ReadersKeepTheCallersFieldsWhereNothingIsStored) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ce/gdi.h"
+#include "ce/system.h"
 #include "main_form.h"
 #include "skinner/keys.h"
 #include "skinner/platform.h"
@@ -103,6 +104,12 @@ bool TaskList::on_key_down(int key) {
         form_.close();
         return true;
     }
+    // Escape, a Smartphone's Back key, puts the list away and chooses nothing: the
+    // program that was in front comes back.
+    if (key == skinner::key::kEscape) {
+        form_.hide();
+        return true;
+    }
     if (key == skinner::key::kRight) {
         close_row(selected_row());
         return true;
@@ -170,11 +177,14 @@ void TaskList::paint_item(std::int32_t, std::int32_t row, skinner::Canvas& canva
     } else {
         const TaskEntry& task = model_.tasks()[std::size_t(row - 1)];
         text = task.title;
+        // Like the pictures of "Close active" and "Close all", centred in the icon square.
         if (task.class_name == u"DesktopExplorerWindow") {
-            today_.draw(canvas, icon_at, today_.get_natural_size());
+            draw_centred(today_, canvas, icon_at, icon_size);
             text = translate(u"TODAY", u"Today");
         } else if (task.icon) {
-            ce::draw_icon_ex(canvas.dc(), icon_at.x, icon_at.y, task.icon, 0, 0, 0, 0, ce::DI_NORMAL);
+            // Every row icon is a small one: the file's and the shell table's alike.
+            const int inset = (icon_size - ce::get_system_metrics(ce::SM_CXSMICON)) / 2;
+            ce::draw_icon_ex(canvas.dc(), icon_at.x + inset, icon_at.y + inset, task.icon, 0, 0, 0, 0, ce::DI_NORMAL);
         }
         if (task.closable) close_icon_.draw(canvas, close_at, close_size);
     }

@@ -1,6 +1,7 @@
 // The skin control "ListTasks": one row per task between "Close active" and "Close
 // all", each with its icon, title and close icon, run by a tap, the keys, or by itself
 // three seconds after the list was shown, a key was last pressed or it last scrolled.
+// Escape hides the list without running a row.
 #pragma once
 
 #include <vector>

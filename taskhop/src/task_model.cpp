@@ -17,6 +17,8 @@ liba::WideStream& log() { return os::Log::instance(); }
 struct Enumeration {
     const ClassSets* sets;
     std::vector<TaskEntry>* tasks;
+    ce::DWORD own_process;
+    ce::HWND front = 0;  // the window of another program in front, listed or not
 };
 
 ce::BOOL visit(ce::HWND window, ce::LPARAM param) {
@@ -26,6 +28,11 @@ ce::BOOL visit(ce::HWND window, ce::LPARAM param) {
     if (ce::get_parent(window) != 0) return ce::TRUE;
     if (ce::get_window_thread_process_id(window, &task.process_id) == 0) return ce::TRUE;
     if (!ce::is_window_visible(window)) return ce::TRUE;
+    // The window in front is the one the platform activates when the list hides: the
+    // first enabled one that may be activated (bars may not).
+    if (!e.front && task.process_id != e.own_process && ce::is_window_enabled(window) &&
+        !(ce::get_window_long(window, ce::GWL_EXSTYLE) & ce::WS_EX_NOACTIVATE))
+        e.front = window;
     char16_t title[256] = {};
     if (ce::get_window_text(window, title, 256) <= 0 || title[0] == 0) return ce::TRUE;
     char16_t class_name[255] = {};
@@ -66,8 +73,14 @@ void TaskModel::release_icons() {
 
 void TaskModel::collect_tasks() {
     std::vector<TaskEntry> tasks;
-    Enumeration e{&sets_, &tasks};
+    Enumeration e{&sets_, &tasks, ce::get_current_process_id()};
     ce::enum_windows(&visit, reinterpret_cast<ce::LPARAM>(&e));
+    // The active task: the window in front, or the listed window that owns it (a
+    // program's message box); none when what is in front is not listed.
+    active_ = -1;
+    for (ce::HWND window = e.front; window && active_ < 0; window = ce::get_window(window, ce::GW_OWNER))
+        for (std::size_t i = 0; i < tasks.size(); ++i)
+            if (tasks[i].window == window) active_ = int(i);
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         TaskEntry& task = tasks[i];
         log() << u"icon = " << int(i) << u"\n";
@@ -122,7 +135,7 @@ void TaskModel::show_today() { ce::set_foreground_window(ce::find_window(kDeskto
 
 void TaskModel::run_action(int row) {
     if (row == 0) {
-        if (!tasks_.empty() && close_task(0)) activate_task(1);
+        if (active_ >= 0 && close_task(active_)) activate_task(active_ == 0 ? 1 : 0);
     } else if (row == row_count() - 1) {
         for (int i = 0; i < int(tasks_.size()); ++i) close_task(i);
         show_today();

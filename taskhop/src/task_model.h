@@ -49,8 +49,10 @@ public:
     bool close_task(int index);
     bool activate_task(int index);
     void show_today();
-    // Row 0 closes the task in front and brings the next; the last row closes every
-    // task it may and shows Today; a task row brings that task.
+    // Row 0 closes the active task (the one in front when the list was taken, or the
+    // owner of the window in front) and brings the next; nothing when what was in front
+    // is not listed. The last row closes every task it may and shows Today; a task row
+    // brings that task.
     void run_action(int row);
     // Closes the row's task and brings the one listed after it.
     void close_row(int row);
@@ -62,6 +64,7 @@ private:
     const ClassSets sets_;
     int icon_size_;
     std::vector<TaskEntry> tasks_;
+    int active_ = -1;  // the index of the active task, -1 for none
 };
 
 }  // namespace taskhop

@@ -91,6 +91,42 @@ TEST_F(Tasks, CloseActiveClosesTheFirstAndBringsTheNext) {
     EXPECT_EQ(ce::get_foreground_window(), ce::find_window(nullptr, u"Notes"));
 }
 
+TEST_F(Tasks, CloseActiveLeavesTheProgramsBehindAWindowItDoesNotList) {
+    start_three();
+    // The control panel's page, a dialog the list leaves out, is in front of Contacts.
+    const ce::DWORD panel = device().start(u"\\Windows\\ctlpnl.exe", u"cplmain.cpl,4,0");
+    device().wait_idle();
+    with_model([](TaskModel& model, const ShellIconTable&) {
+        ASSERT_EQ(model.tasks()[0].title, u"Contacts");
+        model.run_action(0);
+    });
+    for (ce::DWORD pid : pids_) EXPECT_TRUE(device().is_running(pid));
+    EXPECT_TRUE(device().is_running(panel));
+}
+
+TEST_F(Tasks, CloseActiveClosesAProgramKeptOnTop) {
+    start_three();
+    // A program whose window stays on top of the others is the one in front.
+    spawn([] {
+        ce::WNDCLASS wc;
+        wc.lpfnWndProc = ce::def_window_proc;
+        wc.lpszClassName = u"Pinned";
+        ce::register_class(&wc);
+        ce::create_window_ex(ce::WS_EX_TOPMOST, u"Pinned", u"Pinned", ce::WS_POPUP | ce::WS_VISIBLE, 0, 26, 240, 268, 0,
+                             0, 0, nullptr);
+        ce::MSG msg;
+        while (ce::find_window(u"Pinned", nullptr) && ce::get_message(&msg, 0, 0, 0)) ce::dispatch_message(&msg);
+    });
+    device().wait_idle();
+    with_model([](TaskModel& model, const ShellIconTable&) {
+        ASSERT_EQ(model.tasks()[0].title, u"Pinned");
+        model.run_action(0);
+    });
+    ce::HostScope scope(device());
+    EXPECT_EQ(ce::find_window(u"Pinned", nullptr), 0u);
+    EXPECT_TRUE(device().is_running(pids_[2]));
+}
+
 TEST_F(Tasks, CloseAllLeavesTodayAndShowsIt) {
     start_three();
     with_model([](TaskModel& model, const ShellIconTable&) { model.run_action(model.row_count() - 1); });

@@ -144,6 +144,29 @@ TEST_F(Switcher, ThePicturesOfCloseActiveAndCloseAllStandClearOfTheirTexts) {
     }
 }
 
+TEST_F(Switcher, TaskIconsAndTodaySitInTheMiddleOfTheirSquare) {
+    start_three();
+    start_switcher();
+    const ce::ScreenCapture screen = shot("taskhop-icons.png");
+    // Rows 32 high from the form's top (64); the icon square is 32 wide, 4 in from the
+    // form's left (20). On the white rows (Close active, Notes, Calendar, Today, Close
+    // all) the ink of each picture is as far from the square's top as from its bottom,
+    // and from its left as from its right.
+    for (int row : {0, 2, 3, 4, 5}) {
+        const int top = 64 + row * 32, left = 24;
+        int x0 = 99, x1 = -1, y0 = 99, y1 = -1;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                if (!near(screen.at(left + x, top + y), 0xFFFFFF)) {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x);
+                    y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+        ASSERT_GE(x1, 0) << row;
+        EXPECT_LE(std::abs(y0 - (31 - y1)), 2) << row;
+        EXPECT_LE(std::abs(x0 - (31 - x1)), 2) << row;
+    }
+}
+
 TEST_F(Switcher, EnterBringsTheSelectedTaskAndHidesTheList) {
     start_three();
     const ce::DWORD pid = start_switcher();
@@ -212,6 +235,20 @@ TEST_F(Switcher, CloseActiveCloseIconsCloseAllAndLeft) {
     device().advance(10);
     EXPECT_FALSE(device().is_running(pid));
     EXPECT_EQ(device().wait_process(pid), 0u);
+}
+
+TEST_F(Switcher, EscapePutsTheListAwayAndChoosesNothing) {
+    start_three();
+    const ce::DWORD pid = start_switcher();
+    // Escape (a Smartphone's Back key): the list hides and Contacts, in front before it,
+    // is in front again; nothing is chosen later, and the switcher stays for the next start.
+    key(0x1b);
+    EXPECT_FALSE(form_visible());
+    EXPECT_EQ(foreground(), window(u"Contacts"));
+    device().advance(4000);
+    EXPECT_EQ(foreground(), window(u"Contacts"));
+    for (ce::DWORD task : pids_) EXPECT_TRUE(device().is_running(task));
+    EXPECT_TRUE(device().is_running(pid));
 }
 
 TEST_F(Switcher, UpAndDownWrapBetweenCloseActiveAndCloseAll) {
