@@ -9,6 +9,7 @@
 #include "ce/shell.h"
 #include "ce/system.h"
 #include "engine/named_actions.h"
+#include "engine/screen_orientation.h"
 #include "utility/language_table.h"
 #include "utility/suite_utils.h"
 
@@ -87,6 +88,8 @@ void DragStartBox(ce::HWND dialog, ce::POINT pen) {
 }  // namespace
 
 bool StylusAction::Configure(const AppIdentity& app) {
+    // The settings being edited are of the orientation the screen has now.
+    const bool landscape = IsLandscape();
     const ce::HWND applet = ce::get_foreground_window();
     const int answer = ce::message_box(
         applet,
@@ -112,7 +115,10 @@ bool StylusAction::Configure(const AppIdentity& app) {
         ce::close_handle(thread);
         ce::wait_for_single_object(capture.done, ce::INFINITE);
     }
-    // A capture that took no touch leaves the action as it was and names nothing.
+    // A capture that took no touch leaves the action as it was and names nothing. So
+    // does a touch on a screen turned meanwhile: its point means another place in the
+    // orientation whose settings are edited.
+    capture.touched = capture.touched && IsLandscape() == landscape;
     if (capture.touched) {
         Record().x = capture.x;
         Record().y = capture.y;
