@@ -239,7 +239,7 @@ ce::BOOL ActionNameDialogProc(ce::HWND dialog, ce::UINT message, ce::WPARAM wpar
     }
 }
 
-void PaintDialogHeader(ce::HWND dialog, ce::UINT message, ce::WPARAM, ce::LPARAM, const char16_t* title) {
+void PaintDialogHeader(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM, const char16_t* title) {
     SetupState& state = *setup_state;
     if (!state.header_font) {
         ce::LOGFONT font;
@@ -250,7 +250,9 @@ void PaintDialogHeader(ce::HWND dialog, ce::UINT message, ce::WPARAM, ce::LPARAM
     if (message == ce::WM_PAINT) {
         ce::PAINTSTRUCT ps;
         const ce::HDC dc = ce::begin_paint(dialog, &ps);
-        const ce::POINT rule[] = {{0, 26}, {240, 26}};
+        ce::RECT client;
+        ce::get_client_rect(dialog, &client);
+        const ce::POINT rule[] = {{0, 26}, {client.right, 26}};
         ce::polyline(dc, rule, 2);
         ce::set_text_color(dc, ce::RGB(0, 0, 128));
         const ce::HGDIOBJ old = ce::select_object(dc, state.header_font);
@@ -266,6 +268,10 @@ void PaintDialogHeader(ce::HWND dialog, ce::UINT message, ce::WPARAM, ce::LPARAM
         CreateEmptyMenuBar(dialog);
         ce::set_window_text(dialog, Text(u"IDS_APP_NAME", u"Keyloom"));
         ce::set_foreground_window(dialog);
+    } else if (message == ce::WM_SETTINGCHANGE && wparam == ce::SETTINGCHANGE_ORIENTATION) {
+        // A turned screen has another work area: the dialog fills it again.
+        ce::SHINITDLGINFO fit{ce::SHIDIM_FLAGS, dialog, ce::SHIDIF_SIZEDLGFULLSCREEN};
+        ce::sh_init_dialog(&fit);
     }
 }
 
