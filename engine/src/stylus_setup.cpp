@@ -1,5 +1,7 @@
 #include "engine/stylus_setup.h"
 
+#include <algorithm>
+
 #include "builtin_actions.h"
 #include "ce/controls.h"
 #include "ce/dialog.h"
@@ -75,14 +77,23 @@ void HideBars(ce::HWND window) {
 
 ce::POINT PenPoint(ce::LPARAM lparam) { return {ce::GET_X_LPARAM(lparam), ce::GET_Y_LPARAM(lparam)}; }
 
+// Places the Start box at (left, top), kept whole on the screen: a box dragged or
+// turned off it could not be tapped, and the set-up would wait for ever.
+void PlaceStartBox(ce::HWND dialog, int left, int top) {
+    const int width = kStartBox.right - kStartBox.left;
+    const int height = kStartBox.bottom - kStartBox.top;
+    left = std::clamp(left, 0, std::max(0, ce::get_system_metrics(ce::SM_CXSCREEN) - width));
+    top = std::clamp(top, 0, std::max(0, ce::get_system_metrics(ce::SM_CYSCREEN) - height));
+    ce::move_window(dialog, left, top, width, height, ce::TRUE);
+}
+
 void DragStartBox(ce::HWND dialog, ce::POINT pen) {
     ce::RECT box;
     ce::get_window_rect(dialog, &box);
     const ce::POINT& last = setup_state->last_pen;
     const int mx = int(double(pen.x - last.x) * kDragFactor);
     const int my = int(double(pen.y - last.y) * kDragFactor);
-    ce::move_window(dialog, box.left - mx, box.top - my, kStartBox.right - kStartBox.left,
-                    kStartBox.bottom - kStartBox.top, ce::TRUE);
+    PlaceStartBox(dialog, box.left - mx, box.top - my);
 }
 
 }  // namespace
@@ -152,6 +163,13 @@ ce::BOOL StartDialogProc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, c
             DragStartBox(dialog, PenPoint(lparam));
             setup_state->last_pen = PenPoint(lparam);
             return ce::TRUE;
+        case ce::WM_SETTINGCHANGE:
+            if (wparam == ce::SETTINGCHANGE_ORIENTATION) {
+                ce::RECT box;
+                ce::get_window_rect(dialog, &box);
+                PlaceStartBox(dialog, box.left, box.top);
+            }
+            return ce::FALSE;
         default:
             return ce::FALSE;
     }
