@@ -96,6 +96,24 @@ void DragStartBox(ce::HWND dialog, ce::POINT pen) {
     PlaceStartBox(dialog, box.left - mx, box.top - my);
 }
 
+// The naming dialog's hint and name box keep their margin on a screen narrower than
+// their template (the Smartphone's), rather than run past the dialog's edge.
+void FitNameControls(ce::HWND dialog) {
+    ce::RECT client;
+    ce::get_client_rect(dialog, &client);
+    for (const int id : {kActionNameHintId, kActionNameEditId}) {
+        const ce::HWND control = ce::get_dlg_item(dialog, id);
+        if (!control) continue;
+        ce::RECT place;
+        ce::get_window_rect(control, &place);
+        ce::POINT corners[] = {{place.left, place.top}, {place.right, place.bottom}};
+        ce::map_window_points(0, dialog, corners, 2);
+        const int width = std::min(int(corners[1].x - corners[0].x), int(client.right - 2 * corners[0].x));
+        if (width > 0)
+            ce::move_window(control, corners[0].x, corners[0].y, width, corners[1].y - corners[0].y, ce::TRUE);
+    }
+}
+
 }  // namespace
 
 bool StylusAction::Configure(const AppIdentity& app) {
@@ -236,7 +254,12 @@ ce::BOOL ActionNameDialogProc(ce::HWND dialog, ce::UINT message, ce::WPARAM wpar
             if (state.naming) ce::set_dlg_item_text(dialog, kActionNameEditId, state.naming->Name());
             ce::set_dlg_item_text(dialog, kActionNameHintId,
                                   Text(u"IDS_HINT_2", u"Enter name for current action (one word recomended)"));
+            FitNameControls(dialog);
             return ce::TRUE;
+        case ce::WM_SETTINGCHANGE:
+            // After the header has fitted the dialog to the turned screen.
+            if (wparam == ce::SETTINGCHANGE_ORIENTATION) FitNameControls(dialog);
+            return ce::FALSE;
         case ce::WM_COMMAND:
             if (ce::LOWORD(wparam) == ce::IDOK) {
                 if (state.naming) {
