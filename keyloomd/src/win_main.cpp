@@ -80,8 +80,10 @@ int WinMain(ce::HINSTANCE instance, ce::HINSTANCE, std::u16string_view command_l
     if (!mutex) return 0;
     const ce::DWORD code = ParseKeyCode(command_line);
     if (error == ce::ERROR_ALREADY_EXISTS) {
-        ForwardPress(code);
+        // Let go first: the press may wait a while for the resident window, and a
+        // resident copy that ends meanwhile must leave the way free for the next one.
         ce::close_handle(mutex);
+        ForwardPress(code);
         return 0;
     }
     // A missing file leaves the built-in English texts in force.
