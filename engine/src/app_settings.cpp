@@ -47,7 +47,7 @@ bool AppSettings::Load(SettingsNode* node, ValuePool& pool) {
     identity_ = AppIdentity{};
     identity_.kind = node->ReadDword(u"type");
     identity_.name = node->ReadString(u"name");
-    identity_.link = node->ReadString(u"link");
+    identity_.link = node->ReadString(u"link", kPathTextLimitBytes);
     identity_.module = node->ReadString(u"module");
     identity_.key = node->ReadString(u"key");
     assignments_.clear();

@@ -12,7 +12,8 @@ namespace {
 
 constexpr ce::DWORD kCornerTapMs = 200;
 
-// What the next display press does; the resident program starts with the display on.
+// What the next display press does when the display cannot say whether it is on; the
+// resident program starts with the display on.
 struct DisplaySwitch {
     bool next_turns_off = true;
 };
@@ -23,9 +24,15 @@ constexpr ce::ProcessLocal<DisplaySwitch> display_switch;
 template <>
 void DisplayOnOffAction::Execute() {
     DisplaySwitch& state = display_switch.get();
+    const ce::HDC dc = ce::get_dc(0);
+    // The display's own state comes first: it may have been switched since the last
+    // press (by a resident copy that has ended since, or by another program), and a
+    // press must never leave a dark display dark.
+    ce::VIDEO_POWER_MANAGEMENT now;
+    if (ce::ext_escape(dc, ce::GETPOWERMANAGEMENT, 0, nullptr, sizeof(now), &now) > 0)
+        state.next_turns_off = now.PowerState == ce::VideoPowerOn;
     ce::VIDEO_POWER_MANAGEMENT power;
     power.PowerState = state.next_turns_off ? ce::VideoPowerOff : ce::VideoPowerOn;
-    const ce::HDC dc = ce::get_dc(0);
     ce::ext_escape(dc, ce::SETPOWERMANAGEMENT, sizeof(power), &power, 0, nullptr);
     ce::release_dc(0, dc);
     state.next_turns_off = !state.next_turns_off;

@@ -14,7 +14,7 @@ LaunchAppAction::LaunchAppAction(const AppIdentity& app)
 bool LaunchAppAction::LoadValues(SettingsNode* node) {
     if (!Action::LoadValues(node)) return false;
     name_ = node->ReadString(u"action name");
-    link_ = node->ReadString(u"application link");
+    link_ = node->ReadString(u"application link", kPathTextLimitBytes);
     module_ = node->ReadString(u"application module");
     key_ = node->ReadString(u"application key");
     return true;

@@ -1,6 +1,7 @@
 // The macro kind's two steps, both through the installed macro recorder: recording a
 // new macro (the set-up) and playing the macro (the execute step).
 #include "ce/dialog.h"
+#include "ce/files.h"
 #include "ce/kernel.h"
 #include "ce/registry.h"
 #include "ce/shell.h"
@@ -23,12 +24,16 @@ constexpr ce::DWORD kNameReadBytes = kExchangeBufferSize - sizeof(char16_t);
 constexpr char16_t kNotInstalled[] =
     u"The macro recorder is not installed. Install Replaykit on this device and try again.";
 
-// The recorder's program file, or empty when it is not installed.
+// The recorder's program file, or empty when it is not installed: no folder recorded,
+// or no program in it (removed by hand, or a folder on a card taken out).
 std::u16string recorder_program() {
     const RegKey recorder(RegKey(ce::HKEY_LOCAL_MACHINE), kRecorderProductKey, RegKey::kOpen);
     std::u16string folder;
     if (!recorder.GetString(kRecorderFolderValue, &folder, kInstallDirLimitBytes)) return {};
-    return folder + u"\\" + kRecorderProgramFile;
+    std::u16string program = folder + u"\\" + kRecorderProgramFile;
+    const ce::DWORD attributes = ce::get_file_attributes(program);
+    if (attributes == ce::INVALID_FILE_ATTRIBUTES || (attributes & ce::FILE_ATTRIBUTE_DIRECTORY)) return {};
+    return program;
 }
 
 bool open(const std::u16string& file, const char16_t* parameters, ce::DWORD mask = 0) {

@@ -1,5 +1,7 @@
 #include "engine/stylus_setup.h"
 
+#include <algorithm>
+
 #include "builtin_actions.h"
 #include "ce/controls.h"
 #include "ce/dialog.h"
@@ -9,6 +11,7 @@
 #include "ce/shell.h"
 #include "ce/system.h"
 #include "engine/named_actions.h"
+#include "engine/screen_orientation.h"
 #include "utility/language_table.h"
 #include "utility/suite_utils.h"
 
@@ -74,19 +77,48 @@ void HideBars(ce::HWND window) {
 
 ce::POINT PenPoint(ce::LPARAM lparam) { return {ce::GET_X_LPARAM(lparam), ce::GET_Y_LPARAM(lparam)}; }
 
+// Places the Start box at (left, top), kept whole on the screen: a box dragged or
+// turned off it could not be tapped, and the set-up would wait for ever.
+void PlaceStartBox(ce::HWND dialog, int left, int top) {
+    const int width = kStartBox.right - kStartBox.left;
+    const int height = kStartBox.bottom - kStartBox.top;
+    left = std::clamp(left, 0, std::max(0, ce::get_system_metrics(ce::SM_CXSCREEN) - width));
+    top = std::clamp(top, 0, std::max(0, ce::get_system_metrics(ce::SM_CYSCREEN) - height));
+    ce::move_window(dialog, left, top, width, height, ce::TRUE);
+}
+
 void DragStartBox(ce::HWND dialog, ce::POINT pen) {
     ce::RECT box;
     ce::get_window_rect(dialog, &box);
     const ce::POINT& last = setup_state->last_pen;
     const int mx = int(double(pen.x - last.x) * kDragFactor);
     const int my = int(double(pen.y - last.y) * kDragFactor);
-    ce::move_window(dialog, box.left - mx, box.top - my, kStartBox.right - kStartBox.left,
-                    kStartBox.bottom - kStartBox.top, ce::TRUE);
+    PlaceStartBox(dialog, box.left - mx, box.top - my);
+}
+
+// The naming dialog's hint and name box keep their margin on a screen narrower than
+// their template (the Smartphone's), rather than run past the dialog's edge.
+void FitNameControls(ce::HWND dialog) {
+    ce::RECT client;
+    ce::get_client_rect(dialog, &client);
+    for (const int id : {kActionNameHintId, kActionNameEditId}) {
+        const ce::HWND control = ce::get_dlg_item(dialog, id);
+        if (!control) continue;
+        ce::RECT place;
+        ce::get_window_rect(control, &place);
+        ce::POINT corners[] = {{place.left, place.top}, {place.right, place.bottom}};
+        ce::map_window_points(0, dialog, corners, 2);
+        const int width = std::min(int(corners[1].x - corners[0].x), int(client.right - 2 * corners[0].x));
+        if (width > 0)
+            ce::move_window(control, corners[0].x, corners[0].y, width, corners[1].y - corners[0].y, ce::TRUE);
+    }
 }
 
 }  // namespace
 
 bool StylusAction::Configure(const AppIdentity& app) {
+    // The settings being edited are of the orientation the screen has now.
+    const bool landscape = IsLandscape();
     const ce::HWND applet = ce::get_foreground_window();
     const int answer = ce::message_box(
         applet,
@@ -112,7 +144,10 @@ bool StylusAction::Configure(const AppIdentity& app) {
         ce::close_handle(thread);
         ce::wait_for_single_object(capture.done, ce::INFINITE);
     }
-    // A capture that took no touch leaves the action as it was and names nothing.
+    // A capture that took no touch leaves the action as it was and names nothing. So
+    // does a touch on a screen turned meanwhile: its point means another place in the
+    // orientation whose settings are edited.
+    capture.touched = capture.touched && IsLandscape() == landscape;
     if (capture.touched) {
         Record().x = capture.x;
         Record().y = capture.y;
@@ -146,6 +181,13 @@ ce::BOOL StartDialogProc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, c
             DragStartBox(dialog, PenPoint(lparam));
             setup_state->last_pen = PenPoint(lparam);
             return ce::TRUE;
+        case ce::WM_SETTINGCHANGE:
+            if (wparam == ce::SETTINGCHANGE_ORIENTATION) {
+                ce::RECT box;
+                ce::get_window_rect(dialog, &box);
+                PlaceStartBox(dialog, box.left, box.top);
+            }
+            return ce::FALSE;
         default:
             return ce::FALSE;
     }
@@ -212,7 +254,12 @@ ce::BOOL ActionNameDialogProc(ce::HWND dialog, ce::UINT message, ce::WPARAM wpar
             if (state.naming) ce::set_dlg_item_text(dialog, kActionNameEditId, state.naming->Name());
             ce::set_dlg_item_text(dialog, kActionNameHintId,
                                   Text(u"IDS_HINT_2", u"Enter name for current action (one word recomended)"));
+            FitNameControls(dialog);
             return ce::TRUE;
+        case ce::WM_SETTINGCHANGE:
+            // After the header has fitted the dialog to the turned screen.
+            if (wparam == ce::SETTINGCHANGE_ORIENTATION) FitNameControls(dialog);
+            return ce::FALSE;
         case ce::WM_COMMAND:
             if (ce::LOWORD(wparam) == ce::IDOK) {
                 if (state.naming) {
@@ -233,7 +280,7 @@ ce::BOOL ActionNameDialogProc(ce::HWND dialog, ce::UINT message, ce::WPARAM wpar
     }
 }
 
-void PaintDialogHeader(ce::HWND dialog, ce::UINT message, ce::WPARAM, ce::LPARAM, const char16_t* title) {
+void PaintDialogHeader(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM, const char16_t* title) {
     SetupState& state = *setup_state;
     if (!state.header_font) {
         ce::LOGFONT font;
@@ -244,7 +291,9 @@ void PaintDialogHeader(ce::HWND dialog, ce::UINT message, ce::WPARAM, ce::LPARAM
     if (message == ce::WM_PAINT) {
         ce::PAINTSTRUCT ps;
         const ce::HDC dc = ce::begin_paint(dialog, &ps);
-        const ce::POINT rule[] = {{0, 26}, {240, 26}};
+        ce::RECT client;
+        ce::get_client_rect(dialog, &client);
+        const ce::POINT rule[] = {{0, 26}, {client.right, 26}};
         ce::polyline(dc, rule, 2);
         ce::set_text_color(dc, ce::RGB(0, 0, 128));
         const ce::HGDIOBJ old = ce::select_object(dc, state.header_font);
@@ -260,6 +309,10 @@ void PaintDialogHeader(ce::HWND dialog, ce::UINT message, ce::WPARAM, ce::LPARAM
         CreateEmptyMenuBar(dialog);
         ce::set_window_text(dialog, Text(u"IDS_APP_NAME", u"Keyloom"));
         ce::set_foreground_window(dialog);
+    } else if (message == ce::WM_SETTINGCHANGE && wparam == ce::SETTINGCHANGE_ORIENTATION) {
+        // A turned screen has another work area: the dialog fills it again.
+        ce::SHINITDLGINFO fit{ce::SHIDIM_FLAGS, dialog, ce::SHIDIF_SIZEDLGFULLSCREEN};
+        ce::sh_init_dialog(&fit);
     }
 }
 

@@ -1,8 +1,10 @@
 #include <typeinfo>
 
 #include "builtin_actions.h"
+#include "ce/files.h"
 #include "engine/action_factory.h"
 #include "engine/action_name_table.h"
+#include "engine/app_settings.h"
 #include "engine/named_actions.h"
 #include "engine/registry_node.h"
 #include "engine_test.h"
@@ -114,6 +116,25 @@ TEST_F(ActionTest, StoredValuesRoundTrip) {
 
     EXPECT_FALSE(launch.LoadValues(nullptr));
     EXPECT_FALSE(stylus.SaveValues(nullptr));
+}
+
+// A shortcut's path may be as long as any path of the platform (259 characters). Read
+// back empty, the button would start nothing, and the next save would store it empty.
+TEST_F(ActionTest, ProgramsKeepTheLongestPlatformPaths) {
+    RegistryNode node(u"SOFTWARE\\Test");
+    AppIdentity identity = app(u"Notes", u"\\Windows\\notes.exe");
+    identity.link = u"\\Windows\\Start Menu\\Programs\\" + std::u16string(226, u'N') + u".lnk";
+    ASSERT_EQ(identity.link.size(), std::size_t(ce::MAX_PATH - 1));
+
+    ASSERT_TRUE(LaunchAppAction(identity).SaveValues(node.MakeChild(u"launch").get()));
+    const ActionHandle loaded = ActionFactory::Load(node.MakeChild(u"launch").get());
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(static_cast<LaunchAppAction&>(*loaded).Link(), identity.link);
+
+    ASSERT_TRUE(AppSettings(identity, {}).Save(node.MakeChild(u"settings").get()));
+    AppSettings settings(AppIdentity{}, {});
+    ASSERT_TRUE(settings.Load(node.MakeChild(u"settings").get()));
+    EXPECT_EQ(settings.Identity().link, identity.link);
 }
 
 TEST_F(ActionTest, EqualityComparesKindAndData) {

@@ -4,16 +4,16 @@
 #include "ce/kernel.h"
 #include "ce/registry.h"
 #include "engine/device_profile.h"
-#include "engine/reg_key.h"
+#include "engine/resident_switch.h"
 #include "key_hook_manager.h"
 #include "keyloomd/keyloomd.h"
 #include "padkit/module_notify.h"
+#include "padkit/padkit_client.h"
 #include "resident_dialog.h"
 #include "utility/language_table.h"
 #include "utility/suite_utils.h"
 
 using engine::DeviceProfile;
-using engine::RegKey;
 
 namespace keyloomd {
 namespace {
@@ -25,12 +25,26 @@ int HexDigit(char16_t c) {
     return -1;
 }
 
-// Sends the press to the resident window and waits until it was handled. A missing
-// or stale window drops the press.
+// How long a copy waits for the resident copy to record its window, and how often it
+// looks.
+constexpr ce::DWORD kResidentWaitMs = 2000;
+constexpr ce::DWORD kResidentPollMs = 50;
+
+// Sends the press to the resident window and waits until it was handled. When the
+// recorded value names no window of a running buttons.exe (damaged by another program,
+// or not written yet by a copy still starting), the resident copy is asked to record its
+// window again (it does on every reload) and the press waits for it a while; a press
+// is never sent to another program's window.
 void ForwardPress(ce::DWORD code) {
-    const RegKey key(RegKey(ce::HKEY_LOCAL_MACHINE), kSettingsKey, RegKey::kOpen);
-    ce::DWORD window = 0;
-    if (key.GetDword(kResidentValue, &window)) ce::send_message(window, ce::WM_HOTKEY, code, 0);
+    ce::HWND window = engine::RunningResidentWindow();
+    if (!window) {
+        padkit::Client().NotifyOtherModule(padkit::MODULE_BUTTONS, padkit::NOTIFY_RELOAD);
+        for (ce::DWORD waited = 0; !window && waited < kResidentWaitMs; waited += kResidentPollMs) {
+            ce::sleep(kResidentPollMs);
+            window = engine::RunningResidentWindow();
+        }
+    }
+    if (window) ce::send_message(window, ce::WM_HOTKEY, code, 0);
 }
 
 }  // namespace
@@ -66,8 +80,10 @@ int WinMain(ce::HINSTANCE instance, ce::HINSTANCE, std::u16string_view command_l
     if (!mutex) return 0;
     const ce::DWORD code = ParseKeyCode(command_line);
     if (error == ce::ERROR_ALREADY_EXISTS) {
-        ForwardPress(code);
+        // Let go first: the press may wait a while for the resident window, and a
+        // resident copy that ends meanwhile must leave the way free for the next one.
         ce::close_handle(mutex);
+        ForwardPress(code);
         return 0;
     }
     // A missing file leaves the built-in English texts in force.

@@ -3,6 +3,7 @@
 #include "resident_fixture.h"
 
 #include "ce/system.h"
+#include "engine/resident_switch.h"
 
 using engine::kKindRotateScreen;
 
@@ -109,6 +110,26 @@ TEST_F(PressRoadTest, PressWithoutAResidentCopyStartsOne) {
     ce::HostScope scope(device());
     EXPECT_NE(resident_window(), stale);
     EXPECT_TRUE(ce::is_window(resident_window()));
+}
+
+// A copy waiting for the resident window keeps no share in the single-copy mutex: when
+// the copy that held it ends meanwhile, the next start becomes the resident copy, and
+// the waiting press reaches it.
+TEST_F(PressRoadTest, AWaitingCopyLeavesTheWayFreeForTheNextResidentCopy) {
+    run([] {
+        // A resident copy on its way out: it holds the mutex, its window is not recorded.
+        const ce::HANDLE leaving = ce::create_mutex(ce::TRUE, engine::kResidentMutexName);
+        ce::ProcessInformation info;
+        ASSERT_TRUE(ce::create_process(keyloomd::kProgramPath, u"C1", &info));
+        ce::sleep(500);
+        ce::close_handle(leaving);
+        ASSERT_TRUE(ce::create_process(keyloomd::kProgramPath, u"", &info));
+    });
+    device().wait_idle();
+    const std::vector<DWORD> next = started("\\Program Files\\KORU\\Keyloom\\buttons.exe");
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_TRUE(device().is_running(next[0]));
+    EXPECT_EQ(actions(), std::vector<std::u16string>{u"calendar"});
 }
 
 }  // namespace

@@ -14,6 +14,10 @@ namespace engine {
 class SettingsNode;
 using NodeHandle = RefHandle<SettingsNode>;
 
+// Room for a path of the platform's longest (259 characters) and its terminator: the
+// limit for reading a stored path, such as a program's shortcut.
+inline constexpr ce::DWORD kPathTextLimitBytes = 260 * sizeof(char16_t);
+
 class SettingsNode {
 public:
     virtual ~SettingsNode() = default;

@@ -40,7 +40,8 @@ ce::BOOL StartDialogProc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, c
 // title-bar OK takes the edit box's text as the name.
 ce::BOOL ActionNameDialogProc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
 // The full-screen header of the naming dialog, run first for every message: the
-// dialog's set-up at WM_INITDIALOG, the title and its rule at WM_PAINT.
+// dialog's set-up at WM_INITDIALOG, the title and its rule across the dialog at
+// WM_PAINT, and the dialog fitted to the work area again when the screen turns.
 void PaintDialogHeader(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam, const char16_t* title);
 // Makes the capture window and runs its loop until a touch or a loss of activation
 // ends it; sets the record's event last.
