@@ -1,5 +1,7 @@
 #include "settings_exchange.h"
 
+#include <vector>
+
 #include "ce/commctrl.h"
 #include "ce/controls.h"
 #include "ce/dialog.h"
@@ -215,7 +217,15 @@ void ImportSettingsDlg::ListFile(ce::HWND dialog) {
         return;
     }
     document_ = ReadRegFile(path);
-    for (std::u16string name : ButtonSettingsDb::ImportNames(*document_)) {
+    const std::vector<std::u16string> names = ButtonSettingsDb::ImportNames(*document_);
+    if (names.empty()) {
+        // An empty list alone would not tell why nothing can be chosen.
+        ce::message_box(dialog, Text(u"IDS_MSG_IMPORT_EMPTY", u"The file holds no configurations to import."),
+                        u"Warning", ce::MB_OK | ce::MB_ICONWARNING);
+        ce::post_message(dialog, ce::WM_COMMAND, ce::IDOK, 0);
+        return;
+    }
+    for (std::u16string name : names) {
         ce::LVITEM row;
         row.mask = ce::LVIF_TEXT;
         row.iItem = int(ce::send_message(list, ce::LVM_GETITEMCOUNT, 0, 0));

@@ -217,6 +217,24 @@ TEST_F(SettingsExchangeTest, ImportLoadsWhatItListedEvenIfTheFileGoesMeanwhile) 
     EXPECT_TRUE(notes_cleared_after_);
 }
 
+// A file that holds no configurations (of another program, or damaged) says so and
+// closes the import, rather than showing an empty list.
+TEST_F(SettingsExchangeTest, AFileWithNothingToImportSaysSo) {
+    {
+        HostScope scope(device());
+        padkit_test::write_file(kKeys, std::vector<std::uint8_t>{'[', 0, 'x', 0, ']', 0});
+    }
+    script_answer(device(), u"Warning", u"OK");
+    open_import();
+    go_to_card();
+    ASSERT_TRUE(ui_driver::select_row(device(), control(50004), 0));
+    EXPECT_EQ(device().wait_process(pid_), 0u);
+    EXPECT_FALSE(notes_cleared_after_);
+    EXPECT_EQ(
+        trace_events("message-box"),
+        std::vector<std::string>{"message-box \"Warning\" \"The file holds no configurations to import.\" 0x30 -> OK"});
+}
+
 TEST_F(SettingsExchangeTest, CancellingTheImportsFileDialogClosesTheImport) {
     open_import();
     ui_driver::click(device(), control(IDCANCEL));
