@@ -5,6 +5,7 @@
 #include "ce/commctrl.h"
 #include "ce/controls.h"
 #include "ce/dialog.h"
+#include "ce/files.h"
 #include "ce/kernel.h"
 #include "ce/text.h"
 #include "file_dialog.h"
@@ -174,6 +175,13 @@ void ExportSettingsDlg::Run(ce::HWND dialog) {
     const std::u16string chosen = ChooseFile(dialog, true);
     if (chosen.empty()) return;
     const std::u16string path = WithRegExtension(chosen);
+    // The export replaces every configuration the file held: the user says whether that
+    // file may go. No leaves it and this dialog as they are.
+    if (ce::get_file_attributes(path) != ce::INVALID_FILE_ATTRIBUTES) {
+        const std::u16string question = path + u" " +
+                                        Text(u"IDS_MSG_REPLACE_FILE", u"already exists. Do you want to replace it?");
+        if (ce::message_box(dialog, question, u"Warning", ce::MB_YESNO | ce::MB_ICONWARNING) != ce::IDYES) return;
+    }
     // Root values of an existing file that the save does not write stay.
     const RegDocumentHandle document = ReadRegFile(path);
     db_.Save(document.get(),
