@@ -120,10 +120,22 @@ bool ExchangeDialog::RowChecked(ce::HWND dialog, const std::u16string& name) con
     find.flags = ce::LVFI_STRING;
     find.psz = name.c_str();
     const auto row = ce::send_message(List(dialog), ce::LVM_FINDITEM, ce::WPARAM(-1), ce::LPARAM(&find));
-    if (row < 0) return false;
+    return row >= 0 && Checked(dialog, int(row));
+}
+
+bool ExchangeDialog::Checked(ce::HWND dialog, int row) const {
     const auto state = ce::UINT(
         ce::send_message(List(dialog), ce::LVM_GETITEMSTATE, ce::WPARAM(row), ce::LVIS_STATEIMAGEMASK));
     return state != ce::INDEXTOSTATEIMAGEMASK(1);
+}
+
+void ExchangeDialog::Pressed(ce::HWND dialog) {
+    const int rows = int(ce::send_message(List(dialog), ce::LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < rows; ++row)
+        if (Checked(dialog, row)) return Run(dialog);
+    // Nothing chosen: an export would write a file without configurations, an import
+    // would close as if it had taken some.
+    ce::message_box(dialog, Text(texts_.caption_key, texts_.caption), u"Warning", ce::MB_OK | ce::MB_ICONWARNING);
 }
 
 ce::BOOL ExchangeDialog::Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
@@ -136,7 +148,7 @@ ce::BOOL ExchangeDialog::Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wpar
             self->Start(dialog);
             return ce::TRUE;
         case ce::WM_COMMAND:
-            if (ce::LOWORD(wparam) == self->button_id_ && ce::HIWORD(wparam) == ce::BN_CLICKED) self->Run(dialog);
+            if (ce::LOWORD(wparam) == self->button_id_ && ce::HIWORD(wparam) == ce::BN_CLICKED) self->Pressed(dialog);
             // Escape closes it as the title bar's OK does: a device without a stylus has
             // no other way back to the page.
             if (ce::LOWORD(wparam) == ce::IDCANCEL) ce::end_dialog(dialog, 0);

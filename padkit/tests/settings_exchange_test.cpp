@@ -266,6 +266,36 @@ TEST_F(SettingsExchangeTest, AFileWithNothingToImportSaysSo) {
         std::vector<std::string>{"message-box \"Warning\" \"The file holds no configurations to import.\" 0x30 -> OK"});
 }
 
+// The button with no row checked writes or takes nothing and says what to do; the
+// dialog stays open for a choice.
+TEST_F(SettingsExchangeTest, NothingCheckedAsksForAChoice) {
+    write_keys();
+    const auto before = bytes_of(kKeys);
+    script_answer(device(), u"Warning", u"OK");
+    open(false, [](Page& page, HWND* window) {
+        padkit::ExportSettingsDlg dialog(0, page.db, page.configurations);
+        dialog.DoModal(0, window);
+    });
+    ui_driver::click(device(), control(padkit::IDC_EXPORT_RUN));
+    ASSERT_TRUE(control(padkit::IDC_EXPORT_LIST));
+    ASSERT_TRUE(ui_driver::press_ok(device()));
+    EXPECT_EQ(device().wait_process(pid_), 0u);
+
+    open_import();
+    go_to_card();
+    ASSERT_TRUE(ui_driver::select_row(device(), control(50004), 0));
+    ui_driver::click(device(), control(padkit::IDC_IMPORT_RUN));
+    ASSERT_TRUE(control(padkit::IDC_IMPORT_LIST));
+    ASSERT_TRUE(ui_driver::press_ok(device()));
+    EXPECT_EQ(device().wait_process(pid_), 0u);
+    EXPECT_FALSE(notes_cleared_after_);
+    EXPECT_EQ(trace_events("message-box"), (std::vector<std::string>{
+                                               "message-box \"Warning\" \"Choose configurations to export\" 0x30 -> OK",
+                                               "message-box \"Warning\" \"Choose configurations to import\" 0x30 -> OK",
+                                           }));
+    EXPECT_EQ(bytes_of(kKeys), before);
+}
+
 TEST_F(SettingsExchangeTest, CancellingTheImportsFileDialogClosesTheImport) {
     open_import();
     ui_driver::click(device(), control(IDCANCEL));
