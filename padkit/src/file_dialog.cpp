@@ -62,7 +62,7 @@ constexpr ItemRow kItems[] = {
     {kPathCombo, kComboAtom, nullptr, kShown | ce::WS_TABSTOP | ce::CBS_DROPDOWNLIST, 22, 31, 119, 42},
     {ce::IDOK, kButtonAtom, nullptr, kShown | ce::WS_TABSTOP | ce::BS_DEFPUSHBUTTON, 104, 2, 135, 13},
     {ce::IDCANCEL, kButtonAtom, nullptr, kShown | ce::WS_TABSTOP, 104, 16, 136, 27},
-    {kUpButton, kButtonAtom, nullptr, kShown | ce::BS_OWNERDRAW, 121, 31, 135, 43},
+    {kUpButton, kButtonAtom, nullptr, kShown | ce::WS_TABSTOP | ce::BS_OWNERDRAW, 121, 31, 135, 43},
     {kList, 0, ce::WC_LISTVIEW, kShown | ce::WS_TABSTOP | ce::WS_BORDER | ce::LVS_REPORT, 0, 45, 138, 155},
     {kTree, 0, ce::WC_TREEVIEW,
      ce::WS_CHILD | ce::WS_BORDER | ce::TVS_HASBUTTONS | ce::TVS_HASLINES | ce::TVS_LINESATROOT, 22, 31, 168, 195},
@@ -178,7 +178,7 @@ private:
 
         const int small = ce::get_system_metrics(ce::SM_CXSMICON);
         list_images_ = ce::image_list_create(small, small, ce::ILC_MASK, 0, 1);
-        tree_.emplace(Item(kTree));
+        tree_.emplace(Item(kTree), Item(kPathCombo));
 
         const ce::HWND list = Item(kList);
         ce::send_message(list, ce::LVM_SETEXTENDEDLISTVIEWSTYLE, 0, ce::LVS_EX_ONECLICKACTIVATE);
@@ -257,6 +257,8 @@ private:
                     const auto row = ce::LONG(
                         ce::send_message(focus, ce::LVM_GETNEXTITEM, ce::WPARAM(-1), ce::LVNI_SELECTED));
                     if (row >= 0) return Activate(row);
+                } else if (focus && focus == Item(kUpButton)) {
+                    return GoUp();
                 }
                 Confirm();
                 return;
@@ -277,15 +279,18 @@ private:
                 if (code == ce::CBN_SETFOCUS) ce::post_message(dialog_, kShowTree, 0, 0);
                 return;
             case kUpButton:
-                if (code != ce::BN_CLICKED) return;
-                folder_.resize(std::min(folder_.find_last_of(u"\\/"), folder_.size()));
-                ShowFolderName();
-                Fill(SelectedFilter());
-                ce::set_dlg_item_text(dialog_, kNameEdit, u"");
+                if (code == ce::BN_CLICKED) GoUp();
                 return;
             default:
                 return;
         }
+    }
+
+    void GoUp() {
+        folder_.resize(std::min(folder_.find_last_of(u"\\/"), folder_.size()));
+        ShowFolderName();
+        Fill(SelectedFilter());
+        ce::set_dlg_item_text(dialog_, kNameEdit, u"");
     }
 
     // Ends the dialog with the name box's file, when the flags allow its name.

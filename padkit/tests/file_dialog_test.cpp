@@ -191,6 +191,38 @@ TEST_F(FileDialogTest, TheKeyboardAloneChoosesAFolderAndAFile) {
     EXPECT_EQ(result_, "\\Docs\\a.txt");
 }
 
+// Tab reaches every control in turn, the open tree taking the path box's place, so a
+// keyboard reaches Save, Cancel, Up and the list; Enter on Up goes up.
+TEST_F(FileDialogTest, TabReachesEveryControl) {
+    open(kFilters, MAX_PATH, u"\\Docs\\sub");
+    const auto focused = [this] {
+        for (const std::string& line : ui_driver::dump(device()))
+            if (line.ends_with(" focus") || line.find(" focus ") != std::string::npos)
+                return std::stoi(line.substr(line.find(' ', line.find_first_not_of(' ')) + 1));
+        return -1;
+    };
+    std::vector<int> walk{focused()};
+    for (int i = 0; i < 7; ++i) {
+        ui_driver::type_key(device(), VK_TAB);
+        walk.push_back(focused());
+    }
+    EXPECT_EQ(walk, (std::vector<int>{50005, 50006, 50009, IDOK, IDCANCEL, 50008, 50004, 50005}));
+    // Shift+Tab from the open tree goes back to the type box.
+    ui_driver::type_key(device(), VK_TAB);
+    ui_driver::type_key(device(), VK_TAB);
+    run([] { keybd_event(VK_SHIFT, 0, 0, 0); });
+    ui_driver::type_key(device(), VK_TAB);
+    run([] { keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0); });
+    EXPECT_EQ(focused(), 50006);
+    for (int i = 0; i < 4; ++i) ui_driver::type_key(device(), VK_TAB);  // path, Save, Cancel, Up
+    EXPECT_EQ(focused(), 50008);
+    ui_driver::type_key(device(), VK_RETURN);
+    EXPECT_EQ(with(lines_of(50007), "entry"), std::vector<std::string>{"entry 0 \"Docs\" selected"});
+    ui_driver::click(device(), control(IDCANCEL));
+    finish();
+    EXPECT_FALSE(ok_);
+}
+
 // Escape on the open folder tree closes the tree only; a second Escape, the dialog.
 TEST_F(FileDialogTest, EscapeClosesTheOpenTreeBeforeTheDialog) {
     open(kFilters);
