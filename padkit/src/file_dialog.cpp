@@ -18,6 +18,7 @@
 #include "file_dialog_folder.h"
 #include "file_dialog_tree.h"
 #include "padkit/dialog_base.h"
+#include "padkit/owner_draw_button.h"
 #include "settings_dialog_support.h"
 #include "utility/suite_utils.h"
 
@@ -418,6 +419,7 @@ private:
         ce::rectangle(draw.hDC, draw.rcItem.left, draw.rcItem.top, draw.rcItem.right, draw.rcItem.bottom);
         ce::select_object(draw.hDC, old_brush);
         ce::select_object(draw.hDC, old_pen);
+        if ((draw.itemState & ce::ODS_FOCUS) && !pressed) DrawFocusFrame(draw.hDC, draw.rcItem);
         const int rows = int(std::size(kUpArrow)), columns = 9;
         const int left = (draw.rcItem.left + draw.rcItem.right - columns) / 2;
         const int top = (draw.rcItem.top + draw.rcItem.bottom - rows) / 2;
