@@ -100,6 +100,8 @@ void FolderTree::Place() {
     if (layout != kScreenLayoutUnknown)
         ce::move_window(tree_, kX, kY, portrait ? kWidthPortrait : kWidthLandscape,
                         portrait ? kHeightPortrait : kHeightLandscape, ce::TRUE);
+    // A tree made lower by a turn still shows the folder chosen in it.
+    if (const ce::HTREEITEM node = Selected()) ce::send_message(tree_, ce::TVM_ENSUREVISIBLE, 0, ce::LPARAM(node));
 }
 
 void FolderTree::Expand(ce::HTREEITEM node) {

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "ce/commctrl.h"
 #include "ce/dialog.h"
 #include "ce/files.h"
 #include "ce/gdi.h"
@@ -297,15 +299,30 @@ TEST_F(FileDialogTest, ATurnedScreenTakesTheLandscapePlaces) {
     finish();
 }
 
-// The tree open while the screen turns takes the new screen's place at once.
+// The tree open while the screen turns takes the new screen's place at once, and still
+// shows the folder chosen in it.
 TEST_F(FileDialogTest, AnOpenTreeFollowsATurn) {
-    open(kFilters);
+    {
+        HostScope scope(device());
+        for (char16_t c = u'A'; c <= u'J'; ++c) create_directory(u"\\F" + std::u16string(1, c));
+    }
+    open(kFilters, MAX_PATH, u"\\Storage Card");
     ui_driver::click(device(), control(50007));
     const std::pair<DWORD, const char*> turns[] = {{DMDO_90, " 39,54 245x134"}, {DMDO_0, " 39,54 168x214"}};
     for (const auto& [orientation, place] : turns) {
         run([orientation = orientation] { padkit_test::turn_screen(orientation); });
         device().wait_idle();
         EXPECT_NE(lines_of(50009).front().find(place), std::string::npos) << lines_of(50009).front();
+        run([this] {
+            const HWND tree = control(50009);
+            RECT client{}, row{};
+            get_client_rect(tree, &client);
+            const auto selected = HTREEITEM(send_message(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+            std::memcpy(static_cast<void*>(&row), &selected, sizeof selected);  // the node goes in the rectangle
+            ASSERT_TRUE(send_message(tree, TVM_GETITEMRECT, TRUE, LPARAM(&row)));
+            EXPECT_GE(row.top, client.top);
+            EXPECT_LE(row.bottom, client.bottom);
+        });
     }
     ui_driver::click(device(), control(IDCANCEL));
     finish();
