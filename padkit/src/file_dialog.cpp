@@ -81,6 +81,11 @@ constexpr Place kLandscape[] = {
     {kList, 0, 80, 320, 109},
 };
 
+// The list's columns as the upright list shows them; a wider list widens the names.
+constexpr int kNameColumn = 116, kSizeColumn = 54, kDateColumn = 55;
+constexpr int kPortraitListWidth = std::end(kPortrait)[-1].width;
+static_assert(std::end(kPortrait)[-1].id == kList);
+
 // The up button's arrow, one row a line, drawn in the text colour.
 constexpr const char* kUpArrow[] = {
     "....#....", "...###...", "..#####..", ".#######.", "...###...", "...###...", "...###...",
@@ -184,9 +189,9 @@ private:
         const ce::HWND list = Item(kList);
         ce::send_message(list, ce::LVM_SETEXTENDEDLISTVIEWSTYLE, 0, ce::LVS_EX_ONECLICKACTIVATE);
         ce::send_message(list, ce::LVM_SETIMAGELIST, ce::LVSIL_SMALL, ce::LPARAM(list_images_));
-        const std::pair<std::u16string_view, int> columns[] = {{captions_.name, 116},
-                                                               {captions_.size, 54},
-                                                               {captions_.date, 55}};
+        const std::pair<std::u16string_view, int> columns[] = {{captions_.name, kNameColumn},
+                                                               {captions_.size, kSizeColumn},
+                                                               {captions_.date, kDateColumn}};
         for (int i = 0; i < 3; ++i) {
             std::u16string text(columns[i].first);
             ce::LVCOLUMN column;
@@ -208,6 +213,11 @@ private:
     static void LayoutLandscape(ce::HWND dialog) { PlaceControls(dialog, kLandscape); }
     void Layout() {
         ApplyLayout(dialog_, &LayoutPortrait, &LayoutLandscape);
+        // The names take the room a wider list gives, so a turn shows more of each.
+        ce::RECT list{};
+        ce::get_window_rect(Item(kList), &list);
+        const int name = std::max(kNameColumn, int(list.right - list.left) - kPortraitListWidth + kNameColumn);
+        ce::send_message(Item(kList), ce::LVM_SETCOLUMNWIDTH, 0, name);
         // A tree left open over a turn fits the turned screen.
         if (ce::is_window_visible(Item(kTree))) tree_->Place();
     }

@@ -292,9 +292,14 @@ TEST_F(FileDialogTest, ATurnedScreenTakesTheLandscapePlaces) {
     device().wait_idle();
     EXPECT_NE(lines_of(50004).front().find(" 0,80 320x109"), std::string::npos) << lines_of(50004).front();
     EXPECT_NE(lines_of(IDOK).front().find(" 262,4 53x18"), std::string::npos) << lines_of(IDOK).front();
+    // The names take the wider list's room; turned back, their upright width.
+    EXPECT_EQ(with(lines_of(50004), "column 0"), std::vector<std::string>{"column 0 \"Name\" 196"});
     ui_driver::click(device(), control(50007));
     EXPECT_NE(lines_of(50009).front().find(" 39,54 245x134"), std::string::npos) << lines_of(50009).front();
     shot("file_dialog_landscape.png");
+    run([] { padkit_test::turn_screen(DMDO_0); });
+    device().wait_idle();
+    EXPECT_EQ(with(lines_of(50004), "column 0"), std::vector<std::string>{"column 0 \"Name\" 116"});
     ui_driver::click(device(), control(IDCANCEL));
     finish();
 }
