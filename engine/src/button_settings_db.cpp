@@ -14,8 +14,13 @@ namespace {
 
 std::u16string fold(std::u16string_view text) { return ce::to_lower(text); }
 
+// The registry's longest key name.
+constexpr std::size_t kLongestKeyName = 255;
+
 // A name that can stand as one key of the tree.
-bool storable(const std::u16string& name) { return !name.empty() && name.find(u'\\') == std::u16string::npos; }
+bool storable(const std::u16string& name) {
+    return !name.empty() && name.size() <= kLongestKeyName && name.find(u'\\') == std::u16string::npos;
+}
 
 // A tree of the one format this database reads.
 bool of_this_version(SettingsNode& node) { return node.ReadDword(u"Version") == ButtonSettingsDb::kVersion; }
@@ -161,7 +166,9 @@ std::vector<std::u16string> ButtonSettingsDb::ImportNames(SettingsNode& node) {
     for (const NodeHandle& tree : {portrait, landscape}) {
         for (ce::DWORD i = 0; tree && i < tree->ChildCount(); ++i) {
             const NodeHandle child = tree->ChildAt(int(i));
-            if (child && (tree == portrait || !portrait || !portrait->OpenChild(child->Name())))
+            // A name the registry cannot hold would be listed and then lost at the save.
+            if (child && storable(child->Name()) &&
+                (tree == portrait || !portrait || !portrait->OpenChild(child->Name())))
                 names.push_back(child->Name());
         }
     }
@@ -180,12 +187,12 @@ bool ButtonSettingsDb::Import(SettingsNode* node, const SettingsFilter& choose, 
     const NodeHandle landscape = node->OpenChild(u"LandscapeSettings");
     ValuePool pool;
     // The entry of a section of `tree`; empty when there is none. One written by hand
-    // without its "name" goes by the section's, as the import lists it.
+    // without a "name" the registry can hold goes by the section's, as the import lists it.
     const auto load = [&](const NodeHandle& tree, const std::u16string& section) {
         const NodeHandle child = tree ? tree->OpenChild(section) : NodeHandle();
         auto entry = std::make_shared<AppSettings>(AppIdentity{}, events_);
         if (!child || !entry->Load(child.get(), pool)) return SettingsHandle();
-        if (entry->Identity().name.empty()) entry->Rename(section);
+        if (!storable(entry->Identity().name)) entry->Rename(section);
         return SettingsHandle(entry);
     };
     for (const std::u16string& section : names) {

@@ -11,6 +11,7 @@ namespace {
 
 // The bytes 0D 0A that end a line, read as one little-endian code unit.
 constexpr char16_t kLineEnd = 0x0A0D;
+constexpr char16_t kByteOrderMark = 0xFEFF;
 // More hexadecimal digits than a 32-bit value holds make a line unreadable.
 constexpr std::size_t kMaxHexDigits = 8;
 // Sections nest at most this deep below the document: far below what a configuration
@@ -193,13 +194,19 @@ void RegDocument::Parse(std::span<const unsigned char> bytes) {
     LineReader reader(*this);
     std::u16string line;
     // Whole code units only: an odd last byte is dropped. A last line without its end
-    // is kept whole.
+    // is kept whole. A file saved again by a text editor starts with a byte-order mark
+    // and ends its lines with the characters CR LF; it reads as the file it was.
     const std::size_t units = bytes.size() / 2;
-    for (std::size_t at = 0; at < units;) {
+    const auto unit = [&](std::size_t at) { return char16_t(bytes[2 * at] | bytes[2 * at + 1] << 8); };
+    for (std::size_t at = units > 0 && unit(0) == kByteOrderMark ? 1 : 0; at < units;) {
         line.clear();
         for (; at < units; ++at) {
-            const char16_t c = char16_t(bytes[2 * at] | bytes[2 * at + 1] << 8);
+            const char16_t c = unit(at);
             if (c == kLineEnd) break;
+            if (c == u'\n' && !line.empty() && line.back() == u'\r') {
+                line.pop_back();
+                break;
+            }
             line += c;
         }
         reader.Read(line);

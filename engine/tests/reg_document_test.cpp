@@ -105,12 +105,13 @@ TEST(RegDocumentTest, TreesReadBackOrReadFromBytes) {
              d.SetString(u"", u"");
          },
          ""},
-        {"UTF-16 CR LF ends: one line, nothing read", [](RegDocument&) {},
-         file({section(u""), u"\"a\"=DWORD:1"}, std::string("\x0D\x00\x0A\x00", 4))},
+        {"a text editor's file: a byte-order mark and UTF-16 CR LF ends",
+         [](RegDocument& d) { d.MakeChild(u"Settings")->MakeChild(u"Notes")->SetString(u"name", u"Notes"); },
+         "\xFF\xFE" + file({section(u"\\Settings\\Notes"), u"\"name\"=\"Notes\""}, std::string("\x0D\x00\x0A\x00", 4))},
         {"LF-only ends: one line, nothing read", [](RegDocument&) {},
          file({section(u"\\Settings"), u"\"a\"=DWORD:1"}, std::string("\x0A\x00", 2))},
-        {"a byte-order mark spoils the first line", [](RegDocument& d) { d.SetDword(u"a", 1); },
-         "\xFF\xFE" + file({section(u"\\Settings"), u"\"a\"=DWORD:1"})},
+        {"a mark elsewhere than first is a character", [](RegDocument& d) { d.SetDword(u"a", 1); },
+         file({u"", u"\uFEFF" + section(u"\\Settings"), u"\"a\"=DWORD:1"})},
         {"odd length and a last line without its end",
          [](RegDocument& d) { d.MakeChild(u"s")->SetDword(u"action type", 0x13); },
          file({section(u"\\s")}) + file({u"\"action type\"=DWORD:13"}, "") + "\x0D"},
@@ -275,6 +276,47 @@ TEST_F(RegDocumentDbTest, ExportAndImportThroughTheDatabase) {
         EXPECT_EQ(source.Bytes(), bytes);  // reading changed nothing
     });
     EXPECT_EQ(get_sz(label, nullptr, ce::HKEY_CURRENT_USER), u"Calendar");
+}
+
+// A configuration whose name the registry cannot hold as a key (over 255 characters,
+// or empty) is not offered, since the save would drop it; one whose "name" value cannot
+// be a key goes by its section's name.
+TEST_F(RegDocumentDbTest, ImportOffersOnlyNamesTheRegistryCanHold) {
+    const std::u16string longest(255, u'N'), too_long(256, u'N');
+    const auto entry = [](std::u16string_view section_name, std::u16string_view name) {
+        const std::u16string at = u"\\Settings\\" + std::u16string(section_name);
+        return std::vector<std::u16string>{section(at),
+                                           u"\"name\"=\"" + std::u16string(name) + u"\"",
+                                           section(at + u"\\c1:2"),
+                                           u"\"id\"=DWORD:c1",
+                                           u"\"type\"=DWORD:2",
+                                           u"\"name\"=\"Button 1 (HOLD)\"",
+                                           u"\"action type\"=DWORD:13"};
+    };
+    std::vector<std::u16string> lines{section(u""), u"\"Version\"=DWORD:1"};
+    for (const auto& [section_name, name] :
+         {std::pair{longest, longest}, std::pair{too_long, too_long}, std::pair{std::u16string(), std::u16string(u"x")},
+          std::pair{std::u16string(u"short"), too_long}})
+        for (const std::u16string& line : entry(section_name, name)) lines.push_back(line);
+    std::string bytes;
+    for (const std::u16string& line : lines) bytes += file({line});
+    run([&] {
+        RegDocument source(kHklm, kSubKey);
+        source.Parse(span_of(bytes));
+        EXPECT_EQ(ButtonSettingsDb::ImportNames(source), (std::vector<std::u16string>{longest, u"short"}));
+        RegistryNode root(kRoot);
+        ButtonSettingsDb db;
+        ASSERT_TRUE(db.Load(&root));
+        ASSERT_TRUE(db.Import(&source));
+        ASSERT_TRUE(db.Save(&root));
+        ButtonSettingsDb stored;
+        ASSERT_TRUE(stored.Load(&root));
+        for (const std::u16string& name : {longest, std::u16string(u"short")}) {
+            const SettingsHandle settings = stored.FindByName(name, true);
+            ASSERT_TRUE(settings) << ce::to_utf8(name);
+            EXPECT_EQ(settings->Lookup(0xC1, kPressHold)->Kind(), DWORD(kKindRotateScreen));
+        }
+    });
 }
 
 }  // namespace

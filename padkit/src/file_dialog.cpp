@@ -18,6 +18,7 @@
 #include "file_dialog_folder.h"
 #include "file_dialog_tree.h"
 #include "padkit/dialog_base.h"
+#include "padkit/owner_draw_button.h"
 #include "settings_dialog_support.h"
 #include "utility/suite_utils.h"
 
@@ -62,7 +63,7 @@ constexpr ItemRow kItems[] = {
     {kPathCombo, kComboAtom, nullptr, kShown | ce::WS_TABSTOP | ce::CBS_DROPDOWNLIST, 22, 31, 119, 42},
     {ce::IDOK, kButtonAtom, nullptr, kShown | ce::WS_TABSTOP | ce::BS_DEFPUSHBUTTON, 104, 2, 135, 13},
     {ce::IDCANCEL, kButtonAtom, nullptr, kShown | ce::WS_TABSTOP, 104, 16, 136, 27},
-    {kUpButton, kButtonAtom, nullptr, kShown | ce::BS_OWNERDRAW, 121, 31, 135, 43},
+    {kUpButton, kButtonAtom, nullptr, kShown | ce::WS_TABSTOP | ce::BS_OWNERDRAW, 121, 31, 135, 43},
     {kList, 0, ce::WC_LISTVIEW, kShown | ce::WS_TABSTOP | ce::WS_BORDER | ce::LVS_REPORT, 0, 45, 138, 155},
     {kTree, 0, ce::WC_TREEVIEW,
      ce::WS_CHILD | ce::WS_BORDER | ce::TVS_HASBUTTONS | ce::TVS_HASLINES | ce::TVS_LINESATROOT, 22, 31, 168, 195},
@@ -79,6 +80,11 @@ constexpr Place kLandscape[] = {
     {ce::IDOK, 262, 4, 53, 18},  {ce::IDCANCEL, 262, 28, 53, 20}, {kUpButton, 290, 54, 25, 20},
     {kList, 0, 80, 320, 109},
 };
+
+// The list's columns as the upright list shows them; a wider list widens the names.
+constexpr int kNameColumn = 116, kSizeColumn = 54, kDateColumn = 55;
+constexpr int kPortraitListWidth = std::end(kPortrait)[-1].width;
+static_assert(std::end(kPortrait)[-1].id == kList);
 
 // The up button's arrow, one row a line, drawn in the text colour.
 constexpr const char* kUpArrow[] = {
@@ -178,14 +184,14 @@ private:
 
         const int small = ce::get_system_metrics(ce::SM_CXSMICON);
         list_images_ = ce::image_list_create(small, small, ce::ILC_MASK, 0, 1);
-        tree_.emplace(Item(kTree));
+        tree_.emplace(Item(kTree), Item(kPathCombo));
 
         const ce::HWND list = Item(kList);
         ce::send_message(list, ce::LVM_SETEXTENDEDLISTVIEWSTYLE, 0, ce::LVS_EX_ONECLICKACTIVATE);
         ce::send_message(list, ce::LVM_SETIMAGELIST, ce::LVSIL_SMALL, ce::LPARAM(list_images_));
-        const std::pair<std::u16string_view, int> columns[] = {{captions_.name, 116},
-                                                               {captions_.size, 54},
-                                                               {captions_.date, 55}};
+        const std::pair<std::u16string_view, int> columns[] = {{captions_.name, kNameColumn},
+                                                               {captions_.size, kSizeColumn},
+                                                               {captions_.date, kDateColumn}};
         for (int i = 0; i < 3; ++i) {
             std::u16string text(columns[i].first);
             ce::LVCOLUMN column;
@@ -207,6 +213,11 @@ private:
     static void LayoutLandscape(ce::HWND dialog) { PlaceControls(dialog, kLandscape); }
     void Layout() {
         ApplyLayout(dialog_, &LayoutPortrait, &LayoutLandscape);
+        // The names take the room a wider list gives, so a turn shows more of each.
+        ce::RECT list{};
+        ce::get_window_rect(Item(kList), &list);
+        const int name = std::max(kNameColumn, int(list.right - list.left) - kPortraitListWidth + kNameColumn);
+        ce::send_message(Item(kList), ce::LVM_SETCOLUMNWIDTH, 0, name);
         // A tree left open over a turn fits the turned screen.
         if (ce::is_window_visible(Item(kTree))) tree_->Place();
     }
@@ -257,6 +268,8 @@ private:
                     const auto row = ce::LONG(
                         ce::send_message(focus, ce::LVM_GETNEXTITEM, ce::WPARAM(-1), ce::LVNI_SELECTED));
                     if (row >= 0) return Activate(row);
+                } else if (focus && focus == Item(kUpButton)) {
+                    return GoUp();
                 }
                 Confirm();
                 return;
@@ -277,15 +290,18 @@ private:
                 if (code == ce::CBN_SETFOCUS) ce::post_message(dialog_, kShowTree, 0, 0);
                 return;
             case kUpButton:
-                if (code != ce::BN_CLICKED) return;
-                folder_.resize(std::min(folder_.find_last_of(u"\\/"), folder_.size()));
-                ShowFolderName();
-                Fill(SelectedFilter());
-                ce::set_dlg_item_text(dialog_, kNameEdit, u"");
+                if (code == ce::BN_CLICKED) GoUp();
                 return;
             default:
                 return;
         }
+    }
+
+    void GoUp() {
+        folder_.resize(std::min(folder_.find_last_of(u"\\/"), folder_.size()));
+        ShowFolderName();
+        Fill(SelectedFilter());
+        ce::set_dlg_item_text(dialog_, kNameEdit, u"");
     }
 
     // Ends the dialog with the name box's file, when the flags allow its name.
@@ -413,6 +429,7 @@ private:
         ce::rectangle(draw.hDC, draw.rcItem.left, draw.rcItem.top, draw.rcItem.right, draw.rcItem.bottom);
         ce::select_object(draw.hDC, old_brush);
         ce::select_object(draw.hDC, old_pen);
+        if ((draw.itemState & ce::ODS_FOCUS) && !pressed) DrawFocusFrame(draw.hDC, draw.rcItem);
         const int rows = int(std::size(kUpArrow)), columns = 9;
         const int left = (draw.rcItem.left + draw.rcItem.right - columns) / 2;
         const int top = (draw.rcItem.top + draw.rcItem.bottom - rows) / 2;

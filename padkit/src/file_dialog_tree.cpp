@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "ce/dialog.h"
 #include "ce/files.h"
 #include "ce/gdi.h"
+#include "ce/input.h"
 #include "ce/system.h"
 #include "ce/text.h"
 #include "file_dialog_folder.h"
@@ -20,7 +22,7 @@ FolderTree* Of(ce::HWND tree) { return reinterpret_cast<FolderTree*>(ce::get_win
 
 }  // namespace
 
-FolderTree::FolderTree(ce::HWND tree) : tree_(tree) {
+FolderTree::FolderTree(ce::HWND tree, ce::HWND box) : tree_(tree), box_(box) {
     const int small = ce::get_system_metrics(ce::SM_CXSMICON);
     images_ = ce::image_list_create(small, small, ce::ILC_MASK, 0, 1);
     ce::send_message(tree_, ce::TVM_SETIMAGELIST, ce::TVSIL_NORMAL, ce::LPARAM(images_));
@@ -41,6 +43,15 @@ ce::LRESULT FolderTree::Proc(ce::HWND tree, ce::UINT message, ce::WPARAM wparam,
     FolderTree* self = Of(tree);
     if (!self) return ce::def_window_proc(tree, message, wparam, lparam);
     if (message == ce::WM_KILLFOCUS) self->Hide();
+    // Tab and Shift+Tab go on from the path box: the tree, put in front of every control
+    // so that it shows over them, would otherwise lead Tab back to the first one.
+    if (message == ce::WM_GETDLGCODE)
+        return ce::call_window_proc(self->proc_, tree, message, wparam, lparam) | ce::DLGC_WANTTAB;
+    if (message == ce::WM_KEYDOWN && wparam == ce::VK_TAB) {
+        const bool back = ce::get_key_state(ce::VK_SHIFT) & 0x8000;
+        ce::set_focus(ce::get_next_dlg_tab_item(ce::get_parent(tree), self->box_, back));
+        return 0;
+    }
     if (message == ce::WM_LBUTTONDOWN) {
         // A tap on the selected folder's name keeps it and closes the tree.
         ce::TVHITTESTINFO hit;
@@ -89,6 +100,8 @@ void FolderTree::Place() {
     if (layout != kScreenLayoutUnknown)
         ce::move_window(tree_, kX, kY, portrait ? kWidthPortrait : kWidthLandscape,
                         portrait ? kHeightPortrait : kHeightLandscape, ce::TRUE);
+    // A tree made lower by a turn still shows the folder chosen in it.
+    if (const ce::HTREEITEM node = Selected()) ce::send_message(tree_, ce::TVM_ENSUREVISIBLE, 0, ce::LPARAM(node));
 }
 
 void FolderTree::Expand(ce::HTREEITEM node) {

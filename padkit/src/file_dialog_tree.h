@@ -14,7 +14,8 @@ namespace padkit {
 class FolderTree {
 public:
     // Takes over `tree` (a hidden tree view): its image list and its stylus and focus.
-    explicit FolderTree(ce::HWND tree);
+    // The tree stands in for `box` (the path box it opens over) in the dialog's Tab order.
+    FolderTree(ce::HWND tree, ce::HWND box);
     ~FolderTree();
     FolderTree(const FolderTree&) = delete;
     FolderTree& operator=(const FolderTree&) = delete;
@@ -40,6 +41,7 @@ private:
     ce::HTREEITEM FindChild(ce::HTREEITEM parent, std::u16string_view name) const;
 
     ce::HWND tree_;
+    ce::HWND box_;
     ce::HIMAGELIST images_;
     std::map<int, int> icons_;  // shell icon index -> image index
     ce::WNDPROC proc_;

@@ -37,6 +37,15 @@ OwnerDrawButton::OwnerDrawButton(ce::HINSTANCE instance, int id, const char16_t*
       width_(width),
       height_(height) {}
 
+void DrawFocusFrame(ce::HDC dc, const ce::RECT& rect) {
+    const GdiObject pen(ce::create_pen(ce::PS_SOLID, 1, ce::get_sys_color(ce::COLOR_BTNSHADOW)));
+    const ce::HGDIOBJ old_pen = ce::select_object(dc, pen);
+    const ce::HGDIOBJ old_brush = ce::select_object(dc, ce::get_stock_object(ce::NULL_BRUSH));
+    ce::rectangle(dc, rect.left + 3, rect.top + 3, rect.right - 3, rect.bottom - 3);
+    ce::select_object(dc, old_brush);
+    ce::select_object(dc, old_pen);
+}
+
 void OwnerDrawButton::Show() { ce::show_window(window_, ce::SW_SHOW); }
 
 void OwnerDrawButton::Hide() { ce::show_window(window_, ce::SW_HIDE); }
@@ -72,6 +81,7 @@ void OwnerDrawButton::Draw(const ce::DRAWITEMSTRUCT& item) const {
     ce::get_client_rect(item.hwndItem, &rect);
     const bool pressed = item.itemState & ce::ODS_SELECTED;
     ce::fill_rect(item.hDC, &rect, pressed ? pressed_brush_ : face_brush_);
+    if ((item.itemState & ce::ODS_FOCUS) && !pressed) DrawFocusFrame(item.hDC, rect);
     const ce::HGDIOBJ old_font = ce::select_object(item.hDC, font_);
     const int old_mode = ce::set_bk_mode(item.hDC, ce::TRANSPARENT);
     const ce::COLORREF old_color = ce::set_text_color(item.hDC, pressed ? kPressedText : kText);

@@ -1,8 +1,11 @@
 #include "settings_exchange.h"
 
+#include <vector>
+
 #include "ce/commctrl.h"
 #include "ce/controls.h"
 #include "ce/dialog.h"
+#include "ce/files.h"
 #include "ce/kernel.h"
 #include "ce/text.h"
 #include "file_dialog.h"
@@ -117,10 +120,22 @@ bool ExchangeDialog::RowChecked(ce::HWND dialog, const std::u16string& name) con
     find.flags = ce::LVFI_STRING;
     find.psz = name.c_str();
     const auto row = ce::send_message(List(dialog), ce::LVM_FINDITEM, ce::WPARAM(-1), ce::LPARAM(&find));
-    if (row < 0) return false;
+    return row >= 0 && Checked(dialog, int(row));
+}
+
+bool ExchangeDialog::Checked(ce::HWND dialog, int row) const {
     const auto state = ce::UINT(
         ce::send_message(List(dialog), ce::LVM_GETITEMSTATE, ce::WPARAM(row), ce::LVIS_STATEIMAGEMASK));
     return state != ce::INDEXTOSTATEIMAGEMASK(1);
+}
+
+void ExchangeDialog::Pressed(ce::HWND dialog) {
+    const int rows = int(ce::send_message(List(dialog), ce::LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < rows; ++row)
+        if (Checked(dialog, row)) return Run(dialog);
+    // Nothing chosen: an export would write a file without configurations, an import
+    // would close as if it had taken some.
+    ce::message_box(dialog, Text(texts_.caption_key, texts_.caption), u"Warning", ce::MB_OK | ce::MB_ICONWARNING);
 }
 
 ce::BOOL ExchangeDialog::Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
@@ -133,7 +148,7 @@ ce::BOOL ExchangeDialog::Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wpar
             self->Start(dialog);
             return ce::TRUE;
         case ce::WM_COMMAND:
-            if (ce::LOWORD(wparam) == self->button_id_ && ce::HIWORD(wparam) == ce::BN_CLICKED) self->Run(dialog);
+            if (ce::LOWORD(wparam) == self->button_id_ && ce::HIWORD(wparam) == ce::BN_CLICKED) self->Pressed(dialog);
             // Escape closes it as the title bar's OK does: a device without a stylus has
             // no other way back to the page.
             if (ce::LOWORD(wparam) == ce::IDCANCEL) ce::end_dialog(dialog, 0);
@@ -172,6 +187,13 @@ void ExportSettingsDlg::Run(ce::HWND dialog) {
     const std::u16string chosen = ChooseFile(dialog, true);
     if (chosen.empty()) return;
     const std::u16string path = WithRegExtension(chosen);
+    // The export replaces every configuration the file held: the user says whether that
+    // file may go. No leaves it and this dialog as they are.
+    if (ce::get_file_attributes(path) != ce::INVALID_FILE_ATTRIBUTES) {
+        const std::u16string question = path + u" " +
+                                        Text(u"IDS_MSG_REPLACE_FILE", u"already exists. Do you want to replace it?");
+        if (ce::message_box(dialog, question, u"Warning", ce::MB_YESNO | ce::MB_ICONWARNING) != ce::IDYES) return;
+    }
     // Root values of an existing file that the save does not write stay.
     const RegDocumentHandle document = ReadRegFile(path);
     db_.Save(document.get(),
@@ -215,7 +237,15 @@ void ImportSettingsDlg::ListFile(ce::HWND dialog) {
         return;
     }
     document_ = ReadRegFile(path);
-    for (std::u16string name : ButtonSettingsDb::ImportNames(*document_)) {
+    const std::vector<std::u16string> names = ButtonSettingsDb::ImportNames(*document_);
+    if (names.empty()) {
+        // An empty list alone would not tell why nothing can be chosen.
+        ce::message_box(dialog, Text(u"IDS_MSG_IMPORT_EMPTY", u"The file holds no configurations to import."),
+                        u"Warning", ce::MB_OK | ce::MB_ICONWARNING);
+        ce::post_message(dialog, ce::WM_COMMAND, ce::IDOK, 0);
+        return;
+    }
+    for (std::u16string name : names) {
         ce::LVITEM row;
         row.mask = ce::LVIF_TEXT;
         row.iItem = int(ce::send_message(list, ce::LVM_GETITEMCOUNT, 0, 0));

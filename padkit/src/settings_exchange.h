@@ -39,7 +39,7 @@ protected:
 
     // After the controls are made, at WM_INITDIALOG.
     virtual void Start(ce::HWND dialog) = 0;
-    // The dialog's button was tapped.
+    // The dialog's button was tapped with at least one row checked.
     virtual void Run(ce::HWND dialog) = 0;
     // Any other message, after the shared handling.
     virtual void Other(ce::HWND dialog, ce::UINT message) {}
@@ -50,6 +50,9 @@ protected:
 
 private:
     static ce::BOOL Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
+    bool Checked(ce::HWND dialog, int row) const;
+    // The button: Run, or a note that nothing is chosen.
+    void Pressed(ce::HWND dialog);
     // The caption, the list and the button.
     void CreateControls(ce::HWND dialog);
     void Place(ce::HWND dialog, int list_width, int list_height, int button_y);

@@ -73,12 +73,14 @@ protected:
         click(50007);
         ASSERT_TRUE(ui_driver::select(device(), control(50009), u"Storage Card"));
     }
-    // Import from the page: the file picked on the card, then the rows it lists.
+    // Import from the page: the file picked on the card, then the rows it lists (none
+    // when the import closed).
     std::vector<std::string> open_import(std::u16string_view file) {
         click(1178);
         go_to_card();
         EXPECT_TRUE(ui_driver::select(device(), control(50004), file)) << to_utf8(file);
         std::vector<std::string> rows;
+        if (!control(1187)) return rows;  // the import closed
         for (const std::string& line : ui_driver::dump(device(), control(1187)))
             if (line.find("row ") != std::string::npos) rows.push_back(line.substr(line.find("row ")));
         return rows;
@@ -252,15 +254,20 @@ TEST_F(ExchangeStoryTest, FilesOfOtherFormsImportWhatTheyHoldAndStayAsTheyAre) {
     for (const Case& c : cases) put(c.file, c.bytes);
     for (const Case& c : cases) {
         SCOPED_TRACE(to_utf8(c.file));
+        // A file with nothing to import says so and closes the import.
+        if (c.rows.empty()) script_answer(device(), u"Warning", u"OK");
         open_page();
         EXPECT_EQ(open_import(c.file), c.rows);
-        if (!c.rows.empty()) ui_driver::set_row_check(device(), control(1187), u"Notes", true);
-        click(1188);
+        if (!c.rows.empty()) {
+            ui_driver::set_row_check(device(), control(1187), u"Notes", true);
+            click(1188);
+        }
         ok();
         EXPECT_EQ(notes_hold(), c.hold_after);
         EXPECT_EQ(notes_hold(true), c.landscape_hold_after);
     }
     for (const Case& c : cases) EXPECT_EQ(bytes_of(c.file), c.bytes) << to_utf8(c.file);
+    EXPECT_EQ(trace_events("message-box").size(), 4u);
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "ce/commctrl.h"
 #include "ce/dialog.h"
 #include "ce/files.h"
 #include "ce/gdi.h"
@@ -191,6 +193,38 @@ TEST_F(FileDialogTest, TheKeyboardAloneChoosesAFolderAndAFile) {
     EXPECT_EQ(result_, "\\Docs\\a.txt");
 }
 
+// Tab reaches every control in turn, the open tree taking the path box's place, so a
+// keyboard reaches Save, Cancel, Up and the list; Enter on Up goes up.
+TEST_F(FileDialogTest, TabReachesEveryControl) {
+    open(kFilters, MAX_PATH, u"\\Docs\\sub");
+    const auto focused = [this] {
+        for (const std::string& line : ui_driver::dump(device()))
+            if (line.ends_with(" focus") || line.find(" focus ") != std::string::npos)
+                return std::stoi(line.substr(line.find(' ', line.find_first_not_of(' ')) + 1));
+        return -1;
+    };
+    std::vector<int> walk{focused()};
+    for (int i = 0; i < 7; ++i) {
+        ui_driver::type_key(device(), VK_TAB);
+        walk.push_back(focused());
+    }
+    EXPECT_EQ(walk, (std::vector<int>{50005, 50006, 50009, IDOK, IDCANCEL, 50008, 50004, 50005}));
+    // Shift+Tab from the open tree goes back to the type box.
+    ui_driver::type_key(device(), VK_TAB);
+    ui_driver::type_key(device(), VK_TAB);
+    run([] { keybd_event(VK_SHIFT, 0, 0, 0); });
+    ui_driver::type_key(device(), VK_TAB);
+    run([] { keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0); });
+    EXPECT_EQ(focused(), 50006);
+    for (int i = 0; i < 4; ++i) ui_driver::type_key(device(), VK_TAB);  // path, Save, Cancel, Up
+    EXPECT_EQ(focused(), 50008);
+    ui_driver::type_key(device(), VK_RETURN);
+    EXPECT_EQ(with(lines_of(50007), "entry"), std::vector<std::string>{"entry 0 \"Docs\" selected"});
+    ui_driver::click(device(), control(IDCANCEL));
+    finish();
+    EXPECT_FALSE(ok_);
+}
+
 // Escape on the open folder tree closes the tree only; a second Escape, the dialog.
 TEST_F(FileDialogTest, EscapeClosesTheOpenTreeBeforeTheDialog) {
     open(kFilters);
@@ -258,22 +292,42 @@ TEST_F(FileDialogTest, ATurnedScreenTakesTheLandscapePlaces) {
     device().wait_idle();
     EXPECT_NE(lines_of(50004).front().find(" 0,80 320x109"), std::string::npos) << lines_of(50004).front();
     EXPECT_NE(lines_of(IDOK).front().find(" 262,4 53x18"), std::string::npos) << lines_of(IDOK).front();
+    // The names take the wider list's room; turned back, their upright width.
+    EXPECT_EQ(with(lines_of(50004), "column 0"), std::vector<std::string>{"column 0 \"Name\" 196"});
     ui_driver::click(device(), control(50007));
     EXPECT_NE(lines_of(50009).front().find(" 39,54 245x134"), std::string::npos) << lines_of(50009).front();
     shot("file_dialog_landscape.png");
+    run([] { padkit_test::turn_screen(DMDO_0); });
+    device().wait_idle();
+    EXPECT_EQ(with(lines_of(50004), "column 0"), std::vector<std::string>{"column 0 \"Name\" 116"});
     ui_driver::click(device(), control(IDCANCEL));
     finish();
 }
 
-// The tree open while the screen turns takes the new screen's place at once.
+// The tree open while the screen turns takes the new screen's place at once, and still
+// shows the folder chosen in it.
 TEST_F(FileDialogTest, AnOpenTreeFollowsATurn) {
-    open(kFilters);
+    {
+        HostScope scope(device());
+        for (char16_t c = u'A'; c <= u'J'; ++c) create_directory(u"\\F" + std::u16string(1, c));
+    }
+    open(kFilters, MAX_PATH, u"\\Storage Card");
     ui_driver::click(device(), control(50007));
     const std::pair<DWORD, const char*> turns[] = {{DMDO_90, " 39,54 245x134"}, {DMDO_0, " 39,54 168x214"}};
     for (const auto& [orientation, place] : turns) {
         run([orientation = orientation] { padkit_test::turn_screen(orientation); });
         device().wait_idle();
         EXPECT_NE(lines_of(50009).front().find(place), std::string::npos) << lines_of(50009).front();
+        run([this] {
+            const HWND tree = control(50009);
+            RECT client{}, row{};
+            get_client_rect(tree, &client);
+            const auto selected = HTREEITEM(send_message(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+            std::memcpy(static_cast<void*>(&row), &selected, sizeof selected);  // the node goes in the rectangle
+            ASSERT_TRUE(send_message(tree, TVM_GETITEMRECT, TRUE, LPARAM(&row)));
+            EXPECT_GE(row.top, client.top);
+            EXPECT_LE(row.bottom, client.bottom);
+        });
     }
     ui_driver::click(device(), control(IDCANCEL));
     finish();

@@ -99,6 +99,30 @@ TEST_F(OwnerDrawButtonTest, DrawsAGreyFaceAndABlackOneWhilePressed) {
     EXPECT_GT(light_blue, 10);
 }
 
+// A keyboard user sees which button has the focus: the device's focus frame, 3 pixels
+// inside the edge, and none once the focus has gone.
+TEST_F(OwnerDrawButtonTest, TheFocusShowsAsAFrame) {
+    open();
+    RECT r{};
+    std::uint32_t shadow = 0;
+    {
+        HostScope scope(device());
+        get_window_rect(page_->button.window(), &r);
+        const COLORREF c = get_sys_color(COLOR_BTNSHADOW);
+        shadow = (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+    }
+    const auto framed = [&](const ScreenCapture& screen) {
+        const int y = (r.top + r.bottom) / 2, x = (r.left + r.right) / 2;
+        return screen.at(r.left + 3, y) == shadow && screen.at(r.right - 4, y) == shadow &&
+               screen.at(x, r.top + 3) == shadow && screen.at(x, r.bottom - 4) == shadow;
+    };
+    EXPECT_FALSE(framed(shot("owner_draw_unfocused.png")));
+    send(WM_SETFOCUS, 0);
+    EXPECT_TRUE(framed(shot("owner_draw_focused.png")));
+    send(WM_KILLFOCUS, 0);
+    EXPECT_FALSE(framed(shot("owner_draw_focus_gone.png")));
+}
+
 TEST_F(OwnerDrawButtonTest, ClaimsOnlyItsOwnDrawingAndMeasuring) {
     open();
     HostScope scope(device());

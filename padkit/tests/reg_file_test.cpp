@@ -61,6 +61,18 @@ TEST_F(RegFileTest, WritesReplaceTheFileAndReadBack) {
     EXPECT_EQ(*padkit::ReadRegFile(u"\\Storage Card\\none.reg"), *padkit::NewRegDocument());
 }
 
+// A file far larger than any export is not read into memory: it reads as an empty tree.
+TEST_F(RegFileTest, AFileOver16MiBReadsAsEmpty) {
+    HostScope scope(device());
+    const std::string bytes = sample(1)->Bytes();
+    for (const std::size_t size : {std::size_t(16) << 20, (std::size_t(16) << 20) + 2}) {
+        std::vector<std::uint8_t> file(bytes.begin(), bytes.end());
+        file.resize(size, ' ');  // a last line that reads as nothing
+        padkit_test::write_file(kTarget, file);
+        EXPECT_EQ(*padkit::ReadRegFile(kTarget) == *sample(1), size == std::size_t(16) << 20) << size;
+    }
+}
+
 TEST_F(RegFileTest, AFailedWriteLeavesTheTargetAsItWas) {
     // A store with little room: the new file does not fit beside the old one.
     config_.profile.free_space_bytes = 4096;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -165,7 +166,8 @@ TEST_F(SettingsExchangeTest, AnExportThatCannotBeWrittenSaysSoAndLeavesTheFile) 
         HostScope scope(device());
         set_file_attributes(kKeys, FILE_ATTRIBUTE_READONLY);
     }
-    script_answer(device(), u"Warning", u"OK");
+    script_answer(device(), std::nullopt, u"Yes");  // replace the file
+    script_answer(device(), std::nullopt, u"OK");
     open(false, [](Page& page, HWND* window) {
         padkit::ExportSettingsDlg dialog(0, page.db, page.configurations);
         dialog.DoModal(0, window);
@@ -175,8 +177,37 @@ TEST_F(SettingsExchangeTest, AnExportThatCannotBeWrittenSaysSoAndLeavesTheFile) 
     save_on_card(u"KEYS.REG");
     EXPECT_EQ(device().wait_process(pid_), 0u);
     EXPECT_EQ(bytes_of(kKeys), before);
-    EXPECT_EQ(trace_events("message-box"),
-              std::vector<std::string>{"message-box \"Warning\" \"Settings were not exported.\" 0x30 -> OK"});
+    EXPECT_EQ(trace_events("message-box").back(), "message-box \"Warning\" \"Settings were not exported.\" 0x30 -> OK");
+}
+
+// An existing file is replaced only when the user says so: No leaves it and the export
+// open, Yes writes the checked configurations over it.
+TEST_F(SettingsExchangeTest, AnExportAsksBeforeItReplacesAFile) {
+    write_keys();
+    const auto before = bytes_of(kKeys);
+    open(false, [](Page& page, HWND* window) {
+        padkit::ExportSettingsDlg dialog(0, page.db, page.configurations);
+        dialog.DoModal(0, window);
+    });
+    ui_driver::set_row_check(device(), control(padkit::IDC_EXPORT_LIST), u"<Default>", true);
+    for (const char16_t* answer : {u"No", u"Yes"}) {
+        script_answer(device(), u"Warning", answer);
+        ui_driver::click(device(), control(padkit::IDC_EXPORT_RUN));
+        save_on_card(u"keys");
+    }
+    EXPECT_EQ(device().wait_process(pid_), 0u);
+    const auto asked = trace_events("message-box");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(
+        asked[0],
+        "message-box \"Warning\" \"\\Storage Card\\keys.reg already exists. Do you want to replace it?\" 0x34 -> No");
+    HostScope scope(device());
+    const auto document = padkit::ReadRegFile(kKeys);
+    const NodeHandle settings = document->OpenChild(u"Settings");
+    ASSERT_TRUE(settings);
+    ASSERT_EQ(settings->ChildCount(), 1u);
+    EXPECT_EQ(settings->ChildAt(0)->Name(), u"<Default>");
+    EXPECT_NE(padkit_test::read_file(kKeys), before);
 }
 
 TEST_F(SettingsExchangeTest, ImportAsksBeforeItReplacesAndNeverWritesItsFile) {
@@ -215,6 +246,54 @@ TEST_F(SettingsExchangeTest, ImportLoadsWhatItListedEvenIfTheFileGoesMeanwhile) 
     ui_driver::click(device(), control(padkit::IDC_IMPORT_RUN));
     EXPECT_EQ(device().wait_process(pid_), 0u);
     EXPECT_TRUE(notes_cleared_after_);
+}
+
+// A file that holds no configurations (of another program, or damaged) says so and
+// closes the import, rather than showing an empty list.
+TEST_F(SettingsExchangeTest, AFileWithNothingToImportSaysSo) {
+    {
+        HostScope scope(device());
+        padkit_test::write_file(kKeys, std::vector<std::uint8_t>{'[', 0, 'x', 0, ']', 0});
+    }
+    script_answer(device(), u"Warning", u"OK");
+    open_import();
+    go_to_card();
+    ASSERT_TRUE(ui_driver::select_row(device(), control(50004), 0));
+    EXPECT_EQ(device().wait_process(pid_), 0u);
+    EXPECT_FALSE(notes_cleared_after_);
+    EXPECT_EQ(
+        trace_events("message-box"),
+        std::vector<std::string>{"message-box \"Warning\" \"The file holds no configurations to import.\" 0x30 -> OK"});
+}
+
+// The button with no row checked writes or takes nothing and says what to do; the
+// dialog stays open for a choice.
+TEST_F(SettingsExchangeTest, NothingCheckedAsksForAChoice) {
+    write_keys();
+    const auto before = bytes_of(kKeys);
+    script_answer(device(), u"Warning", u"OK");
+    open(false, [](Page& page, HWND* window) {
+        padkit::ExportSettingsDlg dialog(0, page.db, page.configurations);
+        dialog.DoModal(0, window);
+    });
+    ui_driver::click(device(), control(padkit::IDC_EXPORT_RUN));
+    ASSERT_TRUE(control(padkit::IDC_EXPORT_LIST));
+    ASSERT_TRUE(ui_driver::press_ok(device()));
+    EXPECT_EQ(device().wait_process(pid_), 0u);
+
+    open_import();
+    go_to_card();
+    ASSERT_TRUE(ui_driver::select_row(device(), control(50004), 0));
+    ui_driver::click(device(), control(padkit::IDC_IMPORT_RUN));
+    ASSERT_TRUE(control(padkit::IDC_IMPORT_LIST));
+    ASSERT_TRUE(ui_driver::press_ok(device()));
+    EXPECT_EQ(device().wait_process(pid_), 0u);
+    EXPECT_FALSE(notes_cleared_after_);
+    EXPECT_EQ(trace_events("message-box"), (std::vector<std::string>{
+                                               "message-box \"Warning\" \"Choose configurations to export\" 0x30 -> OK",
+                                               "message-box \"Warning\" \"Choose configurations to import\" 0x30 -> OK",
+                                           }));
+    EXPECT_EQ(bytes_of(kKeys), before);
 }
 
 TEST_F(SettingsExchangeTest, CancellingTheImportsFileDialogClosesTheImport) {

@@ -102,15 +102,22 @@ BOOL set_foreground_window(HWND hwnd) {
         fail(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    // A window disabled by a modal popup hands the activation to that popup.
-    if (!w->enabled())
+    // A window disabled by a modal popup hands the activation to that popup; a popup
+    // disabled in turn (a dialog that opened a dialog) hands it on down to the last.
+    for (std::size_t depth = 0; !w->enabled() && depth < a.top.size(); ++depth) {
+        Window* next = nullptr;
         for (HWND h : a.top) {
             Window* p = a.find(h);
-            if (p->owner == w->hwnd && p->visible() && p->enabled()) {
-                w = p;
+            if (p->owner != w->hwnd || !p->visible()) continue;
+            if (p->enabled()) {
+                next = p;
                 break;
             }
+            if (!next) next = p;
         }
+        if (!next) break;
+        w = next;
+    }
     // An owned window comes up with its owners under it, all drawn again there: an
     // owner behind a modal popup hears of no activation to repaint by itself.
     Window* root = w;

@@ -146,6 +146,25 @@ TEST_F(UiTest, TheNextActiveWindowIsTheOwnerOrTheFirstVisibleEnabledOne) {
     });
 }
 
+// A program brought to the front behind its modal popups comes up with the last of
+// them active: one popup, or a popup that opened another.
+TEST_F(UiTest, AWindowBehindModalPopupsHandsTheActivationToTheLast) {
+    for (int depth : {1, 2}) {
+        run([&] {
+            HWND owner = make_window(nullptr, WS_VISIBLE | WS_DISABLED, 0, u"owner");
+            HWND last = owner;
+            for (int i = 0; i < depth; ++i) {
+                if (i > 0) enable_window(last, FALSE);
+                last = make_window(nullptr, WS_POPUP | WS_VISIBLE, last, u"popup");
+            }
+            HWND other = make_window(nullptr, WS_VISIBLE, 0, u"other");
+            ASSERT_EQ(get_foreground_window(), other);
+            EXPECT_TRUE(set_foreground_window(owner));
+            EXPECT_EQ(get_foreground_window(), last) << depth;
+        });
+    }
+}
+
 TEST_F(UiTest, ShowAndEnableReportThePreviousStateAndNotify) {
     Recorder rec;
     run([&] {

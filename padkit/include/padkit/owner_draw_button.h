@@ -1,7 +1,8 @@
 // The flat push button of the applet's pages: a "BUTTON" window drawn by its owner.
 // The page offers every message to the button first (MessageHook), which paints a
-// light-grey face with blue text, or a black face with light-blue text while pressed.
-// Enter presses it when it has the focus, as it does a plain push button.
+// light-grey face with blue text, or a black face with light-blue text while pressed,
+// and the device's focus frame while it has the focus. Enter presses it when it has the
+// focus, as it does a plain push button.
 // The text belongs to the caller and must outlive the button's use of it.
 #pragma once
 
@@ -47,5 +48,9 @@ private:
     GdiObject face_brush_;
     int x_, y_, width_, height_;
 };
+
+// The frame a focused push button of the device shows, inside `rect`: owner-drawn
+// buttons draw it too, so that a keyboard user sees where the focus is.
+void DrawFocusFrame(ce::HDC dc, const ce::RECT& rect);
 
 }  // namespace padkit

@@ -13,7 +13,8 @@ using RegDocumentHandle = engine::RefHandle<engine::RegDocument>;
 
 // An empty document of the button configurations.
 RegDocumentHandle NewRegDocument();
-// The file's configurations; a missing, empty or unreadable file gives an empty tree.
+// The file's configurations; a missing, empty or unreadable file, or one over 16 MiB,
+// gives an empty tree.
 RegDocumentHandle ReadRegFile(std::u16string_view path);
 // Writes the document to a temporary file beside `path` and moves it over the old one
 // in one step, so the file is always there, old or new. False (and the old file
