@@ -18,11 +18,8 @@ OsVersion ReadOsVersion() {
     return {true, info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber};
 }
 
-bool IsLandscape() {
-    const ce::HDC screen = ce::get_dc(0);
-    const bool landscape = ce::get_device_caps(screen, ce::VERTRES) < ce::get_device_caps(screen, ce::HORZRES);
-    ce::release_dc(0, screen);
-    return landscape;
-}
+// Asked on every press by the settings lookup: the screen's size as the system gives
+// it, the same the screen's device context reports, without making one.
+bool IsLandscape() { return ce::get_system_metrics(ce::SM_CYSCREEN) < ce::get_system_metrics(ce::SM_CXSCREEN); }
 
 }  // namespace engine

@@ -59,7 +59,7 @@ void detach(Process& p, const LoadedModule& m) {
             std::lock_guard lk(c.mu);
             if (auto* found = find_dll(c, p.image_path, dll))
                 for (auto& x : p.modules)
-                    if (device_path_key(x.path) == device_path_key(found->first)) h = x.handle;
+                    if (x.image == &found->second) h = x.handle;
         }
         if (h) free_library(h);
     }
@@ -85,26 +85,34 @@ HMODULE module_of_export(Proc proc) {
 
 HMODULE load_library(std::u16string_view name) {
     DeviceCore& c = this_core();
+    const std::pair<std::u16string, DllImage>* found;
+    {
+        std::lock_guard lk(c.mu);
+        found = find_dll(c, this_process().image_path, name);
+    }
+    if (!found) {
+        set_last_error(ERROR_MOD_NOT_FOUND);
+        return 0;
+    }
+    return load_found_library(*found);
+}
+
+HMODULE load_found_library(const std::pair<std::u16string, DllImage>& installed) {
+    DeviceCore& c = this_core();
     Process& p = this_process();
-    const DllImage* image;
+    const DllImage* image = &installed.second;
     HMODULE handle;
     {
         std::lock_guard lk(c.mu);
-        auto* found = find_dll(c, p.image_path, name);
-        if (!found) {
-            set_last_error(ERROR_MOD_NOT_FOUND);
-            return 0;
-        }
-        auto key = device_path_key(found->first);
+        // One installed entry per path, so the same image is the same DLL.
         for (auto& m : p.modules) {
-            if (device_path_key(m.path) == key) {
+            if (m.image == image) {
                 ++m.refs;
                 return m.handle;
             }
         }
-        image = &found->second;
         handle = c.new_handle_value();
-        p.modules.push_back({handle, found->first, image, 1});
+        p.modules.push_back({handle, installed.first, image, 1});
     }
     for (const auto& dll : image->imports) {
         if (!load_library(dll)) {

@@ -10,6 +10,9 @@ namespace ce {
 // has no extension). Device lock held. nullptr when none.
 const std::pair<std::u16string, DllImage>* find_dll(DeviceCore& c, std::u16string_view program_path,
                                                     std::u16string_view name);
+// load_library of a DLL find_dll found already (a program's imports, found when it
+// started): shares the process's module of it or loads and attaches it.
+HMODULE load_found_library(const std::pair<std::u16string, DllImage>& installed);
 // Detaches every DLL of the ending process, in reverse load order (lock not held).
 void unload_all_modules(Process& p);
 // Destroys the process's ModuleLocal values of `module` (a freed DLL).

@@ -151,12 +151,11 @@ std::string trace_command(std::u16string_view path, std::u16string_view command_
 
 ProgramMatch match_program_locked(DeviceCore& c, std::u16string_view name) {
     const bool bare = name.find_first_of(u"\\/") == std::u16string_view::npos;
-    std::u16string_view folders[] = {u"\\Windows\\", u"\\"};
-    if (!bare) folders[0] = u"";
+    constexpr std::u16string_view kFolders[] = {u"\\Windows\\", u"\\"};
     ProgramMatch first;
     bool add_exe = false;
     for (std::size_t f = 0; f < (bare ? 2 : 1); ++f) {
-        std::u16string path = normalize_device_path(std::u16string(folders[f]).append(name));
+        std::u16string path = normalize_device_path(bare ? std::u16string(kFolders[f]).append(name) : name);
         // Whether the name has an extension is the same for every folder.
         if (f == 0) add_exe = path.find(u'.', path.rfind(u'\\')) == std::u16string::npos;
         std::u16string key = to_lower(path);
@@ -189,8 +188,13 @@ DWORD start_process(DeviceCore& c, std::u16string_view path, std::u16string_view
     if (!prog) return fail(ERROR_FILE_NOT_FOUND);
     const std::u16string& image_path = prog->first;
     const ProgramImage& image = prog->second;
-    for (const auto& dll : image.imports)
-        if (!find_dll(c, image_path, dll)) return fail(ERROR_MOD_NOT_FOUND);
+    // Found once: the new process loads them without looking again.
+    std::vector<const std::pair<std::u16string, DllImage>*> imports;
+    imports.reserve(image.imports.size());
+    for (const auto& dll : image.imports) {
+        imports.push_back(find_dll(c, image_path, dll));
+        if (!imports.back()) return fail(ERROR_MOD_NOT_FOUND);
+    }
 
     auto p = std::make_shared<Process>();
     p->pid = c.next_pid++;
@@ -207,9 +211,9 @@ DWORD start_process(DeviceCore& c, std::u16string_view path, std::u16string_view
     c.exit_codes.push_back(STILL_ACTIVE);
     c.trace_locked(p->pid, "start", trace_command(image_path, command_line));
     Process* proc = p.get();
-    Thread* t = launch_thread(c, *proc, [proc]() -> DWORD {
-        for (const auto& dll : proc->image->imports)
-            if (!load_library(dll)) exit_process(ERROR_MOD_NOT_FOUND);
+    Thread* t = launch_thread(c, *proc, [proc, imports = std::move(imports)]() -> DWORD {
+        for (const auto* dll : imports)
+            if (!load_found_library(*dll)) exit_process(ERROR_MOD_NOT_FOUND);
         return DWORD(proc->image->entry(proc->module, proc->command_line, 5 /* SW_SHOW */));
     });
     proc->primary_tid = t->tid;

@@ -30,7 +30,9 @@ LocalsLock::~LocalsLock() {
     std::lock_guard lk(c.mu);
     if (--p_.locals_depth == 0) {
         p_.locals_owner = nullptr;
-        c.changed();
+        // A thread waiting for the table waits on nothing named, so it is listed there
+        // until it runs: with none listed, no wait needs a look (most takes of the lock).
+        if (!c.waiting_on_anything.waiters.empty()) c.changed();
     }
 }
 

@@ -202,6 +202,36 @@ TEST_F(Kernel, ProcessLocalsAreSharedByThreadsAndMadeAgainWhenReachedAfterTheirD
     EXPECT_EQ(local_log(), (std::vector<std::string>{"make b " + p, "drop b " + p, "make b " + p, "drop b " + p}));
 }
 
+// Made slowly: tells it is being made, then sleeps with the table held.
+struct SlowToMake {
+    SlowToMake() {
+        const HANDLE making = create_event(TRUE, FALSE, u"LocalBeingMade");
+        set_event(making);
+        close_handle(making);
+        ce::sleep(30);
+    }
+};
+constexpr ProcessLocal<SlowToMake> local_slow;
+
+TEST_F(Kernel, AThreadWaitingForTheLocalsTableGoesOnWithTheLocalMadeMeanwhile) {
+    SlowToMake* made = nullptr;
+    SlowToMake* seen = nullptr;
+    run([&] {
+        const HANDLE making = create_event(TRUE, FALSE, u"LocalBeingMade");
+        const HANDLE waiter = create_thread([&seen, making] {
+            wait_for_single_object(making, INFINITE);
+            seen = &local_slow.get();
+            return DWORD(0);
+        });
+        made = &local_slow.get();
+        EXPECT_EQ(wait_for_single_object(waiter, 5000), WAIT_OBJECT_0);
+        close_handle(waiter);
+        close_handle(making);
+    });
+    EXPECT_NE(made, nullptr);
+    EXPECT_EQ(seen, made);
+}
+
 TEST_F(Kernel, DllIsAttachedPerProcessOnTheLoadingThread) {
     struct Attach {
         DWORD pid, tid, reason;
