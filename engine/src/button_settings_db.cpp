@@ -187,7 +187,8 @@ bool ButtonSettingsDb::Import(SettingsNode* node, const SettingsFilter& choose, 
     const NodeHandle landscape = node->OpenChild(u"LandscapeSettings");
     ValuePool pool;
     // The entry of a section of `tree`; empty when there is none. One written by hand
-    // without a "name" the registry can hold goes by the section's, as the import lists it.
+    // without a "name" the registry can hold goes by the section's, so that its upright
+    // and landscape halves still match.
     const auto load = [&](const NodeHandle& tree, const std::u16string& section) {
         const NodeHandle child = tree ? tree->OpenChild(section) : NodeHandle();
         auto entry = std::make_shared<AppSettings>(AppIdentity{}, events_);
@@ -199,10 +200,14 @@ bool ButtonSettingsDb::Import(SettingsNode* node, const SettingsFilter& choose, 
         const SettingsHandle tall = load(portrait, section);
         SettingsHandle wide = load(landscape, section);
         const SettingsHandle entry = tall ? tall : wide;
-        if (!entry || (choose && !choose(entry))) continue;
-        const std::u16string name = entry->Identity().name;
-        if (wide && fold(wide->Identity().name) != fold(name)) wide.reset();
-        const bool held = (tall && portrait_.Named(name)) || (wide && landscape_.Named(name));
+        if (!entry) continue;
+        if (wide && fold(wide->Identity().name) != fold(entry->Identity().name)) wide.reset();
+        // Taken in by the name the import lists it by, which the user chose: a "name"
+        // written by hand may be another (one differing in case only stays as written).
+        for (const SettingsHandle& half : {tall, wide})
+            if (half && fold(half->Identity().name) != fold(section)) half->Rename(section);
+        if (choose && !choose(entry)) continue;
+        const bool held = (tall && portrait_.Named(section)) || (wide && landscape_.Named(section));
         if (held && !(replace && replace(entry))) continue;
         if (tall) TakeIn(portrait_, tall);
         if (wide) TakeIn(landscape_, wide);

@@ -1,6 +1,7 @@
 #include "engine/stylus_setup.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "builtin_actions.h"
 #include "ce/controls.h"
@@ -33,6 +34,7 @@ struct SetupState {
     ce::POINT last_pen;               // the Start box's, kept between set-ups
     StylusAction* naming = nullptr;   // the action the naming dialog names
     ce::HFONT header_font = 0;        // made once, kept for the process's life
+    int name_field_widths[2] = {};    // the naming dialog's hint and name box, as made
 };
 
 constexpr ce::ProcessLocal<SetupState> setup_state;
@@ -97,18 +99,22 @@ void DragStartBox(ce::HWND dialog, ce::POINT pen) {
 }
 
 // The naming dialog's hint and name box keep their margin on a screen narrower than
-// their template (the Smartphone's), rather than run past the dialog's edge.
-void FitNameControls(ce::HWND dialog) {
+// their template (the Smartphone's), rather than run past the dialog's edge, and take
+// their template's width again on a screen wide enough. `made` records that width first.
+void FitNameControls(ce::HWND dialog, bool made = false) {
+    constexpr int kIds[] = {kActionNameHintId, kActionNameEditId};
     ce::RECT client;
     ce::get_client_rect(dialog, &client);
-    for (const int id : {kActionNameHintId, kActionNameEditId}) {
-        const ce::HWND control = ce::get_dlg_item(dialog, id);
+    for (std::size_t i = 0; i < std::size(kIds); ++i) {
+        const ce::HWND control = ce::get_dlg_item(dialog, kIds[i]);
         if (!control) continue;
         ce::RECT place;
         ce::get_window_rect(control, &place);
         ce::POINT corners[] = {{place.left, place.top}, {place.right, place.bottom}};
         ce::map_window_points(0, dialog, corners, 2);
-        const int width = std::min(int(corners[1].x - corners[0].x), int(client.right - 2 * corners[0].x));
+        int& made_width = setup_state->name_field_widths[i];
+        if (made) made_width = int(corners[1].x - corners[0].x);
+        const int width = std::min(made_width, int(client.right - 2 * corners[0].x));
         if (width > 0)
             ce::move_window(control, corners[0].x, corners[0].y, width, corners[1].y - corners[0].y, ce::TRUE);
     }
@@ -254,7 +260,7 @@ ce::BOOL ActionNameDialogProc(ce::HWND dialog, ce::UINT message, ce::WPARAM wpar
             if (state.naming) ce::set_dlg_item_text(dialog, kActionNameEditId, state.naming->Name());
             ce::set_dlg_item_text(dialog, kActionNameHintId,
                                   Text(u"IDS_HINT_2", u"Enter name for current action (one word recomended)"));
-            FitNameControls(dialog);
+            FitNameControls(dialog, true);
             return ce::TRUE;
         case ce::WM_SETTINGCHANGE:
             // After the header has fitted the dialog to the turned screen.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -316,6 +317,33 @@ TEST_F(RegDocumentDbTest, ImportOffersOnlyNamesTheRegistryCanHold) {
             ASSERT_TRUE(settings) << ce::to_utf8(name);
             EXPECT_EQ(settings->Lookup(0xC1, kPressHold)->Kind(), DWORD(kKindRotateScreen));
         }
+    });
+}
+
+// An entry whose "name" differs from its section's (a file edited by hand) is listed by
+// its section, and a choice made by that listed name takes it in under that name.
+TEST_F(RegDocumentDbTest, AnImportedEntryGoesByTheNameItIsListedBy) {
+    std::string bytes;
+    for (const std::u16string& line :
+         {section(u""), std::u16string(u"\"Version\"=DWORD:1"), section(u"\\Settings\\Notes"),
+          std::u16string(u"\"name\"=\"Memo\""), section(u"\\Settings\\Notes\\c1:2"), std::u16string(u"\"id\"=DWORD:c1"),
+          std::u16string(u"\"type\"=DWORD:2"), std::u16string(u"\"action type\"=DWORD:13")})
+        bytes += file({line});
+    run([&] {
+        RegDocument source(kHklm, kSubKey);
+        source.Parse(span_of(bytes));
+        const std::vector<std::u16string> listed = ButtonSettingsDb::ImportNames(source);
+        ASSERT_EQ(listed, std::vector<std::u16string>{u"Notes"});
+        RegistryNode root(kRoot);
+        ButtonSettingsDb db;
+        ASSERT_TRUE(db.Load(&root));
+        const auto chosen = [&](const SettingsHandle& settings) {
+            return std::ranges::find(listed, settings->Identity().name) != listed.end();
+        };
+        ASSERT_TRUE(db.Import(&source, chosen));
+        const SettingsHandle settings = db.FindByName(u"Notes", true);
+        ASSERT_TRUE(settings);
+        EXPECT_EQ(settings->Lookup(0xC1, kPressHold)->Kind(), DWORD(kKindRotateScreen));
     });
 }
 

@@ -241,7 +241,10 @@ private:
                 return ce::TRUE;
             case ce::WM_SETTINGCHANGE:
                 if (wparam == ce::SETTINGCHANGE_ORIENTATION) {
-                    InitFullScreenDialog(dialog_);
+                    // The turned screen's work area, above an input panel the user keeps up
+                    // to type a name.
+                    ce::SHINITDLGINFO fit{ce::SHIDIM_FLAGS, dialog_, ce::SHIDIF_SIZEDLG};
+                    ce::sh_init_dialog(&fit);
                     Layout();
                 }
                 return ce::FALSE;

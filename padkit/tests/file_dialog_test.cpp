@@ -304,6 +304,26 @@ TEST_F(FileDialogTest, ATurnedScreenTakesTheLandscapePlaces) {
     finish();
 }
 
+// The input panel the user raised to type a name stays up over a turn, the dialog
+// fitted above it.
+TEST_F(FileDialogTest, ATurnKeepsTheInputPanelUp) {
+    open(kFilters);
+    run([] { sip_show_im(SIPF_ON); });
+    run([] { padkit_test::turn_screen(DMDO_90); });
+    device().wait_idle();
+    run([this] {
+        SIPINFO sip;
+        sip.cbSize = sizeof sip;
+        ASSERT_TRUE(system_parameters_info(SPI_GETSIPINFO, 0, &sip, 0));
+        EXPECT_EQ(sip.fdwFlags & SIPF_ON, SIPF_ON);
+        RECT dialog{};
+        get_window_rect(get_parent(control(IDOK)), &dialog);
+        EXPECT_LE(dialog.bottom, sip.rcSipRect.top);
+    });
+    ui_driver::click(device(), control(IDCANCEL));
+    finish();
+}
+
 // The tree open while the screen turns takes the new screen's place at once, and still
 // shows the folder chosen in it.
 TEST_F(FileDialogTest, AnOpenTreeFollowsATurn) {

@@ -25,14 +25,15 @@ ce::BOOL visit(ce::HWND window, ce::LPARAM param) {
     auto& e = *reinterpret_cast<Enumeration*>(param);
     TaskEntry task;
     task.window = window;
-    if (ce::get_parent(window) != 0) return ce::TRUE;
     if (ce::get_window_thread_process_id(window, &task.process_id) == 0) return ce::TRUE;
     if (!ce::is_window_visible(window)) return ce::TRUE;
     // The window in front is the one the platform activates when the list hides: the
-    // first enabled one that may be activated (bars may not).
+    // first enabled one that may be activated (bars may not), owned ones included (a
+    // program's message box, in front of the window it disabled).
     if (!e.front && task.process_id != e.own_process && ce::is_window_enabled(window) &&
         !(ce::get_window_long(window, ce::GWL_EXSTYLE) & ce::WS_EX_NOACTIVATE))
         e.front = window;
+    if (ce::get_parent(window) != 0) return ce::TRUE;
     char16_t title[256] = {};
     if (ce::get_window_text(window, title, 256) <= 0 || title[0] == 0) return ce::TRUE;
     char16_t class_name[255] = {};

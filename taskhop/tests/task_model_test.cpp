@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ce/dialog.h"
 #include "ce/kernel.h"
 #include "ce/shell.h"
 #include "ce/window.h"
@@ -125,6 +126,28 @@ TEST_F(Tasks, CloseActiveClosesAProgramKeptOnTop) {
     ce::HostScope scope(device());
     EXPECT_EQ(ce::find_window(u"Pinned", nullptr), 0u);
     EXPECT_TRUE(device().is_running(pids_[2]));
+}
+
+TEST_F(Tasks, CloseActiveClosesTheProgramWhoseMessageBoxIsInFront) {
+    start_three();
+    // A program asks in a message box, which disables its window until answered.
+    spawn([] {
+        ce::WNDCLASS wc;
+        wc.lpfnWndProc = ce::def_window_proc;
+        wc.lpszClassName = u"Asking";
+        ce::register_class(&wc);
+        const ce::HWND window = ce::create_window_ex(0, u"Asking", u"Asking", ce::WS_VISIBLE, 0, 26, 240, 268, 0, 0, 0,
+                                                     nullptr);
+        ce::message_box(window, u"Keep it?", u"Asking", ce::MB_YESNO);
+    });
+    device().wait_idle();
+    with_model([](TaskModel& model, const ShellIconTable&) {
+        ASSERT_EQ(model.tasks()[0].title, u"Asking");
+        model.run_action(0);
+    });
+    for (ce::DWORD pid : pids_) EXPECT_TRUE(device().is_running(pid));
+    ce::HostScope scope(device());
+    EXPECT_EQ(ce::find_window(u"Asking", nullptr), 0u);
 }
 
 TEST_F(Tasks, CloseAllLeavesTodayAndShowsIt) {
