@@ -220,7 +220,7 @@ void DeviceCore::changed() {
     for (Thread* t : threads) recheck(*this, *t);
 }
 
-void DeviceCore::changed(WaitList& what) {
+void DeviceCore::changed(WaitList& what, bool ends_its_waits) {
     // Both lists are in creation order; merged, they keep it. Releasing a thread leaves
     // it listed until it runs (it unlists itself), so the lists hold still meanwhile.
     const auto& a = what.waiters;
@@ -228,7 +228,14 @@ void DeviceCore::changed(WaitList& what) {
     std::size_t i = 0, j = 0;
     while (i < a.size() || j < b.size()) {
         const bool from_a = j == b.size() || (i < a.size() && a[i]->tid < b[j]->tid);
-        recheck(*this, *(from_a ? a[i++] : b[j++]));
+        Thread& t = *(from_a ? a[i++] : b[j++]);
+        // Its condition is known to hold: asking it would only read the waiter's frame,
+        // which its own processor last wrote.
+        if (from_a && ends_its_waits) {
+            if (t.blocked) release(t, !ending(t));
+        } else {
+            recheck(*this, t);
+        }
     }
 }
 
