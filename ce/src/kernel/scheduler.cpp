@@ -50,6 +50,8 @@ constexpr auto kSpin = std::chrono::microseconds(200);
 // that holds the processor.
 constexpr int kMissesBeforeSleeping = 3;
 constexpr int kRetryEvery = 32;
+// Looks at the device lock without a system call before a woken wait yields for it.
+constexpr int kLockLooks = 32;
 
 bool spinning_pays(int missed_spins) { return missed_spins < kMissesBeforeSleeping; }
 
@@ -134,7 +136,20 @@ void DeviceCore::lock_soon(std::unique_lock<std::mutex>& lk, const Thread& t) {
     // The thread that released this one may hold the lock a while yet (its wake-up call
     // can take tens of microseconds on a virtual machine): sleeping on the lock now
     // would cost a second wake-up, unless spinning does not pay on this host.
-    if (!spinning_pays(t.missed_spins) || spin([&lk] { return lk.try_lock(); }) == Spun::missed) lk.lock();
+    if (!spinning_pays(t.missed_spins)) {
+        lk.lock();
+        return;
+    }
+    // Most often the holder is the thread that released this one, finishing its own wait
+    // on another processor within a few hundred cycles, less than one yield costs: look
+    // again without a system call first (not when every thread shares one processor,
+    // where the holder cannot run meanwhile).
+    if (!config.one_core)
+        for (int i = 0; i < kLockLooks; ++i) {
+            if (lk.try_lock()) return;
+            relax_processor();
+        }
+    if (spin([&lk] { return lk.try_lock(); }) == Spun::missed) lk.lock();
 }
 
 bool DeviceCore::wait_until_ready(std::unique_lock<std::mutex>& lk, Thread& t, ReadyCheck ready, std::uint64_t deadline,
