@@ -127,18 +127,19 @@ public:
     std::shared_ptr<KernelObject> object;  // the thread's waitable object
     std::condition_variable cv;            // virtual clock: its waits and its turn
 
-    // Wait state, under the device lock.
-    bool blocked = false;
+    // Wait state, under the device lock. The thread that releases a wait reads and
+    // writes all of it, so it shares one cache line and nothing else does.
+    alignas(64) bool blocked = false;
     std::atomic<bool> released{false};  // set with blocked = false, read by a spinning wait
-    // Real clock: a wait that stops spinning sleeps on these rather than on the device
-    // lock, so that the wake-up does not find the lock still held by the releaser.
-    std::mutex park_mu;
-    std::condition_variable park_cv;
-    int missed_spins = 0;  // real clock: waits in a row that spinning did not end (own use)
     bool woken_ready = false;
+    int missed_spins = 0;  // real clock: waits in a row that spinning did not end (own use)
     ReadyCheck ready;
     std::uint64_t deadline = kNoDeadline;
     std::vector<WaitList*> waits_on;  // what the wait is for; empty: any change may end it
+    // Real clock: a wait that stops spinning sleeps on these rather than on the device
+    // lock, so that the wake-up does not find the lock still held by the releaser.
+    alignas(64) std::mutex park_mu;
+    std::condition_variable park_cv;
 
     DWORD last_error = 0;
     HMODULE module = 0;            // the DLL whose code runs (ModuleScope); 0: the program
@@ -197,15 +198,17 @@ class RegistryArea;
 struct DeviceCore {
     Device& device;
     DeviceConfig config;
-    std::mutex mu;  // the device lock
-    std::condition_variable idle_cv;
-
     // Clock.
     std::chrono::steady_clock::time_point boot_time;
     std::uint64_t virtual_now = 0;
 
+    // The device lock, on cache lines of its own: it passes between processors with
+    // every hand-over, and what is read beside it should not pass with it.
+    alignas(64) std::mutex mu;
+    std::condition_variable idle_cv;
+
     // Threads and processes.
-    int running = 0;                                      // emulated threads not blocked
+    alignas(64) int running = 0;                          // emulated threads not blocked
     std::map<DWORD, std::shared_ptr<Process>> processes;  // running ones
     // Every process's exit code, by pid from kFirstPid, for the host (a running one's is
     // not read): small, as a device may start millions of processes over its life.
@@ -304,8 +307,10 @@ struct DeviceCore {
     // follow from it).
     void changed();
     // The same for a change of `what` alone: only the threads waiting on it and those
-    // whose wait names nothing, in the same order.
-    void changed(WaitList& what);
+    // whose wait names nothing, in the same order. `ends_its_waits`: the change ends
+    // every wait that names `what` (a message sent to a thread ends each of its waits
+    // on its queue; a reply ends the sender's), so those are released unasked.
+    void changed(WaitList& what, bool ends_its_waits = false);
     // Marks blocked `t` runnable and wakes it; `ready` is what its block returns.
     void release(Thread& t, bool ready);
     // Real clock, lock not held: sleeps until `t` is released or the deadline passes.

@@ -50,6 +50,8 @@ constexpr auto kSpin = std::chrono::microseconds(200);
 // that holds the processor.
 constexpr int kMissesBeforeSleeping = 3;
 constexpr int kRetryEvery = 32;
+// Looks at the device lock without a system call before a woken wait yields for it.
+constexpr int kLockLooks = 32;
 
 bool spinning_pays(int missed_spins) { return missed_spins < kMissesBeforeSleeping; }
 
@@ -134,7 +136,20 @@ void DeviceCore::lock_soon(std::unique_lock<std::mutex>& lk, const Thread& t) {
     // The thread that released this one may hold the lock a while yet (its wake-up call
     // can take tens of microseconds on a virtual machine): sleeping on the lock now
     // would cost a second wake-up, unless spinning does not pay on this host.
-    if (!spinning_pays(t.missed_spins) || spin([&lk] { return lk.try_lock(); }) == Spun::missed) lk.lock();
+    if (!spinning_pays(t.missed_spins)) {
+        lk.lock();
+        return;
+    }
+    // Most often the holder is the thread that released this one, finishing its own wait
+    // on another processor within a few hundred cycles, less than one yield costs: look
+    // again without a system call first (not when every thread shares one processor,
+    // where the holder cannot run meanwhile).
+    if (!config.one_core)
+        for (int i = 0; i < kLockLooks; ++i) {
+            if (lk.try_lock()) return;
+            relax_processor();
+        }
+    if (spin([&lk] { return lk.try_lock(); }) == Spun::missed) lk.lock();
 }
 
 bool DeviceCore::wait_until_ready(std::unique_lock<std::mutex>& lk, Thread& t, ReadyCheck ready, std::uint64_t deadline,
@@ -220,7 +235,7 @@ void DeviceCore::changed() {
     for (Thread* t : threads) recheck(*this, *t);
 }
 
-void DeviceCore::changed(WaitList& what) {
+void DeviceCore::changed(WaitList& what, bool ends_its_waits) {
     // Both lists are in creation order; merged, they keep it. Releasing a thread leaves
     // it listed until it runs (it unlists itself), so the lists hold still meanwhile.
     const auto& a = what.waiters;
@@ -228,7 +243,14 @@ void DeviceCore::changed(WaitList& what) {
     std::size_t i = 0, j = 0;
     while (i < a.size() || j < b.size()) {
         const bool from_a = j == b.size() || (i < a.size() && a[i]->tid < b[j]->tid);
-        recheck(*this, *(from_a ? a[i++] : b[j++]));
+        Thread& t = *(from_a ? a[i++] : b[j++]);
+        // Its condition is known to hold: asking it would only read the waiter's frame,
+        // which its own processor last wrote.
+        if (from_a && ends_its_waits) {
+            if (t.blocked) release(t, !ending(t));
+        } else {
+            recheck(*this, t);
+        }
     }
 }
 

@@ -103,7 +103,7 @@ bool handle_one_sent(Ctx& c, Lock& lk) {
             if (!lk.owns_lock()) lk.lock();
             --q.handling;
             s.done = true;
-            c.area.wake(s);
+            c.area.wake_waiters(s);
         }
     } reply{c, lk, q, *s};
     s->result = invoke(c, lk, s->hwnd, s->message, s->wparam, s->lparam);
@@ -145,8 +145,8 @@ bool send_locked(Ctx& c, Lock& lk, HWND hwnd, UINT message, WPARAM wparam, LPARA
         return false;
     }
     q.sent.push_back(s);
-    q.new_bits |= QS_SENDMESSAGE;
-    c.area.wake(q);
+    if (!(q.new_bits & QS_SENDMESSAGE)) q.new_bits |= QS_SENDMESSAGE;
+    c.area.wake_waiters(q);
     if (!wait_reply(c, lk, s, deadline)) {
         s->abandoned = true;
         fail(ERROR_TIMEOUT);
@@ -170,8 +170,8 @@ void deliver(Ctx& c, Lock& lk, HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
     s->notify = true;
     if (!marshal(*s, true)) return;
     q.sent.push_back(std::move(s));
-    q.new_bits |= QS_SENDMESSAGE;
-    c.area.wake(q);
+    if (!(q.new_bits & QS_SENDMESSAGE)) q.new_bits |= QS_SENDMESSAGE;
+    c.area.wake_waiters(q);
 }
 
 }  // namespace ce

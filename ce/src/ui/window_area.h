@@ -199,6 +199,12 @@ public:
         core.changed(what);
         host_cv.notify_all();
     }
+    // The same when the change ends every wait that names `what`: a message sent to a
+    // thread (each wait on its queue handles what is sent to it) or a sent message's reply.
+    void wake_waiters(WaitList& what) {
+        core.changed(what, true);
+        host_cv.notify_all();
+    }
 };
 
 using Lock = std::unique_lock<std::mutex>;
