@@ -164,7 +164,6 @@ public:
     DWORD primary_tid = 0;                 // the program's first thread: when it returns, the process ends
     std::vector<LoadedModule> modules;     // DLLs in load order
     std::vector<Thread*> threads;          // in creation order
-    WaitList waiting_on_anything;          // blocked threads whose wait names nothing
     std::shared_ptr<KernelObject> object;  // the process's waitable object
     bool ending = false;
     DWORD exit_code = STILL_ACTIVE;
