@@ -11,6 +11,24 @@
 #include "utility/threads.h"
 
 namespace liba {
+namespace {
+
+// Each byte of a name as a character (the code page has one for each) and as its
+// comparable form: worked out once in a process, copied into every index it makes.
+struct CodePage {
+    std::array<char16_t, 256> plain{}, folded{};
+
+    CodePage() {
+        std::string bytes(256, '\0');
+        for (int b = 0; b < 256; ++b) bytes[std::size_t(b)] = char(b);
+        const std::u16string chars = ce::from_cp1252(bytes);
+        std::copy(chars.begin(), chars.end(), plain.begin());
+        std::transform(chars.begin(), chars.end(), folded.begin(), os::comparable_char);
+    }
+};
+constexpr ce::ProcessLocal<CodePage> kCodePage;
+
+}  // namespace
 
 struct ZipIndex {
     struct Entry {
@@ -32,16 +50,13 @@ struct ZipIndex {
     // A hash table with open addressing: the first entry of each key as its index + 1,
     // 0 where free.
     std::vector<std::uint32_t> slots;
-    // Each byte of a name as a character (the code page has one for each) and as its
-    // comparable form.
-    std::array<char16_t, 256> plain{}, folded{};
+    // Each byte of a name as a character and as its comparable form.
+    std::array<char16_t, 256> plain, folded;
 
     ZipIndex() {
-        std::string bytes(256, '\0');
-        for (int b = 0; b < 256; ++b) bytes[std::size_t(b)] = char(b);
-        const std::u16string chars = ce::from_cp1252(bytes);
-        std::copy(chars.begin(), chars.end(), plain.begin());
-        std::transform(chars.begin(), chars.end(), folded.begin(), os::comparable_char);
+        const CodePage& page = kCodePage.get();
+        plain = page.plain;
+        folded = page.folded;
     }
 
     std::string_view raw_name(const Entry& e) const { return std::string_view(names).substr(e.name_at, e.name_length); }
