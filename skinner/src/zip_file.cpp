@@ -102,9 +102,26 @@ struct ZipIndex {
         }
     }
 
-    // The first entry of the key.
-    const Entry* find(std::u16string_view wanted) const {
-        const std::uint32_t hash = hash_of(wanted);
+    // The key of `name` (its comparable form) into `key`; its hash.
+    std::uint32_t make_key(std::u16string_view name, std::u16string& key) const {
+        key.clear();
+        if (!os::compares_by_character(name)) {
+            os::append_comparable_path(key, name);
+            return hash_of(key);
+        }
+        // Character by character, hashed as it goes; ASCII through the code page's table.
+        key.resize(name.size());
+        Hash hash;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const char16_t c = name[i];
+            key[i] = c < 0x80 ? folded[c] : os::comparable_char(c);
+            hash.add(key[i]);
+        }
+        return hash.value;
+    }
+
+    // The first entry of the key that hashes to `hash`.
+    const Entry* find(std::u16string_view wanted, std::uint32_t hash) const {
         for (std::size_t at = hash & (slots.size() - 1); slots[at]; at = (at + 1) & (slots.size() - 1))
             if (same_key(entries[slots[at] - 1], hash, wanted)) return &entries[slots[at] - 1];
         return nullptr;
@@ -269,9 +286,12 @@ std::u16string_view ZipFile::next_entry() {
 }
 
 bool ZipFile::find_entry(std::u16string_view name) {
-    folded_.clear();
-    os::append_comparable_path(folded_, name);
-    if (const ZipIndex::Entry* e = index_ ? index_->find(folded_) : nullptr) {
+    const ZipIndex::Entry* e = nullptr;
+    if (index_) {
+        const std::uint32_t hash = index_->make_key(name, folded_);
+        e = index_->find(folded_, hash);
+    }
+    if (e) {
         enter(std::size_t(e - index_->entries.data()));
         return true;
     }
