@@ -11,6 +11,24 @@
 #include "utility/threads.h"
 
 namespace liba {
+namespace {
+
+// Each byte of a name as a character (the code page has one for each) and as its
+// comparable form: worked out once in a process, copied into every index it makes.
+struct CodePage {
+    std::array<char16_t, 256> plain{}, folded{};
+
+    CodePage() {
+        std::string bytes(256, '\0');
+        for (int b = 0; b < 256; ++b) bytes[std::size_t(b)] = char(b);
+        const std::u16string chars = ce::from_cp1252(bytes);
+        std::copy(chars.begin(), chars.end(), plain.begin());
+        std::transform(chars.begin(), chars.end(), folded.begin(), os::comparable_char);
+    }
+};
+constexpr ce::ProcessLocal<CodePage> kCodePage;
+
+}  // namespace
 
 struct ZipIndex {
     struct Entry {
@@ -32,16 +50,13 @@ struct ZipIndex {
     // A hash table with open addressing: the first entry of each key as its index + 1,
     // 0 where free.
     std::vector<std::uint32_t> slots;
-    // Each byte of a name as a character (the code page has one for each) and as its
-    // comparable form.
-    std::array<char16_t, 256> plain{}, folded{};
+    // Each byte of a name as a character and as its comparable form.
+    std::array<char16_t, 256> plain, folded;
 
     ZipIndex() {
-        std::string bytes(256, '\0');
-        for (int b = 0; b < 256; ++b) bytes[std::size_t(b)] = char(b);
-        const std::u16string chars = ce::from_cp1252(bytes);
-        std::copy(chars.begin(), chars.end(), plain.begin());
-        std::transform(chars.begin(), chars.end(), folded.begin(), os::comparable_char);
+        const CodePage& page = kCodePage.get();
+        plain = page.plain;
+        folded = page.folded;
     }
 
     std::string_view raw_name(const Entry& e) const { return std::string_view(names).substr(e.name_at, e.name_length); }
@@ -87,9 +102,26 @@ struct ZipIndex {
         }
     }
 
-    // The first entry of the key.
-    const Entry* find(std::u16string_view wanted) const {
-        const std::uint32_t hash = hash_of(wanted);
+    // The key of `name` (its comparable form) into `key`; its hash.
+    std::uint32_t make_key(std::u16string_view name, std::u16string& key) const {
+        key.clear();
+        if (!os::compares_by_character(name)) {
+            os::append_comparable_path(key, name);
+            return hash_of(key);
+        }
+        // Character by character, hashed as it goes; ASCII through the code page's table.
+        key.resize(name.size());
+        Hash hash;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const char16_t c = name[i];
+            key[i] = c < 0x80 ? folded[c] : os::comparable_char(c);
+            hash.add(key[i]);
+        }
+        return hash.value;
+    }
+
+    // The first entry of the key that hashes to `hash`.
+    const Entry* find(std::u16string_view wanted, std::uint32_t hash) const {
         for (std::size_t at = hash & (slots.size() - 1); slots[at]; at = (at + 1) & (slots.size() - 1))
             if (same_key(entries[slots[at] - 1], hash, wanted)) return &entries[slots[at] - 1];
         return nullptr;
@@ -254,9 +286,12 @@ std::u16string_view ZipFile::next_entry() {
 }
 
 bool ZipFile::find_entry(std::u16string_view name) {
-    folded_.clear();
-    os::append_comparable_path(folded_, name);
-    if (const ZipIndex::Entry* e = index_ ? index_->find(folded_) : nullptr) {
+    const ZipIndex::Entry* e = nullptr;
+    if (index_) {
+        const std::uint32_t hash = index_->make_key(name, folded_);
+        e = index_->find(folded_, hash);
+    }
+    if (e) {
         enter(std::size_t(e - index_->entries.data()));
         return true;
     }
