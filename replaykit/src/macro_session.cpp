@@ -41,12 +41,12 @@ void MacroSession::CaptureTarget() {
 }
 
 void MacroSession::PlaceStopSquare() {
-    stop_square_ = ce::POINT{(ce::get_system_metrics(ce::SM_CXSCREEN) - kStopSquareSide) / 2,
-                             (ce::get_system_metrics(ce::SM_CYSCREEN) - kStopSquareSide) / 2};
+    stop_square_ = Corner{(ce::get_system_metrics(ce::SM_CXSCREEN) - kStopSquareSide) / 2,
+                          (ce::get_system_metrics(ce::SM_CYSCREEN) - kStopSquareSide) / 2};
 }
 
 void MacroSession::OnTouch(int x, int y, ce::DWORD flags) {
-    const ce::POINT square = stop_square_.load();
+    const ce::POINT square = StopSquare();
     if (x >= square.x && x <= square.x + kStopSquareSide && y >= square.y && y <= square.y + kStopSquareSide) return;
     const ce::DWORD now = ce::get_tick_count();
     if (previous_tick_ && now - *previous_tick_ > kPauseThresholdMs)

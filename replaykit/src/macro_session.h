@@ -30,7 +30,10 @@ public:
     // The stop square for the screen as it is now (placed again when the screen
     // turns): its samples are not recorded.
     void PlaceStopSquare();
-    ce::POINT StopSquare() const { return stop_square_.load(); }
+    ce::POINT StopSquare() const {
+        const Corner corner = stop_square_.load();
+        return {corner.x, corner.y};
+    }
 
     // A pen-down or pen-up (on the driver's thread, while the recording pointer names
     // this session): a pause of more than 20 ms since the last one is recorded first.
@@ -43,8 +46,13 @@ public:
 private:
     MacroRecording recording_;
     std::optional<ce::DWORD> previous_tick_;
-    // Placed on the user-interface thread, read by the driver's.
-    std::atomic<ce::POINT> stop_square_{ce::POINT{0, 0}};
+    // Placed on the user-interface thread, read by the driver's. Aligned to its size,
+    // the pair is read and written whole without a lock on every compiler.
+    struct alignas(8) Corner {
+        ce::LONG x = 0;
+        ce::LONG y = 0;
+    };
+    std::atomic<Corner> stop_square_{Corner{}};
     engine::SharedBuffer buffer_;
 };
 
