@@ -20,8 +20,12 @@ struct Placement {
     int x, y, width, height;
 };
 
-// Where the controls that move stand, portrait then landscape.
+// Where the controls stand, portrait then landscape, on a Pocket PC's screen and on a
+// narrow one (a Smartphone's 176x220).
 struct Layout {
+    Placement configuration_label;
+    Placement configuration;
+    Placement reset;
     Placement list;
     Placement assignment_label;
     Placement action;
@@ -33,12 +37,25 @@ struct Layout {
     const char16_t* import_text;
 };
 
-constexpr Layout kPortrait{{5, 71, 230, 122},  {5, 196, 200, 15},      {5, 212, 230, 160},
-                           {5, 245, 111, 19},  {123, 245, 111, 19},    u"IDS_EXPORT_SETTINGS",
-                           u"Export settings", u"IDS_IMPORT_SETTINGS", u"Import settings"};
-constexpr Layout kLandscape{{5, 71, 230, 74},  {5, 147, 200, 15}, {5, 163, 230, 160},
-                            {240, 46, 75, 20}, {240, 71, 75, 20}, u"IDS_EXPORT",
-                            u"Export",         u"IDS_IMPORT",     u"Import"};
+constexpr Placement kConfigurationLabel{5, 30, 200, 15};
+constexpr Placement kConfiguration{5, 46, 170, 150};
+constexpr Placement kReset{180, 46, 55, 20};
+
+constexpr Layout kPortrait{kConfigurationLabel, kConfiguration,         kReset,
+                           {5, 71, 230, 122},   {5, 196, 200, 15},      {5, 212, 230, 160},
+                           {5, 245, 111, 19},   {123, 245, 111, 19},    u"IDS_EXPORT_SETTINGS",
+                           u"Export settings",  u"IDS_IMPORT_SETTINGS", u"Import settings"};
+constexpr Layout kLandscape{
+    kConfigurationLabel, kConfiguration,    kReset,        {5, 71, 230, 74}, {5, 147, 200, 15}, {5, 163, 230, 160},
+    {240, 46, 75, 20},   {240, 71, 75, 20}, u"IDS_EXPORT", u"Export",        u"IDS_IMPORT",     u"Import"};
+// The narrow screen has room for short button texts only: Export and Import stand
+// beside the label above the combo, upright, and beside the list, turned.
+constexpr Layout kNarrowPortrait{{5, 30, 76, 15},   {5, 46, 116, 150},  {124, 46, 47, 20}, {5, 68, 166, 58},
+                                 {5, 128, 166, 15}, {5, 145, 166, 160}, {83, 27, 43, 18},  {128, 27, 43, 18},
+                                 u"IDS_EXPORT",     u"Export",          u"IDS_IMPORT",     u"Import"};
+constexpr Layout kNarrowLandscape{
+    {5, 31, 76, 15},   {83, 28, 82, 150}, {168, 28, 47, 20}, {5, 50, 160, 52}, {5, 107, 104, 15}, {110, 104, 105, 160},
+    {168, 50, 47, 18}, {168, 71, 47, 18}, u"IDS_EXPORT",     u"Export",        u"IDS_IMPORT",     u"Import"};
 
 constexpr ce::POINT kButtonsRule[2] = {{0, 239}, {240, 239}};
 
@@ -113,7 +130,11 @@ void ButtonMappingApplet::Paint(ce::HDC dc) {
 }
 
 void ButtonMappingApplet::Place(ce::HWND page, bool landscape) {
-    const Layout& l = landscape ? kLandscape : kPortrait;
+    const bool narrow = NarrowScreen();
+    const Layout& l = narrow ? (landscape ? kNarrowLandscape : kNarrowPortrait) : landscape ? kLandscape : kPortrait;
+    place(page, IDC_CONFIGURATION_LABEL, l.configuration_label);
+    place(page, IDC_CONFIGURATION, l.configuration);
+    place(page, IDC_RESET, l.reset);
     place(page, IDC_BUTTON_LIST, l.list);
     place(page, IDC_ASSIGNMENT_LABEL, l.assignment_label);
     place(page, IDC_ACTION, l.action);

@@ -1,5 +1,7 @@
 #include "padkit/dialog_base.h"
 
+#include <algorithm>
+
 #include "ce/kernel.h"
 #include "ce/shell.h"
 #include "ce/system.h"
@@ -13,6 +15,9 @@ namespace {
 constexpr std::size_t kTemplateBytes = 1024;
 constexpr ce::DWORD kTemplateStyle = ce::WS_POPUP | ce::WS_BORDER;  // 0x80800000
 constexpr ce::UINT kRepaint = ce::WM_USER + 1;
+
+// A Pocket PC's screen is 240 pixels across at its narrowest.
+constexpr int kNarrowerThan = 240;
 
 constexpr ce::COLORREF kTitleColor = 0xFF0000;  // blue
 constexpr ce::RECT kTitleRect{5, 5, 200, 20};
@@ -72,6 +77,13 @@ void DialogBase::Relayout(ce::HWND dialog) {
         LayoutLandscape(dialog);
     else
         LayoutPortrait(dialog);
+}
+
+bool DialogBase::NarrowScreen() {
+    const ce::HDC screen = ce::get_dc(0);
+    const int shorter = std::min(ce::get_device_caps(screen, ce::HORZRES), ce::get_device_caps(screen, ce::VERTRES));
+    ce::release_dc(0, screen);
+    return shorter < kNarrowerThan;
 }
 
 DialogBase* DialogBase::Of(ce::HWND dialog) {

@@ -30,13 +30,26 @@ constexpr ControlRow kRows[] = {
     {kCancel, u"BUTTON", u"Cancel", kCentredButton, 175, 140, 58, 17},
 };
 
+// A narrow screen: narrower boxes with the picker and Cancel inside it, the rows
+// closer; elsewhere the table's places fit as they are.
+constexpr Place kNarrow[] = {
+    {1179, 6, 30, 164, 15}, {kPath, 6, 47, 142, 19}, {kPicture, 152, 47, 0, 0},
+    {1182, 6, 72, 164, 15}, {kName, 6, 89, 164, 19}, {kCancel, 112, 116, 58, 17},
+};
+constexpr Place kNarrowTurned[] = {
+    {1179, 6, 29, 208, 15}, {kPath, 6, 45, 186, 19}, {kPicture, 196, 45, 0, 0},
+    {1182, 6, 68, 208, 15}, {kName, 6, 84, 208, 19}, {kCancel, 156, 106, 58, 17},
+};
+
 // The folder the user last chose a program in, shown at every start.
 constexpr ce::ModuleLocal<std::u16string> last_folder;
 
 }  // namespace
 
 LauncherAppDlg::LauncherAppDlg(ce::HINSTANCE instance)
-    : SettingsDialog(instance, u"Application", u"launcher"), bitmap_(ce::load_bitmap(instance, kSettingsBitmapId)) {}
+    : SettingsDialog(instance, u"Application", u"launcher"), bitmap_(ce::load_bitmap(instance, kSettingsBitmapId)) {
+    SetLayouts({}, {}, {kNarrow, kNarrowTurned});
+}
 
 void LauncherAppDlg::SetItem(LauncherItemHandle item) { given_ = std::move(item); }
 

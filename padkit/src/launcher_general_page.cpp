@@ -36,6 +36,17 @@ constexpr Place kLandscape[] = {
     {kDelay, 8, 96, 224, 60},   {kList, 8, 122, 150, 15},       {kIcons, 160, 122, 155, 15},
 };
 
+// A narrow screen: one column upright; turned, the file beside its box and the delay
+// beside its own, above the tab strip.
+constexpr Place kNarrow[] = {
+    {kCaption, 6, 29, 164, 15}, {kCaptionFile, 6, 46, 142, 19}, {kPicture, 152, 46, 0, 0}, {kAutorun, 6, 67, 164, 15},
+    {kDelay, 6, 84, 164, 60},   {kList, 6, 107, 164, 15},       {kIcons, 6, 124, 164, 15},
+};
+constexpr Place kNarrowTurned[] = {
+    {kCaption, 6, 30, 128, 15}, {kCaptionFile, 136, 29, 56, 19}, {kPicture, 196, 29, 0, 0}, {kAutorun, 6, 51, 118, 15},
+    {kDelay, 126, 50, 88, 60},  {kList, 6, 71, 208, 15},         {kIcons, 6, 87, 208, 15},
+};
+
 }  // namespace
 
 PropertyPageBase::PropertyPageBase(DialogBase& sheet, int index, std::u16string_view tab_text,
@@ -82,7 +93,9 @@ void LauncherGeneralPage::Hide() {
     ShowRows(parent(), kRows, ce::SW_HIDE);
 }
 
-void LauncherGeneralPage::Layout(bool landscape) { PlaceLayout(parent(), landscape, kRows, kLandscape); }
+void LauncherGeneralPage::Layout(bool landscape) {
+    PlaceLayout(parent(), landscape, kRows, kLandscape, {kNarrow, kNarrowTurned});
+}
 
 bool LauncherGeneralPage::Handle(ce::HWND window, ce::UINT message, ce::WPARAM wparam, ce::LPARAM) {
     if (message != ce::WM_COMMAND) return false;

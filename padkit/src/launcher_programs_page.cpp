@@ -39,6 +39,18 @@ constexpr Place kLandscape[] = {
 };
 constexpr Place kFlatPortrait[] = {{kAddAll, 5, 224, 111, 18}, {kDeleteAll, 124, 224, 111, 18}};
 constexpr Place kFlatLandscape[] = {{kAddAll, 5, 146, 111, 18}, {kDeleteAll, 124, 146, 111, 18}};
+// A narrow screen: the list narrower with the buttons beside it upright; turned, the
+// buttons two by two beside a lower list.
+constexpr Place kNarrow[] = {
+    {kList, 5, 30, 116, 96},    {kAdd, 124, 30, 48, 18}, {kEdit, 124, 51, 48, 18},
+    {kDelete, 124, 72, 48, 18}, {kUp, 124, 93, 48, 18},  {kDown, 124, 114, 48, 18},
+};
+constexpr Place kNarrowTurned[] = {
+    {kList, 5, 28, 110, 55},    {kAdd, 118, 28, 48, 17}, {kEdit, 168, 28, 48, 17},
+    {kDelete, 118, 47, 48, 17}, {kUp, 118, 66, 48, 17},  {kDown, 168, 66, 48, 17},
+};
+constexpr Place kNarrowFlatPortrait[] = {{kAddAll, 2, 129, 116, 18}, {kDeleteAll, 120, 129, 54, 18}};
+constexpr Place kNarrowFlatLandscape[] = {{kAddAll, 5, 86, 111, 18}, {kDeleteAll, 120, 86, 96, 18}};
 
 // Shortcuts of this name are folders' pictures, not programs.
 constexpr std::u16string_view kFolderIcon = u"icon.lnk";
@@ -94,8 +106,10 @@ void LauncherProgramsPage::Hide() {
 }
 
 void LauncherProgramsPage::Layout(bool landscape) {
-    PlaceLayout(parent(), landscape, kRows, kLandscape);
-    const Place* flat = landscape ? kFlatLandscape : kFlatPortrait;
+    PlaceLayout(parent(), landscape, kRows, kLandscape, {kNarrow, kNarrowTurned});
+    const Place* flat = DialogBase::NarrowScreen() ? (landscape ? kNarrowFlatLandscape : kNarrowFlatPortrait)
+                        : landscape                ? kFlatLandscape
+                                                   : kFlatPortrait;
     add_all_.Move(flat[0].x, flat[0].y, flat[0].width, flat[0].height);
     delete_all_.Move(flat[1].x, flat[1].y, flat[1].width, flat[1].height);
 }

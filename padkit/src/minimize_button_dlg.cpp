@@ -30,10 +30,25 @@ constexpr ControlRow kCombos[] = {
     {1170, u"COMBOBOX", nullptr, kCombo, 109, 136, 121, 120},
 };
 
+// A narrow screen: the labels and combos closer together and narrower upright, closer
+// rows turned. Elsewhere the tables' places fit as they are.
+constexpr Place kNarrow[] = {
+    {1161, 4, 32, 92, 19},  {1162, 96, 30, 76, 120},  {1163, 4, 56, 92, 19},  {1164, 96, 54, 76, 120},
+    {1165, 4, 80, 92, 19},  {1166, 96, 78, 76, 120},  {1167, 4, 104, 92, 19}, {1168, 96, 102, 76, 120},
+    {1169, 4, 128, 92, 19}, {1170, 96, 126, 76, 120},
+};
+constexpr Place kNarrowTurned[] = {
+    {1161, 4, 30, 100, 17},  {1162, 106, 28, 110, 120},  {1163, 4, 49, 100, 17}, {1164, 106, 47, 110, 120},
+    {1165, 4, 68, 100, 17},  {1166, 106, 66, 110, 120},  {1167, 4, 87, 100, 17}, {1168, 106, 85, 110, 120},
+    {1169, 4, 106, 100, 17}, {1170, 106, 104, 110, 120},
+};
+
 }  // namespace
 
 MinimizeButtonDlg::MinimizeButtonDlg(ce::HINSTANCE instance)
-    : SettingsDialog(instance, u"Minimize button", u"minimize") {}
+    : SettingsDialog(instance, u"Minimize button", u"minimize") {
+    SetLayouts({}, {}, {kNarrow, kNarrowTurned});
+}
 
 void MinimizeButtonDlg::Start(ce::HWND dialog) {
     for (std::size_t i = 0; i < std::size(kCombos); ++i) {

@@ -62,12 +62,12 @@ SettingsDialog::SettingsDialog(ce::HINSTANCE instance, std::u16string_view title
 
 void SettingsDialog::LayoutPortrait(ce::HWND dialog) {
     DialogBase::LayoutPortrait(dialog);
-    PlaceLayout(dialog, false, rows_, turned_);
+    PlaceLayout(dialog, false, rows_, turned_, narrow_);
 }
 
 void SettingsDialog::LayoutLandscape(ce::HWND dialog) {
     DialogBase::LayoutLandscape(dialog);
-    PlaceLayout(dialog, true, rows_, turned_);
+    PlaceLayout(dialog, true, rows_, turned_, narrow_);
 }
 
 ce::BOOL SettingsDialog::Proc(ce::HWND dialog, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam) {
@@ -115,8 +115,12 @@ void PlaceControls(ce::HWND parent, std::span<const Place> places) {
     }
 }
 
-void PlaceLayout(ce::HWND parent, bool landscape, std::span<const ControlRow> rows, std::span<const Place> turned) {
-    if (landscape)
+void PlaceLayout(ce::HWND parent, bool landscape, std::span<const ControlRow> rows, std::span<const Place> turned,
+                 NarrowPlaces narrow) {
+    const std::span<const Place> narrow_places = landscape ? narrow.turned : narrow.upright;
+    if (!narrow_places.empty() && DialogBase::NarrowScreen())
+        PlaceControls(parent, narrow_places);
+    else if (landscape)
         PlaceControls(parent, turned);
     else
         PlaceRows(parent, rows);

@@ -12,6 +12,7 @@
 #include "ce/controls.h"
 #include "ce/gdi.h"
 #include "ce/types.h"
+#include "padkit/toolnest_dialogs.h"
 
 namespace padkit {
 
@@ -42,8 +43,10 @@ struct Place {
 void PlaceRows(ce::HWND parent, std::span<const ControlRow> rows);
 // Moves each control named in `places` to its place.
 void PlaceControls(ce::HWND parent, std::span<const Place> places);
-// The upright layout (`rows` at their tables' places) or the turned one (`turned`).
-void PlaceLayout(ce::HWND parent, bool landscape, std::span<const ControlRow> rows, std::span<const Place> turned);
+// The upright layout (`rows` at their tables' places) or the turned one (`turned`); on
+// a narrow screen the places of `narrow` instead, when given.
+void PlaceLayout(ce::HWND parent, bool landscape, std::span<const ControlRow> rows, std::span<const Place> turned,
+                 NarrowPlaces narrow = {});
 
 // Shows or hides (`command`, SW_SHOW or SW_HIDE) the controls of `rows` on `parent`.
 void ShowRows(ce::HWND parent, std::span<const ControlRow> rows, int command);

@@ -35,12 +35,25 @@ constexpr Place kLandscape[] = {
     {kIcons, 160, 124, 155, 19},   {kAddons, 8, 148, 220, 19},
 };
 
+// A narrow screen: one column upright; turned, the file beside its box and the delay
+// beside its own.
+constexpr Place kNarrow[] = {
+    {kCaption, 6, 29, 164, 16},    {kCaptionFile, 6, 47, 142, 19}, {kPicture, 152, 47, 0, 0},
+    {kAutoselect, 6, 68, 164, 17}, {kDelay, 6, 86, 164, 60},       {kList, 6, 108, 164, 17},
+    {kIcons, 6, 126, 164, 17},     {kAddons, 2, 146, 172, 17},
+};
+constexpr Place kNarrowTurned[] = {
+    {kCaption, 6, 30, 128, 16},    {kCaptionFile, 136, 29, 56, 19}, {kPicture, 196, 29, 0, 0},
+    {kAutoselect, 6, 51, 130, 17}, {kDelay, 138, 50, 76, 60},       {kList, 6, 72, 208, 17},
+    {kIcons, 6, 89, 208, 17},      {kAddons, 6, 106, 208, 17},
+};
+
 }  // namespace
 
 SwitcherSettingsDlg::SwitcherSettingsDlg(ce::HINSTANCE instance)
     : SettingsDialog(instance, u"Switcher Settings", u"switcher"),
       bitmap_(ce::load_bitmap(instance, kSettingsBitmapId)) {
-    SetLayouts(kRows, kLandscape);
+    SetLayouts(kRows, kLandscape, {kNarrow, kNarrowTurned});
 }
 
 void SwitcherSettingsDlg::Start(ce::HWND dialog) {

@@ -39,6 +39,21 @@ constexpr Place kLandscape[] = {
     {kMemoryExtra, 26, 128, 200, 15}, {kMemoryPercent, 45, 146, 70, 15}, {kMegabytes, 120, 146, 100, 15},
 };
 
+// A narrow screen: upright, one column with short choices side by side; turned, the
+// battery group on the left and the memory group on the right.
+constexpr Place kNarrow[] = {
+    {kBattery, 4, 28, 168, 15},       {kBatteryExtra, 14, 43, 160, 15},  {kPercent, 26, 58, 60, 15},
+    {kElapsed, 88, 58, 86, 15},       {kRemaining, 26, 73, 140, 15},     {kMemory, 4, 89, 168, 15},
+    {kStorage, 14, 104, 70, 15},      {kProgram, 88, 104, 84, 15},       {kCard, 14, 119, 150, 15},
+    {kMemoryExtra, 14, 134, 160, 15}, {kMemoryPercent, 26, 149, 60, 15}, {kMegabytes, 88, 149, 84, 15},
+};
+constexpr Place kNarrowTurned[] = {
+    {kBattery, 4, 27, 106, 14},      {kBatteryExtra, 12, 41, 98, 14},   {kPercent, 20, 55, 90, 14},
+    {kElapsed, 20, 69, 90, 14},      {kRemaining, 20, 83, 90, 14},      {kMemory, 112, 27, 106, 14},
+    {kStorage, 120, 41, 98, 14},     {kProgram, 120, 55, 98, 14},       {kCard, 120, 69, 98, 14},
+    {kMemoryExtra, 120, 83, 98, 14}, {kMemoryPercent, 128, 97, 90, 14}, {kMegabytes, 128, 111, 90, 13},
+};
+
 constexpr int kBatteryReadings[] = {kPercent, kRemaining, kElapsed};
 constexpr int kMemoryItems[] = {kStorage, kProgram, kCard, kMemoryExtra};
 constexpr int kMemoryReadings[] = {kMemoryPercent, kMegabytes};
@@ -52,7 +67,7 @@ void EnableAll(ce::HWND dialog, const int (&ids)[N], bool enable) {
 
 SystemInfoOptionsDlg::SystemInfoOptionsDlg(ce::HINSTANCE instance)
     : SettingsDialog(instance, u"System Info Today Plug-in", u"sysinfo_today") {
-    SetLayouts(kRows, kLandscape);
+    SetLayouts(kRows, kLandscape, {kNarrow, kNarrowTurned});
 }
 
 void SystemInfoOptionsDlg::Start(ce::HWND dialog) {

@@ -97,10 +97,10 @@ void ToolSetApplet::Start(ce::HWND page) {
         const Row& row = kRows[i];
         const int y = RowTop(i);
         if (row.check) CreateRow(page, module, {row.check, u"BUTTON", u"", kCheckBox, 8, y, 15, 15}, ce::WS_VISIBLE, 0);
-        const ce::HWND picture = CreateRow(page, module,
-                                           {0, u"STATIC", u"", ce::WS_VISIBLE | ce::SS_BITMAP, 28, y, 16, 16}, 0, 0);
-        ce::send_message(picture, ce::STM_SETIMAGE, ce::IMAGE_BITMAP, ce::LPARAM(bitmaps_[row.bitmap]));
-        CreateRow(page, module, {0, u"STATIC", row.caption, ce::WS_VISIBLE, 48, y, 125, 15}, 0, font_);
+        pictures_[i] = CreateRow(page, module, {0, u"STATIC", u"", ce::WS_VISIBLE | ce::SS_BITMAP, 28, y, 16, 16}, 0,
+                                 0);
+        ce::send_message(pictures_[i], ce::STM_SETIMAGE, ce::IMAGE_BITMAP, ce::LPARAM(bitmaps_[row.bitmap]));
+        captions_[i] = CreateRow(page, module, {0, u"STATIC", row.caption, ce::WS_VISIBLE, 48, y, 125, 15}, 0, font_);
         CreateRow(page, module, {row.settings, u"BUTTON", u"Settings", ce::WS_VISIBLE, 175, y, 58, 17},
                   row.check ? ce::WS_DISABLED : 0, font_);
     }
@@ -122,8 +122,38 @@ void ToolSetApplet::Start(ce::HWND page) {
     ce::set_foreground_window(page);
 }
 
+void ToolSetApplet::LayoutPortrait(ce::HWND page) {
+    DialogBase::LayoutPortrait(page);
+    Arrange(page, false);
+}
+
+void ToolSetApplet::LayoutLandscape(ce::HWND page) {
+    DialogBase::LayoutLandscape(page);
+    Arrange(page, true);
+}
+
+void ToolSetApplet::Arrange(ce::HWND page, bool landscape) {
+    // Elsewhere the rows stay where they were made.
+    if (!NarrowScreen()) return;
+    // Upright a long caption shows the words that fit its line ("Launcher Today").
+    const int step = landscape ? 16 : 23;
+    const int caption_width = landscape ? 126 : 88;
+    const int button_x = landscape ? 168 : 128, button_width = landscape ? 48 : 44, button_height = landscape ? 15 : 17;
+    constexpr ce::UINT kMove = ce::SWP_NOZORDER | ce::SWP_NOSIZE;
+    for (int i = 0; i < int(std::size(kRows)); ++i) {
+        const int y = 28 + step * i;
+        if (kRows[i].check) ce::set_window_pos(ce::get_dlg_item(page, kRows[i].check), 0, 4, y, 0, 0, kMove);
+        ce::set_window_pos(pictures_[i], 0, 21, y, 0, 0, kMove);
+        ce::set_window_pos(captions_[i], 0, 39, y, caption_width, 15, ce::SWP_NOZORDER);
+        ce::set_window_pos(ce::get_dlg_item(page, kRows[i].settings), 0, button_x, y, button_width, button_height,
+                           ce::SWP_NOZORDER);
+    }
+}
+
 void ToolSetApplet::Paint(ce::HDC dc) {
     DialogBase::Paint(dc);
+    // A narrow screen has no room below the rows for the hint and "About".
+    if (NarrowScreen()) return;
     const ce::COLORREF old_color = ce::set_text_color(dc, 0xFF0000);
     const int old_mode = ce::set_bk_mode(dc, ce::TRANSPARENT);
     // "About" is only drawn: a tap on it does nothing.

@@ -35,6 +35,9 @@ public:
 
     // Replaces the title and repaints `dialog`.
     void SetTitle(std::u16string_view title, ce::HWND dialog);
+    // A screen whose shorter side is under 240 pixels (a Smartphone's): the layouts give
+    // it places of its own.
+    static bool NarrowScreen();
     // Calls the layout that fits the screen as it is now.
     void Relayout(ce::HWND dialog);
 

@@ -36,10 +36,14 @@ public:
     // Tells the Today screen to reload its items when they were switched.
     void Stop() override;
     void Paint(ce::HDC dc) override;
+    void LayoutPortrait(ce::HWND page) override;
+    void LayoutLandscape(ce::HWND page) override;
 
 private:
     static ce::BOOL Proc(ce::HWND page, ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam);
     void Start(ce::HWND page);
+    // On a narrow screen, moves the rows closer and their Settings buttons inside it.
+    void Arrange(ce::HWND page, bool landscape);
     void Command(ce::HWND page, int id, ce::WORD notification);
     void SwitchButtons(ce::HWND page);
     void SwitchTodayItem(ce::HWND page, const char16_t* key, int check, int settings);
@@ -47,6 +51,9 @@ private:
     void Confirm(ce::HWND page);
 
     std::array<ce::HBITMAP, 7> bitmaps_;
+    // Each row's picture and caption (statics without an id).
+    std::array<ce::HWND, 6> pictures_{};
+    std::array<ce::HWND, 6> captions_{};
     GdiObject font_;
     GdiObject link_font_;
     DialogBase& buttons_;

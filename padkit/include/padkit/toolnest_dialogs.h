@@ -16,6 +16,12 @@ namespace padkit {
 struct ControlRow;
 struct Place;
 
+// A narrow screen's places (a Smartphone's, `DialogBase::NarrowScreen`), upright and
+// turned; a dialog without them keeps its Pocket PC layouts there.
+struct NarrowPlaces {
+    std::span<const Place> upright, turned;
+};
+
 // A settings dialog of the tool family: the shared part first, then its start at
 // WM_INITDIALOG, its help page at WM_HELP and its commands (IDOK too, once the shared
 // part has ended the dialog) at WM_COMMAND.
@@ -27,9 +33,11 @@ protected:
     // The controls' regular Tahoma.
     ce::HFONT font() const { return font_; }
     // A dialog with a turned layout: its controls' tables upright and turned.
-    void SetLayouts(std::span<const ControlRow> rows, std::span<const Place> turned) {
+    // A narrow screen's places come in `narrow`.
+    void SetLayouts(std::span<const ControlRow> rows, std::span<const Place> turned, NarrowPlaces narrow = {}) {
         rows_ = rows;
         turned_ = turned;
+        narrow_ = narrow;
     }
 
 private:
@@ -39,6 +47,7 @@ private:
 
     std::span<const ControlRow> rows_;
     std::span<const Place> turned_;
+    NarrowPlaces narrow_;
 
     std::u16string_view help_anchor_;
     GdiObject font_;
