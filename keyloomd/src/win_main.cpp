@@ -34,8 +34,8 @@ constexpr ce::DWORD kResidentPollMs = 50;
 // recorded value names no window of a running buttons.exe (damaged by another program,
 // or not written yet by a copy still starting), the resident copy is asked to record its
 // window again (it does on every reload) and the press waits for it a while; a press
-// is never sent to another program's window.
-void ForwardPress(ce::DWORD code) {
+// is never sent to another program's window. False when no resident window came.
+bool ForwardPress(ce::DWORD code) {
     ce::HWND window = engine::RunningResidentWindow();
     if (!window) {
         padkit::Client().NotifyOtherModule(padkit::MODULE_BUTTONS, padkit::NOTIFY_RELOAD);
@@ -44,7 +44,19 @@ void ForwardPress(ce::DWORD code) {
             window = engine::RunningResidentWindow();
         }
     }
-    if (window) ce::send_message(window, ce::WM_HOTKEY, code, 0);
+    if (!window) return false;
+    ce::send_message(window, ce::WM_HOTKEY, code, 0);
+    return true;
+}
+
+// The single-copy mutex, made by this copy and held; 0 when it existed already.
+ce::HANDLE MakeResidentMutex() {
+    const ce::HANDLE mutex = ce::create_mutex(ce::TRUE, kMutexName);
+    if (mutex && ce::get_last_error() == ce::ERROR_ALREADY_EXISTS) {
+        ce::close_handle(mutex);
+        return 0;
+    }
+    return mutex;
 }
 
 }  // namespace
@@ -75,16 +87,17 @@ std::u16string LanguageFilePath(ce::HINSTANCE instance) {
 }
 
 int WinMain(ce::HINSTANCE instance, ce::HINSTANCE, std::u16string_view command_line, int) {
-    const ce::HANDLE mutex = ce::create_mutex(ce::TRUE, kMutexName);
-    const ce::DWORD error = ce::get_last_error();
-    if (!mutex) return 0;
     const ce::DWORD code = ParseKeyCode(command_line);
-    if (error == ce::ERROR_ALREADY_EXISTS) {
-        // Let go first: the press may wait a while for the resident window, and a
-        // resident copy that ends meanwhile must leave the way free for the next one.
-        ce::close_handle(mutex);
-        ForwardPress(code);
-        return 0;
+    // Let go at once when the mutex exists: the press may wait a while for the resident
+    // window, and a resident copy that ends meanwhile must leave the way free for the
+    // next one. No window coming, the mutex may have been only another program's look
+    // at it as the last resident copy ended: this copy then tries once more to be the
+    // resident one, so a start never ends with no resident copy at all.
+    ce::HANDLE mutex = MakeResidentMutex();
+    if (!mutex) {
+        if (ForwardPress(code)) return 0;
+        mutex = MakeResidentMutex();
+        if (!mutex) return 0;
     }
     // A missing file leaves the built-in English texts in force.
     LanguageTable::instance().load(LanguageFilePath(instance));

@@ -132,5 +132,26 @@ TEST_F(PressRoadTest, AWaitingCopyLeavesTheWayFreeForTheNextResidentCopy) {
     EXPECT_EQ(actions(), std::vector<std::u16string>{u"calendar"});
 }
 
+// Any program may look at the single-copy mutex (the hand-over and the switches check
+// whether a resident copy runs). A resident start that meets such a look just as the last
+// resident copy ended still leaves a resident copy running.
+TEST_F(PressRoadTest, AStartMeetingALookAtTheMutexStillBecomesTheResidentCopy) {
+    run([] {
+        const ce::HANDLE leaving = ce::create_mutex(ce::TRUE, engine::kResidentMutexName);
+        const ce::HANDLE look = ce::open_mutex(ce::SYNCHRONIZE, ce::FALSE, engine::kResidentMutexName);
+        ce::close_handle(leaving);
+        ce::ProcessInformation info;
+        ASSERT_TRUE(ce::create_process(keyloomd::kProgramPath, u"C1", &info));
+        ce::sleep(10);
+        ce::close_handle(look);
+    });
+    device().wait_idle();
+    const std::vector<DWORD> copies = started(kSecondCopy);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(device().is_running(copies[0]));
+    EXPECT_EQ(actions(), std::vector<std::u16string>{u"calendar"});
+    run([] { EXPECT_NE(engine::RunningResidentWindow(), 0u); });
+}
+
 }  // namespace
 }  // namespace residenttest

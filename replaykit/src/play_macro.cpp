@@ -1,5 +1,6 @@
 // Playing a macro: its file read whole through the device's files, the application it
 // was recorded on brought up, then the taps sent at their recorded pace.
+#include <algorithm>
 #include <vector>
 
 #include "ce/files.h"
@@ -38,6 +39,16 @@ bool ReadWhole(const std::u16string& path, std::vector<std::uint8_t>& bytes) {
     }
     ce::close_handle(file);
     return ok;
+}
+
+// A pause of 0xFFFFFFFF would be a wait for ever: the playback would never end, its
+// stylus might stay down, and every later macro would wait behind it. No recording
+// holds one (it would take 49 days between two touches), so such a file is damaged.
+bool HasEndlessPause(const MacroRecording& macro) {
+    return std::any_of(macro.events.begin(), macro.events.end(), [](const MacroEvent& event) {
+        const auto* delay = std::get_if<DelayEvent>(&event);
+        return delay && delay->pause_ms == ce::INFINITE;
+    });
 }
 
 bool LaunchTarget(const std::u16string& target) {
@@ -79,7 +90,7 @@ bool LoadMacro(MacroSession& session, std::u16string_view command_line) {
     std::vector<std::uint8_t> bytes;
     if (path.empty() || !ReadWhole(path, bytes)) return false;
     std::optional<MacroRecording> recording = ReadMacroFile(bytes);
-    if (!recording) return false;
+    if (!recording || HasEndlessPause(*recording)) return false;
     session.Recording() = std::move(*recording);
     return true;
 }

@@ -174,6 +174,14 @@ TEST_F(MacroSessionTest, MacrosStartedTogetherPlayOneAfterTheOther) {
               (std::vector<std::string>{"mouse-down 10 10", "mouse-up 10 10", "mouse-down 20 20", "mouse-up 20 20"}));
 }
 
+TEST_F(MacroSessionTest, APauseOfForeverPlaysNothingAndHoldsNoLaterMacro) {
+    // Played, the stylus would stay down and every later macro would wait behind it.
+    write_macro(u"stuck", {u"", {TapEvent{10, 10, 3}, DelayEvent{ce::INFINITE}, TapEvent{10, 10, 1}}});
+    write_macro(u"next", {u"", {TapEvent{20, 20, 3}, TapEvent{20, 20, 1}}});
+    EXPECT_EQ(play(u"stuck"), std::vector<std::string>());
+    EXPECT_EQ(play(u"next"), (std::vector<std::string>{"mouse-down 20 20", "mouse-up 20 20"}));
+}
+
 TEST_F(MacroSessionTest, PlaybackBringsUpTheTargetFirst) {
     write_macro(u"today", {u"Today", {TapEvent{5, 5, 3}, TapEvent{5, 5, 1}}});
     write_macro(u"gone", {u"\\Windows\\nothing.exe", {TapEvent{5, 5, 3}, TapEvent{5, 5, 1}}});
