@@ -106,6 +106,15 @@ protected:
             if (line.find("row ") != std::string::npos) out.push_back(line.substr(line.find("row ")));
         return out;
     }
+    // The names of the configurations the exchange file on the card holds.
+    std::vector<std::u16string> exported() {
+        HostScope scope(device());
+        std::vector<std::u16string> names;
+        const auto document = padkit::ReadRegFile(kKeys);
+        if (const NodeHandle settings = document->OpenChild(u"Settings"))
+            for (int i = 0; i < int(settings->ChildCount()); ++i) names.push_back(settings->ChildAt(i)->Name());
+        return names;
+    }
     // In the file dialog in front: \Storage Card through the path tree.
     void go_to_card() {
         ui_driver::click(device(), control(50007));
@@ -138,12 +147,7 @@ TEST_F(SettingsExchangeTest, ExportWritesTheCheckedConfigurations) {
     save_on_card(u"keys");
     EXPECT_EQ(device().wait_process(pid_), 0u);
 
-    HostScope scope(device());
-    const auto document = padkit::ReadRegFile(kKeys);
-    const NodeHandle settings = document->OpenChild(u"Settings");
-    ASSERT_TRUE(settings);
-    ASSERT_EQ(settings->ChildCount(), 1u);
-    EXPECT_EQ(settings->ChildAt(0)->Name(), u"Notes");
+    EXPECT_EQ(exported(), std::vector<std::u16string>{u"Notes"});
 }
 
 TEST_F(SettingsExchangeTest, ExportInLandscapeListsConfigurationsOfEitherOrientation) {
@@ -201,12 +205,8 @@ TEST_F(SettingsExchangeTest, AnExportAsksBeforeItReplacesAFile) {
     EXPECT_EQ(
         asked[0],
         "message-box \"Warning\" \"\\Storage Card\\keys.reg already exists. Do you want to replace it?\" 0x34 -> No");
+    EXPECT_EQ(exported(), std::vector<std::u16string>{u"<Default>"});
     HostScope scope(device());
-    const auto document = padkit::ReadRegFile(kKeys);
-    const NodeHandle settings = document->OpenChild(u"Settings");
-    ASSERT_TRUE(settings);
-    ASSERT_EQ(settings->ChildCount(), 1u);
-    EXPECT_EQ(settings->ChildAt(0)->Name(), u"<Default>");
     EXPECT_NE(padkit_test::read_file(kKeys), before);
 }
 

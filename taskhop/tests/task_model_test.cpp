@@ -13,6 +13,14 @@ namespace {
 using taskhop::ShellIconTable;
 using taskhop::TaskModel;
 
+// Registers a window class that handles nothing itself.
+void register_plain_class(const char16_t* name) {
+    ce::WNDCLASS wc{};
+    wc.lpfnWndProc = &ce::def_window_proc;
+    wc.lpszClassName = name;
+    ce::register_class(&wc);
+}
+
 class Tasks : public kltest::StandardDeviceTest {
 protected:
     // Calendar, Notes and Contacts, started in that order.
@@ -109,10 +117,7 @@ TEST_F(Tasks, CloseActiveClosesAProgramKeptOnTop) {
     start_three();
     // A program whose window stays on top of the others is the one in front.
     spawn([] {
-        ce::WNDCLASS wc;
-        wc.lpfnWndProc = ce::def_window_proc;
-        wc.lpszClassName = u"Pinned";
-        ce::register_class(&wc);
+        register_plain_class(u"Pinned");
         ce::create_window_ex(ce::WS_EX_TOPMOST, u"Pinned", u"Pinned", ce::WS_POPUP | ce::WS_VISIBLE, 0, 26, 240, 268, 0,
                              0, 0, nullptr);
         ce::MSG msg;
@@ -132,10 +137,7 @@ TEST_F(Tasks, CloseActiveClosesTheProgramWhoseMessageBoxIsInFront) {
     start_three();
     // A program asks in a message box, which disables its window until answered.
     spawn([] {
-        ce::WNDCLASS wc;
-        wc.lpfnWndProc = ce::def_window_proc;
-        wc.lpszClassName = u"Asking";
-        ce::register_class(&wc);
+        register_plain_class(u"Asking");
         const ce::HWND window = ce::create_window_ex(0, u"Asking", u"Asking", ce::WS_VISIBLE, 0, 26, 240, 268, 0, 0, 0,
                                                      nullptr);
         ce::message_box(window, u"Keep it?", u"Asking", ce::MB_YESNO);
@@ -251,10 +253,7 @@ TEST(ShellIcons, RowsByPlatformAndVersion) {
 TEST_F(Tasks, TheTablesIconStandsForItsClass) {
     // A window of class "Calendar" shows outres.dll's 10002, not its program's icon.
     install(u"\\Windows\\plain.exe", [](std::u16string_view) {
-        ce::WNDCLASS wc{};
-        wc.lpfnWndProc = &ce::def_window_proc;
-        wc.lpszClassName = u"Calendar";
-        ce::register_class(&wc);
+        register_plain_class(u"Calendar");
         ce::create_window_ex(0, u"Calendar", u"Plain", ce::WS_VISIBLE, 0, 0, 100, 100, 0, 0, 0, nullptr);
         ce::MSG msg;
         while (ce::get_message(&msg, 0, 0, 0) > 0) ce::dispatch_message(&msg);
