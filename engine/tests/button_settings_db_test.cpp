@@ -398,8 +398,7 @@ TEST_F(ButtonSettingsDbTest, SelectApplicationCopiesTheDefault) {
         EXPECT_FALSE(db.GetCurrentSettings(false));
 
         // Moving on drops an unchanged entry; the Today entry also clears its labels.
-        AppIdentity today;
-        today.name = kTodayAppName;
+        const AppIdentity today = today_app();
         db.SelectApplication(today);
         EXPECT_FALSE(db.HasApplication(word));
         db.SelectApplication(word);
@@ -448,8 +447,7 @@ TEST_F(ButtonSettingsDbTest, DroppingTheOtherOrientationsTodayKeepsTheLabels) {
         RegistryNode root(kRoot);
         ButtonSettingsDb db;
         ASSERT_TRUE(db.Load(&root));
-        AppIdentity today;
-        today.name = kTodayAppName;
+        const AppIdentity today = today_app();
         db.SelectApplication(today);
         db.GetCurrentSettings(true)->Put(assign(0xC1, kPressTap, of_kind(kKindStartMenu)));
         ASSERT_TRUE(db.SettingsFor(today, false));

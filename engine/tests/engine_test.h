@@ -12,6 +12,7 @@
 #include "ce/device.h"
 #include "ce/registry.h"
 #include "ce/text.h"
+#include "engine/app_identity.h"
 #include "testing/device_fixture.h"
 
 namespace engine {
@@ -114,6 +115,13 @@ inline void add_standard_buttons() {
 }
 
 inline std::u16string u16(const std::string& text) { return ce::from_utf8(text); }
+
+// The identity the Today screen's entry goes by.
+inline AppIdentity today_app() {
+    AppIdentity today;
+    today.name = kTodayAppName;
+    return today;
+}
 
 // A fresh device per test; the test's own thread may use the registry directly.
 class EngineTest : public kltest::DeviceTest {

@@ -243,8 +243,7 @@ TEST_F(RegDocumentDbTest, ExportAndImportThroughTheDatabase) {
         RegistryNode root(kRoot);
         ButtonSettingsDb db;
         ASSERT_TRUE(db.Load(&root));
-        AppIdentity today;
-        today.name = kTodayAppName;
+        const AppIdentity today = today_app();
         db.SelectApplication(today);
         AppIdentity rotate;
         rotate.kind = kKindRotateScreen;
