@@ -136,6 +136,10 @@ void ButtonMappingApplet::Place(ce::HWND page, bool landscape) {
     place(page, IDC_CONFIGURATION, l.configuration);
     place(page, IDC_RESET, l.reset);
     place(page, IDC_BUTTON_LIST, l.list);
+    // The turned list is lower: it still shows the row chosen.
+    const ce::HWND list = ce::get_dlg_item(page, IDC_BUTTON_LIST);
+    const auto row = ce::send_message(list, ce::LVM_GETNEXTITEM, ce::WPARAM(-1), ce::LVNI_SELECTED);
+    if (row >= 0) ce::send_message(list, ce::LVM_ENSUREVISIBLE, ce::WPARAM(row), ce::FALSE);
     place(page, IDC_ASSIGNMENT_LABEL, l.assignment_label);
     place(page, IDC_ACTION, l.action);
     place(export_button_, l.export_button, text(l.export_key, l.export_text));

@@ -80,6 +80,18 @@ constexpr Place kLandscape[] = {
     {ce::IDOK, 262, 4, 53, 18},  {ce::IDCANCEL, 262, 28, 53, 20}, {kUpButton, 290, 54, 25, 20},
     {kList, 0, 80, 320, 109},
 };
+// A narrow screen's places (the layout above knows none there), upright and turned: the
+// buttons and the up arrow inside it, the list down to the menu bar.
+constexpr Place kNarrow[] = {
+    {kNameEdit, 33, 3, 90, 16}, {kTypeCombo, 33, 24, 90, 20},    {kPathCombo, 33, 46, 112, 16},
+    {ce::IDOK, 126, 3, 46, 16}, {ce::IDCANCEL, 126, 24, 46, 20}, {kUpButton, 148, 46, 25, 18},
+    {kList, 0, 67, 176, 101},
+};
+constexpr Place kNarrowTurned[] = {
+    {kNameEdit, 33, 3, 120, 16}, {kTypeCombo, 33, 24, 120, 20},   {kPathCombo, 33, 46, 145, 16},
+    {ce::IDOK, 156, 3, 54, 16},  {ce::IDCANCEL, 156, 24, 54, 20}, {kUpButton, 181, 46, 25, 18},
+    {kList, 0, 67, 220, 57},
+};
 
 // The list's columns as the upright list shows them; a wider list widens the names.
 constexpr int kNameColumn = 116, kSizeColumn = 54, kDateColumn = 55;
@@ -212,7 +224,13 @@ private:
     static void LayoutPortrait(ce::HWND dialog) { PlaceControls(dialog, kPortrait); }
     static void LayoutLandscape(ce::HWND dialog) { PlaceControls(dialog, kLandscape); }
     void Layout() {
-        ApplyLayout(dialog_, &LayoutPortrait, &LayoutLandscape);
+        if (DialogBase::NarrowScreen()) {
+            const bool turned = ce::get_system_metrics(ce::SM_CXSCREEN) > ce::get_system_metrics(ce::SM_CYSCREEN);
+            PlaceControls(dialog_, turned ? kNarrowTurned : kNarrow);
+            RemoveScrollBars(dialog_);
+        } else {
+            ApplyLayout(dialog_, &LayoutPortrait, &LayoutLandscape);
+        }
         // The names take the room a wider list gives, so a turn shows more of each.
         ce::RECT list{};
         ce::get_window_rect(Item(kList), &list);

@@ -9,6 +9,7 @@
 #include "ce/system.h"
 #include "ce/text.h"
 #include "file_dialog_folder.h"
+#include "padkit/dialog_base.h"
 #include "utility/suite_utils.h"
 
 namespace padkit {
@@ -97,9 +98,18 @@ void FolderTree::Hide() { ce::show_window(tree_, ce::SW_HIDE); }
 void FolderTree::Place() {
     const int layout = GetScreenLayout();
     const bool portrait = layout == kScreenLayoutPortrait;
-    if (layout != kScreenLayoutUnknown)
+    if (DialogBase::NarrowScreen()) {
+        // Over the path box, as wide as it, down to the dialog's bottom.
+        const ce::HWND dialog = ce::get_parent(tree_);
+        ce::RECT box{}, client{};
+        ce::get_window_rect(box_, &box);
+        ce::map_window_points(0, dialog, reinterpret_cast<ce::POINT*>(&box), 2);
+        ce::get_client_rect(dialog, &client);
+        ce::move_window(tree_, box.left, box.top, box.right - box.left, client.bottom - box.top, ce::TRUE);
+    } else if (layout != kScreenLayoutUnknown) {
         ce::move_window(tree_, kX, kY, portrait ? kWidthPortrait : kWidthLandscape,
                         portrait ? kHeightPortrait : kHeightLandscape, ce::TRUE);
+    }
     // A tree made lower by a turn still shows the folder chosen in it.
     if (const ce::HTREEITEM node = Selected()) ce::send_message(tree_, ce::TVM_ENSUREVISIBLE, 0, ce::LPARAM(node));
 }

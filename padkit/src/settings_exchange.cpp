@@ -105,13 +105,21 @@ void ExchangeDialog::Place(ce::HWND dialog, int list_width, int list_height, int
     ce::move_window(ce::get_dlg_item(dialog, button_id_), kButtonX, button_y, kButtonWidth, kButtonHeight, ce::TRUE);
 }
 
+// A narrow screen's dialog is 176x168 upright and 220x124 turned: the list is smaller
+// there, so that the button stays on the screen.
 void ExchangeDialog::LayoutPortrait(ce::HWND dialog) {
-    Place(dialog, 230, 195, 246);
+    if (NarrowScreen())
+        Place(dialog, 166, 95, 146);
+    else
+        Place(dialog, 230, 195, 246);
     DialogBase::LayoutPortrait(dialog);
 }
 
 void ExchangeDialog::LayoutLandscape(ce::HWND dialog) {
-    Place(dialog, 310, 115, 166);
+    if (NarrowScreen())
+        Place(dialog, 210, 49, 100);
+    else
+        Place(dialog, 310, 115, 166);
     DialogBase::LayoutLandscape(dialog);
 }
 

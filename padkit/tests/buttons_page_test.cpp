@@ -100,6 +100,15 @@ protected:
         run([orientation] { padkit_test::turn_screen(orientation); });
         device().wait_idle();
     }
+    // Whether the list's selected row is in view, not scrolled off.
+    bool selected_row_in_view() {
+        HostScope scope(device());
+        const HWND list = control(1174);
+        const auto row = long(send_message(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
+        const auto top = long(send_message(list, LVM_GETTOPINDEX, 0, 0));
+        const auto rows = long(send_message(list, LVM_GETCOUNTPERPAGE, 0, 0));
+        return row >= top && row < top + rows;
+    }
     RECT rect_of(int id) {
         HostScope scope(device());
         RECT r;
@@ -278,7 +287,8 @@ TEST_F(ButtonsPageTest, EnterOnTheExportButtonOpensTheExport) {
 }
 
 // The row chosen stays chosen when the screen turns: the list shows the other
-// orientation's settings for the same button, and the action list its action.
+// orientation's settings for the same button, and the action list its action, and the
+// row stays in view in the lower turned list.
 TEST_F(ButtonsPageTest, TheChosenRowStaysChosenOverATurn) {
     open_page(false);
     choose(1174, u"Button 3");
@@ -287,6 +297,7 @@ TEST_F(ButtonsPageTest, TheChosenRowStaysChosenOverATurn) {
         EXPECT_TRUE(shows(1174, "\"Button 3\" \"tmail\" selected")) << orientation;
         EXPECT_FALSE(shows(1174, "\"Left softkey (HOLD)\" \"<None>\" selected")) << orientation;
         EXPECT_TRUE(shows(1176, "COMBOBOX \"tmail\"")) << orientation;
+        EXPECT_TRUE(selected_row_in_view()) << orientation;
     }
     ok();
 }
