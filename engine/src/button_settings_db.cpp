@@ -46,11 +46,6 @@ void ButtonSettingsDb::Entries::Remove(const SettingsHandle& settings) {
     remove_if_same(by_module, fold(settings->Identity().module), settings);
 }
 
-void ButtonSettingsDb::Entries::Replace(const SettingsHandle& settings) {
-    if (const SettingsHandle held = Named(settings->Identity().name)) Remove(held);
-    Enter(settings);
-}
-
 SettingsHandle ButtonSettingsDb::Entries::Named(std::u16string_view name) const {
     auto it = by_name.find(fold(name));
     return it == by_name.end() ? SettingsHandle() : it->second;
@@ -224,7 +219,8 @@ void ButtonSettingsDb::TakeIn(Entries& entries, const SettingsHandle& entry) {
     if (base)
         for (const Assignment& assignment : base->Assignments())
             if (!entry->Find(assignment.code, assignment.kind)) entry->Put(assignment);
-    entries.Replace(entry);
+    if (held) entries.Remove(held);
+    entries.Enter(entry);
 }
 
 void ButtonSettingsDb::Clear() {

@@ -11,13 +11,12 @@
 #include "engine/reg_key.h"
 #include "engine/shared_buffer.h"
 #include "utility/language_table.h"
+#include "utility/suite_utils.h"
 
 namespace engine {
 
 namespace {
 
-// The recorder's folder is read as the platform's path buffer would hold it.
-constexpr ce::DWORD kInstallDirLimitBytes = 260;
 // The name is read into a cleared buffer of the exchange buffer's size, short of its
 // last character, so it always ends in a terminator.
 constexpr ce::DWORD kNameReadBytes = kExchangeBufferSize - sizeof(char16_t);
@@ -29,7 +28,7 @@ constexpr char16_t kNotInstalled[] =
 std::u16string recorder_program() {
     const RegKey recorder(RegKey(ce::HKEY_LOCAL_MACHINE), kRecorderProductKey, RegKey::kOpen);
     std::u16string folder;
-    if (!recorder.GetString(kRecorderFolderValue, &folder, kInstallDirLimitBytes)) return {};
+    if (!recorder.GetString(kRecorderFolderValue, &folder, kPathValueLimitBytes)) return {};
     std::u16string program = folder + u"\\" + kRecorderProgramFile;
     const ce::DWORD attributes = ce::get_file_attributes(program);
     if (attributes == ce::INVALID_FILE_ATTRIBUTES || (attributes & ce::FILE_ATTRIBUTE_DIRECTORY)) return {};

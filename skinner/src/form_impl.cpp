@@ -2,6 +2,7 @@
 
 #include "ce/gdi.h"
 #include "ce/shell.h"
+#include "ce/system.h"
 #include "ce/window.h"
 #include "skinner/application.h"
 #include "skinner/form.h"
@@ -13,9 +14,8 @@ namespace skinner {
 namespace {
 
 constexpr int kIconResource = 116;
-// What a setting change names: the screen turned, the work area, or the input panel
-// shown or hidden (kPlaceAgain, the code the forms also ask each other with).
-constexpr ce::WPARAM kOrientationChanged = 0x3002;
+// What a setting change names besides a turned screen and the input panel shown or
+// hidden (kPlaceAgain, the code the forms also ask each other with): the work area.
 constexpr ce::WPARAM kWorkAreaChanged = 0x2F;
 // The back buffer's first colour shows wherever no control paints.
 constexpr ce::COLORREF kUnpainted = 0x00FFFF00;
@@ -139,7 +139,7 @@ bool FormImpl::handle(ce::UINT message, ce::WPARAM wparam, ce::LPARAM lparam, ce
             return true;
         case ce::WM_SETTINGCHANGE:
         case kWorkAreaMessage:
-            if (wparam == kOrientationChanged || wparam == kWorkAreaChanged ||
+            if (wparam == ce::SETTINGCHANGE_ORIENTATION || wparam == kWorkAreaChanged ||
                 (wparam == kPlaceAgain && !Form::placing_again())) {
                 form_.on_workarea_changed();
                 form_.take_workarea();

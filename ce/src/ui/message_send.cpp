@@ -84,6 +84,15 @@ bool wait_reply(Ctx& c, Lock& lk, const std::shared_ptr<SentMessage>& s, std::ui
     }
 }
 
+// Puts `s` on the receiving thread's queue and wakes its waits on the queue. The
+// queue's bit is written only when it is not set yet, so that a busy receiver's line
+// is not taken from its processor for nothing.
+void queue_sent(Ctx& c, ThreadQueue& q, std::shared_ptr<SentMessage> s) {
+    q.sent.push_back(std::move(s));
+    if (!(q.new_bits & QS_SENDMESSAGE)) q.new_bits |= QS_SENDMESSAGE;
+    c.area.wake_waiters(q);
+}
+
 }  // namespace
 
 bool handle_one_sent(Ctx& c, Lock& lk) {
@@ -144,9 +153,7 @@ bool send_locked(Ctx& c, Lock& lk, HWND hwnd, UINT message, WPARAM wparam, LPARA
         fail(ERROR_INVALID_WINDOW_HANDLE);
         return false;
     }
-    q.sent.push_back(s);
-    if (!(q.new_bits & QS_SENDMESSAGE)) q.new_bits |= QS_SENDMESSAGE;
-    c.area.wake_waiters(q);
+    queue_sent(c, q, s);
     if (!wait_reply(c, lk, s, deadline)) {
         s->abandoned = true;
         fail(ERROR_TIMEOUT);
@@ -169,9 +176,7 @@ void deliver(Ctx& c, Lock& lk, HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
     auto s = make_sent(hwnd, message, wparam, lparam);
     s->notify = true;
     if (!marshal(*s, true)) return;
-    q.sent.push_back(std::move(s));
-    if (!(q.new_bits & QS_SENDMESSAGE)) q.new_bits |= QS_SENDMESSAGE;
-    c.area.wake_waiters(q);
+    queue_sent(c, q, std::move(s));
 }
 
 }  // namespace ce

@@ -77,8 +77,6 @@ private:
         std::unordered_map<std::u16string, SettingsHandle> by_module;
         void Enter(const SettingsHandle& settings);
         void Remove(const SettingsHandle& settings);
-        // Enters `settings` in place of the entry of its name.
-        void Replace(const SettingsHandle& settings);
         SettingsHandle Named(std::u16string_view name) const;
         void Clear();
     };

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ce/gdi.h"
+#include "ce/system.h"
 #include "ce/window.h"
 #include "skinner/control_subclass.h"
 #include "skinner/menu_manager.h"
@@ -20,7 +21,7 @@ inline constexpr ce::UINT kEndLoopMessage = ce::WM_USER + 3;
 inline constexpr ce::UINT kWorkAreaMessage = ce::WM_USER + 4;
 // WM_SETTINGCHANGE's code by which the forms ask each other to be placed again; the
 // platform sends the same code when the input panel is shown or hidden.
-inline constexpr ce::WPARAM kPlaceAgain = 0xE0;
+inline constexpr ce::WPARAM kPlaceAgain = ce::SPI_SETSIPINFO;
 
 class Form;
 
